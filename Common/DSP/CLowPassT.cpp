@@ -1,0 +1,3 @@
+#include "Common/DSP/CLowPassT.h"
+
+template class CLowPassT<double>;
