@@ -3,9 +3,10 @@
 // the host adapter, converted and routed by the canvas, read by views.
 #include <cstdint>
 
-// The record is 48 bytes with 4-byte packing: the 64-bit time follows the
-// 32-bit fields directly, as in the record's original form.
-#pragma pack(push, 4)
+// The fields keep their order; the 64-bit time sits on its natural 8-byte
+// boundary (so references to it are safe), which makes the record 56 bytes.
+// Records are copied by value in-process and never stored or exchanged as
+// bytes, so only the order matters.
 struct QGfxCanvasEvent
 {
     // Mouse event kinds read by the routing and the event queue.
@@ -67,6 +68,5 @@ struct QGfxCanvasEvent
     static void SetClock(Clock i_clock);
     static uint64_t NowMilliseconds();
 };
-#pragma pack(pop)
 
-static_assert(sizeof(QGfxCanvasEvent) == 48, "the event record is 48 bytes");
+static_assert(sizeof(QGfxCanvasEvent) == 56, "the event record with its time on an 8-byte boundary");
