@@ -102,7 +102,10 @@ double NormalizedToLog(int32_t i_normalized, double i_min, double i_max)
 {
     const double lmin = LogOrZero(i_min);
     const double lmax = LogOrZero(i_max);
-    double value = std::exp(lmin + Fraction(i_normalized) * (lmax - lmin));
+    // The ends map onto the bounds exactly, which exp(log(x)) need not give.
+    double value = i_normalized == INT32_MIN   ? i_min
+                   : i_normalized == INT32_MAX ? i_max
+                                               : std::exp(lmin + Fraction(i_normalized) * (lmax - lmin));
     if (value < i_min)
         value = i_min;
     if (value > i_max)
