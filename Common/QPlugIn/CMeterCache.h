@@ -46,6 +46,17 @@ public:
     float GetReductionDecay() const { return m_reductionDecay.load(std::memory_order_relaxed); }
     bool IsReductionMeter(int32_t i_meter) const;
 
+protected:
+    // The block peak in progress of a meter, for writers that fold many
+    // samples before storing (0.0 for a meter that does not exist), and its
+    // store (ignored for a meter that does not exist).
+    float PeakSlot(int32_t i_meter) const { return IsActive(i_meter) ? m_blockPeaks[i_meter] : 0.0f; }
+    void StorePeakSlot(int32_t i_meter, float i_peak)
+    {
+        if (IsActive(i_meter))
+            m_blockPeaks[i_meter] = i_peak;
+    }
+
 private:
     bool IsActive(int32_t i_meter) const { return i_meter >= 0 && i_meter < m_meterCount; }
     void ComputeDecays();

@@ -55,15 +55,22 @@ void CPlugInAlgorithm::Process(float** i_in, float** i_out, int32_t i_frames, in
         return;
     }
     // The output meters see the output buffer as it was before the copy,
-    // which is the input itself when the host processes in place.
+    // which is the input itself when the host processes in place. The peaks
+    // are kept in locals and folded exactly as per-sample SetPeak calls
+    // would fold them, so that the loop stays in registers.
     for (int32_t c = 0; c < i_channels; ++c) {
         const float* in = i_in[c];
         float* out = i_out[c];
+        float inPeak = PeakSlot(c);
+        float outPeak = PeakSlot(i_channels + c);
         for (int32_t k = 0; k < i_frames; ++k) {
-            SetPeak(c, std::fabs(in[k]));
-            SetPeak(i_channels + c, std::fabs(out[k]));
-            out[k] = in[k];
+            const float x = in[k];
+            inPeak = std::max(std::fabs(x), inPeak);
+            outPeak = std::max(std::fabs(out[k]), outPeak);
+            out[k] = x;
         }
+        StorePeakSlot(c, inPeak);
+        StorePeakSlot(i_channels + c, outPeak);
     }
 }
 
