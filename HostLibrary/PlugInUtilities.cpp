@@ -36,7 +36,8 @@ void GetNameOfLength(const char* i_name, char* o_buffer, int32_t i_length)
         start = end + 1;
     }
     const size_t count = std::min(chosen.size(), length);
-    std::memcpy(o_buffer, chosen.data(), count);
+    if (count > 0)
+        std::memcpy(o_buffer, chosen.data(), count);
     o_buffer[count] = '\0';
 }
 
