@@ -54,6 +54,10 @@ void Launch(std::vector<std::string> i_argv)
         return setting && std::strcmp(setting, "1") == 0;
     }();
     if (!allowed) {
+        // Keep the latest few: a long session must not grow without bound.
+        constexpr size_t c_maxRecorded = 64;
+        if (state.recorded.size() == c_maxRecorded)
+            state.recorded.erase(state.recorded.begin());
         state.recorded.push_back(std::move(i_argv));
         return;
     }

@@ -23,7 +23,8 @@ void OpenURLText(const std::string& i_url);
 // Shows the folder holding an existing item (the path is made absolute).
 void RevealPath(const std::string& i_path);
 
-// Launches that were recorded instead of started, each as its argument vector.
+// The latest launches (at most 64) that were recorded instead of started,
+// each as its argument vector.
 std::vector<std::vector<std::string>> RecordedLaunches();
 void ClearRecordedLaunches();
 

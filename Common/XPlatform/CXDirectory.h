@@ -23,7 +23,7 @@ public:
     CXDirectory();
     explicit CXDirectory(const char* i_path);  // opens a stream; keeps no path
     explicit CXDirectory(const FSRef& i_ref);
-    CXDirectory(const CXRef& i_ref);            // the reference only
+    explicit CXDirectory(const CXRef& i_ref);   // the reference only
     CXDirectory(const CXDirectory& i_other);    // the reference only, no stream
     // Copies the path and reference; the stream stays as it is.
     CXDirectory& operator=(const CXRef& i_other);

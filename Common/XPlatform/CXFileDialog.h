@@ -16,6 +16,9 @@ struct FileDialogFilter;
 
 namespace XFileDialog {
 
+// The generic type every data file conforms to, for AddFileType.
+constexpr const char* kUTTypeData = "public.data";
+
 class CXFileDialog {
 public:
     enum { e_chooseFile = 0, e_openFiles = 1, e_saveFile = 2, e_alert = 3 };

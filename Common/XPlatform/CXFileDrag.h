@@ -18,6 +18,12 @@ public:
     // window pixels, truncated) with the event's modifier bits (1 shift,
     // 2 option, 4 control); the desktop's result, 0 when dropped.
     virtual int32_t TrackDrag(float i_x, float i_y, uint32_t i_modifiers);
+    // The same from a mouse event record (its position and modifier word).
+    template <typename TEvent>
+    int32_t TrackDrag(const TEvent& i_event)
+    {
+        return TrackDrag(i_event.x, i_event.y, i_event.modifiers);
+    }
 
     uint32_t NextItem() const { return m_nextItem; }
 

@@ -30,6 +30,8 @@ void* DesktopHost::Lookup(void* i_context, const char* i_name)
     auto* host = static_cast<DesktopHost*>(i_context);
     if (std::find(host->m_withheld.begin(), host->m_withheld.end(), i_name) != host->m_withheld.end())
         return nullptr;
+    if (auto replaced = host->m_replaced.find(i_name); replaced != host->m_replaced.end())
+        return replaced->second;
     return host->m_sim->Lookup(i_name);
 }
 

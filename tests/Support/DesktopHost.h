@@ -5,6 +5,7 @@
 #include "HostSim/DesktopSim.h"
 
 #include <gtest/gtest.h>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -25,11 +26,14 @@ public:
     void Restart();
     // Services the host does not offer from now on.
     void Withhold(const std::string& i_name) { m_withheld.push_back(i_name); }
+    // A service of the test's own in place of the simulated one.
+    void Replace(const std::string& i_name, void* i_service) { m_replaced[i_name] = i_service; }
 
 private:
     static void* Lookup(void* i_context, const char* i_name);
     std::optional<hostsim::DesktopSim> m_sim;
     std::vector<std::string> m_withheld;
+    std::map<std::string, void*> m_replaced;
     ZvHostInterface m_host{};
 };
 

@@ -103,6 +103,23 @@ TEST_F(FileDialogs, SingleSelectionKeepsTheFirstOfSeveral)
     EXPECT_TRUE(Sim().dialogs.back().allowMultiple);
 }
 
+// A desktop that hands back several files although one was asked for.
+int32_t GenerousDialog(void*, const ZvFileDialogRequest*, ZvFileDialogItemFn i_onItem, void* i_reply)
+{
+    for (const char* path : {"/g/1.wav", "/g/2.wav", "/g/3.wav"})
+        i_onItem(i_reply, path, nullptr);
+    return ZV_DESKTOP_OK;
+}
+
+TEST_F(FileDialogs, SingleSelectionHoldsWhateverTheDesktopReturns)
+{
+    m_host.Replace(ZV_SERVICE_RUN_FILE_DIALOG, reinterpret_cast<void*>(&GenerousDialog));
+    CXFileDialog dialog("Samples");
+    std::vector<CXFile> results;
+    ASSERT_TRUE(dialog.Run(&results));
+    EXPECT_EQ(Paths(results), std::vector<std::string>{"/g/1.wav"});
+}
+
 TEST_F(FileDialogs, TypeFilters)
 {
     using Filters = std::vector<std::pair<std::string, std::string>>;

@@ -56,6 +56,27 @@ TEST(CXFileDrag, RelativePathsAndDragResults)
     EXPECT_EQ(host.Sim().drags[0].items[0].bytes.rfind("file:///", 0), 0u);
 }
 
+TEST(CXFileDrag, TracksFromAMouseEventRecord)
+{
+    struct SMouseEvent {
+        int32_t type = 30;
+        float x = 10.9f, y = 20.1f;
+        uint32_t modifiers = 2;
+    } event;
+    DesktopHost host;
+    CXFileDrag drag;
+    ASSERT_TRUE(drag.SetFile("/tmp/t.mid"));
+    EXPECT_EQ(drag.TrackDrag(event), 0);
+    ASSERT_EQ(host.Sim().drags.size(), 1u);
+    EXPECT_EQ(host.Sim().drags[0].start.x, 10);
+    EXPECT_EQ(host.Sim().drags[0].start.y, 20);
+    EXPECT_EQ(host.Sim().drags[0].start.modifiers, 2048u);
+    // Positions no window has are held at an edge instead of overflowing.
+    EXPECT_EQ(drag.TrackDrag(1e30f, -1e30f, 0), 0);
+    EXPECT_EQ(host.Sim().drags[1].start.x, 1000000);
+    EXPECT_EQ(host.Sim().drags[1].start.y, -1000000);
+}
+
 TEST(CXFileDrag, WithoutHostDragsNothingIsAdded)
 {
     DesktopHost host;
