@@ -1,7 +1,11 @@
 #include "Common/QGfx/CFreeType.h"
 
+#include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <utility>
+
+#include FT_MODULE_H
 
 #include "Common/QGfx/SFreeTypeFaceCompare.h"
 #include "Platform/Gestalt.h"
@@ -80,6 +84,39 @@ int32_t TruncToInt32(double i_value)
     return int32_t(i_value);
 }
 
+// FreeType's caches read parts of fresh records they never wrote: with
+// recycled heap memory a lookup can miss a glyph it holds and render it
+// again. Every block the library gets is therefore handed out zeroed.
+void* ZeroedAlloc(FT_Memory, long i_size)
+{
+    return std::calloc(1, size_t(i_size));
+}
+
+void ZeroedFree(FT_Memory, void* i_block)
+{
+    std::free(i_block);
+}
+
+void* ZeroedRealloc(FT_Memory, long i_currentSize, long i_newSize, void* i_block)
+{
+    void* block = std::realloc(i_block, size_t(i_newSize));
+    if (block != nullptr && i_newSize > i_currentSize)
+        std::memset(static_cast<char*>(block) + i_currentSize, 0, size_t(i_newSize - i_currentSize));
+    return block;
+}
+
+FT_MemoryRec_ g_zeroedMemory = {nullptr, ZeroedAlloc, ZeroedFree, ZeroedRealloc};
+
+FT_Error StartLibrary(FT_Library* o_library)
+{
+    const FT_Error error = FT_New_Library(&g_zeroedMemory, o_library);
+    if (error != 0)
+        return error;
+    FT_Add_Default_Modules(*o_library);
+    FT_Set_Default_Properties(*o_library);
+    return 0;
+}
+
 } // namespace
 
 CFreeType::CFreeType()
@@ -87,7 +124,7 @@ CFreeType::CFreeType()
     SFreeTypeState& state = State();
     if (state.m_library == nullptr) {
         FT_Library library = nullptr;
-        if (FT_Init_FreeType(&library) == 0) {
+        if (StartLibrary(&library) == 0) {
             state.m_library = library;
             // The request data is the shared state, not this handle: the
             // manager outlives the handle that started it.
@@ -114,7 +151,7 @@ CFreeType::~CFreeType()
             state.m_fontFaces.clear();
             if (state.m_manager != nullptr)
                 FTC_Manager_Done(state.m_manager);
-            FT_Done_FreeType(state.m_library);
+            FT_Done_Library(state.m_library);
             state.m_library = nullptr;
             state.m_manager = nullptr;
             state.m_sbitCache = nullptr;
