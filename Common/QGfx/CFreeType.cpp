@@ -1,5 +1,6 @@
 #include "Common/QGfx/CFreeType.h"
 
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -249,6 +250,10 @@ FT_Error CFreeType::RequestFace(FTC_FaceID i_faceID, FT_Library i_library, FT_Po
 SFreeTypeFace* CFreeType::GetFace(int32_t i_fontIndex, double i_size)
 {
     if (i_fontIndex < 0 || size_t(i_fontIndex) >= State().m_fontFiles.size())
+        return nullptr;
+    // A size that is not a number never matches its own record, so each
+    // request would add one.
+    if (!std::isfinite(i_size))
         return nullptr;
     if (SFreeTypeFace* face = FindFace(i_fontIndex, i_size))
         return face;

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <numeric>
 #include <string>
@@ -121,6 +122,8 @@ TEST(CFreeTypeFaces, IndexOutsideTheTableYieldsNoFace)
     CFreeType fonts;
     for (int32_t index : {-1, 14, 15, 1000, -2147483647 - 1})
         EXPECT_EQ(fonts.GetFace(index, 11.0), nullptr) << index;
+    for (double size : {std::nan(""), HUGE_VAL, -HUGE_VAL})
+        EXPECT_EQ(fonts.GetFace(1, size), nullptr) << size;
     EXPECT_EQ(CFreeType::FaceCount(), 0u);
 }
 
@@ -311,4 +314,29 @@ TEST(CFreeTypeLifetime, LastHandleShutsDownAndTheNextStartsAfresh)
     ASSERT_NE(face, nullptr);
     SFreeTypeGlyph glyph;
     EXPECT_TRUE(face->GetGlyph(glyph, 'q'));
+}
+
+TEST(CFreeTypeGlyphs, OneBitStrikesNeverReachTheViews)
+{
+    // A bitmap-only font: its strikes are 1-bit and no smaller size of it
+    // exists, so asking for a glyph at a strike's size answers false rather
+    // than hand out a 1-bit bitmap as coverage.
+    const std::string strikes = "/usr/share/fonts/opentype/terminus/terminus-normal.otb";
+    ASSERT_TRUE(std::filesystem::exists(strikes));
+    FontListOverride table(SystemTableWith(4, strikes));
+    CFreeType fonts;
+    ASSERT_NE(CFreeType::LookupFTFace(4), nullptr);
+    EXPECT_FALSE(FT_IS_SCALABLE(CFreeType::LookupFTFace(4)));
+    for (double size : {12.0, 16.0}) {
+        SFreeTypeFace* face = fonts.GetFace(4, size);
+        ASSERT_NE(face, nullptr);
+        SFreeTypeGlyph glyph;
+        EXPECT_FALSE(face->GetGlyph(glyph, 'a')) << size;
+        // The reduction lasted for that call only.
+        EXPECT_EQ(face->m_pixelWidth, int32_t(size));
+    }
+    // Outline faces beside it still give coverage bitmaps.
+    SFreeTypeGlyph glyph;
+    ASSERT_TRUE(fonts.GetFace(1, 16.0)->GetGlyph(glyph, 'a'));
+    EXPECT_GE(glyph.m_pitch, glyph.m_width);
 }
