@@ -1,0 +1,13 @@
+#pragma once
+// The distortion pedal's product group: maker, product name and its plug-in types.
+#include <cstdint>
+
+#include "HostLibrary/CEffectGroupMuSh.h"
+
+class CDistortionPedalGroup : public CEffectGroupMuSh {
+public:
+    CDistortionPedalGroup();
+    // Defines the product's host-CPU and DSP-card types and hands each to the
+    // group's add-type operation.
+    int32_t CreateEffectTypes() override;
+};

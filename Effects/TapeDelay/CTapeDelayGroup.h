@@ -1,0 +1,13 @@
+#pragma once
+// The tape delay's product group: maker, product name and its plug-in types.
+#include <cstdint>
+
+#include "HostLibrary/CEffectGroupMuSh.h"
+
+class CTapeDelayGroup : public CEffectGroupMuSh {
+public:
+    CTapeDelayGroup();
+    // Defines the product's host-CPU and DSP-card types and hands each to the
+    // group's add-type operation.
+    int32_t CreateEffectTypes() override;
+};

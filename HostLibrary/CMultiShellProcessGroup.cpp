@@ -1,0 +1,3 @@
+#include "HostLibrary/CMultiShellProcessGroup.h"
+
+void CMultiShellProcessGroup::DefineTDMGenera(CEffectType*, int32_t) {}

@@ -1,0 +1,97 @@
+#include "HostLibrary/PlugInLibrary.h"
+
+#include <cstring>
+#include <memory>
+
+#include "HostLibrary/BundleEntryTable.h"
+#include "HostLibrary/CProcessGroup.h"
+#include "HostLibrary/CViewRegistry.h"
+#include "Platform/HostServices.h"
+
+namespace zovud {
+
+namespace {
+BundleRef g_bundle;
+CProcessGroupInterface* g_group = nullptr;
+
+void ForgetHost()
+{
+    CViewRegistry::Clear();
+    SetHostInterface(nullptr);
+    g_bundle = BundleRef{};
+}
+} // namespace
+
+const BundleRef& GetPlugInBundle() { return g_bundle; }
+void SetPlugInBundle(const BundleRef& i_bundle) { g_bundle = i_bundle; }
+CProcessGroupInterface* GetPlugInGroup() { return g_group; }
+
+int32_t OpenPlugIn(const ZvHostInterface* i_host, ZvBundleInterface* o_bundle, GroupFactoryFn i_factory,
+                   const BundleRef& i_bundle)
+{
+    if (!o_bundle)
+        return HostErr::kBadParam;
+    *o_bundle = ZvBundleInterface{};
+    if (g_group)
+        return HostErr::kUnsupported;
+    SetHostInterface(i_host);
+    g_bundle = i_bundle;
+    const int32_t status = GuardEntry([&]() -> int32_t {
+        std::unique_ptr<CProcessGroupInterface> group(i_factory ? i_factory() : nullptr);
+        if (!group)
+            return HostErr::kNoGroup;
+        if (const int32_t result = group->Initialize())
+            return result;
+        g_group = group.release();
+        return 0;
+    });
+    if (status != 0) {
+        ForgetHost();
+        return status;
+    }
+    o_bundle->version = ZV_BUNDLE_INTERFACE_VERSION;
+    o_bundle->group = reinterpret_cast<ZvGroup*>(g_group);
+    o_bundle->lookup = &LookupBundleEntry;
+    return 0;
+}
+
+int32_t ClosePlugIn()
+{
+    if (!g_group)
+        return 0;
+    CProcessGroupInterface* group = g_group;
+    // The global is cleared whatever happens: a half-deleted group must never
+    // be reached again.
+    g_group = nullptr;
+    const int32_t status = GuardEntry([&]() -> int32_t {
+        if (auto* library = dynamic_cast<CProcessGroup*>(group)) {
+            library->ReleaseTypeLists();
+            library->ReleaseTokenServer();
+        }
+        delete group;
+        return 0;
+    });
+    ForgetHost();
+    return status;
+}
+
+void* LookupBundleEntry(const char* i_name)
+{
+    if (!i_name)
+        return nullptr;
+    const BundleEntryTable tables[] = {GroupEntryTable(), ProcessEntryTable()};
+    for (const BundleEntryTable& table : tables)
+        for (size_t i = 0; i < table.count; ++i)
+            if (std::strcmp(table.records[i].name, i_name) == 0)
+                return table.records[i].entry;
+    return nullptr;
+}
+
+CProcessGroup* GroupOfHandle(ZvGroup* i_group)
+{
+    if (!i_group || reinterpret_cast<CProcessGroupInterface*>(i_group) != g_group)
+        return nullptr;
+    return dynamic_cast<CProcessGroup*>(g_group);
+}
+
+} // namespace zovud

@@ -1,0 +1,55 @@
+#pragma once
+// The library's process-wide state: the bundle the host loaded and the one
+// process group made for it, and the guard every host entry runs in.
+#include <cstdint>
+#include <exception>
+
+#include "HostABI/BundleEntry.h"
+#include "HostLibrary/CDAEError.h"
+#include "Platform/BundleRef.h"
+
+class CProcessGroupInterface;
+class CProcessGroup;
+
+namespace zovud {
+
+// The plug-in's bundle, as kept by the bundle entry (tests may set their own).
+const BundleRef& GetPlugInBundle();
+void SetPlugInBundle(const BundleRef& i_bundle);
+
+// The group the bundle entry made, null before and after.
+CProcessGroupInterface* GetPlugInGroup();
+
+using GroupFactoryFn = CProcessGroupInterface* (*)();
+
+// The bundle entry's work, with the factory and bundle given: makes and
+// initialises the group (-7003 when the factory makes none, the code of a
+// thrown CDAEError, -7401 for any other failure; -7157 while a group lives)
+// and fills the host's bundle interface.
+int32_t OpenPlugIn(const ZvHostInterface* i_host, ZvBundleInterface* o_bundle, GroupFactoryFn i_factory,
+                   const BundleRef& i_bundle);
+// The exit entry's work: tears the group down and forgets it. Answers 0.
+int32_t ClosePlugIn();
+
+// The named bundle entry, or null.
+void* LookupBundleEntry(const char* i_name);
+
+// Runs a host entry's body: a thrown CDAEError answers its code (a code that
+// is not negative answers -7401, so a failure never reads as success), any
+// other exception -7401.
+template <typename Body>
+int32_t GuardEntry(Body&& i_body) noexcept
+{
+    try {
+        return i_body();
+    } catch (const CDAEError& error) {
+        return error.Code() < 0 ? error.Code() : HostErr::kBadParam;
+    } catch (...) {
+        return HostErr::kBadParam;
+    }
+}
+
+// The live group behind a host's group handle, or null for any other handle.
+CProcessGroup* GroupOfHandle(ZvGroup* i_group);
+
+} // namespace zovud

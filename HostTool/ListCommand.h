@@ -1,0 +1,21 @@
+#pragma once
+// zovud-host list [--json]: every plug-in type the bundle publishes.
+#include <iosfwd>
+#include <string>
+#include <vector>
+
+#include "HostSim/TypeInfo.h"
+
+namespace hosttool {
+
+// "mono", "stereo", or "format N (C ch)"; for a type without stem formats
+// "C ch".
+std::string DescribeFormat(int32_t i_format, int32_t i_channels);
+
+void WriteTypeLines(std::ostream& o_out, const std::vector<hostsim::TypeInfo>& i_types);
+void WriteTypeJson(std::ostream& o_out, const std::vector<hostsim::TypeInfo>& i_types);
+
+// Runs the command with its arguments (after "list"); answers the exit status.
+int RunList(const std::string& i_bundlePath, const std::vector<std::string>& i_arguments);
+
+} // namespace hosttool

@@ -1,0 +1,54 @@
+// zovud-host: a command-line host for the bundle.
+//   zovud-host [--bundle <path>] list [--json]
+#include <exception>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "HostSim/Host.h"
+#include "HostSim/HostError.h"
+#include "HostTool/ListCommand.h"
+
+namespace {
+
+void Usage(std::ostream& o_out)
+{
+    o_out << "usage: zovud-host [--bundle <path>] list [--json]\n";
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    std::vector<std::string> arguments(argv + 1, argv + argc);
+    std::string bundle = hostsim::DefaultBundlePath();
+    size_t next = 0;
+    while (next < arguments.size() && arguments[next].rfind("--", 0) == 0) {
+        if (arguments[next] == "--help") {
+            Usage(std::cout);
+            return 0;
+        }
+        if (arguments[next] == "--bundle" && next + 1 < arguments.size()) {
+            bundle = arguments[next + 1];
+            next += 2;
+            continue;
+        }
+        std::cerr << "zovud-host: unknown option '" << arguments[next] << "'\n";
+        return 2;
+    }
+    if (next >= arguments.size()) {
+        std::cerr << "zovud-host: no command given (try: zovud-host list)\n";
+        return 2;
+    }
+    const std::string command = arguments[next];
+    const std::vector<std::string> rest(arguments.begin() + long(next) + 1, arguments.end());
+    try {
+        if (command == "list")
+            return hosttool::RunList(bundle, rest);
+        std::cerr << "zovud-host: unknown command '" << command << "' (try: zovud-host list)\n";
+        return 2;
+    } catch (const std::exception& error) {
+        std::cerr << "zovud-host: " << error.what() << "\n";
+        return 1;
+    }
+}
