@@ -24,3 +24,5 @@ void CQPlugInUIShell::DeliverMessageToUI(const IEpMessage& i_message)
     if (m_ui)
         m_ui->HandleMessage(i_message);
 }
+
+void CQPlugInUIShell::ShowMeterValue(int32_t, float) {}

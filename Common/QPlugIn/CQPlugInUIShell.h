@@ -5,6 +5,8 @@
 // views join it with the editor.
 #include "Common/QPlugIn/IQPlugInUIShellInterface.h"
 
+#include <cstdint>
+
 class CQPlugInUI;
 class IEpMessage;
 
@@ -19,6 +21,9 @@ public:
     // The UI object's idle, with an event record of this moment.
     virtual void Idle();
     virtual void DeliverMessageToUI(const IEpMessage& i_message);
+    // Shows a meter's value on the views bound to it; none exist before the
+    // editor has built its views.
+    virtual void ShowMeterValue(int32_t i_meter, float i_value);
 
     CQPlugInUI* GetUIObject() const { return m_ui; }
 
