@@ -123,11 +123,13 @@ TEST(TestTypesSections, EveryCallRunsInTheGroupSectionAndYieldsReleaseIt)
     hostsim::CriticalSections& sections = host.UseCriticalSections(true);
     host.Load();
     EXPECT_EQ(sections.Alive(), 1);
+    // The type queries of loading ran in the section too, and left it free.
+    EXPECT_GT(sections.GetCounts().enters, 0);
+    EXPECT_EQ(sections.Held(), 0);
     {
         auto first = host.CreateInstance(c_stereo);
         auto second = host.CreateInstance(c_mono);
-        const int32_t entersAfterCreate = sections.GetCounts().enters;
-        EXPECT_GE(entersAfterCreate, 2);
+        EXPECT_EQ(sections.Held(), 0);
         // The test product yields on every idle tick. While the host runs its
         // events the group's section is free, so the host may call in again
         // (here: idle the other instance) without finding it taken.
