@@ -122,7 +122,8 @@ void COffscreenHelper::DrawAntialiasedLine(int32_t i_x0, int32_t i_y0, int32_t i
 
     const int64_t dx = int64_t(i_x1) - int64_t(i_x0);
     const int64_t dy = int64_t(i_y1) - int64_t(i_y0);
-    const bool majorX = dx * dx > dy * dy;
+    // dx^2 > dy^2, without squaring numbers of up to 33 bits.
+    const bool majorX = (dx < 0 ? -dx : dx) > (dy < 0 ? -dy : dy);
 
     // Major axis from its smaller end; the minor coordinate starts at that
     // endpoint's other coordinate.
