@@ -196,7 +196,7 @@ void QGfxCanvas::ZoomToRect(const QGfxRectF& i_rect, float i_seconds)
     if (!(s > 0.0) || !std::isfinite(s))
         return;
     const double z = (s > 1.0 ? 1000.0 : 1000.0 / s) - 1000.0;
-    const int32_t zoom = ToInt32(static_cast<double>(static_cast<float>(z)));
+    const int32_t zoom = std::min(ToInt32(static_cast<double>(static_cast<float>(z))), c_maxZoom);
     const QGfxPointF centre(i_rect.left + static_cast<float>(rectWidth) * 0.5f,
                             i_rect.top + static_cast<float>(rectHeight) * 0.5f);
     StartCanvasAnimator(centre, zoom, i_seconds, QGfxAnimator::c_easeOutCurve);

@@ -43,6 +43,9 @@ public:
     // Largest side of the surface; larger requests are limited to it so the
     // pixel buffer's size stays representable.
     static constexpr int32_t c_maxSurfaceSide = 16384;
+    // Most a fit zooms out (a scale of 1 / 1001); a larger rectangle is
+    // shown at that scale, so the zoom arithmetic stays exact.
+    static constexpr int32_t c_maxZoom = 1000000;
 
     // The canvas a view is attached to, or null.
     static QGfxCanvas* Of(QGfxView* i_view);
