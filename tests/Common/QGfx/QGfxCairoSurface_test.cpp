@@ -97,3 +97,17 @@ TEST(QGfxCairoSurface, DrawingUnderZoomLandsOnScaledPixels)
     EXPECT_EQ(Word(surface, 1, 1) & 0xFFFFFF, 0u);
 }
 } // namespace
+
+namespace
+{
+TEST(QGfxCairoSurface, EmptyAndNegativeSizesGiveAnEmptySurface)
+{
+    QGfxCairoSurface surface;
+    surface.SetSize(-5, 0);
+    EXPECT_EQ(surface.GetSize(), QGfxSizeF(0, 0));
+    surface.FillRect(QGfxRectF(0, 0, 10, 10), 1);
+    surface.GetPainter()->DrawRect(QGfxRectF(0, 0, 10, 10), true);
+    surface.SetSize(4, 4);
+    EXPECT_EQ(surface.GetStride(), 16u);
+}
+} // namespace
