@@ -23,21 +23,9 @@ bool SameNoCase(const std::string& i_a, const std::string& i_b)
 }
 } // namespace
 
-int32_t InstanceControls::Count() const
-{
-    int32_t count = 0;
-    Check(m_instance.Bundle().Require<ZvCountControlsFn>(ZV_ENTRY_COUNT_CONTROLS)(m_instance.Handle(), &count),
-          "counting controls");
-    return count;
-}
+int32_t InstanceControls::Count() const { return m_instance.CountControls(); }
 
-uint32_t InstanceControls::ID(int32_t i_number) const
-{
-    uint32_t id = 0;
-    Check(m_instance.Bundle().Require<ZvGetControlIDFn>(ZV_ENTRY_GET_CONTROL_ID)(m_instance.Handle(), i_number, &id),
-          "control ID");
-    return id;
-}
+uint32_t InstanceControls::ID(int32_t i_number) const { return m_instance.ControlID(i_number); }
 
 std::string InstanceControls::Name(int32_t i_number, int32_t i_length) const
 {
@@ -138,9 +126,5 @@ int32_t InstanceControls::FindByName(const std::string& i_name) const
     return 0;
 }
 
-int32_t IdleInstance(Instance& io_instance, uint32_t i_tick)
-{
-    return io_instance.Bundle().Require<ZvIdleProcessFn>(ZV_ENTRY_IDLE_PROCESS)(io_instance.Handle(), i_tick);
-}
 
 } // namespace hostsim

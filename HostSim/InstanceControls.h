@@ -42,7 +42,4 @@ private:
     Instance& m_instance;
 };
 
-// One idle tick of the instance through the bundle; answers its status.
-int32_t IdleInstance(Instance& io_instance, uint32_t i_tick);
-
 } // namespace hostsim

@@ -167,7 +167,7 @@ int32_t TokenServer::Idle(Instance& io_instance, uint32_t i_tick)
         if (result == 0)
             result = status;
     }
-    const int32_t status = IdleInstance(io_instance, i_tick);
+    const int32_t status = io_instance.Idle(i_tick);
     return result != 0 ? result : status;
 }
 
