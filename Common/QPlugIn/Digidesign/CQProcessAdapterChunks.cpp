@@ -45,7 +45,7 @@ int32_t CQProcessAdapter::GetChunkSize(uint32_t i_id, uint32_t* o_size)
 {
     if (!o_size)
         return HostErr::kBadParam;
-    if (i_id == c_persistentChunkID && m_persistentChunkRegistered) {
+    if (i_id == c_persistentChunkID) {
         FillPersistentParser();
         *o_size = m_chunkParser->GetChunkSize();
         return 0;
@@ -62,7 +62,7 @@ int32_t CQProcessAdapter::GetChunk(uint32_t i_id, void* o_chunk, uint32_t i_capa
 {
     if (!o_chunk)
         return HostErr::kBadParam;
-    if (i_id == c_persistentChunkID && m_persistentChunkRegistered) {
+    if (i_id == c_persistentChunkID) {
         FillPersistentParser();
         return m_chunkParser->WriteChunk(o_chunk, i_capacity);
     }
@@ -90,7 +90,7 @@ int32_t CQProcessAdapter::SetChunk(uint32_t i_id, const void* i_chunk, uint32_t 
 {
     if (!i_chunk)
         return HostErr::kBadParam;
-    if (i_id == c_persistentChunkID && m_persistentChunkRegistered) {
+    if (i_id == c_persistentChunkID) {
         // A damaged chunk is refused before anything changes.
         if (const int32_t status = m_chunkParser->ReadChunk(i_chunk, i_available))
             return status;
