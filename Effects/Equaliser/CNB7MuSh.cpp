@@ -39,8 +39,7 @@ int32_t CNB7MuSh::InitializeDSP()
     m_glideLow = uint32_t(upper);
     ResetMeters();
     WriteCoefficients();
-    for (int32_t number = 1; number <= NumHostControls(); ++number)
-        ApplyControlValue(number);
+    PushAllControls();
     return 0;
 }
 

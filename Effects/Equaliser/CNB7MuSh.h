@@ -47,7 +47,7 @@ public:
     // instance.
     void GetMeters(int32_t* o_values) override;
     // The program's delay on top of the algorithm's.
-    int32_t GetLatency(int32_t* o_samples);
+    int32_t GetLatency(int32_t* o_samples) override;
     using CNB7Algorithm::GetLatency;
 
     // The algorithm's hooks, each followed by its words.
