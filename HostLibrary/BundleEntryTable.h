@@ -20,5 +20,6 @@ BundleEntryTable ProcessEntryTable();
 BundleEntryTable ControlEntryTable();
 BundleEntryTable ChunkEntryTable();
 BundleEntryTable AudioEntryTable();
+BundleEntryTable DSPEntryTable();
 
 } // namespace zovud
