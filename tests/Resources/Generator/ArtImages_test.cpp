@@ -163,12 +163,12 @@ TEST(GeneratedArt, KnobShowsTheFrameForItsValueAndTurnsWhenDragged)
     EXPECT_EQ(drawn(), Colours(resgen::RenderFrame(*art, 32)));
 
     // Dragging 16 pixels up from the middle turns it by a quarter of its
-    // 64 frames: frame 48 is drawn.
+    // range: value 0.75, frame trunc(63 x 0.75 + 0.5) = 47 is drawn.
     knob->OnMouseDown(QGfxCanvasEvent(40, 30));
     knob->OnMouseDrag(QGfxCanvasEvent(40, 14));
     EXPECT_NEAR(knob->GetValue(), 0.75f, 1e-6f);
-    EXPECT_EQ(knob->GetHelper().GetCurrentFrame(), 48);
-    EXPECT_EQ(drawn(), Colours(resgen::RenderFrame(*art, 48)));
+    EXPECT_EQ(knob->GetHelper().GetCurrentFrame(), 47);
+    EXPECT_EQ(drawn(), Colours(resgen::RenderFrame(*art, 47)));
     // The pointer really moved: the drawn picture differs from the middle one.
     EXPECT_NE(drawn(), Colours(resgen::RenderFrame(*art, 32)));
 }
