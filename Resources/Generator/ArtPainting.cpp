@@ -3,6 +3,10 @@
 #include <cstring>
 #include <stdexcept>
 
+#include <cairo-ft.h>
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
 namespace resgen {
 
 uint32_t PanelWord()
@@ -31,6 +35,25 @@ cairo_surface_t* PaintSurface(int i_width, int i_height, const std::function<voi
         throw std::runtime_error(std::string("drawing failed: ") + cairo_status_to_string(status));
     }
     return surface;
+}
+
+// Labels come from one font file rather than whatever a font configuration
+// picks, so the art is the same on every build machine.
+constexpr const char* c_labelFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
+
+cairo_font_face_t* LabelFace()
+{
+    // Made once and kept for the life of the program.
+    static cairo_font_face_t* const face = [] {
+        FT_Library library = nullptr;
+        if (FT_Init_FreeType(&library) != 0)
+            throw std::runtime_error("FreeType cannot start");
+        FT_Face ft = nullptr;
+        if (FT_New_Face(library, c_labelFont, 0, &ft) != 0)
+            throw std::runtime_error(std::string("cannot open the label font ") + c_labelFont);
+        return cairo_ft_font_face_create_for_ft_face(ft, 0);
+    }();
+    return face;
 }
 
 } // namespace
@@ -84,8 +107,14 @@ void RoundedRect(cairo_t* i_cr, double i_x, double i_y, double i_w, double i_h, 
 void CentredText(cairo_t* i_cr, const std::string& i_text, double i_x, double i_y, double i_size, const Rgb& i_colour)
 {
     cairo_save(i_cr);
-    cairo_select_font_face(i_cr, "DejaVu Sans", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_BOLD);
+    cairo_set_font_face(i_cr, LabelFace());
     cairo_set_font_size(i_cr, i_size);
+    cairo_font_options_t* options = cairo_font_options_create();
+    cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
+    cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
+    cairo_font_options_set_antialias(options, CAIRO_ANTIALIAS_GRAY);
+    cairo_set_font_options(i_cr, options);
+    cairo_font_options_destroy(options);
     cairo_text_extents_t extents;
     cairo_text_extents(i_cr, i_text.c_str(), &extents);
     cairo_move_to(i_cr, i_x - extents.width / 2 - extents.x_bearing, i_y - extents.height / 2 - extents.y_bearing);
