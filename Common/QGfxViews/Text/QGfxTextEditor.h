@@ -82,6 +82,8 @@ public:
     virtual void OnTextEdited();
 
     void InsertGlyphs(QGfxGlyphIterator& io_iterator, const std::string& i_text);
+    // The view's hit test stays reachable beside the text one below.
+    using QGfxTextHighlight::HitTest;
     // The glyph under a point in view units and its line.
     std::pair<QGfxGlyphIterator, int32_t> HitTest(const QGfxPointF& i_point);
     QGfxGlyphIterator MoveVertically(const QGfxGlyphIterator& i_from, bool i_up);
