@@ -17,5 +17,6 @@ struct BundleEntryTable {
 
 BundleEntryTable GroupEntryTable();
 BundleEntryTable ProcessEntryTable();
+BundleEntryTable EditorEntryTable();
 
 } // namespace zovud
