@@ -1,5 +1,6 @@
 // zovud-host: a command-line host for the bundle.
 //   zovud-host [--bundle <path>] list [--json]
+//   zovud-host [--bundle <path>] editor --type ID [--click X,Y] [--drag X1,Y1:X2,Y2] [--key K] --png FILE
 #include <exception>
 #include <iostream>
 #include <string>
@@ -7,13 +8,16 @@
 
 #include "HostSim/Host.h"
 #include "HostSim/HostError.h"
+#include "HostTool/EditorCommand.h"
 #include "HostTool/ListCommand.h"
 
 namespace {
 
 void Usage(std::ostream& o_out)
 {
-    o_out << "usage: zovud-host [--bundle <path>] list [--json]\n";
+    o_out << "usage: zovud-host [--bundle <path>] list [--json]\n"
+             "       zovud-host [--bundle <path>] editor --type ID [--click X,Y] [--drag X1,Y1:X2,Y2] [--key K]"
+             " --png FILE\n";
 }
 
 } // namespace
@@ -45,6 +49,8 @@ int main(int argc, char** argv)
     try {
         if (command == "list")
             return hosttool::RunList(bundle, rest);
+        if (command == "editor")
+            return hosttool::RunEditor(bundle, rest);
         std::cerr << "zovud-host: unknown command '" << command << "' (try: zovud-host list)\n";
         return 2;
     } catch (const std::exception& error) {
