@@ -416,6 +416,14 @@ void QGfxCanvas::RemoveAndDelete(QGfxView* i_view)
     if (i_view == nullptr)
         return;
     RemoveView(i_view);
+    // A view below a branch that already left the tree is cut loose from
+    // it, so the branch's deletion does not delete it a second time.
+    if (QGfxView* parent = i_view->GetParent())
+    {
+        EraseAll(parent->Children(), i_view);
+        i_view->SetParent(nullptr);
+        i_view->SetCanvas(nullptr);
+    }
     if (std::find(m_deferred.begin(), m_deferred.end(), i_view) == m_deferred.end())
         m_deferred.push_back(i_view);
 }

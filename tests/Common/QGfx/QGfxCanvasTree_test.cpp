@@ -162,6 +162,25 @@ TEST_F(CanvasTree, RemovingViewsNotInTheTree)
     EXPECT_TRUE(deleted);
 }
 
+TEST_F(CanvasTree, QueuingAViewInsideAQueuedBranchDeletesItOnce)
+{
+    std::vector<std::string> events;
+    auto* panel = new ProbeView("P", events);
+    auto* inner = new ProbeView("I", events);
+    canvas.GetRoot()->AddChild(QGfxRectF(0, 0, 50, 50), panel);
+    panel->AddChild(QGfxRectF(0, 0, 10, 10), inner);
+    bool panelDeleted = false;
+    bool innerDeleted = false;
+    panel->deleted = &panelDeleted;
+    inner->deleted = &innerDeleted;
+    canvas.RemoveAndDelete(panel);
+    canvas.RemoveAndDelete(inner);
+    EXPECT_EQ(inner->GetParent(), nullptr);
+    IdleAt(-1, -1);
+    EXPECT_TRUE(panelDeleted);
+    EXPECT_TRUE(innerDeleted);
+}
+
 TEST_F(CanvasTree, DestroyingTheCanvasDeletesQueuedViews)
 {
     bool deleted = false;
