@@ -21,5 +21,6 @@ BundleEntryTable ControlEntryTable();
 BundleEntryTable ChunkEntryTable();
 BundleEntryTable AudioEntryTable();
 BundleEntryTable DSPEntryTable();
+BundleEntryTable EditorEntryTable();
 
 } // namespace zovud

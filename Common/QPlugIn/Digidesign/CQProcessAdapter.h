@@ -12,6 +12,7 @@
 #include "Common/QPlugIn/IQPlugInAdapterInterface.h"
 #include "HostLibrary/ChunkDataParser.h"
 #include "HostLibrary/CEffectProcess.h"
+#include "HostLibrary/CProcessEditor.h"
 
 #include <cstdint>
 #include <map>
@@ -27,7 +28,7 @@ class IEpMessage;
 class IQPlugIn;
 class QPluginControl;
 
-class CQProcessAdapter : public IQPlugInAdapterInterface, public virtual CEffectProcess {
+class CQProcessAdapter : public IQPlugInAdapterInterface, public virtual CEffectProcess, public CProcessEditor {
 public:
     static constexpr int32_t c_maxHostMeters = 64;
     static constexpr uint32_t c_persistentChunkID = 0x6D696469u;  // 'midi'
@@ -67,6 +68,14 @@ public:
     int32_t GetControlID(int32_t i_number, uint32_t* o_id) override;
     bool SetMasterBypassControl(int32_t i_number) override;
     void GetMeters(int32_t* o_values) override;
+
+    // The editor (CQProcessAdapterEditor.cpp): a view adapter over the UI
+    // shell; the window's port, which connects the view adapter to this
+    // process and, the first time, shows every control on the editor; the
+    // control under a point.
+    CPlugInView* CreateView() override;
+    void SetViewPort(ZvWindowPort* i_port) override;
+    int32_t GetControlAtPoint(int32_t i_point, int32_t* o_number) override;
 
     // The plug-in shell's idle, the meter push, then the library's idle.
     virtual void Idle(uint32_t i_tick);
