@@ -130,14 +130,6 @@ public:
     void PostPlugInValue(int32_t i_number, double i_value);
     void PostPlugInStep(int32_t i_number, int32_t i_step);
 
-    // The editor. Until the editor exists the UI shell has no canvas, so
-    // creating the view fails with -31 (-33 without a UI shell).
-    virtual void* CreateView();
-    virtual void SetViewPort(void* i_port);
-    // The point's high 16 bits are the horizontal coordinate, its low 16
-    // bits the vertical one; the answer is at least 1.
-    virtual int32_t GetControlAtPoint(int32_t i_point, int32_t* o_number);
-
     // ---- Audio ----
     // Tells the plug-in object, then the library.
     int32_t SetBypass(int32_t i_flag) override;

@@ -2,6 +2,8 @@
 // the editor's display, the audio paths' blocks and processor mode, and the
 // state chunks.
 #include <cstring>
+#include "HostABI/EditorWindowServices.h"
+
 #include <gtest/gtest.h>
 #include <random>
 #include <stdexcept>
@@ -303,7 +305,7 @@ TEST_F(Adapter, EditorShowsStepsAndValuesAndMasterBypassIsSkipped)
 
     // The first port shows every control once; later ports do not.
     ui->shown.clear();
-    int dummy = 0;
+    ZvWindowPort dummy{};
     process->SetViewPort(&dummy);
     EXPECT_EQ(ui->shown.size(), 3u);
     EXPECT_EQ(log, Log{"editor 1"});
