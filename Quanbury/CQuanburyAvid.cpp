@@ -15,6 +15,7 @@
 #include "Quanbury/CTapeDelayGroupCluster.h"
 #include "Quanbury/CTapeToneGroupCluster.h"
 #include "Quanbury/LegacyViewKinds.h"
+#include "Quanbury/TestProduct/CTestProductTypes.h"
 
 using zovud::FourCC;
 
@@ -104,6 +105,10 @@ int32_t CQuanburyAvid::CreateEffectTypes()
     int32_t status = 0;
     if (m_kbx)
         status = m_kbx->CreateEffectTypes();
+    // Development hosts that ask for them also get the test product's types,
+    // after every published one so that the published indices stay put.
+    if (testproduct::TestTypesOffered())
+        testproduct::AddTestProductTypes(*this);
     return status;
 }
 
