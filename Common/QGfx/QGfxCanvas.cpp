@@ -394,7 +394,10 @@ void QGfxCanvas::ForgetBranch(QGfxView* i_branch)
     if (!m_movingDragged)
     {
         if (inBranch(m_pendingRequest.view))
+        {
             m_pendingRequest.view = nullptr;
+            m_pendingRequest.rect = QGfxRectF();
+        }
         if (inBranch(m_pendingRequest.source))
         {
             m_pendingRequest = QGfxViewRequest();
@@ -845,7 +848,8 @@ void QGfxCanvas::DragOver(const QGfxCanvasEvent& i_event)
     }
     const QGfxRectF rect =
         m_pendingRequest.view != nullptr ? ViewToCanvasRect(m_pendingRequest.view, 0) : QGfxRectF();
-    if (m_dropTarget != nullptr)
+    // A request without a view keeps the empty rect throughout.
+    if (m_dropTarget != nullptr && m_pendingRequest.view != nullptr)
         m_pendingRequest.rect = RelativeTo(rect, m_dropTarget);
     if (target == m_dropTarget)
     {
@@ -898,8 +902,12 @@ void QGfxCanvas::DropRequest(const QGfxCanvasEvent& i_event)
         record.target = target;
         target->OnDrop(record, i_event);
         // The drop handler may have taken the target out of the tree.
+        // Told like every leave: with the rect relative to the target.
         if (m_dropTarget == target)
+        {
+            m_pendingRequest.rect = record.rect;
             target->OnDragLeave(m_pendingRequest, i_event);
+        }
     }
     else if (m_pendingRequest.source != nullptr)
     {
