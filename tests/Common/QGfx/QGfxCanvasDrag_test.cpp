@@ -154,6 +154,9 @@ TEST_F(CanvasDrag, PostedViewFloatsAboveTheTreeAndFollowsTheMouse)
     Up(60, 40);
     // No further drags nor the mouse-up reached it after the first drag.
     EXPECT_EQ(Take(), (std::vector<std::string>{"D drag", "Src end 55,35,75,55 not taken sample"}));
+    // Out of the tree now; nobody took it.
+    EXPECT_EQ(dragged->GetParent(), nullptr);
+    delete dragged;
 }
 
 TEST_F(CanvasDrag, OutermostAcceptingViewTakesTheDropAndTheSourceHearsOfIt)
