@@ -14,6 +14,7 @@
 #include "Quanbury/CPK4GroupCluster.h"
 #include "Quanbury/CTapeDelayGroupCluster.h"
 #include "Quanbury/CTapeToneGroupCluster.h"
+#include "Quanbury/CTestTypes.h"
 #include "Quanbury/LegacyViewKinds.h"
 
 using zovud::FourCC;
@@ -60,6 +61,8 @@ CQuanburyAvid::CQuanburyAvid()
     m_dumDum = MakeShell<CDumDumCluster>(this);
     m_tapeDelay = MakeShell<CTapeDelayGroupCluster>(this);
     m_kbx = MakeShell<CKBXAvidCluster>(this);
+    if (CTestTypes::Requested())
+        m_testTypes = std::make_unique<CTestTypes>(this);
 }
 
 CQuanburyAvid::~CQuanburyAvid()
@@ -74,6 +77,7 @@ CQuanburyAvid::~CQuanburyAvid()
     m_dumDum.reset();
     m_tapeDelay.reset();
     m_kbx.reset();
+    m_testTypes.reset();
 }
 
 int32_t CQuanburyAvid::AddTypeToCluster(CEffectType* i_type)
@@ -104,6 +108,8 @@ int32_t CQuanburyAvid::CreateEffectTypes()
     int32_t status = 0;
     if (m_kbx)
         status = m_kbx->CreateEffectTypes();
+    if (m_testTypes)
+        m_testTypes->CreateEffectTypes();
     return status;
 }
 
@@ -155,6 +161,8 @@ int32_t CQuanburyAvid::SetGroupValue(int32_t i_value)
         m_ixOrnel->SetGroupValue(i_value);
     if (m_kbx)
         m_kbx->SetGroupValue(i_value);
+    if (m_testTypes)
+        m_testTypes->SetGroupValue(i_value);
     return CEffectGroupMuSh::SetGroupValue(i_value);
 }
 
