@@ -5,6 +5,9 @@
 #include "HostLibrary/CDAEError.h"
 #include "HostLibrary/CEffectProcess.h"
 #include "HostLibrary/CEffectType.h"
+#include "HostLibrary/CHostCriticalSection.h"
+#include "HostABI/CriticalSectionServices.h"
+#include "Platform/HostServices.h"
 
 CProcessGroup::CProcessGroup() = default;
 
@@ -12,6 +15,7 @@ CProcessGroup::~CProcessGroup()
 {
     DeleteProcesses();
     m_types.clear();
+    m_section.reset();
 }
 
 int32_t CProcessGroup::Initialize()
@@ -19,7 +23,23 @@ int32_t CProcessGroup::Initialize()
     if (m_initialized)
         return 0;
     m_initialized = true;
+    auto section = std::make_unique<CHostCriticalSection>();
+    if (section->IsValid()) {
+        m_section = std::move(section);
+        const auto wrap = zovud::FindHostService<ZvWrapCallbacksFn>(ZV_SERVICE_WRAP_CALLBACKS);
+        m_wrapCallbacks = wrap && wrap(zovud::HostContext()) == 1;
+    }
     return CreateEffectTypes();
+}
+
+void CProcessGroup::YieldToHost()
+{
+    if (m_section) {
+        m_section->YieldToHost();
+        return;
+    }
+    if (const auto events = zovud::FindHostService<ZvHandlePendingEventsFn>(ZV_SERVICE_HANDLE_PENDING_EVENTS))
+        events(zovud::HostContext());
 }
 
 int32_t CProcessGroup::AddType(CEffectType* i_type)
@@ -86,6 +106,7 @@ CEffectProcess* CProcessGroup::CreateProcess(int32_t i_typeIndex)
     if (!process)
         throw CDAEError(HostErr::kBadParam);
     process->SetUpFromType(*type, m_groupValue);
+    process->SetGroup(this);
     const int32_t status = process->InitializeEffect();
     if (status != 0)
         throw CDAEError(status);

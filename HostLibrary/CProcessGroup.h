@@ -10,6 +10,7 @@
 
 class CEffectType;
 class CEffectProcess;
+class CHostCriticalSection;
 
 class CProcessGroup : public CProcessGroupInterface {
 public:
@@ -48,6 +49,16 @@ public:
     bool OwnsProcess(const CEffectProcess* i_process) const;
     int32_t NumProcesses() const { return int32_t(m_processes.size()); }
 
+    // The group's host critical section, made at initialisation when the host
+    // offers critical sections; null otherwise.
+    CHostCriticalSection* GetHostCriticalSection() const { return m_section.get(); }
+    // The section every host call runs in: the group's, when the host asked
+    // for its callbacks to be wrapped; null otherwise.
+    CHostCriticalSection* GetCallSection() const { return m_wrapCallbacks ? m_section.get() : nullptr; }
+    // Lets the host handle its pending events, with the group's section
+    // released meanwhile.
+    void YieldToHost();
+
 protected:
     void StoreGroupValue(int32_t i_value) { m_groupValue = i_value; }
     bool m_initialized = false;
@@ -55,6 +66,8 @@ protected:
 private:
     void DeleteProcesses();
 
+    std::unique_ptr<CHostCriticalSection> m_section;
+    bool m_wrapCallbacks = false;
     std::vector<std::unique_ptr<CEffectType>> m_types;
     std::vector<CEffectProcess*> m_processes;
     int32_t m_groupValue = 0;

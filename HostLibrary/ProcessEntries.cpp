@@ -1,7 +1,13 @@
-// Host entries that make, run and delete plug-in instances.
+// Host entries that make, run and delete plug-in instances. Each runs inside
+// the group's host critical section when the host asked for that.
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
 #include "HostABI/ProcessEntries.h"
 #include "HostLibrary/BundleEntryTable.h"
 #include "HostLibrary/CEffectProcessRTAS.h"
+#include "HostLibrary/CHostCriticalSection.h"
 #include "HostLibrary/CProcessGroup.h"
 #include "HostLibrary/PlugInLibrary.h"
 
@@ -26,6 +32,24 @@ CEffectProcess* ProcessOf(ZvProcess* i_process)
     return process;
 }
 
+template <typename T>
+T& Out(T* i_pointer)
+{
+    if (!i_pointer)
+        throw CDAEError(HostErr::kBadParam);
+    return *i_pointer;
+}
+
+// The body of an entry on one process, in the group's call section.
+template <typename Body>
+int32_t ProcessCall(ZvProcess* i_process, Body&& i_body)
+{
+    return GuardEntry([&]() -> int32_t {
+        CHostCriticalSectionScope scope(CurrentGroup()->GetCallSection());
+        return i_body(*ProcessOf(i_process));
+    });
+}
+
 int32_t CreateProcess(ZvGroup* i_group, int32_t i_typeIndex, ZvProcess** o_process)
 {
     return GuardEntry([&] {
@@ -35,6 +59,7 @@ int32_t CreateProcess(ZvGroup* i_group, int32_t i_typeIndex, ZvProcess** o_proce
         CProcessGroup* group = GroupOfHandle(i_group);
         if (!group)
             return HostErr::kNoGroup;
+        CHostCriticalSectionScope scope(group->GetCallSection());
         *o_process = reinterpret_cast<ZvProcess*>(group->CreateProcess(i_typeIndex));
         return 0;
     });
@@ -42,28 +67,143 @@ int32_t CreateProcess(ZvGroup* i_group, int32_t i_typeIndex, ZvProcess** o_proce
 
 int32_t DestroyProcess(ZvProcess* i_process)
 {
-    return GuardEntry([&] { return CurrentGroup()->DestroyProcess(ProcessOf(i_process)); });
+    return ProcessCall(i_process, [&](CEffectProcess& process) { return CurrentGroup()->DestroyProcess(&process); });
 }
 
 int32_t RenderProcess(ZvProcess* i_process, const float* const* i_inputs, int32_t i_numInputs,
                       float* const* o_outputs, int32_t i_numOutputs, int32_t i_frames)
 {
-    return GuardEntry([&] {
-        auto* process = dynamic_cast<CEffectProcessRTAS*>(ProcessOf(i_process));
-        if (!process)
+    return ProcessCall(i_process, [&](CEffectProcess& process) {
+        auto* rtas = dynamic_cast<CEffectProcessRTAS*>(&process);
+        if (!rtas)
             return HostErr::kUnsupported;
-        return process->Render(i_inputs, i_numInputs, o_outputs, i_numOutputs, i_frames);
+        return rtas->Render(i_inputs, i_numInputs, o_outputs, i_numOutputs, i_frames);
     });
 }
 
 int32_t GetProcessChannels(ZvProcess* i_process, int32_t* o_inputs, int32_t* o_outputs)
 {
-    return GuardEntry([&] {
+    return ProcessCall(i_process, [&](CEffectProcess& process) {
         if (!o_inputs || !o_outputs)
             return HostErr::kBadParam;
-        const CEffectProcess* process = ProcessOf(i_process);
-        *o_inputs = process->GetNumInputs();
-        *o_outputs = process->GetNumOutputs();
+        *o_inputs = process.GetNumInputs();
+        *o_outputs = process.GetNumOutputs();
+        return 0;
+    });
+}
+
+int32_t IdleProcess(ZvProcess* i_process, uint32_t i_tick)
+{
+    return ProcessCall(i_process, [&](CEffectProcess& process) {
+        process.CallIdle(i_tick);
+        return 0;
+    });
+}
+
+int32_t GetProcessSampleRate(ZvProcess* i_process, int32_t* o_rate)
+{
+    return ProcessCall(i_process, [&](CEffectProcess& process) {
+        Out(o_rate) = process.GetSampleRate();
+        return 0;
+    });
+}
+
+int32_t CountControls(ZvProcess* i_process, int32_t* o_count)
+{
+    return ProcessCall(i_process, [&](CEffectProcess& process) {
+        int32_t& out = Out(o_count);
+        int16_t count = 0;
+        const int32_t status = process.GetNumControls(&count);
+        if (status == 0)
+            out = count;
+        return status;
+    });
+}
+
+int32_t GetControlID(ZvProcess* i_process, int32_t i_number, uint32_t* o_id)
+{
+    return ProcessCall(i_process, [&](CEffectProcess& process) { return process.GetControlID(i_number, &Out(o_id)); });
+}
+
+int32_t GetAnnouncedControlIDs(ZvProcess* i_process, uint32_t* o_ids, int32_t i_capacity, int32_t* o_count)
+{
+    return ProcessCall(i_process, [&](CEffectProcess& process) {
+        int32_t& count = Out(o_count);
+        const std::vector<uint32_t>& ids = process.GetControlIDs();
+        if (o_ids && i_capacity > 0)
+            std::copy_n(ids.begin(), std::min<size_t>(ids.size(), size_t(i_capacity)), o_ids);
+        count = int32_t(ids.size());
+        return 0;
+    });
+}
+
+int32_t SetMasterBypass(ZvProcess* i_process, int32_t i_number, int32_t* o_accepted)
+{
+    return ProcessCall(i_process, [&](CEffectProcess& process) {
+        if (i_number < 0)
+            return HostErr::kBadParam;
+        const bool accepted = process.SetMasterBypassControl(i_number);
+        if (o_accepted)
+            *o_accepted = accepted ? 1 : 0;
+        return 0;
+    });
+}
+
+int32_t CountMeters(ZvProcess* i_process, int32_t* o_count)
+{
+    return ProcessCall(i_process, [&](CEffectProcess& process) {
+        Out(o_count) = process.GetNumMeters();
+        return 0;
+    });
+}
+
+int32_t GetMeterInfo(ZvProcess* i_process, int32_t i_index, char* o_name, int32_t i_capacity, int32_t* o_kind,
+                     int32_t* o_flag)
+{
+    return ProcessCall(i_process, [&](CEffectProcess& process) {
+        if (i_index < 0 || i_index >= process.GetNumMeters())
+            return HostErr::kBadParam;
+        const SMeterDescription& meter = process.GetMeterDescription(i_index);
+        if (o_name && i_capacity > 0) {
+            const size_t length = std::min(meter.m_name.size(), size_t(i_capacity) - 1);
+            std::memcpy(o_name, meter.m_name.data(), length);
+            o_name[length] = '\0';
+        }
+        if (o_kind)
+            *o_kind = meter.m_kind;
+        if (o_flag)
+            *o_flag = meter.m_flag;
+        return 0;
+    });
+}
+
+int32_t ReadMeters(ZvProcess* i_process, int32_t* o_values, int32_t* o_peaks, int32_t i_capacity)
+{
+    return ProcessCall(i_process, [&](CEffectProcess& process) {
+        const int32_t count = process.GetNumMeters();
+        if (i_capacity < 0)
+            return HostErr::kBadParam;
+        std::vector<int32_t> values(static_cast<size_t>(count));
+        std::vector<int32_t> peaks(static_cast<size_t>(count));
+        process.ReadMeters(values.data(), peaks.data());
+        const size_t n = std::min<size_t>(size_t(count), size_t(i_capacity));
+        if (o_values)
+            std::copy_n(values.begin(), n, o_values);
+        if (o_peaks)
+            std::copy_n(peaks.begin(), n, o_peaks);
+        return 0;
+    });
+}
+
+int32_t SetSideChain(ZvProcess* i_process, int32_t i_connected)
+{
+    return ProcessCall(i_process, [&](CEffectProcess& process) {
+        if (process.GetSideChainIndex() < 0)
+            return HostErr::kUnsupported;
+        if (i_connected)
+            process.SideChainConnected();
+        else
+            process.SideChainDisconnected();
         return 0;
     });
 }
@@ -79,6 +219,16 @@ BundleEntryTable ProcessEntryTable()
         {ZV_ENTRY_DESTROY_PROCESS, reinterpret_cast<void*>(&DestroyProcess)},
         {ZV_ENTRY_RENDER_PROCESS, reinterpret_cast<void*>(&RenderProcess)},
         {ZV_ENTRY_GET_PROCESS_CHANNELS, reinterpret_cast<void*>(&GetProcessChannels)},
+        {ZV_ENTRY_IDLE_PROCESS, reinterpret_cast<void*>(&IdleProcess)},
+        {ZV_ENTRY_GET_PROCESS_SAMPLE_RATE, reinterpret_cast<void*>(&GetProcessSampleRate)},
+        {ZV_ENTRY_COUNT_CONTROLS, reinterpret_cast<void*>(&CountControls)},
+        {ZV_ENTRY_GET_CONTROL_ID, reinterpret_cast<void*>(&GetControlID)},
+        {ZV_ENTRY_GET_ANNOUNCED_CONTROL_IDS, reinterpret_cast<void*>(&GetAnnouncedControlIDs)},
+        {ZV_ENTRY_SET_MASTER_BYPASS, reinterpret_cast<void*>(&SetMasterBypass)},
+        {ZV_ENTRY_COUNT_METERS, reinterpret_cast<void*>(&CountMeters)},
+        {ZV_ENTRY_GET_METER_INFO, reinterpret_cast<void*>(&GetMeterInfo)},
+        {ZV_ENTRY_READ_METERS, reinterpret_cast<void*>(&ReadMeters)},
+        {ZV_ENTRY_SET_SIDE_CHAIN, reinterpret_cast<void*>(&SetSideChain)},
     };
     return {records, sizeof records / sizeof records[0]};
 }
