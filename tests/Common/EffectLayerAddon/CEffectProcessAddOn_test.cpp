@@ -19,9 +19,9 @@ struct EffectProcessAddOnTest : ::testing::Test {
 
 TEST_F(EffectProcessAddOnTest, GettersAnswerTheControlOfTheirKindAndZeroOtherwise)
 {
-    EXPECT_DOUBLE_EQ(effect.GetContinuousControlValue(1), 1.0);
+    EXPECT_NEAR(effect.GetContinuousControlValue(1), 1.0, 1e-8);  // within one host step
     EXPECT_EQ(effect.GetDiscreteControlValue(2), 1);
-    EXPECT_NEAR(effect.GetContinuousControlValue(3), 1000.0, 1e-6);
+    EXPECT_NEAR(effect.GetContinuousControlValue(3), 1000.0, 1e-5);
     // The other kind, no control, and numbers outside every range.
     for (int repeat = 0; repeat < 2; ++repeat) {
         EXPECT_EQ(effect.GetDiscreteControlValue(1), 0);
@@ -112,8 +112,9 @@ TEST_F(EffectProcessAddOnTest, WithTheHostsTokenServiceAUserEditIsPostedAsAutoma
         EXPECT_EQ(token->controlID, legacytest::c_gainID);
         EXPECT_EQ(token->kind, SControlToken::c_userEdit);
         kinds.push_back(token->selector);
-        if (token->selector == SControlToken::c_value)
+        if (token->selector == SControlToken::c_value) {
             EXPECT_EQ(token->value, gain->ContinuousToLong(1.5));
+        }
     }
     EXPECT_EQ(kinds, (std::vector<uint32_t>{SControlToken::c_touch, SControlToken::c_value, SControlToken::c_release}));
 

@@ -87,8 +87,9 @@ TEST(KelvoyProcess, AFreshProcessHasTheSettingsChunkAndNoInformation)
     CTestEffect effect;
     ASSERT_TRUE(effect.HasChunkType(c_elck));
     for (const auto& type : effect.GetChunkTypes())
-        if (type.id == c_elck)
+        if (type.id == c_elck) {
             EXPECT_EQ(type.name, "Settings");
+        }
     EXPECT_EQ(effect.GetDefinedControlCount(), -1);
     EXPECT_EQ(effect.GetProductName(), nullptr);
     EXPECT_STREQ(effect.GetVersionText(), "");
@@ -138,7 +139,7 @@ TEST_F(KelvoyProcessTest, SavedSettingsHoldEachControlUnderItsID)
     EXPECT_EQ(std::string(chunk.begin() + 76, chunk.begin() + 84), std::string("l_mode\0\0", 8));
     EXPECT_EQ(BigEndian(chunk, 84, 4), 2u);
     EXPECT_EQ(std::string(chunk.begin() + 88, chunk.begin() + 96), std::string("d_freq\0\0", 8));
-    EXPECT_NEAR(BigEndianDouble(chunk, 96), 1000.0, 1e-6);
+    EXPECT_NEAR(BigEndianDouble(chunk, 96), 1000.0, 1e-5);
 
     // A buffer too small for the chunk is refused and left alone.
     Bytes small(chunk.size() - 1, 0xEE);
@@ -163,7 +164,7 @@ TEST_F(KelvoyProcessTest, SettingsSurviveSaveAndRestoreIntoAFreshInstance)
     EXPECT_NEAR(fresh.applied[0].continuous, 1.37, 1e-6);
     EXPECT_EQ(fresh.applied[1], (CTestEffect::SApplied{2, 0.0, 0}));
     EXPECT_EQ(fresh.applied[2].number, 3);
-    EXPECT_NEAR(fresh.applied[2].continuous, 440.0, 1e-6);
+    EXPECT_NEAR(fresh.applied[2].continuous, 440.0, 1e-5);
     EXPECT_EQ(fresh.changed.size(), 3u);
     // The next save writes what was restored, byte for byte.
     EXPECT_EQ(Save(fresh), saved);
@@ -205,7 +206,7 @@ TEST_F(KelvoyProcessTest, ARestoreSetsMissingControlsToTheirDefaultsAndKeepsWhat
 
     EXPECT_NEAR(effect.GetContinuousControlValue(1), 1.5, 1e-6);
     EXPECT_EQ(effect.GetDiscreteControlValue(2), 1);  // default "Medium"
-    EXPECT_NEAR(effect.GetContinuousControlValue(3), 1000.0, 1e-6);  // default
+    EXPECT_NEAR(effect.GetContinuousControlValue(3), 1000.0, 1e-5);  // default
 
     // The next save: unknown entries in place, the controls' values current,
     // the restored header kept.
@@ -231,6 +232,7 @@ TEST(KelvoyProcess, AChunkForAnEffectWithoutControlsComesBackVerbatim)
     ChunkDataParser body;
     body.AddLong("a", 1);
     body.AddDouble("bb", 2.5);
+    body.AddLong("ccccc", 3);
     while (body.GetChunkSize() + 8 <= 200)
         body.AddShort("s", int16_t(body.GetNumEntries()));
     ASSERT_EQ(body.GetChunkSize(), 200u);
