@@ -19,7 +19,8 @@ public:
     // every way out. No meter block is pushed. Allocates nothing.
     void RenderAudio(float** i_inputs, float** o_outputs, int32_t i_frames) override;
 
-    // Writes the algorithm's latency in samples; answers 0.
-    virtual int32_t GetLatency(int32_t* o_samples);
+    // The library's latency query: writes the algorithm's latency in
+    // samples; answers 0.
+    int32_t GetLatency(int32_t* o_samples) override;
     using CPlugInAlgorithm::GetLatency;
 };

@@ -77,8 +77,8 @@ TEST_F(PlugInRTASTest, TheModeIsRestoredWhenTheAlgorithmThrows)
 
 TEST_F(PlugInRTASTest, LatencyIsTheAlgorithmsAndAnswersZero)
 {
-    // The host library asks through the process.
-    CPlugInRTAS& host = process;
+    // The host library asks through its effect process.
+    CEffectProcess& host = process;
     int32_t samples = -1;
     EXPECT_EQ(host.GetLatency(&samples), 0);
     EXPECT_EQ(samples, 37);
