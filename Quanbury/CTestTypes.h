@@ -2,8 +2,8 @@
 // Products that exist only for the tests, so that the bases they stand on run
 // through the loaded bundle before the real products do. They join the
 // bundle's types only when the environment asks for them (ZOVUD_TEST_TYPES=1
-// when the bundle defines its types); otherwise the host sees exactly the
-// bundle's own types.
+// when the bundle is opened); otherwise the host sees exactly the bundle's own
+// types. A further test product adds its cluster shell here.
 #include <cstdint>
 #include <memory>
 
