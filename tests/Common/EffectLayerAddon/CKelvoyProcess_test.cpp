@@ -357,9 +357,11 @@ TEST_F(KelvoyProcessTest, CompareMatchesAtTheDisplayPrecision)
     bool matches = false;
     EXPECT_EQ(effect.CompareChunk(chunk.data(), uint32_t(chunk.size()), &matches), 0);
     EXPECT_TRUE(matches);
+    chunk[chunk.size() - 1] = 0;  // mode 0
+    EXPECT_EQ(effect.CompareChunk(chunk.data(), uint32_t(chunk.size()), &matches), 0);
+    EXPECT_FALSE(matches);
     const uint32_t other = FourCC("midi");
     std::memcpy(chunk.data() + 20, &other, 4);
-    chunk[84] = 0;
     EXPECT_EQ(effect.CompareChunk(chunk.data(), uint32_t(chunk.size()), &matches), 0);
     EXPECT_TRUE(matches);
     EXPECT_EQ(effect.CompareChunk(chunk.data(), 30, &matches), HostErr::kBadParam);
