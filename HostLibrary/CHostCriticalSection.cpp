@@ -4,25 +4,24 @@
 #include "Platform/HostServices.h"
 
 using zovud::FindHostService;
-using zovud::HostContext;
 
-CHostCriticalSection::CHostCriticalSection()
+CHostCriticalSection::CHostCriticalSection() : m_context(zovud::HostContext())
 {
+    m_events = FindHostService<ZvHandlePendingEventsFn>(ZV_SERVICE_HANDLE_PENDING_EVENTS);
     // All four services or none: a section that could be entered but not
     // left (or deleted) would be worse than no section.
     const auto make = FindHostService<ZvNewCriticalSectionFn>(ZV_SERVICE_NEW_CRITICAL_SECTION);
-    if (make && FindHostService<ZvDeleteCriticalSectionFn>(ZV_SERVICE_DELETE_CRITICAL_SECTION) &&
-        FindHostService<ZvEnterCriticalSectionFn>(ZV_SERVICE_ENTER_CRITICAL_SECTION) &&
-        FindHostService<ZvLeaveCriticalSectionFn>(ZV_SERVICE_LEAVE_CRITICAL_SECTION))
-        m_section = make(HostContext());
+    m_delete = FindHostService<ZvDeleteCriticalSectionFn>(ZV_SERVICE_DELETE_CRITICAL_SECTION);
+    m_enter = FindHostService<ZvEnterCriticalSectionFn>(ZV_SERVICE_ENTER_CRITICAL_SECTION);
+    m_leave = FindHostService<ZvLeaveCriticalSectionFn>(ZV_SERVICE_LEAVE_CRITICAL_SECTION);
+    if (make && m_delete && m_enter && m_leave)
+        m_section = make(m_context);
 }
 
 CHostCriticalSection::~CHostCriticalSection()
 {
-    if (!m_section)
-        return;
-    if (const auto remove = FindHostService<ZvDeleteCriticalSectionFn>(ZV_SERVICE_DELETE_CRITICAL_SECTION))
-        remove(HostContext(), m_section);
+    if (m_section)
+        m_delete(m_context, m_section);
 }
 
 void CHostCriticalSection::Enter()
@@ -34,8 +33,7 @@ void CHostCriticalSection::Enter()
         ++m_depth;
         return;
     }
-    if (const auto enter = FindHostService<ZvEnterCriticalSectionFn>(ZV_SERVICE_ENTER_CRITICAL_SECTION))
-        enter(HostContext(), m_section);
+    m_enter(m_context, m_section);
     m_owner.store(self, std::memory_order_release);
     m_depth = 1;
 }
@@ -47,8 +45,7 @@ void CHostCriticalSection::Leave()
     if (--m_depth > 0)
         return;
     m_owner.store(std::thread::id(), std::memory_order_release);
-    if (const auto leave = FindHostService<ZvLeaveCriticalSectionFn>(ZV_SERVICE_LEAVE_CRITICAL_SECTION))
-        leave(HostContext(), m_section);
+    m_leave(m_context, m_section);
 }
 
 int32_t CHostCriticalSection::Depth() const
@@ -63,8 +60,8 @@ void CHostCriticalSection::YieldToHost()
         m_depth = 1;
         Leave();
     }
-    if (const auto events = FindHostService<ZvHandlePendingEventsFn>(ZV_SERVICE_HANDLE_PENDING_EVENTS))
-        events(HostContext());
+    if (m_events)
+        m_events(m_context);
     if (held > 0) {
         Enter();
         m_depth = held;

@@ -25,6 +25,13 @@ public:
     void YieldToHost();
 
 private:
+    // The host's services, looked up once: the host interface stays the same
+    // while the bundle is loaded.
+    void* m_context = nullptr;
+    void (*m_enter)(void*, void*) = nullptr;
+    void (*m_leave)(void*, void*) = nullptr;
+    void (*m_delete)(void*, void*) = nullptr;
+    void (*m_events)(void*) = nullptr;
     void* m_section = nullptr;
     std::atomic<std::thread::id> m_owner{};
     int32_t m_depth = 0;

@@ -1,5 +1,6 @@
-// Host entries that make, run and delete plug-in instances. Each runs inside
-// the group's host critical section when the host asked for that.
+// Host entries that make, run and delete plug-in instances. Each but the
+// render runs inside the group's host critical section when the host asked
+// for that.
 #include <algorithm>
 #include <cstring>
 #include <vector>
@@ -73,8 +74,9 @@ int32_t DestroyProcess(ZvProcess* i_process)
 int32_t RenderProcess(ZvProcess* i_process, const float* const* i_inputs, int32_t i_numInputs,
                       float* const* o_outputs, int32_t i_numOutputs, int32_t i_frames)
 {
-    return ProcessCall(i_process, [&](CEffectProcess& process) {
-        auto* rtas = dynamic_cast<CEffectProcessRTAS*>(&process);
+    // The render path takes no lock: it runs outside the group's section.
+    return GuardEntry([&] {
+        auto* rtas = dynamic_cast<CEffectProcessRTAS*>(ProcessOf(i_process));
         if (!rtas)
             return HostErr::kUnsupported;
         return rtas->Render(i_inputs, i_numInputs, o_outputs, i_numOutputs, i_frames);

@@ -4,6 +4,7 @@
 
 #include "HostABI/FourCC.h"
 #include "HostABI/ProcessEntries.h"
+#include "HostABI/TestTypes.h"
 #include "HostSim/HostError.h"
 #include "HostSim/LoadedBundle.h"
 
@@ -16,9 +17,42 @@ std::string DefaultBundlePath()
     return ZOVUD_DEFAULT_BUNDLE;
 }
 
+namespace {
+int32_t AnswerYes(void*)
+{
+    return 1;
+}
+} // namespace
+
 Host::Host(std::string i_bundlePath)
     : m_bundlePath(std::move(i_bundlePath)), m_services(std::make_shared<ServiceTable>())
 {
+    if (const char* offer = std::getenv("ZOVUD_TEST_TYPES"); offer && std::string(offer) == "1")
+        OfferTestTypes(true);
+}
+
+void Host::OfferTestTypes(bool i_offer)
+{
+    if (i_offer)
+        m_services->AddFunction(ZV_SERVICE_OFFER_TEST_TYPES, &AnswerYes);
+    else
+        m_services->Remove(ZV_SERVICE_OFFER_TEST_TYPES);
+}
+
+CriticalSections& Host::UseCriticalSections(bool i_wrapCallbacks)
+{
+    if (!m_sections) {
+        m_sections = std::make_shared<CriticalSections>();
+        m_services->KeepAlive(m_sections);
+    }
+    m_sections->Install(*m_services, i_wrapCallbacks);
+    return *m_sections;
+}
+
+void Host::Idle(Instance& io_instance, int32_t i_ticks)
+{
+    for (int32_t i = 0; i < i_ticks; ++i)
+        Check(io_instance.Idle(++m_tick), "idle");
 }
 
 Host::~Host() = default;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "HostABI/GroupEntries.h"
+#include "HostSim/CriticalSections.h"
 #include "HostSim/Instance.h"
 #include "HostSim/ServiceTable.h"
 #include "HostSim/TypeInfo.h"
@@ -36,6 +37,18 @@ public:
 
     // Services offered to the bundle; add them before Load.
     ServiceTable& Services() { return *m_services; }
+    // Offers the test product's types (also when $ZOVUD_TEST_TYPES is 1).
+    // Before Load.
+    void OfferTestTypes(bool i_offer);
+    // Offers critical sections, and asks the bundle to wrap every call in its
+    // group section when i_wrapCallbacks. Before Load; answers the sections'
+    // record, which lives as long as the services.
+    CriticalSections& UseCriticalSections(bool i_wrapCallbacks);
+    // The host's tick count (sixtieths of a second), advanced by Idle.
+    uint32_t Tick() const { return m_tick; }
+    // Runs i_ticks idle ticks of the instance, advancing the host's tick
+    // count by one each; throws HostError when the bundle fails one.
+    void Idle(Instance& io_instance, int32_t i_ticks = 1);
 
     // Loads the bundle and enumerates its types; throws HostError.
     void Load();
@@ -73,6 +86,8 @@ private:
     std::shared_ptr<ServiceTable> m_services;
     std::shared_ptr<LoadedBundle> m_bundle;
     std::vector<TypeInfo> m_types;
+    std::shared_ptr<CriticalSections> m_sections;
+    uint32_t m_tick = 0;
 };
 
 } // namespace hostsim

@@ -1,5 +1,7 @@
 #include "HostSim/Instance.h"
 
+#include <algorithm>
+
 #include "HostSim/HostError.h"
 #include "HostSim/LoadedBundle.h"
 
@@ -24,6 +26,85 @@ int32_t Instance::Render(const std::vector<const float*>& i_inputs, const std::v
     const auto render = m_bundle->Require<ZvRenderProcessFn>(ZV_ENTRY_RENDER_PROCESS);
     return render(m_process, i_inputs.data(), int32_t(i_inputs.size()), o_outputs.data(),
                   int32_t(o_outputs.size()), i_frames);
+}
+
+int32_t Instance::Idle(uint32_t i_tick)
+{
+    return m_bundle->Require<ZvIdleProcessFn>(ZV_ENTRY_IDLE_PROCESS)(m_process, i_tick);
+}
+
+int32_t Instance::SampleRate() const
+{
+    int32_t rate = 0;
+    Check(m_bundle->Require<ZvGetProcessSampleRateFn>(ZV_ENTRY_GET_PROCESS_SAMPLE_RATE)(m_process, &rate),
+          "instance sample rate");
+    return rate;
+}
+
+int32_t Instance::CountControls() const
+{
+    int32_t count = 0;
+    Check(m_bundle->Require<ZvCountControlsFn>(ZV_ENTRY_COUNT_CONTROLS)(m_process, &count), "control count");
+    return count;
+}
+
+uint32_t Instance::ControlID(int32_t i_number) const
+{
+    uint32_t id = 0;
+    Check(m_bundle->Require<ZvGetControlIDFn>(ZV_ENTRY_GET_CONTROL_ID)(m_process, i_number, &id),
+          "control " + std::to_string(i_number) + " ID");
+    return id;
+}
+
+std::vector<uint32_t> Instance::AnnouncedControlIDs() const
+{
+    const auto entry = m_bundle->Require<ZvGetAnnouncedControlIDsFn>(ZV_ENTRY_GET_ANNOUNCED_CONTROL_IDS);
+    int32_t count = 0;
+    Check(entry(m_process, nullptr, 0, &count), "announced controls");
+    std::vector<uint32_t> ids(size_t(count > 0 ? count : 0));
+    Check(entry(m_process, ids.data(), int32_t(ids.size()), &count), "announced controls");
+    ids.resize(std::min(ids.size(), size_t(count > 0 ? count : 0)));
+    return ids;
+}
+
+bool Instance::SetMasterBypass(int32_t i_number)
+{
+    int32_t accepted = 0;
+    Check(m_bundle->Require<ZvSetMasterBypassFn>(ZV_ENTRY_SET_MASTER_BYPASS)(m_process, i_number, &accepted),
+          "master bypass");
+    return accepted != 0;
+}
+
+int32_t Instance::CountMeters() const
+{
+    int32_t count = 0;
+    Check(m_bundle->Require<ZvCountMetersFn>(ZV_ENTRY_COUNT_METERS)(m_process, &count), "meter count");
+    return count;
+}
+
+Instance::MeterInfo Instance::Meter(int32_t i_index) const
+{
+    char name[256] = {};
+    MeterInfo info;
+    Check(m_bundle->Require<ZvGetMeterInfoFn>(ZV_ENTRY_GET_METER_INFO)(m_process, i_index, name, int32_t(sizeof name),
+                                                                      &info.kind, &info.flag),
+          "meter " + std::to_string(i_index));
+    info.name = name;
+    return info;
+}
+
+std::vector<int32_t> Instance::ReadMeters() const
+{
+    std::vector<int32_t> values(size_t(std::max(CountMeters(), 0)));
+    Check(m_bundle->Require<ZvReadMetersFn>(ZV_ENTRY_READ_METERS)(m_process, values.data(), nullptr,
+                                                                  int32_t(values.size())),
+          "meter values");
+    return values;
+}
+
+int32_t Instance::SetSideChain(bool i_connected)
+{
+    return m_bundle->Require<ZvSetSideChainFn>(ZV_ENTRY_SET_SIDE_CHAIN)(m_process, i_connected ? 1 : 0);
 }
 
 } // namespace hostsim

@@ -3,6 +3,7 @@
 // deletes itself through the bundle when destroyed.
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "HostABI/ProcessEntries.h"
@@ -26,6 +27,33 @@ public:
     // One host-CPU block; answers the bundle's status.
     int32_t Render(const std::vector<const float*>& i_inputs, const std::vector<float*>& o_outputs,
                    int32_t i_frames);
+
+    // One idle tick; answers the bundle's status.
+    int32_t Idle(uint32_t i_tick);
+
+    // The queries below throw HostError when the bundle fails them.
+    // The sample rate the instance was built at.
+    int32_t SampleRate() const;
+    // Host controls: the count, the ID of a 1-based number ('NONE' for none)
+    // and the IDs announced to the host, in order.
+    int32_t CountControls() const;
+    uint32_t ControlID(int32_t i_number) const;
+    std::vector<uint32_t> AnnouncedControlIDs() const;
+    // Makes host control i_number the master bypass; true when the instance
+    // has a bypass control for it.
+    bool SetMasterBypass(int32_t i_number);
+
+    struct MeterInfo {
+        std::string name;
+        int32_t kind = 0;
+        int32_t flag = 0;
+    };
+    int32_t CountMeters() const;
+    MeterInfo Meter(int32_t i_index) const;
+    // Current meter values (0..2147483647), one per meter.
+    std::vector<int32_t> ReadMeters() const;
+    // Connects (true) or disconnects a side-chain input; answers the status.
+    int32_t SetSideChain(bool i_connected);
 
     ZvProcess* Handle() const { return m_process; }
     const LoadedBundle& Bundle() const { return *m_bundle; }

@@ -5,6 +5,7 @@
 // the table has no entry.
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,9 @@ public:
     }
     void Remove(const std::string& i_name) { m_services.erase(i_name); }
     void Chain(Lookup i_lookup) { m_chain.push_back(std::move(i_lookup)); }
+    // Keeps an object that serves the table's services alive as long as the
+    // table (and so as long as any loaded bundle uses it).
+    void KeepAlive(std::shared_ptr<void> i_object) { m_keptAlive.push_back(std::move(i_object)); }
 
     void* Find(const char* i_name) const;
 
@@ -41,6 +45,7 @@ private:
 
     std::map<std::string, void*> m_services;
     std::vector<Lookup> m_chain;
+    std::vector<std::shared_ptr<void>> m_keptAlive;
 };
 
 } // namespace hostsim

@@ -14,8 +14,9 @@
 #include "Quanbury/CPK4GroupCluster.h"
 #include "Quanbury/CTapeDelayGroupCluster.h"
 #include "Quanbury/CTapeToneGroupCluster.h"
-#include "Quanbury/CTestTypes.h"
+#include "Quanbury/LegacyProbeTypes.h"
 #include "Quanbury/LegacyViewKinds.h"
+#include "Quanbury/TestProduct/CTestProductTypes.h"
 
 using zovud::FourCC;
 
@@ -61,8 +62,6 @@ CQuanburyAvid::CQuanburyAvid()
     m_dumDum = MakeShell<CDumDumCluster>(this);
     m_tapeDelay = MakeShell<CTapeDelayGroupCluster>(this);
     m_kbx = MakeShell<CKBXAvidCluster>(this);
-    if (CTestTypes::Requested())
-        m_testTypes = std::make_unique<CTestTypes>(this);
 }
 
 CQuanburyAvid::~CQuanburyAvid()
@@ -77,7 +76,6 @@ CQuanburyAvid::~CQuanburyAvid()
     m_dumDum.reset();
     m_tapeDelay.reset();
     m_kbx.reset();
-    m_testTypes.reset();
 }
 
 int32_t CQuanburyAvid::AddTypeToCluster(CEffectType* i_type)
@@ -108,8 +106,12 @@ int32_t CQuanburyAvid::CreateEffectTypes()
     int32_t status = 0;
     if (m_kbx)
         status = m_kbx->CreateEffectTypes();
-    if (m_testTypes)
-        m_testTypes->CreateEffectTypes();
+    // Development hosts that ask for them also get the test product's types,
+    // after every published one so that the published indices stay put.
+    if (testproduct::TestTypesOffered()) {
+        testproduct::AddTestProductTypes(*this);
+        AddLegacyProbeTypes(*this);
+    }
     return status;
 }
 
@@ -161,8 +163,6 @@ int32_t CQuanburyAvid::SetGroupValue(int32_t i_value)
         m_ixOrnel->SetGroupValue(i_value);
     if (m_kbx)
         m_kbx->SetGroupValue(i_value);
-    if (m_testTypes)
-        m_testTypes->SetGroupValue(i_value);
     return CEffectGroupMuSh::SetGroupValue(i_value);
 }
 

@@ -16,7 +16,6 @@ class CDistortionPedalGroupCluster;
 class CMaximizerGroupCluster;
 class CTapeToneGroupCluster;
 class CKBXAvidCluster;
-class CTestTypes;
 
 class CQuanburyAvid : public CEffectGroupMuSh {
 public:
@@ -56,8 +55,6 @@ private:
     std::unique_ptr<CMaximizerGroupCluster> m_maximizer;
     std::unique_ptr<CTapeToneGroupCluster> m_tapeTone;
     std::unique_ptr<CKBXAvidCluster> m_kbx;
-    // Only when the tests ask for their own products (CTestTypes).
-    std::unique_ptr<CTestTypes> m_testTypes;
 };
 
 // The product groups' DSP-genus set-up takes the library's extended

@@ -1,18 +1,14 @@
 #include "Common/QGfx/QGfxCanvasEvent.h"
 
-#include <chrono>
+#include "Common/XPlatform/XTime.h"
 
 namespace
 {
-// Taken while the bundle loads, so event times count from the load, not from
-// the opening of an editor. Monotonic, so a change of the wall clock never
-// makes events run backwards.
-const std::chrono::steady_clock::time_point c_eventClockStart = std::chrono::steady_clock::now();
-
+// Event times count from the bundle's load, on the monotonic clock, so a
+// change of the wall clock never makes events run backwards.
 uint64_t RealClock()
 {
-    const auto elapsed = std::chrono::steady_clock::now() - c_eventClockStart;
-    return static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count());
+    return ElapsedMilliseconds(c_loadTime);
 }
 
 QGfxCanvasEvent::Clock g_eventClock = &RealClock;

@@ -1,8 +1,10 @@
 #pragma once
-// The legacy probe's effect process class (a test product, see
-// CLegacyProbeGroup): two controls, 'gain' (continuous, 0 to 2) and 'mode'
-// (a list: "Pass", "Invert", "Mute"), mapped onto two engine setters in the
-// way the older effects map theirs. Every ApplyControlValue is recorded with
+// The legacy probe: a small older-style effect that exists only for the
+// tests, built on the legacy effect base as the older effects are (effect
+// process class, host part, host-CPU process, factory) and published only to
+// a host that asks for test types (Quanbury/LegacyProbeTypes). Two controls,
+// 'gain' (continuous, 0 to 2) and 'mode' (a list: "Pass", "Invert", "Mute"),
+// mapped onto two engine setters in the way the older effects map theirs. Every ApplyControlValue is recorded with
 // its host number and the value read back through the cached control access.
 #include <cstdint>
 #include <vector>

@@ -1,9 +1,8 @@
 // The legacy effect base through the loaded bundle, driven by the test
 // product "Legacy Probe" ('lpR1': gain 0..2 and a "Pass"/"Invert"/"Mute"
 // list; its output is the input times the gain, negated or muted by the
-// mode), which the bundle publishes only when ZOVUD_TEST_TYPES=1.
+// mode), which the bundle publishes only to a host that asks for test types.
 #include <cmath>
-#include <cstdlib>
 #include <cstring>
 #include <gtest/gtest.h>
 #include <memory>
@@ -100,31 +99,31 @@ struct ProbeCalls {
 struct LegacyProbeHost : ::testing::Test {
     void SetUp() override
     {
-        ::setenv("ZOVUD_TEST_TYPES", "1", 1);
+        host.OfferTestTypes(true);
         ASSERT_NO_THROW(host.Load());
         ASSERT_EQ(host.SetSampleRate(48000), 0);
     }
-    void TearDown() override { ::unsetenv("ZOVUD_TEST_TYPES"); }
     hostsim::Host host{ZOVUD_BUNDLE_DIR};
 };
 
-TEST(LegacyProbe, IsPublishedOnlyWhenTheTestsAskForIt)
+TEST(LegacyProbe, IsPublishedOnlyToAHostThatAsksForTestTypes)
 {
-    ::unsetenv("ZOVUD_TEST_TYPES");
-    hostsim::Host plain{ZOVUD_BUNDLE_DIR};
-    plain.Load();
-    EXPECT_EQ(plain.FindType(c_probe), nullptr);
-    EXPECT_EQ(plain.Types().size(), 16u);
-    plain.Unload();
-
-    ::setenv("ZOVUD_TEST_TYPES", "1", 1);
+    {
+        hostsim::Host plain{ZOVUD_BUNDLE_DIR};
+        plain.OfferTestTypes(false);
+        plain.Load();
+        EXPECT_EQ(plain.FindType(c_probe), nullptr);
+        EXPECT_EQ(plain.Types().size(), 16u);
+    }
     hostsim::Host testing{ZOVUD_BUNDLE_DIR};
+    testing.OfferTestTypes(true);
     testing.Load();
-    ::unsetenv("ZOVUD_TEST_TYPES");
     const hostsim::TypeInfo* probe = testing.FindType(c_probe);
     ASSERT_NE(probe, nullptr);
+    EXPECT_EQ(probe->typeName, "Legacy Probe");
     EXPECT_EQ(probe->manufacturerID, FourCC("KLVY"));
-    EXPECT_EQ(testing.Types().size(), 17u);
+    EXPECT_EQ(probe->inputChannels, 2);
+    EXPECT_EQ(testing.Types().back().typeID, c_probe);  // after every published type
 }
 
 TEST_F(LegacyProbeHost, AHostSetReachesTheEffectUnderItsOneBasedNumber)

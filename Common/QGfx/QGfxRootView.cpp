@@ -1,0 +1,10 @@
+#include "Common/QGfx/QGfxRootView.h"
+
+QGfxRootView::QGfxRootView() : QGfxView(QAttributes())
+{
+}
+
+bool QGfxRootView::IsVisible()
+{
+    return true;
+}

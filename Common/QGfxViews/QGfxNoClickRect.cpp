@@ -1,0 +1,6 @@
+#include "Common/QGfxViews/QGfxNoClickRect.h"
+
+bool QGfxNoClickRect::OnMouseDown(const QGfxCanvasEvent&)
+{
+    return true;
+}

@@ -1,0 +1,116 @@
+#pragma once
+// The host library's effect process seen from the framework. It joins the
+// library's process (through which every host call arrives) with the
+// product's plug-in object inside a plug-in shell, the product's UI object
+// inside a UI shell, and the product's DSP algorithm, and it is the
+// interface through which the plug-in shell reaches the host.
+//
+// Host control numbers run from 1; framework control indices from 0
+// (index = number + c_controlIndexOffset). When a master-bypass number is
+// set, the shell's bypass control answers for it and the host sees one
+// control more than the shell holds.
+#include "Common/QPlugIn/IQPlugInAdapterInterface.h"
+#include "HostLibrary/ChunkDataParser.h"
+#include "HostLibrary/CEffectProcess.h"
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+class CPlugInAlgorithm;
+class CQPlugInShell;
+class CQPlugInUI;
+class CQPlugInUIShell;
+class IEpMessage;
+class IQPlugIn;
+class QPluginControl;
+
+class CQProcessAdapter : public IQPlugInAdapterInterface, public virtual CEffectProcess {
+public:
+    static constexpr int32_t c_maxHostMeters = 64;
+
+    // Adopts the plug-in object and the UI object; adopts the algorithm too
+    // when i_ownsAlgorithm (false when it is a base part of the process
+    // itself). Should building a shell fail, the objects handed in are
+    // deleted before the exception leaves.
+    CQProcessAdapter(IQPlugIn* i_plugIn, CPlugInAlgorithm* i_algorithm, bool i_ownsAlgorithm, CQPlugInUI* i_ui);
+    ~CQProcessAdapter() override;
+    CQProcessAdapter(const CQProcessAdapter&) = delete;
+    CQProcessAdapter& operator=(const CQProcessAdapter&) = delete;
+
+    // IQPlugInAdapterInterface
+    void PostControlValue(int32_t i_controlIndex, double i_value) override;
+    void PostControlStep(int32_t i_controlIndex, int32_t i_step) override;
+    void PushControl(int32_t i_controlIndex) override;
+    void PushBypassControl() override;
+    void RegisterPersistentLong(int32_t i_controlIndex, int32_t i_extra, const std::string& i_name) override;
+    void RegisterPersistentDouble(int32_t i_controlIndex, int32_t i_extra, const std::string& i_name) override;
+    void YieldToHost() override;
+    void SendMessageToUI(const IEpMessage& i_message) override;
+
+    // Messages from the editor to the plug-in object.
+    virtual void DeliverMessageToPlugIn(const IEpMessage& i_message);
+
+    // Library operations answered here.
+    // Connects the shell (the product declares itself), announces the
+    // visible controls, publishes at most 64 meters, initialises and resets
+    // the algorithm, then pushes what the product queued.
+    int32_t InitializeEffect() override;
+    void CallIdle(uint32_t i_tick) override;
+    void SideChainConnected() override;
+    void SideChainDisconnected() override;
+    int32_t GetNumControls(int16_t* o_count) override;
+    int32_t GetControlID(int32_t i_number, uint32_t* o_id) override;
+    bool SetMasterBypassControl(int32_t i_number) override;
+    void GetMeters(int32_t* o_values) override;
+
+    // The plug-in shell's idle, the meter push, then the library's idle.
+    virtual void Idle(uint32_t i_tick);
+    virtual int32_t GetEditorStatus();
+    // Pushes the current value of host control i_number into the plug-in
+    // object (the master bypass into the algorithm's flag first).
+    virtual void ApplyControlValue(int32_t i_number);
+
+    // Shows or hides a control from the host: its ID joins or leaves the
+    // announced set and the hidden count follows. A null control is a
+    // broken invariant.
+    void SetControlVisible(QPluginControl* i_control, bool i_visible);
+    // Reads the library's current meter values and hands them, in dB or
+    // scaled by each meter's range, to the editor's meter views.
+    void PushMeters();
+
+    // The host's control count (the master bypass included once set).
+    int32_t NumHostControls();
+    // The control that answers for host number i_number, or null.
+    QPluginControl* HostControl(int32_t i_number);
+
+    CQPlugInShell* GetPlugInShell() const { return m_plugInShell.get(); }
+    CQPlugInUIShell* GetUIShell() const { return m_uiShell.get(); }
+    CPlugInAlgorithm* GetAlgorithm() const { return m_algorithm; }
+    bool OwnsAlgorithm() const { return m_ownsAlgorithm; }
+    // |range| in dB of host meter i, as published.
+    double GetMeterRange(int32_t i_meter) const;
+    const std::map<uint32_t, std::string>& GetPersistentLongs() const { return m_persistentLongs; }
+    const std::map<uint32_t, std::string>& GetPersistentDoubles() const { return m_persistentDoubles; }
+
+protected:
+    static constexpr int32_t c_controlIndexOffset = -1;
+
+    int32_t IndexOfNumber(int32_t i_number) const { return i_number + c_controlIndexOffset; }
+    int32_t NumberOfIndex(int32_t i_index) const { return i_index - c_controlIndexOffset; }
+
+private:
+    std::unique_ptr<CQPlugInShell> m_plugInShell;
+    std::unique_ptr<CQPlugInUIShell> m_uiShell;
+    CPlugInAlgorithm* m_algorithm;
+    bool m_ownsAlgorithm;
+    bool m_editorAttachedOnce = false;
+    double m_meterRanges[c_maxHostMeters] = {};
+    std::vector<uint8_t> m_keptChunk;
+    std::map<uint32_t, std::string> m_persistentLongs;
+    std::map<uint32_t, std::string> m_persistentDoubles;
+    bool m_persistentChunkRegistered = false;
+    std::unique_ptr<ChunkDataParser> m_chunkParser;
+};

@@ -1,0 +1,1 @@
+#include "Common/QPlugIn/Digidesign/CQProcessAdapterAS.h"

@@ -1,0 +1,712 @@
+#include "Effects/Compressor/CPK4Algorithm.h"
+
+#include "Common/DSP/DspFixedPoint.h"
+#include "Common/QPlugIn/QPlugInMath.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+namespace {
+
+// Angular frequencies (2 pi f) and divisors 2Q of the three sections.
+constexpr double c_highPassNormalW = 977.4122910450476;  // 155.56 Hz
+constexpr double c_highPassLimitW = 753.9822368615496;   // 120 Hz
+constexpr double c_highPassDivisor = 1.5;
+constexpr double c_allPassW = 1954.8874753023986;        // 311.13 Hz
+constexpr double c_allPassDivisor = 4.400000095367432;
+constexpr double c_lowPassW = 2463.0086404143954;        // 392 Hz
+constexpr double c_lowPassDivisor = 3.799999952316284;
+
+constexpr float c_defaultRate = 44100.0f;
+constexpr double c_followerScale = 140737488355328.0;  // 2^47
+
+// Follower frequencies in Hz. Normal attack rows give atk1, atk2; normal
+// release rows give rel1, rel3 and atk3 (rel2 is fixed). Limit rows give
+// atk1..atk3 and rel1..rel3.
+constexpr double c_normalAttack[3][2] = {
+    {10.7051, 477.001},
+    {8.2, 90.0},
+    {4.3009, 37.332},
+};
+// rel1, atk3, rel3
+constexpr double c_normalRelease[3][3] = {
+    {0.936025, 0.631121, 0.409832},
+    {0.374395, 5.3246, 0.204913},
+    {0.936025, 5.3246, 0.0781363},
+};
+constexpr double c_limitAttack[3][3] = {
+    {0.636305, 33.587554, 88.643},
+    {0.636305, 5.954825, 17.099542},
+    {0.117674, 0.212435, 4.82},
+};
+constexpr double c_limitRelease[3][3] = {
+    {0.713853, 8.428937, 2.910161},
+    {0.713853, 1.214886, 1.654991},
+    {0.156248, 0.488269, 0.77019},
+};
+
+int32_t ClampIndex(int32_t i_index)
+{
+    return std::clamp(i_index, int32_t(0), CPK4Algorithm::c_indexCount - 1);
+}
+
+// A biquad coefficient at the card's resolution: 2 Q(x / 2).
+double QuantiseCoefficient(double i_x)
+{
+    return 2.0 * DspQuantize24(i_x * 0.5);
+}
+
+double RecordRate(const CBiquadT<double>& i_section)
+{
+    return double(i_section.m_sampleRate == 0.0f ? c_defaultRate : i_section.m_sampleRate);
+}
+
+inline double Run(CBiquadT<double>& io_s, double i_x)
+{
+    const double y = io_s.m_b0 * i_x + io_s.m_b1 * io_s.m_x1 + io_s.m_b2 * io_s.m_x2 - io_s.m_a1 * io_s.m_y1 -
+                     io_s.m_a2 * io_s.m_y2;
+    io_s.m_y2 = io_s.m_y1;
+    io_s.m_y1 = y;
+    io_s.m_x2 = io_s.m_x1;
+    io_s.m_x1 = i_x;
+    return y;
+}
+
+inline double RunDC(CLowPassT<double>& io_s, double i_x)
+{
+    io_s.m_y = io_s.m_y * io_s.m_p + i_x * io_s.m_c;
+    return io_s.m_y;
+}
+
+inline double Follow(double i_level, double i_d, double i_attack, double i_release)
+{
+    const double e = i_level + (i_d - i_level) * (i_d > i_level ? i_attack : i_release);
+    return e > 1.0 ? 1.0 : e;
+}
+
+inline float ClampOutput(float i_y)
+{
+    return i_y > 1.0f ? 1.0f : (i_y < -1.0f ? -1.0f : i_y);
+}
+
+}  // namespace
+
+CPK4Algorithm::CPK4Algorithm()
+{
+    // Until the coefficients are computed every section passes its input.
+    m_dcL.SetCoefficient(0.0);
+    m_dcR.SetCoefficient(0.0);
+    SelectVariant();
+}
+
+CPK4Algorithm::~CPK4Algorithm() = default;
+
+double CPK4Algorithm::OnePole(double i_frequency) const
+{
+    const double rate = m_sampleRate > 0 ? double(m_sampleRate) : double(c_defaultSampleRate);
+    return DspOnePoleCoefficient(i_frequency, rate);
+}
+
+void CPK4Algorithm::Initialize(int32_t i_inputs, int32_t i_channels, int32_t i_sampleRate, bool i_longHistory)
+{
+    CPlugInAlgorithm::Initialize(i_inputs, i_channels, i_sampleRate, i_longHistory);
+    // Meter 0 is the gain reduction, meters 1 and 2 the outputs.
+    CMeterCache::Setup(i_channels + 1, i_sampleRate, i_longHistory);
+
+    m_atk1 = m_rel1 = m_atk2 = m_rel2 = m_atk3 = m_rel3 = 0.0;
+    m_attackIndex = m_releaseIndex = 0;
+    m_compressGain = 0.0;
+    m_k = 0.0;
+    m_outputGain = m_outputTarget = 1.0;
+    m_blend = 1.0;
+
+    const float rate = i_sampleRate == 0 ? c_defaultRate : float(i_sampleRate);
+    for (CBiquadT<double>* section : {&m_hp, &m_ap, &m_lp}) {
+        section->m_sampleRate = rate;
+        section->Reset();
+    }
+    ComputeHighPass();
+    ComputeAllPass();
+    ComputeLowPass();
+
+    const double dc = OnePole(c_dcFrequency);
+    for (CLowPassT<double>* filter : {&m_dcL, &m_dcR}) {
+        filter->m_sampleRate = rate;
+        filter->SetCoefficient(dc);
+        filter->Reset();
+    }
+    m_s100 = OnePole(c_smoothingFrequency);
+    m_sidechain = false;
+    m_listen = false;
+    SelectVariant();
+    SetLimit(false);
+}
+
+void CPK4Algorithm::Reset()
+{
+    m_e1 = m_e2 = m_e3 = 0.0;
+    m_d = 0.0;
+    m_prevL = m_prevR = 0.0f;
+    m_hp.Reset();
+    m_ap.Reset();
+    m_lp.Reset();
+    m_dcL.Reset();
+    m_dcR.Reset();
+}
+
+void CPK4Algorithm::OnChannelsChanged(int32_t i_inputs, int32_t i_channels)
+{
+    m_inputCount = i_inputs;
+    m_channelCount = i_channels;
+    SelectVariant();
+}
+
+void CPK4Algorithm::SetFlag(bool i_bypassed)
+{
+    CPlugInAlgorithm::SetFlag(i_bypassed);
+    SelectVariant();
+}
+
+int32_t CPK4Algorithm::GetLatency()
+{
+    return 1;
+}
+
+void CPK4Algorithm::SelectVariant()
+{
+    const bool mono = m_channelCount <= 1;
+    Variant variant;
+    if (m_bypassed)
+        variant = mono ? &CPK4Algorithm::BypassMono : &CPK4Algorithm::BypassStereo;
+    else if (m_listen)
+        variant = &CPK4Algorithm::ProcessListen;
+    else
+        variant = mono ? &CPK4Algorithm::ProcessMono : &CPK4Algorithm::ProcessStereo;
+    m_variant = variant;
+}
+
+void CPK4Algorithm::Process(float** i_in, float** i_out, int32_t i_frames, int32_t i_channels)
+{
+    if (i_channels < 1 || i_frames < 0 || !i_in || !i_out)
+        return;
+    // The variant follows the stored channel count; a block that brings
+    // fewer channels runs the mono form instead of reading a buffer that is
+    // not there, and outputs beyond those the variant writes are silence.
+    const int32_t channels = std::min(i_channels, int32_t(2));
+    Variant variant = m_variant;
+    if (channels < 2) {
+        if (variant == &CPK4Algorithm::ProcessStereo)
+            variant = &CPK4Algorithm::ProcessMono;
+        else if (variant == &CPK4Algorithm::BypassStereo)
+            variant = &CPK4Algorithm::BypassMono;
+    }
+    const bool mono = variant == &CPK4Algorithm::ProcessMono || variant == &CPK4Algorithm::BypassMono;
+    (this->*variant)(i_in, i_out, i_frames, channels);
+    for (int32_t ch = mono ? 1 : channels; ch < i_channels; ++ch)
+        std::fill(i_out[ch], i_out[ch] + i_frames, 0.0f);
+}
+
+const float* CPK4Algorithm::SideChainInput(float** i_in, int32_t i_channels) const
+{
+    if (m_inputCount <= i_channels)
+        return nullptr;
+    return i_in[i_channels];
+}
+
+void CPK4Algorithm::ProcessStereo(float** i_in, float** i_out, int32_t i_frames, int32_t)
+{
+    const float* inL = i_in[0];
+    const float* inR = i_in[1];
+    float* outL = i_out[0];
+    float* outR = i_out[1];
+    const float* sideChain = m_sidechain ? SideChainInput(i_in, 2) : nullptr;
+    const float* detL = sideChain ? sideChain : inL;
+    const float* detR = sideChain ? sideChain : inR;
+
+    const bool limit = m_limit;
+    const double atk1 = m_atk1, rel1 = m_rel1, atk2 = m_atk2, rel2 = m_rel2, atk3 = m_atk3, rel3 = m_rel3;
+    const double halfK = m_k * 0.5;
+    const double mix = m_mix;
+    const double s100 = m_s100;
+    const double blendTarget = m_blendTarget;
+    const double outputTarget = m_outputTarget;
+    double e1 = m_e1, e2 = m_e2, e3 = m_e3;
+    double d = m_d;
+    double blend = m_blend;
+    double gain = m_outputGain;
+    float prevL = m_prevL, prevR = m_prevR;
+    CBiquadT<double> hp = m_hp;
+    CBiquadT<double> ap = m_ap;
+    CBiquadT<double> lp = m_lp;
+    float minGain = 2.0f;
+    float peakL = 0.0f, peakR = 0.0f;
+
+    for (int32_t i = 0; i < i_frames; ++i) {
+        float dd = float(d);
+        if (limit)
+            dd = dd * dd;
+        const double D = double(dd);
+        e1 = Follow(e1, D, atk1, rel1);
+        e2 = Follow(e2, D, atk2, rel2);
+        e3 = Follow(e3, D, atk3, rel3);
+
+        float m = float(e1);
+        if (e2 > m)
+            m = float(e2);
+        if (e3 > m)
+            m = float(e3);
+        const float x = m * 16.0f;
+        const double X = x > 1.0f ? 1.0 : double(x);
+
+        float a = float(Run(ap, X));
+        if (a < 0.0f)
+            a = 0.0f;
+        const float g0 = a > 1.0f ? 0.0f : 1.0f - a;
+        float g = g0 * g0;
+        g = g * g;
+        if (limit)
+            g = g * g;
+
+        const float dryL = prevL, dryR = prevR;
+        const float aL = g * dryL;
+        const float aR = g * dryR;
+        prevL = inL[i];
+        prevR = inR[i];
+        minGain = std::min(minGain, g);
+
+        const float t = float(mix * Run(lp, X));
+        const double sL = double(aL + t);
+        const double sR = double(aR + t);
+        const double hL = double(float(sL - RunDC(m_dcL, sL)));
+        const double hR = double(float(sR - RunDC(m_dcR, sR)));
+
+        blend = blend + (blendTarget - blend) * s100;
+        gain = gain + (outputTarget - gain) * s100;
+
+        const float yL = ClampOutput(float(double(float(blend * hL + (1.0 - blend) * double(dryL))) * gain));
+        const float yR = ClampOutput(float(double(float(blend * hR + (1.0 - blend) * double(dryR))) * gain));
+        peakL = std::max(peakL, std::fabs(yL));
+        peakR = std::max(peakR, std::fabs(yR));
+
+        // The detector for the next frame; only the upper side of its input
+        // is limited.
+        const float qL = std::min(1.0f, detL[i]);
+        const float qR = std::min(1.0f, detR[i]);
+        const double s = double(qL + qR) * 0.5;
+        const double h = Run(hp, s);
+        const double v = std::min(1.0, double(std::fabs(float(h) * g)));
+        d = halfK * v;
+        if (d > 1.0)
+            d = 1.0;
+
+        outL[i] = yL;
+        outR[i] = yR;
+    }
+
+    m_e1 = e1;
+    m_e2 = e2;
+    m_e3 = e3;
+    m_d = d;
+    m_blend = blend;
+    m_outputGain = gain;
+    m_prevL = prevL;
+    m_prevR = prevR;
+    m_hp = hp;
+    m_ap = ap;
+    m_lp = lp;
+    // One fold per block gives the same block values as a call per frame.
+    if (i_frames > 0) {
+        SetNegativePeak(0, minGain);
+        SetPeak(1, peakL);
+        SetPeak(2, peakR);
+    }
+}
+
+void CPK4Algorithm::ProcessMono(float** i_in, float** i_out, int32_t i_frames, int32_t)
+{
+    const float* in = i_in[0];
+    float* out = i_out[0];
+    const float* sideChain = m_sidechain ? SideChainInput(i_in, 1) : nullptr;
+    const float* det = sideChain ? sideChain : in;
+
+    const bool limit = m_limit;
+    const double atk1 = m_atk1, rel1 = m_rel1, atk2 = m_atk2, rel2 = m_rel2, atk3 = m_atk3, rel3 = m_rel3;
+    const double halfK = m_k * 0.5;
+    const double mix = m_mix;
+    const double s100 = m_s100;
+    const double blendTarget = m_blendTarget;
+    const double outputTarget = m_outputTarget;
+    double e1 = m_e1, e2 = m_e2, e3 = m_e3;
+    double d = m_d;
+    double blend = m_blend;
+    double gain = m_outputGain;
+    float prev = m_prevL;
+    CBiquadT<double> hp = m_hp;
+    CBiquadT<double> ap = m_ap;
+    CBiquadT<double> lp = m_lp;
+    float minGain = 2.0f;
+    float peak = 0.0f;
+
+    for (int32_t i = 0; i < i_frames; ++i) {
+        float dd = float(d);
+        if (limit)
+            dd = dd * dd;
+        const double D = double(dd);
+        e1 = Follow(e1, D, atk1, rel1);
+        e2 = Follow(e2, D, atk2, rel2);
+        e3 = Follow(e3, D, atk3, rel3);
+
+        float m = float(e1);
+        if (e2 > m)
+            m = float(e2);
+        if (e3 > m)
+            m = float(e3);
+        const float x = m * 16.0f;
+        const double X = x > 1.0f ? 1.0 : double(x);
+
+        float a = float(Run(ap, X));
+        if (a < 0.0f)
+            a = 0.0f;
+        const float g0 = a > 1.0f ? 0.0f : 1.0f - a;
+        float g = g0 * g0;
+        g = g * g;
+        if (limit)
+            g = g * g;
+
+        const float dry = prev;
+        const float aL = g * dry;
+        prev = in[i];
+        minGain = std::min(minGain, g);
+
+        const float t = float(mix * Run(lp, X));
+        const double sL = double(aL + t);
+        const double hL = double(float(sL - RunDC(m_dcL, sL)));
+
+        blend = blend + (blendTarget - blend) * s100;
+        gain = gain + (outputTarget - gain) * s100;
+
+        const float y = ClampOutput(float(double(float(blend * hL + (1.0 - blend) * double(dry))) * gain));
+        peak = std::max(peak, std::fabs(y));
+
+        const double s = double(std::min(1.0f, det[i]));
+        const double h = Run(hp, s);
+        const double v = std::min(1.0, double(std::fabs(float(h) * g)));
+        d = halfK * v;
+        if (d > 1.0)
+            d = 1.0;
+
+        out[i] = y;
+    }
+
+    m_e1 = e1;
+    m_e2 = e2;
+    m_e3 = e3;
+    m_d = d;
+    m_blend = blend;
+    m_outputGain = gain;
+    m_prevL = prev;
+    m_hp = hp;
+    m_ap = ap;
+    m_lp = lp;
+    if (i_frames > 0) {
+        SetNegativePeak(0, minGain);
+        SetPeak(1, peak);
+    }
+}
+
+void CPK4Algorithm::ProcessListen(float** i_in, float** i_out, int32_t i_frames, int32_t i_channels)
+{
+    // The side chain is the buffer after the channels, whatever the
+    // side-chain setting says.
+    const int32_t channels = i_channels;
+    const float* sideChain = SideChainInput(i_in, channels);
+    const float* source = sideChain ? sideChain : i_in[0];
+    float* first = i_out[0];
+    float* last = i_out[channels - 1];
+    float peak = 0.0f;
+    for (int32_t i = 0; i < i_frames; ++i) {
+        const float x = source[i];
+        first[i] = x;
+        last[i] = x;
+        peak = std::max(peak, std::fabs(x));
+    }
+    if (i_frames > 0) {
+        SetNegativePeak(0, 1.0f);
+        SetPeak(1, peak);
+        if (channels == 2)
+            SetPeak(2, 0.0f);
+    }
+}
+
+void CPK4Algorithm::BypassMono(float** i_in, float** i_out, int32_t i_frames, int32_t)
+{
+    const float* in = i_in[0];
+    float* out = i_out[0];
+    float prev = m_prevL;
+    float peak = 0.0f;
+    for (int32_t i = 0; i < i_frames; ++i) {
+        const float x = in[i];
+        out[i] = prev;
+        prev = x;
+        peak = std::max(peak, std::fabs(x));
+    }
+    m_prevL = prev;
+    if (i_frames > 0)
+        SetPeak(1, peak);
+    SetNegativePeak(0, 1.0f);
+}
+
+void CPK4Algorithm::BypassStereo(float** i_in, float** i_out, int32_t i_frames, int32_t)
+{
+    const float* inL = i_in[0];
+    const float* inR = i_in[1];
+    float* outL = i_out[0];
+    float* outR = i_out[1];
+    float prevL = m_prevL, prevR = m_prevR;
+    float peakL = 0.0f, peakR = 0.0f;
+    for (int32_t i = 0; i < i_frames; ++i) {
+        const float xL = inL[i];
+        const float xR = inR[i];
+        outL[i] = prevL;
+        outR[i] = prevR;
+        prevL = xL;
+        prevR = xR;
+        peakL = std::max(peakL, std::fabs(xL));
+        peakR = std::max(peakR, std::fabs(xR));
+    }
+    m_prevL = prevL;
+    m_prevR = prevR;
+    if (i_frames > 0) {
+        SetPeak(1, peakL);
+        SetPeak(2, peakR);
+    }
+    SetNegativePeak(0, 1.0f);
+}
+
+// --- Settings ---
+
+void CPK4Algorithm::SetCompress(double i_gain)
+{
+    m_compressGain = i_gain;
+    m_k = m_limit ? i_gain * 0.25 * c_limitDetectorGain : i_gain * 0.25;
+}
+
+void CPK4Algorithm::SetOutput(double i_gain)
+{
+    m_outputTarget = DspQuantize24(i_gain);
+}
+
+void CPK4Algorithm::SetBlend(double i_value)
+{
+    m_blendTarget = DspQuantize24(i_value);
+}
+
+void CPK4Algorithm::SetListen(bool i_listen)
+{
+    m_listen = i_listen;
+    SelectVariant();
+}
+
+void CPK4Algorithm::SetSidechain(bool i_sidechain)
+{
+    m_sidechain = i_sidechain;
+}
+
+void CPK4Algorithm::SetParameter(int32_t, double) {}
+
+void CPK4Algorithm::SetAttackCoefficients(double i_attack1, double i_attack2)
+{
+    m_atk1 = i_attack1;
+    m_atk2 = i_attack2;
+}
+
+void CPK4Algorithm::SetRelease2Coefficient(double i_release2)
+{
+    m_rel2 = i_release2;
+}
+
+void CPK4Algorithm::SetReleaseCoefficients(double i_release1, double i_attack3, double i_release3)
+{
+    m_rel1 = i_release1;
+    m_atk3 = i_attack3;
+    m_rel3 = i_release3;
+}
+
+CPK4Algorithm::SFollowerRow CPK4Algorithm::AttackFrequencies(bool i_limit, int32_t i_index)
+{
+    const int32_t i = ClampIndex(i_index);
+    if (i_limit)
+        return {c_limitAttack[i][0], c_limitAttack[i][1], c_limitAttack[i][2]};
+    return {c_normalAttack[i][0], c_normalAttack[i][1], 0.0};
+}
+
+CPK4Algorithm::SFollowerRow CPK4Algorithm::ReleaseFrequencies(bool i_limit, int32_t i_index)
+{
+    const int32_t i = ClampIndex(i_index);
+    if (i_limit)
+        return {c_limitRelease[i][0], c_limitRelease[i][1], c_limitRelease[i][2]};
+    return {c_normalRelease[i][0], c_release2Frequency, c_normalRelease[i][2]};
+}
+
+void CPK4Algorithm::ApplyLimitCurve()
+{
+    const SFollowerRow attack = AttackFrequencies(true, m_attackIndex);
+    const SFollowerRow release = ReleaseFrequencies(true, m_releaseIndex);
+    m_atk1 = OnePole(attack.m_first);
+    m_atk2 = OnePole(attack.m_second);
+    m_atk3 = OnePole(attack.m_third);
+    m_rel1 = OnePole(release.m_first);
+    m_rel2 = OnePole(release.m_second);
+    m_rel3 = OnePole(release.m_third);
+}
+
+void CPK4Algorithm::SetAttack(int32_t i_index)
+{
+    m_attackIndex = ClampIndex(i_index);
+    if (m_limit) {
+        ApplyLimitCurve();
+        return;
+    }
+    const SFollowerRow attack = AttackFrequencies(false, m_attackIndex);
+    SetAttackCoefficients(OnePole(attack.m_first), OnePole(attack.m_second));
+}
+
+void CPK4Algorithm::SetRelease(int32_t i_index)
+{
+    m_releaseIndex = ClampIndex(i_index);
+    if (m_limit) {
+        ApplyLimitCurve();
+        return;
+    }
+    const int32_t i = m_releaseIndex;
+    SetReleaseCoefficients(OnePole(c_normalRelease[i][0]), OnePole(c_normalRelease[i][1]),
+                           OnePole(c_normalRelease[i][2]));
+    SetRelease2Coefficient(OnePole(c_release2Frequency));
+}
+
+void CPK4Algorithm::SetLimit(bool i_limit)
+{
+    m_limit = i_limit;
+    ComputeAllPass();
+    m_ap.Reset();
+    ComputeHighPass();
+    m_hp.Reset();
+    m_mix = i_limit ? c_limitMix : c_normalMix;
+    SetAttack(m_attackIndex);
+    SetRelease(m_releaseIndex);
+    SetCompress(m_compressGain);
+}
+
+std::array<double, 6> CPK4Algorithm::GetFollowerCoefficients() const
+{
+    return {m_atk1, m_rel1, m_atk2, m_rel2, m_atk3, m_rel3};
+}
+
+// --- Filter coefficients ---
+
+void CPK4Algorithm::ComputeHighPass()
+{
+    const double w = (m_limit ? c_highPassLimitW : c_highPassNormalW) / RecordRate(m_hp);
+    const double cs = std::cos(w);
+    const double sn = std::sin(w);
+    const double a0 = 1.0 + sn / c_highPassDivisor;
+    const double b0 = QuantiseCoefficient((1.0 + cs) * 0.5 / a0);
+    m_hp.SetCoefficients(b0, QuantiseCoefficient(-(1.0 + cs) / a0), b0, QuantiseCoefficient(cs * -2.0 / a0),
+                         QuantiseCoefficient((1.0 - sn / c_highPassDivisor) / a0));
+}
+
+void CPK4Algorithm::ComputeAllPass()
+{
+    const double w = c_allPassW / RecordRate(m_ap);
+    const double cs = std::cos(w);
+    const double sn = std::sin(w);
+    const double a0 = 1.0 + sn / c_allPassDivisor;
+    const double b0 = QuantiseCoefficient((1.0 - sn / c_allPassDivisor) / a0);
+    const double b1 = QuantiseCoefficient(cs * -2.0 / a0);
+    const double b2 = QuantiseCoefficient(a0 / a0);
+    m_ap.SetCoefficients(b0, b1, b2, b1, b0);
+}
+
+void CPK4Algorithm::ComputeLowPass()
+{
+    const double w = c_lowPassW / RecordRate(m_lp);
+    const double cs = std::cos(w);
+    const double sn = std::sin(w);
+    const double a0 = 1.0 + sn / c_lowPassDivisor;
+    const double b0 = QuantiseCoefficient((1.0 - cs) * 0.5 / a0);
+    m_lp.SetCoefficients(b0, QuantiseCoefficient((1.0 - cs) / a0), b0, QuantiseCoefficient(cs * -2.0 / a0),
+                         QuantiseCoefficient((1.0 - sn / c_lowPassDivisor) / a0));
+}
+
+// --- The DSP card's words ---
+
+std::array<int32_t, 5> CPK4Algorithm::BiquadWords(const CBiquadT<double>& i_section)
+{
+    return {DspToFixed24(i_section.m_b0 * 0.5), DspToFixed24(i_section.m_b1 * 0.5),
+            DspToFixed24(i_section.m_b2 * 0.5), DspToFixed24(i_section.m_a1 * -0.5),
+            DspToFixed24(i_section.m_a2 * -0.5)};
+}
+
+int32_t CPK4Algorithm::CompressWord() const
+{
+    return DspToNegFixed24(m_k * 0.03125);
+}
+
+int32_t CPK4Algorithm::BlendWord(double i_value)
+{
+    return DspToFixed24(i_value);
+}
+
+int32_t CPK4Algorithm::OutputWord(double i_gain)
+{
+    return DspToNegFixed24(-(i_gain / 64.0));
+}
+
+int32_t CPK4Algorithm::MixWord() const
+{
+    return DspToFixed24(m_mix);
+}
+
+std::array<int32_t, 2> CPK4Algorithm::DCFilterWords(int32_t i_channel) const
+{
+    const CLowPassT<double>& filter = GetDCFilter(i_channel);
+    return {DspToFixed24(filter.m_c * 128.0), DspToFixed24(filter.m_p)};
+}
+
+int32_t CPK4Algorithm::SmoothingWord() const
+{
+    return DspToFixed24(double(float(m_s100)));
+}
+
+int32_t CPK4Algorithm::OnePoleFeedbackWord(double i_frequency) const
+{
+    return DspToFixed24(double(float(1.0 - OnePole(i_frequency))));
+}
+
+int64_t CPK4Algorithm::FollowerLong(double i_coefficient)
+{
+    const double scaled = std::trunc(8.0 * i_coefficient * c_followerScale);
+    // Coefficients are at most 1, so 8c x 2^47 stays far inside 64 bits;
+    // hold anything stranger at the ends instead of converting it blindly.
+    if (std::isnan(scaled))
+        return 0;
+    if (scaled >= 9.2e18)
+        return INT64_MAX;
+    if (scaled <= -9.2e18)
+        return INT64_MIN;
+    return int64_t(scaled);
+}
+
+bool CPK4Algorithm::FollowerOverflows(double i_coefficient)
+{
+    return 8.0 * i_coefficient >= 1.0;
+}
+
+bool CPK4Algorithm::TraceFollowerOverflow(const char* i_name, double i_coefficient)
+{
+    if (!FollowerOverflows(i_coefficient))
+        return false;
+    std::fprintf(stderr, "OVERFLOW %s\n", i_name ? i_name : "");
+    return true;
+}

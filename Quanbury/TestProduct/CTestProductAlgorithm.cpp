@@ -1,0 +1,6 @@
+#include "Quanbury/TestProduct/CTestProductAlgorithm.h"
+
+void CTestProductAlgorithm::Reset()
+{
+    CMeterCache::Reset();
+}

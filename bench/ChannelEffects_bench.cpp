@@ -1,0 +1,97 @@
+// Render cost of the equaliser and the compressor at 48 kHz, in frames per
+// second and as a multiple of real time ("xRealTime"), next to the base
+// algorithm's metered copy of the same blocks.
+#include "Common/QPlugIn/CPlugInAlgorithm.h"
+#include "Effects/Compressor/CPK4Algorithm.h"
+#include "Effects/Equaliser/CNB7Algorithm.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <vector>
+
+namespace {
+
+constexpr int32_t c_rate = 48000;
+
+class CCopy : public CPlugInAlgorithm {
+public:
+    void Reset() override {}
+    int32_t GetLatency() override { return 0; }
+};
+
+struct SBlocks {
+    SBlocks(int32_t i_channels, int32_t i_frames)
+        : in(size_t(i_channels) + 1, std::vector<float>(size_t(i_frames))),
+          out(size_t(i_channels), std::vector<float>(size_t(i_frames)))
+    {
+        for (size_t c = 0; c < in.size(); ++c) {
+            for (int32_t k = 0; k < i_frames; ++k)
+                in[c][size_t(k)] = float(0.7 * std::sin(0.031 * double(k) + double(c)) +
+                                         0.2 * std::sin(0.77 * double(k)));
+            inPointers.push_back(in[c].data());
+        }
+        for (auto& o : out)
+            outPointers.push_back(o.data());
+    }
+    std::vector<std::vector<float>> in;
+    std::vector<std::vector<float>> out;
+    std::vector<float*> inPointers;
+    std::vector<float*> outPointers;
+};
+
+void Render(benchmark::State& io_state, IPlugInAlgorithm& io_algorithm, CMeterCache& io_meters, int32_t i_channels)
+{
+    const int32_t frames = int32_t(io_state.range(0));
+    SBlocks blocks(i_channels, frames);
+    for (auto _ : io_state) {
+        io_algorithm.Process(blocks.inPointers.data(), blocks.outPointers.data(), frames, i_channels);
+        io_meters.PushBlock(frames);
+        benchmark::DoNotOptimize(blocks.outPointers.data());
+        benchmark::ClobberMemory();
+    }
+    const double total = double(io_state.iterations()) * double(frames);
+    io_state.SetItemsProcessed(int64_t(total));
+    io_state.counters["xRealTime"] = benchmark::Counter(total / double(c_rate), benchmark::Counter::kIsRate);
+}
+
+void BM_BaseCopyMono(benchmark::State& io_state)
+{
+    CCopy algorithm;
+    algorithm.Initialize(1, 1, c_rate, false);
+    Render(io_state, algorithm, algorithm, 1);
+}
+
+void BM_EqualiserMono(benchmark::State& io_state)
+{
+    CNB7Algorithm eq;
+    eq.Initialize(1, 1, c_rate, false);
+    eq.SetBass(6.0);
+    eq.SetMid(-3.0);
+    eq.SetTreble(4.0);
+    Render(io_state, eq, eq, 1);
+}
+
+void BM_CompressorMono(benchmark::State& io_state)
+{
+    CPK4Algorithm compressor;
+    compressor.Initialize(1, 1, c_rate, false);
+    compressor.SetCompress(3.0);
+    Render(io_state, compressor, compressor, 1);
+}
+
+void BM_CompressorStereo(benchmark::State& io_state)
+{
+    CPK4Algorithm compressor;
+    compressor.Initialize(2, 2, c_rate, false);
+    compressor.SetCompress(3.0);
+    Render(io_state, compressor, compressor, 2);
+}
+
+}  // namespace
+
+// Frames per block.
+BENCHMARK(BM_BaseCopyMono)->Arg(64)->Arg(512);
+BENCHMARK(BM_EqualiserMono)->Arg(64)->Arg(512);
+BENCHMARK(BM_CompressorMono)->Arg(64)->Arg(512);
+BENCHMARK(BM_CompressorStereo)->Arg(64)->Arg(512);
