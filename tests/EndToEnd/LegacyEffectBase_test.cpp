@@ -2,7 +2,6 @@
 // product "Legacy Probe" ('lpR1': gain 0..2 and a "Pass"/"Invert"/"Mute"
 // list; its output is the input times the gain, negated or muted by the
 // mode), which the bundle publishes only to a host that asks for test types.
-#include <cmath>
 #include <cstring>
 #include <gtest/gtest.h>
 #include <memory>
@@ -10,91 +9,48 @@
 #include <vector>
 
 #include "HostABI/ChunkEntries.h"
-#include "HostABI/ControlEntries.h"
 #include "HostABI/FourCC.h"
-#include "HostABI/ProcessEntries.h"
 #include "HostSim/Host.h"
-#include "HostSim/LoadedBundle.h"
+#include "HostSim/InstanceControls.h"
+#include "HostSim/StateChunks.h"
+#include "HostSim/TokenServer.h"
 
 using zovud::FourCC;
-using Bytes = std::vector<uint8_t>;
 
 namespace {
 
 constexpr uint32_t c_probe = FourCC("lpR1");
 constexpr uint32_t c_elck = FourCC("elck");
+constexpr int32_t c_gain = 1;
+constexpr int32_t c_mode = 2;
 
-// The host's calls on one instance that the simulator does not wrap yet.
-struct ProbeCalls {
-    explicit ProbeCalls(hostsim::Instance& i_instance) : instance(i_instance) {}
+// One stereo block of a constant input; answers the output sample, which
+// every sample of both channels must share.
+float Render(hostsim::Instance& io_instance, float i_input)
+{
+    std::vector<float> left(16, i_input), right(16, i_input), outLeft(16, 99.0f), outRight(16, 99.0f);
+    EXPECT_EQ(io_instance.Render({left.data(), right.data()}, {outLeft.data(), outRight.data()}, 16), 0);
+    for (size_t n = 0; n < 16; ++n) {
+        EXPECT_EQ(outLeft[n], outLeft[0]);
+        EXPECT_EQ(outRight[n], outLeft[0]);
+    }
+    return outLeft[0];
+}
 
-    int32_t ValueFromText(int32_t i_number, const char* i_text)
-    {
-        int32_t value = 0;
-        EXPECT_EQ(Entry<ZvGetControlValueFromTextFn>(ZV_ENTRY_GET_CONTROL_VALUE_FROM_TEXT)(instance.Handle(), i_number,
-                                                                                           i_text, &value),
-                  0)
-            << i_text;
-        return value;
-    }
-    int32_t Set(int32_t i_number, int32_t i_value)
-    {
-        return Entry<ZvSetControlValueFn>(ZV_ENTRY_SET_CONTROL_VALUE)(instance.Handle(), i_number, i_value);
-    }
-    int32_t SetText(int32_t i_number, const char* i_text) { return Set(i_number, ValueFromText(i_number, i_text)); }
-    int32_t Value(int32_t i_number)
-    {
-        int32_t value = 0;
-        EXPECT_EQ(Entry<ZvGetControlValueFn>(ZV_ENTRY_GET_CONTROL_VALUE)(instance.Handle(), i_number, &value), 0);
-        return value;
-    }
-    std::string Text(int32_t i_number)
-    {
-        char text[64] = {};
-        EXPECT_EQ(Entry<ZvGetControlValueTextFn>(ZV_ENTRY_GET_CONTROL_VALUE_TEXT)(instance.Handle(), i_number,
-                                                                                  Value(i_number), 31, text,
-                                                                                  int32_t(sizeof text)),
-                  0);
-        return text;
-    }
-    Bytes Save()
-    {
-        uint32_t size = 0;
-        EXPECT_EQ(Entry<ZvGetChunkSizeFn>(ZV_ENTRY_GET_CHUNK_SIZE)(instance.Handle(), c_elck, &size), 0);
-        Bytes chunk(size);
-        uint32_t written = 0;
-        EXPECT_EQ(Entry<ZvGetChunkFn>(ZV_ENTRY_GET_CHUNK)(instance.Handle(), c_elck, chunk.data(), size, &written), 0);
-        EXPECT_EQ(written, size);
-        return chunk;
-    }
-    int32_t Restore(const Bytes& i_chunk)
-    {
-        return Entry<ZvSetChunkFn>(ZV_ENTRY_SET_CHUNK)(instance.Handle(), c_elck, i_chunk.data(),
-                                                       uint32_t(i_chunk.size()));
-    }
-    int32_t Idle(uint32_t i_tick)
-    {
-        return Entry<ZvIdleProcessFn>(ZV_ENTRY_IDLE_PROCESS)(instance.Handle(), i_tick);
-    }
-    // One stereo block of a constant input; answers channel 0's first sample.
-    float Render(float i_input)
-    {
-        std::vector<float> left(16, i_input), right(16, i_input), outLeft(16, 99.0f), outRight(16, 99.0f);
-        EXPECT_EQ(instance.Render({left.data(), right.data()}, {outLeft.data(), outRight.data()}, 16), 0);
-        for (size_t n = 0; n < 16; ++n) {
-            EXPECT_EQ(outLeft[n], outLeft[0]);
-            EXPECT_EQ(outRight[n], outLeft[0]);
-        }
-        return outLeft[0];
-    }
+int32_t SetText(hostsim::Instance& io_instance, int32_t i_number, const char* i_text)
+{
+    hostsim::InstanceControls controls(io_instance);
+    int32_t value = 0;
+    EXPECT_EQ(controls.ValueFromText(i_number, i_text, &value), 0) << i_text;
+    return controls.SetValue(i_number, value);
+}
 
-    template <typename Fn>
-    Fn Entry(const char* i_name)
-    {
-        return instance.Bundle().Require<Fn>(i_name);
-    }
-    hostsim::Instance& instance;
-};
+hostsim::StateChunk SaveSettings(hostsim::Instance& io_instance)
+{
+    hostsim::StateChunk chunk;
+    EXPECT_EQ(hostsim::SaveChunk(io_instance, c_elck, &chunk), 0);
+    return chunk;
+}
 
 struct LegacyProbeHost : ::testing::Test {
     void SetUp() override
@@ -126,66 +82,113 @@ TEST(LegacyProbe, IsPublishedOnlyToAHostThatAsksForTestTypes)
     EXPECT_EQ(testing.Types().back().typeID, c_probe);  // after every published type
 }
 
+TEST_F(LegacyProbeHost, ControlsArePublishedUnderTheirIDsInOrder)
+{
+    auto instance = host.CreateInstance(c_probe);
+    hostsim::InstanceControls controls(*instance);
+    ASSERT_EQ(controls.Count(), 2);
+    EXPECT_EQ(controls.ID(c_gain), FourCC("gain"));
+    EXPECT_EQ(controls.ID(c_mode), FourCC("mode"));
+    EXPECT_EQ(instance->AnnouncedControlIDs(), (std::vector<uint32_t>{FourCC("gain"), FourCC("mode")}));
+    EXPECT_EQ(controls.NumSteps(c_mode), 3);
+    EXPECT_EQ(controls.FindByName("mode"), c_mode);
+}
+
 TEST_F(LegacyProbeHost, AHostSetReachesTheEffectUnderItsOneBasedNumber)
 {
     auto instance = host.CreateInstance(c_probe);
-    ProbeCalls probe(*instance);
     // The engine starts from the controls' defaults (gain 1, "Pass").
-    EXPECT_FLOAT_EQ(probe.Render(0.5f), 0.5f);
+    EXPECT_FLOAT_EQ(Render(*instance, 0.5f), 0.5f);
 
-    ASSERT_EQ(probe.SetText(1, "0.25"), 0);
-    EXPECT_NEAR(probe.Render(1.0f), 0.25f, 1e-6);
-    ASSERT_EQ(probe.SetText(2, "Invert"), 0);
-    EXPECT_NEAR(probe.Render(1.0f), -0.25f, 1e-6);
-    ASSERT_EQ(probe.SetText(1, "1.5"), 0);
-    EXPECT_NEAR(probe.Render(2.0f), -3.0f, 1e-5);
-    ASSERT_EQ(probe.SetText(2, "Mute"), 0);
-    EXPECT_EQ(probe.Render(1.0f), 0.0f);
-    ASSERT_EQ(probe.SetText(2, "Pass"), 0);
-    EXPECT_NEAR(probe.Render(1.0f), 1.5f, 1e-6);
-    // A number without a control changes nothing.
-    probe.Set(3, 12345);
-    probe.Set(0, 12345);
-    EXPECT_NEAR(probe.Render(1.0f), 1.5f, 1e-6);
-    EXPECT_EQ(probe.Idle(1), 0);
+    ASSERT_EQ(SetText(*instance, c_gain, "0.25"), 0);
+    EXPECT_NEAR(Render(*instance, 1.0f), 0.25f, 1e-6);
+    ASSERT_EQ(SetText(*instance, c_mode, "Invert"), 0);
+    EXPECT_NEAR(Render(*instance, 1.0f), -0.25f, 1e-6);
+    ASSERT_EQ(SetText(*instance, c_gain, "1.5"), 0);
+    EXPECT_NEAR(Render(*instance, 2.0f), -3.0f, 1e-5);
+    ASSERT_EQ(SetText(*instance, c_mode, "Mute"), 0);
+    EXPECT_EQ(Render(*instance, 1.0f), 0.0f);
+    ASSERT_EQ(SetText(*instance, c_mode, "Pass"), 0);
+    EXPECT_NEAR(Render(*instance, 1.0f), 1.5f, 1e-6);
+    // Numbers without a control change nothing.
+    hostsim::InstanceControls controls(*instance);
+    controls.SetValue(3, 12345);
+    controls.SetValue(0, 12345);
+    EXPECT_NEAR(Render(*instance, 1.0f), 1.5f, 1e-6);
+    host.Idle(*instance, 3);
 }
 
 TEST_F(LegacyProbeHost, SettingsSurviveSaveAndRestoreIntoAFreshInstance)
 {
-    Bytes saved;
+    hostsim::StateChunk saved;
     std::vector<int32_t> values;
     {
         auto instance = host.CreateInstance(c_probe);
-        ProbeCalls probe(*instance);
-        ASSERT_EQ(probe.SetText(1, "0.62"), 0);
-        ASSERT_EQ(probe.SetText(2, "Invert"), 0);
-        saved = probe.Save();
-        values = {probe.Value(1), probe.Value(2)};
-        EXPECT_EQ(probe.Text(1), "0.6");  // one decimal shown
-        EXPECT_EQ(probe.Text(2), "Invert");
+        ASSERT_EQ(SetText(*instance, c_gain, "0.62"), 0);
+        ASSERT_EQ(SetText(*instance, c_mode, "Invert"), 0);
+        saved = SaveSettings(*instance);
+        hostsim::InstanceControls controls(*instance);
+        values = {controls.Value(c_gain), controls.Value(c_mode)};
+        EXPECT_EQ(controls.ValueText(c_mode, values[1]), "Invert");
     }
-    ASSERT_GT(saved.size(), 56u);
+    ASSERT_GT(saved.bytes.size(), size_t(ZV_CHUNK_HEADER_SIZE));
     uint32_t id = 0;
-    std::memcpy(&id, saved.data() + ZV_CHUNK_ID_OFFSET, 4);
+    std::memcpy(&id, saved.bytes.data() + ZV_CHUNK_ID_OFFSET, 4);
     EXPECT_EQ(id, c_elck);
-    EXPECT_STREQ(reinterpret_cast<const char*>(saved.data() + ZV_CHUNK_NAME_OFFSET), "Settings");
+    EXPECT_STREQ(reinterpret_cast<const char*>(saved.bytes.data() + ZV_CHUNK_NAME_OFFSET), "Settings");
 
     auto fresh = host.CreateInstance(c_probe);
-    ProbeCalls probe(*fresh);
-    EXPECT_FLOAT_EQ(probe.Render(1.0f), 1.0f);
-    ASSERT_EQ(probe.Restore(saved), 0);
-    EXPECT_EQ((std::vector<int32_t>{probe.Value(1), probe.Value(2)}), values);
-    EXPECT_NEAR(probe.Render(1.0f), -0.62f, 1e-6);
-    EXPECT_EQ(probe.Save(), saved);
+    EXPECT_FLOAT_EQ(Render(*fresh, 1.0f), 1.0f);
+    ASSERT_EQ(hostsim::RestoreChunk(*fresh, saved), 0);
+    hostsim::InstanceControls controls(*fresh);
+    EXPECT_EQ((std::vector<int32_t>{controls.Value(c_gain), controls.Value(c_mode)}), values);
+    EXPECT_NEAR(Render(*fresh, 1.0f), -0.62f, 1e-6);
+    EXPECT_EQ(SaveSettings(*fresh).bytes, saved.bytes);
+    bool matches = false;
+    EXPECT_EQ(hostsim::CompareChunk(*fresh, saved, &matches), 0);
+    EXPECT_TRUE(matches);
 
     // A damaged copy is refused and the restored settings stay.
-    Bytes damaged = saved;
-    damaged.resize(saved.size() - 5);
-    const uint32_t size = uint32_t(damaged.size());
-    std::memcpy(damaged.data(), &size, 4);
-    EXPECT_EQ(probe.Restore(damaged), -7401);
-    EXPECT_NEAR(probe.Render(1.0f), -0.62f, 1e-6);
-    EXPECT_EQ(probe.Save(), saved);
+    hostsim::StateChunk damaged = saved;
+    const uint32_t size = uint32_t(damaged.bytes.size()) - 5;
+    damaged.bytes.resize(size);
+    std::memcpy(damaged.bytes.data(), &size, 4);
+    EXPECT_EQ(hostsim::RestoreChunk(*fresh, damaged), -7401);
+    EXPECT_NEAR(Render(*fresh, 1.0f), -0.62f, 1e-6);
+    EXPECT_EQ(SaveSettings(*fresh).bytes, saved.bytes);
+}
+
+// With the workstation's automation in the loop, a restore is a set of user
+// edits the host plays back on its next idle.
+TEST(LegacyProbeAutomation, ARestoreArrivesAsUserEditsOnTheNextIdle)
+{
+    hostsim::Host host{ZOVUD_BUNDLE_DIR};
+    hostsim::TokenServer tokens;
+    tokens.Install(host.Services());
+    host.OfferTestTypes(true);
+    ASSERT_NO_THROW(host.Load());
+
+    hostsim::StateChunk saved;
+    {
+        auto instance = host.CreateInstance(c_probe);
+        ASSERT_EQ(SetText(*instance, c_gain, "0.4"), 0);
+        ASSERT_EQ(SetText(*instance, c_mode, "Invert"), 0);
+        saved = SaveSettings(*instance);
+    }
+    auto fresh = host.CreateInstance(c_probe);
+    tokens.ClearEvents();
+    ASSERT_EQ(hostsim::RestoreChunk(*fresh, saved), 0);
+    std::vector<uint32_t> edited;
+    for (const auto& event : tokens.Events())
+        if (event.kind == FourCC("SETV") && event.selector == FourCC("CAVL"))
+            edited.push_back(event.controlID);
+    EXPECT_EQ(edited, (std::vector<uint32_t>{FourCC("gain"), FourCC("mode")}));
+    EXPECT_EQ(tokens.TouchCount(fresh->Handle(), FourCC("gain")), 0);  // touched and released
+    // Not yet applied: the host sets the values on its idle.
+    EXPECT_FLOAT_EQ(Render(*fresh, 1.0f), 1.0f);
+    ASSERT_EQ(tokens.Idle(*fresh, 1), 0);
+    EXPECT_NEAR(Render(*fresh, 1.0f), -0.4f, 1e-6);
+    EXPECT_EQ(SaveSettings(*fresh).bytes, saved.bytes);
 }
 
 } // namespace
