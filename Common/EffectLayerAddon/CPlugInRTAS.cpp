@@ -1,10 +1,10 @@
 #include "Common/EffectLayerAddon/CPlugInRTAS.h"
 
-#include "Common/EffectLayerAddon/ScopedDenormalMode.h"
+#include "Common/QPlugIn/CDenormalScope.h"
 
 void CPlugInRTAS::RenderAudio(float** i_inputs, float** o_outputs, int32_t i_frames)
 {
-    const ScopedDenormalMode mode;
+    const CDenormalScope denormals;
     Process(i_inputs, o_outputs, i_frames, GetNumChannels());
 }
 

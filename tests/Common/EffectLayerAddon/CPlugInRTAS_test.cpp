@@ -4,7 +4,7 @@
 #include <stdexcept>
 #include <vector>
 
-#include "Common/EffectLayerAddon/ScopedDenormalMode.h"
+#include "Common/QPlugIn/CDenormalScope.h"
 #include "HostABI/FourCC.h"
 #include "HostLibrary/CEffectTypeRTAS.h"
 
@@ -12,13 +12,22 @@ using zovud::FourCC;
 
 namespace {
 
+uint32_t CurrentMode()
+{
+#ifdef ZOVUD_HAS_MXCSR
+    return _mm_getcsr();
+#else
+    return 0;
+#endif
+}
+
 // An effect's host part as the older effects build it: an algorithm of its
 // own, reached through CPlugInRTAS.
 class CHalfGainRTAS : public CPlugInRTAS {
 public:
     void Process(float** i_in, float** i_out, int32_t i_frames, int32_t i_channels) override
     {
-        modeDuringProcess = ScopedDenormalMode::CurrentMode();
+        modeDuringProcess = CurrentMode();
         channelsSeen = i_channels;
         ++calls;
         if (throwInProcess)
@@ -53,15 +62,15 @@ TEST_F(PlugInRTASTest, TheHostRenderReachesTheAlgorithmWithTheChannelCountAndFlu
     const float* in[] = {left.data(), right.data()};
     float* out[] = {outLeft.data(), outRight.data()};
 
-    const uint32_t before = ScopedDenormalMode::CurrentMode();
+    const uint32_t before = CurrentMode();
     ASSERT_EQ(process.Render(in, 2, out, 2, 3), 0);
     EXPECT_EQ(outLeft, (std::vector<float>{0.5f, -1.0f, 2.0f}));
     EXPECT_EQ(outRight, (std::vector<float>{4.0f, 0.0f, -0.5f}));
     EXPECT_EQ(process.channelsSeen, 2);
-#if defined(__SSE__)
-    EXPECT_EQ(process.modeDuringProcess, before | ScopedDenormalMode::c_flushBits);
+#ifdef ZOVUD_HAS_MXCSR
+    EXPECT_EQ(process.modeDuringProcess, before | CDenormalScope::c_flushBits);
 #endif
-    EXPECT_EQ(ScopedDenormalMode::CurrentMode(), before);
+    EXPECT_EQ(CurrentMode(), before);
 }
 
 TEST_F(PlugInRTASTest, TheModeIsRestoredWhenTheAlgorithmThrows)
@@ -70,9 +79,9 @@ TEST_F(PlugInRTASTest, TheModeIsRestoredWhenTheAlgorithmThrows)
     float sample = 1.0f, result = 0.0f;
     float* in[] = {&sample, &sample};
     float* out[] = {&result, &result};
-    const uint32_t before = ScopedDenormalMode::CurrentMode();
+    const uint32_t before = CurrentMode();
     EXPECT_THROW(process.RenderAudio(in, out, 1), std::runtime_error);
-    EXPECT_EQ(ScopedDenormalMode::CurrentMode(), before);
+    EXPECT_EQ(CurrentMode(), before);
 }
 
 TEST_F(PlugInRTASTest, LatencyIsTheAlgorithmsAndAnswersZero)
