@@ -349,6 +349,12 @@ TEST_F(ProcessCommand, FrameworkProductTakesSettingsStateAndPrintsItsMeters)
     EXPECT_EQ(again.Long("Mode"), 1);
     EXPECT_NEAR(again.Double("Gain"), 2.0, 1e-6);
 
+    // The AudioSuite type renders the file as one pass.
+    result = run("--type zvA1 --in '" + Path("stereo.wav") + "' --out '" + Path("offline.wav") + "' --set Gain=3");
+    ASSERT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(ReadAudio(Path("offline.wav")).samples, ReadAudio(Path("stereo.wav")).samples);
+    EXPECT_NE(result.out.find("Left: peak"), std::string::npos) << result.out;
+
     for (const auto& [arguments, says] :
          {std::pair{io + " --set Gain=loud", "control 'Gain' cannot take the value 'loud'"},
           std::pair{io + " --set Gain", "--set needs NAME=VALUE"},
