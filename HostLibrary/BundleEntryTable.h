@@ -17,6 +17,9 @@ struct BundleEntryTable {
 
 BundleEntryTable GroupEntryTable();
 BundleEntryTable ProcessEntryTable();
+BundleEntryTable ControlEntryTable();
+BundleEntryTable ChunkEntryTable();
+BundleEntryTable AudioEntryTable();
 BundleEntryTable EditorEntryTable();
 
 } // namespace zovud
