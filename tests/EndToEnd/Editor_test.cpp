@@ -11,10 +11,13 @@
 #include <unistd.h>
 #include <vector>
 
+#include "HostABI/EditorEntries.h"
 #include "HostABI/EditorWindowServices.h"
 #include "HostABI/FourCC.h"
 #include "HostSim/EditorWindow.h"
 #include "HostSim/Host.h"
+#include "HostSim/HostError.h"
+#include "HostSim/LoadedBundle.h"
 #include "HostSim/InstanceControls.h"
 #include "HostSim/TokenServer.h"
 
@@ -124,6 +127,30 @@ TEST_F(EditorHost, TheMeterLightsWithTheSignal)
     const uint32_t lit = window.Pixel(170, 60);
     EXPECT_GT(int((lit >> 8) & 0xFF), 200) << std::hex << lit;
     EXPECT_LT(int(lit >> 16), 60) << std::hex << lit;
+}
+
+TEST_F(EditorHost, EditorEntriesRefuseWhatTheyCannotServe)
+{
+    const auto& bundle = instance->Bundle();
+    // Before the editor is open there is no view to draw or to attach.
+    ZvWindowPort port{};
+    EXPECT_EQ(bundle.Require<ZvSetEditorPortFn>(ZV_ENTRY_SET_EDITOR_PORT)(instance->Handle(), &port), -7401);
+    EXPECT_EQ(bundle.Require<ZvDrawEditorFn>(ZV_ENTRY_DRAW_EDITOR)(instance->Handle(), 0, 0, 10, 10), -7401);
+    EXPECT_EQ(bundle.Require<ZvOpenEditorFn>(ZV_ENTRY_OPEN_EDITOR)(instance->Handle(), nullptr), -7401);
+    int16_t rect[4] = {};
+    EXPECT_EQ(bundle.Require<ZvOpenEditorFn>(ZV_ENTRY_OPEN_EDITOR)(nullptr, rect), -7401);
+    EXPECT_EQ(bundle.Require<ZvOpenEditorFn>(ZV_ENTRY_OPEN_EDITOR)(instance->Handle(), rect), 0);
+    EXPECT_EQ(bundle.Require<ZvEditorMouseDownFn>(ZV_ENTRY_EDITOR_MOUSE_DOWN)(instance->Handle(), nullptr), -7401);
+    EXPECT_EQ(bundle.Require<ZvCloseEditorFn>(ZV_ENTRY_CLOSE_EDITOR)(instance->Handle()), 0);
+
+    // A type without a framework editor has none to open.
+    auto placeholder = host.CreateInstance(FourCC("dlcr"));
+    try {
+        hostsim::EditorWindow window(host, *placeholder);
+        ADD_FAILURE() << "the placeholder opened an editor";
+    } catch (const hostsim::HostError& error) {
+        EXPECT_EQ(error.Code(), -7157);
+    }
 }
 
 TEST(EditorWithAutomation, ADragIsTouchUserEditsAndReleaseAndTheHostsValueReturns)
