@@ -2,8 +2,6 @@
 // the editor's display, the audio paths' blocks and processor mode, and the
 // state chunks.
 #include <cstring>
-#include "HostABI/EditorWindowServices.h"
-
 #include <gtest/gtest.h>
 #include <random>
 #include <stdexcept>
