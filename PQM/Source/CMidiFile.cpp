@@ -60,7 +60,7 @@ CMidiFile::CMidiFile() : CMidiTempoMap(0), CXFile(), m_division(c_division), m_s
 CMidiFile::CMidiFile(uint32_t i_sampleRate, const std::string& i_path, uint32_t i_mode)
     : CMidiTempoMap(i_sampleRate), CXFile(), m_division(c_division), m_startTick(0), m_destination(i_path)
 {
-    if (!((i_mode | e_binary) & e_write)) {
+    if (!(i_mode & e_write)) {
         m_error = "The MIDI file \"" + i_path + "\" was not opened for writing.";
         return;
     }
