@@ -26,8 +26,10 @@ public:
     CDistortionEngine();
 
     // Sets the engine up for the host rate: kernels, rings and filter states
-    // cleared, rate-dependent coefficients computed, gains at 0. Parameters
-    // set before stay.
+    // cleared, the DC blocker and the glide computed, gains at 0 (they glide
+    // up to their targets). Parameter targets set before stay, but the drive
+    // filter, the feedback loop and the tone filter depend on the working
+    // rate: set them after this.
     void Initialize(int32_t i_sampleRate);
 
     int32_t GetSampleRate() const { return m_sampleRate; }
