@@ -1,0 +1,160 @@
+#include "Effects/Distortion/CDistortionEngine.h"
+
+#include "Common/QPlugIn/CDenormalScope.h"
+#include "Common/QPlugIn/QPlugInMath.h"
+
+#include <cmath>
+#include <numbers>
+
+namespace {
+
+constexpr auto c_relaxed = std::memory_order_relaxed;
+constexpr double c_feedbackScale = 0.00390625;  // 2^-8
+
+double Clamp1(double i_x)
+{
+    return i_x > 1.0 ? 1.0 : (i_x < -1.0 ? -1.0 : i_x);
+}
+
+}  // namespace
+
+CDistortionEngine::CDistortionEngine() = default;
+
+void CDistortionEngine::Initialize(int32_t i_sampleRate)
+{
+    m_sampleRate = i_sampleRate > 0 ? i_sampleRate : 0;
+    m_workingRate = m_sampleRate > 0 ? DistortionWorkingRate(m_sampleRate) : 0.0;
+    m_dcCoefficient = m_sampleRate > 0 ? DistortionDCCoefficient(m_sampleRate) : 0.0;
+    m_glide = m_sampleRate > 0 ? 35.28 / double(m_sampleRate) : 0.0;
+    m_resampler.Initialize();
+    m_driveGain = m_level = 0.0;
+    m_dcPrevious = m_dcState = 0.0;
+    m_band = m_low = 0.0;
+    m_tonePrevious = m_toneState = 0.0;
+    m_feedbackV = m_feedbackS = 0.0;
+    m_runningPeak = 0.0f;
+}
+
+void CDistortionEngine::SetDrive(double i_gain, double i_bias)
+{
+    m_driveTarget.store(i_gain, c_relaxed);
+    m_bias.store(i_bias, c_relaxed);
+}
+
+void CDistortionEngine::SetLevel(double i_gain)
+{
+    m_levelTarget.store(i_gain, c_relaxed);
+}
+
+void CDistortionEngine::SetToneFilter(double i_a1, double i_b0)
+{
+    m_toneA1.store(i_a1, c_relaxed);
+    m_toneB0.store(i_b0, c_relaxed);
+}
+
+void CDistortionEngine::SetDriveFilter(double i_damping, double i_frequency, double i_lowMix)
+{
+    const double f = m_workingRate > 0.0 ? 2.0 * std::sin(std::numbers::pi * i_frequency / m_workingRate) : 0.0;
+    m_svfF.store(f, c_relaxed);
+    m_svfC1.store(-f * i_damping, c_relaxed);
+    m_svfC0.store(1.0 / i_damping, c_relaxed);
+    m_lowMix.store(i_lowMix, c_relaxed);
+}
+
+void CDistortionEngine::SetFeedbackLoop(bool i_on)
+{
+    SDistortionFeedback k{0.0, 0.0};
+    if (i_on && m_workingRate > 0.0)
+        k = DistortionFeedbackCoefficients(m_workingRate);
+    m_k1.store(k.m_k1, c_relaxed);
+    m_k2.store(k.m_k2, c_relaxed);
+}
+
+CDistortionEngine::SStageParameters CDistortionEngine::LoadParameters() const
+{
+    return {m_driveTarget.load(c_relaxed), m_bias.load(c_relaxed), m_levelTarget.load(c_relaxed),
+            m_svfF.load(c_relaxed),        m_svfC1.load(c_relaxed), m_svfC0.load(c_relaxed),
+            m_lowMix.load(c_relaxed),      m_toneB0.load(c_relaxed), m_toneA1.load(c_relaxed),
+            m_k1.load(c_relaxed),          m_k2.load(c_relaxed)};
+}
+
+inline double CDistortionEngine::Stage(double i_u, const SStageParameters& i_p)
+{
+    const double u = i_u - m_feedbackS * c_feedbackScale;
+    const double h = -0.5 * Clamp1(u);
+    m_low += i_p.m_f * m_band;
+    m_band += i_p.m_c1 * (i_p.m_c0 * m_low + m_band + h);
+    const double w = DistortionWaveshape((m_band + i_p.m_lowMix * m_low) * m_driveGain + i_p.m_bias);
+    m_feedbackV = i_p.m_k1 * m_feedbackV + (w - m_feedbackS) * i_p.m_k2;
+    m_feedbackS = i_p.m_k1 * m_feedbackS + m_feedbackV * i_p.m_k2;
+    const double z = (w - m_dcPrevious) + m_dcCoefficient * m_dcState;
+    m_dcPrevious = w;
+    m_dcState = z;
+    const double t = i_p.m_toneB0 * z + i_p.m_toneB0 * m_tonePrevious + i_p.m_toneA1 * m_toneState;
+    m_tonePrevious = z;
+    m_toneState = t;
+    return t;
+}
+
+template <bool t_lowRate>
+void CDistortionEngine::Run(const float* i_in, float* o_out, int32_t i_frames)
+{
+    const CDenormalScope flush;
+    const SStageParameters p = LoadParameters();
+    auto stage = [this, &p](double i_u) { return Stage(i_u, p); };
+    float peak = m_runningPeak;
+    for (int32_t n = 0; n < i_frames; ++n) {
+        m_driveGain += (p.m_driveTarget - m_driveGain) * m_glide;
+        m_level += (p.m_levelTarget - m_level) * m_glide;
+        // A sample that is not a number (or infinite) would poison every
+        // filter state for good; it enters as silence.
+        const double x = std::isfinite(i_in[n]) ? double(i_in[n]) : 0.0;
+        const double o = t_lowRate ? m_resampler.LowRateSample(x, stage) : m_resampler.HighRateSample(x, stage);
+        const float out = float(Clamp1(o * m_level));
+        o_out[n] = out;
+        peak = std::fmax(peak, std::fabs(out));
+    }
+    m_runningPeak = peak;
+    if (m_handOver.load(std::memory_order_acquire)) {
+        m_heldPeak.store(m_runningPeak, c_relaxed);
+        m_runningPeak = 0.0f;
+        m_handOver.store(false, std::memory_order_release);
+    }
+}
+
+void CDistortionEngine::ProcessLowRate(const float* i_in, float* o_out, int32_t i_frames)
+{
+    Run<true>(i_in, o_out, i_frames);
+}
+
+void CDistortionEngine::ProcessHighRate(const float* i_in, float* o_out, int32_t i_frames)
+{
+    Run<false>(i_in, o_out, i_frames);
+}
+
+void CDistortionEngine::Process(const float* i_in, float* o_out, int32_t i_frames)
+{
+    if (m_sampleRate <= 0) {
+        for (int32_t n = 0; n < i_frames; ++n)
+            o_out[n] = 0.0f;
+        return;
+    }
+    if (UsesLowRateLoop())
+        ProcessLowRate(i_in, o_out, i_frames);
+    else
+        ProcessHighRate(i_in, o_out, i_frames);
+}
+
+void CDistortionEngine::GetMeters(int32_t* o_value, bool* o_clip)
+{
+    if (o_value)
+        *o_value = DoubleToInt32(double(m_heldPeak.load(c_relaxed)) * 2147483647.0, 0);
+    if (o_clip)
+        *o_clip = false;
+    m_handOver.store(true, std::memory_order_release);
+}
+
+int32_t CDistortionEngine::GetLatency() const
+{
+    return m_sampleRate > 0 ? DistortionLatency(m_sampleRate) : 0;
+}

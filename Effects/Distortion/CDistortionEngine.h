@@ -1,0 +1,115 @@
+#pragma once
+// The distortion pedal's host-CPU signal path (mono): the resampling chain
+// of CDistortionResampler around the drive stage
+//
+//   u -= s / 256                      (feedback loop, when on)
+//   h  = -clamp(u, -1, 1) / 2
+//   state-variable filter on h:  low += F band;  band += c1 (c0 low + band + h)
+//   y  = (band + m low) gain + bias,  w = waveshape(y)
+//   v  = k1 v + k2 (w - s);  s = k1 s + k2 v
+//   z  = w - w' + R z'                 (DC blocker, pole R)
+//   t  = b0 (z + z') + a1 t'           (tone low-pass)
+//
+// then the output level and a clip to -1..1. Drive gain and level glide to
+// their targets by 35.28 / fs per host sample; both start at 0.
+//
+// Setters may be called from any thread between or during renders; the loop
+// reads them once per block. The meter is handed over without a lock: a read
+// takes the peak the loop last published and asks for the next one.
+#include <atomic>
+#include <cstdint>
+
+#include "Effects/Distortion/CDistortionResampler.h"
+
+class CDistortionEngine {
+public:
+    CDistortionEngine();
+
+    // Sets the engine up for the host rate: kernels, rings and filter states
+    // cleared, the DC blocker and the glide computed, gains at 0 (they glide
+    // up to their targets). Parameter targets set before stay, but the drive
+    // filter, the feedback loop and the tone filter depend on the working
+    // rate: set them after this.
+    void Initialize(int32_t i_sampleRate);
+
+    int32_t GetSampleRate() const { return m_sampleRate; }
+    // Fw, the rate the stage runs at (0 before Initialize).
+    double GetWorkingRate() const { return m_workingRate; }
+    bool UsesLowRateLoop() const { return m_sampleRate <= c_distortionLowRateLimit; }
+
+    // Engine parameters.
+    void SetDrive(double i_gain, double i_bias);
+    void SetLevel(double i_gain);
+    void SetToneFilter(double i_a1, double i_b0);
+    // F = 2 sin(pi f / Fw), c1 = -F q, c0 = 1 / q, low mix m.
+    void SetDriveFilter(double i_damping, double i_frequency, double i_lowMix);
+    // On: the loop coefficients for Fw; off: k1 = k2 = 0, which clears the
+    // loop's states at its next working-rate sample.
+    void SetFeedbackLoop(bool i_on);
+
+    // The audio loop for the rate (silence before Initialize).
+    void Process(const float* i_in, float* o_out, int32_t i_frames);
+    // The two loops themselves: 8x and 4x over-sampling.
+    void ProcessLowRate(const float* i_in, float* o_out, int32_t i_frames);
+    void ProcessHighRate(const float* i_in, float* o_out, int32_t i_frames);
+
+    // trunc(peak x 2147483647) of the output since the last read; the engine
+    // never reports a clip.
+    void GetMeters(int32_t* o_value, bool* o_clip);
+    // Delay in host samples: 77 (8x loop) or 12 (4x loop).
+    int32_t GetLatency() const;
+
+    double GetDriveGain() const { return m_driveGain; }
+    double GetLevel() const { return m_level; }
+    // The feedback loop's output state s.
+    double GetFeedbackState() const { return m_feedbackS; }
+
+private:
+    struct SStageParameters {
+        double m_driveTarget, m_bias, m_levelTarget;
+        double m_f, m_c1, m_c0, m_lowMix;
+        double m_toneB0, m_toneA1;
+        double m_k1, m_k2;
+    };
+    SStageParameters LoadParameters() const;
+    double Stage(double i_u, const SStageParameters& i_p);
+    template <bool t_lowRate>
+    void Run(const float* i_in, float* o_out, int32_t i_frames);
+
+    CDistortionResampler m_resampler;
+
+    int32_t m_sampleRate = 0;
+    double m_workingRate = 0.0;
+    double m_glide = 0.0;
+    double m_dcCoefficient = 0.0;
+
+    // Parameters, written by the setters.
+    std::atomic<double> m_driveTarget{0.0};
+    std::atomic<double> m_bias{0.0};
+    std::atomic<double> m_levelTarget{0.0};
+    std::atomic<double> m_svfF{0.0};
+    std::atomic<double> m_svfC1{0.0};
+    std::atomic<double> m_svfC0{0.0};
+    std::atomic<double> m_lowMix{0.0};
+    std::atomic<double> m_toneB0{0.0};
+    std::atomic<double> m_toneA1{0.0};
+    std::atomic<double> m_k1{0.0};
+    std::atomic<double> m_k2{0.0};
+
+    // Loop state.
+    double m_driveGain = 0.0;
+    double m_level = 0.0;
+    double m_dcPrevious = 0.0;
+    double m_dcState = 0.0;
+    double m_band = 0.0;
+    double m_low = 0.0;
+    double m_tonePrevious = 0.0;
+    double m_toneState = 0.0;
+    double m_feedbackV = 0.0;
+    double m_feedbackS = 0.0;
+
+    // Meter.
+    float m_runningPeak = 0.0f;
+    std::atomic<float> m_heldPeak{0.0f};
+    std::atomic<bool> m_handOver{false};
+};

@@ -1,0 +1,262 @@
+#include "Effects/Limiter/CMaximizerEngine.h"
+
+#include "Common/QPlugIn/CDenormalScope.h"
+#include "Common/QPlugIn/QPlugInMath.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr auto c_relaxed = std::memory_order_relaxed;
+
+// The input clamp; a sample that is not a number enters as silence.
+float ClampInput(float i_v)
+{
+    if (i_v > 1.0f)
+        return 1.0f;
+    if (i_v < -1.0f)
+        return -1.0f;
+    return i_v == i_v ? i_v : 0.0f;
+}
+
+void Follow(float i_x, float& io_e, float i_attack, float i_release)
+{
+    if (i_x > io_e)
+        io_e += (i_x - io_e) * i_attack;
+    else
+        io_e += (i_x - io_e) * i_release;
+}
+
+}  // namespace
+
+CMaximizerEngine::CMaximizerEngine()
+{
+    for (auto& slot : m_ring)
+        slot.store(1.0f, c_relaxed);
+    Initialize(44100);
+}
+
+void CMaximizerEngine::Initialize(int32_t i_sampleRate)
+{
+    m_sampleRate = i_sampleRate;
+    m_blocks = LookAheadBlocksForRate(i_sampleRate);
+    m_n = c_lookAheadBlockSize * m_blocks;
+    m_chunk = MaximizerChunkLength(i_sampleRate);
+    m_invN = float(1.0 / double(m_n));
+    std::fill(std::begin(m_xL), std::end(m_xL), 0.0f);
+    std::fill(std::begin(m_xR), std::end(m_xR), 0.0f);
+    std::fill(std::begin(m_level), std::end(m_level), 0.0f);
+    std::fill(std::begin(m_target), std::end(m_target), 1.0f);
+    std::fill(std::begin(m_blockMax), std::end(m_blockMax), 0.0f);
+    m_i = 0;
+    m_lowL = m_lowR = m_bandL = m_bandR = 0.0f;
+    m_eLL = m_eLR = m_eBL = m_eBR = m_eHL = m_eHR = 0.0f;
+    m_g = 1.0f;
+    m_pInL.store(0.0f, c_relaxed);
+    m_pInR.store(0.0f, c_relaxed);
+    m_pOutL.store(0.0f, c_relaxed);
+    m_pOutR.store(0.0f, c_relaxed);
+    DesignCrossover();
+}
+
+void CMaximizerEngine::SetThreshold(double i_linear)
+{
+    m_threshold.store(float(i_linear), c_relaxed);
+}
+
+void CMaximizerEngine::SetCeiling(double i_linear)
+{
+    m_ceiling.store(float(i_linear), c_relaxed);
+}
+
+void CMaximizerEngine::SetCrossover(float i_frequency, float /*i_damping*/)
+{
+    m_crossoverFrequency.store(i_frequency, c_relaxed);
+    DesignCrossover();
+}
+
+void CMaximizerEngine::DesignCrossover()
+{
+    const double fc = 2.0 * std::sin(double(m_crossoverFrequency.load(c_relaxed)) * 3.14159265358979 /
+                                     double(m_sampleRate > 0 ? m_sampleRate : 44100));
+    m_f.store(float(fc), c_relaxed);
+    m_q.store(1.0f, c_relaxed);
+    m_kH.store(float(MaximizerRateCompensation(m_sampleRate)), c_relaxed);
+}
+
+void CMaximizerEngine::SetHighAttack(double i_coefficient) { m_aH.store(float(i_coefficient), c_relaxed); }
+void CMaximizerEngine::SetHighRelease(double i_coefficient) { m_rH.store(float(i_coefficient), c_relaxed); }
+void CMaximizerEngine::SetBandAttack(double i_coefficient) { m_aB.store(float(i_coefficient), c_relaxed); }
+void CMaximizerEngine::SetBandRelease(double i_coefficient) { m_rB.store(float(i_coefficient), c_relaxed); }
+void CMaximizerEngine::SetLowAttack(double i_coefficient) { m_aL.store(float(i_coefficient), c_relaxed); }
+void CMaximizerEngine::SetLowRelease(double i_coefficient) { m_rL.store(float(i_coefficient), c_relaxed); }
+void CMaximizerEngine::SetSensitivity(double i_sensitivity) { m_sensitivity.store(float(i_sensitivity), c_relaxed); }
+
+void CMaximizerEngine::ApplyModeSettings(const SMaximizerModeSettings& i_settings)
+{
+    SetLowAttack(i_settings.m_lowAttack);
+    SetLowRelease(i_settings.m_lowRelease);
+    SetBandAttack(i_settings.m_bandAttack);
+    SetBandRelease(i_settings.m_bandRelease);
+    SetHighAttack(i_settings.m_highAttack);
+    SetHighRelease(i_settings.m_highRelease);
+    SetCrossover(i_settings.m_crossover, 1.0f);
+    SetSensitivity(i_settings.m_sensitivity);
+}
+
+void CMaximizerEngine::SetEditorAttached(bool i_attached)
+{
+    m_editor.store(i_attached, c_relaxed);
+}
+
+void CMaximizerEngine::StorePeak(std::atomic<float>& io_peak, float i_value)
+{
+    float current = io_peak.load(c_relaxed);
+    while (i_value > current && !io_peak.compare_exchange_weak(current, i_value, c_relaxed))
+        ;
+}
+
+void CMaximizerEngine::ProcessSamples(const float* const* i_in, float* const* o_out, int32_t i_frames)
+{
+    const CDenormalScope flush;
+    const float threshold = m_threshold.load(c_relaxed);
+    const float ceiling = m_ceiling.load(c_relaxed);
+    const float f = m_f.load(c_relaxed);
+    const float nf = -f;
+    const float q = m_q.load(c_relaxed);
+    const float kH = m_kH.load(c_relaxed);
+    const float aL = m_aL.load(c_relaxed), rL = m_rL.load(c_relaxed);
+    const float aB = m_aB.load(c_relaxed), rB = m_rB.load(c_relaxed);
+    const float aH = m_aH.load(c_relaxed), rH = m_rH.load(c_relaxed);
+    const float s = m_sensitivity.load(c_relaxed);
+    const bool editor = m_editor.load(c_relaxed);
+    const int32_t n = m_n;
+    const int32_t blocks = m_blocks;
+
+    const float* inL = i_in[0];
+    const float* inR = i_in[1];
+    float* outL = o_out[0];
+    float* outR = o_out[1];
+    float pInL = 0.0f, pInR = 0.0f, pOutL = 0.0f, pOutR = 0.0f;
+
+    int32_t w = m_w.load(c_relaxed);
+    int32_t done = 0;
+    while (done < i_frames) {
+        const int32_t count = std::min(i_frames - done, m_chunk);
+        float gmin = m_ring[w].load(c_relaxed);
+        for (int32_t k = done; k < done + count; ++k) {
+            // Both inputs are read before the outputs are written, so the
+            // buffers may be shared.
+            const float sampleL = inL[k];
+            const float sampleR = inR[k];
+
+            const float h = 1.0f / m_g;
+            gmin = std::min(h * threshold, gmin);
+            // Rounding in the mean may leave g a few units in the last place
+            // below the delayed sample; the ceiling holds regardless.
+            const float oL = std::clamp(h * m_xL[m_i] * ceiling, -ceiling, ceiling);
+            const float oR = std::clamp(h * m_xR[m_i] * ceiling, -ceiling, ceiling);
+            outL[k] = oL;
+            outR[k] = oR;
+            pOutL = std::max(pOutL, std::fabs(oL));
+            pOutR = std::max(pOutR, std::fabs(oR));
+
+            const float vL = ClampInput(sampleL);
+            const float vR = ClampInput(sampleR);
+            const float absL = std::fabs(vL);
+            const float absR = std::fabs(vR);
+
+            m_lowL += f * m_bandL;
+            const float hpL = m_lowL * q + m_bandL - vL * 0.5f;
+            m_bandL += hpL * nf;
+            m_lowR += f * m_bandR;
+            const float hpR = m_lowR * q + m_bandR - vR * 0.5f;
+            m_bandR += hpR * nf;
+
+            Follow(std::fabs(m_lowL), m_eLL, aL, rL);
+            Follow(std::fabs(m_bandL), m_eBL, aB, rB);
+            Follow(std::fabs(hpL * kH), m_eHL, aH, rH);
+            Follow(std::fabs(m_lowR), m_eLR, aL, rL);
+            Follow(std::fabs(m_bandR), m_eBR, aB, rB);
+            Follow(std::fabs(hpR * kH), m_eHR, aH, rH);
+
+            const float envL = (m_eHL + m_eBL + m_eLL) * s;
+            const float envR = s * (m_eHR + m_eBR + m_eLR);
+            const float env = std::max(envL, envR);
+            pInL = std::max(pInL, absL);
+            pInR = std::max(pInR, absR);
+            const float level = std::max(absR, std::max(absL, env));
+
+            m_level[m_i] = level;
+            m_xL[m_i] = vL;
+            m_xR[m_i] = vR;
+
+            const int32_t j = m_i >> 4;
+            if ((m_i & 15) == 0)
+                m_blockMax[j] = 0.0f;
+            m_blockMax[j] = std::max(level, m_blockMax[j]);
+
+            float windowMax = 0.0f;
+            const float* current = m_level + 16 * j;
+            for (int32_t e = 0; e < 16; ++e)
+                windowMax = std::max(windowMax, current[e]);
+            for (int32_t b = 1, other = j + 1; b < blocks; ++b, ++other) {
+                if (other == blocks)
+                    other = 0;
+                windowMax = std::max(m_blockMax[other], windowMax);
+            }
+            m_target[m_i] = windowMax > threshold ? windowMax : threshold;
+
+            float sum = 0.0f;
+            for (int32_t e = 0; e < n; ++e)
+                sum += m_invN * m_target[e];
+            m_g = sum;
+
+            if (++m_i == n)
+                m_i = 0;
+        }
+        m_ring[w].store(gmin, c_relaxed);
+        if (editor) {
+            w = (w + 1) % c_ringSize;
+            m_w.store(w, std::memory_order_release);
+        }
+        done += count;
+    }
+    StorePeak(m_pInL, pInL);
+    StorePeak(m_pInR, pInR);
+    StorePeak(m_pOutL, pOutL);
+    StorePeak(m_pOutR, pOutR);
+}
+
+CMaximizerEngine::SMeterRead CMaximizerEngine::GetMeters(int32_t i_channels, int32_t* o_values, char* o_clips)
+{
+    SMeterRead read;
+    const float inL = m_pInL.exchange(0.0f, c_relaxed);
+    const float inR = m_pInR.exchange(0.0f, c_relaxed);
+    const float outL = m_pOutL.exchange(0.0f, c_relaxed);
+    const float outR = m_pOutR.exchange(0.0f, c_relaxed);
+    const bool stereo = i_channels == 2;
+    const float peaks[4] = {inL, stereo ? inR : outL, outL, outR};
+    const int32_t levels = stereo ? 4 : 2;
+    for (int32_t k = 0; k < levels; ++k) {
+        o_values[k] = DoubleToInt32(double(peaks[k]) * 2147483647.0, 0);
+        o_clips[k] = peaks[k] > 0.9999999f ? 1 : 0;
+        read.m_clipped = read.m_clipped || o_clips[k] != 0;
+    }
+
+    float gain = 1.0f;
+    int32_t r = m_r.load(c_relaxed);
+    const int32_t w = m_w.load(std::memory_order_acquire);
+    while (r != w) {
+        gain = std::min(m_ring[r].load(c_relaxed), gain);
+        m_ring[r].store(1.0f, c_relaxed);
+        r = (r + 1) % c_ringSize;
+        read.m_gainConsumed = true;
+    }
+    m_r.store(r, c_relaxed);
+    o_values[levels] = DoubleToInt32(double(gain) * 2147483647.0, 0);
+    o_clips[levels] = 0;
+    read.m_count = levels + 1;
+    return read;
+}
