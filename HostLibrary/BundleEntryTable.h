@@ -17,5 +17,8 @@ struct BundleEntryTable {
 
 BundleEntryTable GroupEntryTable();
 BundleEntryTable ProcessEntryTable();
+BundleEntryTable ControlEntryTable();
+BundleEntryTable ChunkEntryTable();
+BundleEntryTable AudioEntryTable();
 
 } // namespace zovud

@@ -1,5 +1,7 @@
 // zovud-host: a command-line host for the bundle.
 //   zovud-host [--bundle <path>] list [--json]
+//   zovud-host [--bundle <path>] process --type ID --in FILE --out FILE
+//              [--set NAME=VALUE ...] [--block N] [--state FILE] [--save-state FILE]
 #include <exception>
 #include <iostream>
 #include <string>
@@ -8,12 +10,15 @@
 #include "HostSim/Host.h"
 #include "HostSim/HostError.h"
 #include "HostTool/ListCommand.h"
+#include "HostTool/ProcessCommand.h"
 
 namespace {
 
 void Usage(std::ostream& o_out)
 {
-    o_out << "usage: zovud-host [--bundle <path>] list [--json]\n";
+    o_out << "usage: zovud-host [--bundle <path>] list [--json]\n"
+             "       zovud-host [--bundle <path>] process --type ID --in FILE --out FILE\n"
+             "                  [--set NAME=VALUE ...] [--block N] [--state FILE] [--save-state FILE]\n";
 }
 
 } // namespace
@@ -45,6 +50,8 @@ int main(int argc, char** argv)
     try {
         if (command == "list")
             return hosttool::RunList(bundle, rest);
+        if (command == "process")
+            return hosttool::RunProcess(bundle, rest);
         std::cerr << "zovud-host: unknown command '" << command << "' (try: zovud-host list)\n";
         return 2;
     } catch (const std::exception& error) {

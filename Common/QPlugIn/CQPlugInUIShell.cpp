@@ -26,3 +26,14 @@ void CQPlugInUIShell::DeliverMessageToUI(const IEpMessage& i_message)
 }
 
 void CQPlugInUIShell::ShowMeterValue(int32_t, float) {}
+
+void CQPlugInUIShell::ShowControlValue(int32_t i_controlIndex, float i_value, int32_t i_step)
+{
+    if (m_ui)
+        m_ui->OnControlUpdated(i_controlIndex, i_value, i_step);
+}
+
+int32_t CQPlugInUIShell::FindControlIndexAt(float, float)
+{
+    return -1;
+}

@@ -24,6 +24,12 @@ public:
     // Shows a meter's value on the views bound to it; none exist before the
     // editor has built its views.
     virtual void ShowMeterValue(int32_t i_meter, float i_value);
+    // Shows a control's value (as a view value in 0..1 and as a step) on the
+    // views bound to it, then tells the UI object.
+    virtual void ShowControlValue(int32_t i_controlIndex, float i_value, int32_t i_step);
+    // The control index of the view at a point of the editor, -1 for none
+    // (always, until the editor has a canvas).
+    virtual int32_t FindControlIndexAt(float i_x, float i_y);
 
     CQPlugInUI* GetUIObject() const { return m_ui; }
 
