@@ -135,7 +135,7 @@ TEST_F(ButtonTest, TheClickColourContrastsWithTheBackground)
             MakeButton(QAttributes(a_backgroundColor.WithColour(QGfxColor(c.grey, c.grey, c.grey, 1.0))));
         const QGfxColor click = button->GetClickColor();
         EXPECT_EQ(click, QGfxColor(c.expected, c.expected, c.expected, 0.05));
-        canvas.GetRoot()->RemoveView(button);
+        delete canvas.GetRoot()->RemoveView(button);
     }
 }
 
@@ -183,7 +183,7 @@ TEST_F(ButtonTest, AStepButtonAsksForTheStepMovedByItsDirection)
         Down(70, 40);
         Up(160, 80);
         EXPECT_EQ(steps.size(), 1u);
-        canvas.GetRoot()->RemoveView(spin);
+        delete canvas.GetRoot()->RemoveView(spin);
     }
 }
 

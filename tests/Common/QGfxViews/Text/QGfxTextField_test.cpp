@@ -110,7 +110,8 @@ TEST_F(TextFieldTest, TypingAndReturnSendsTheTextOnceAndShowsTheControlsAnswer)
     {
         SCOPED_TRACE(key);
         control = GainControl();
-        canvas.GetRoot()->RemoveView(field);
+        if (field != nullptr)
+            delete canvas.GetRoot()->RemoveView(field);
         Make();
         ClickField();
         ASSERT_EQ(canvas.GetFocus(), field);
@@ -163,7 +164,7 @@ TEST_F(TextFieldTest, APasteTakesOnlyTheFirstLine)
         SCOPED_TRACE(c.pasted);
         control = GainControl();
         if (field != nullptr)
-            canvas.GetRoot()->RemoveView(field);
+            delete canvas.GetRoot()->RemoveView(field);
         Make();
         ClickField();
         EXPECT_TRUE(canvas.PasteToFocus(c.pasted));
@@ -177,7 +178,7 @@ TEST_F(TextFieldTest, AnEmptyEntrySendsNothingButStillShowsTheControlsText)
     {
         control = GainControl();
         if (field != nullptr)
-            canvas.GetRoot()->RemoveView(field);
+            delete canvas.GetRoot()->RemoveView(field);
         Make();
         ClickField();
         Key(8);  // the selected text goes
@@ -228,7 +229,7 @@ TEST_F(TextFieldTest, CentresItsTextUnlessTheCallerSaysOtherwise)
 {
     Make(QAttributes());
     const float centred = field->GetLineOrigin(0).y;
-    canvas.GetRoot()->RemoveView(field);
+    delete canvas.GetRoot()->RemoveView(field);
     Make(QAttributes(a_verticalAlignment.WithInteger(0)));
     const float top = field->GetLineOrigin(0).y;
     ASSERT_FALSE(field->GetLines().empty());
@@ -244,7 +245,7 @@ TEST_F(TextFieldTest, ResizesToFitOnlyWhenItsSetSaysSo)
     IdleAt(-1, -1);
     EXPECT_NE(field->GetFrame(1).Width(), c_frame.Width());
 
-    canvas.GetRoot()->RemoveView(field);
+    delete canvas.GetRoot()->RemoveView(field);
     Make(QAttributes());
     field->SetText("wide enough", true);
     field->Update();
