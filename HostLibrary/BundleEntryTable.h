@@ -20,5 +20,7 @@ BundleEntryTable ProcessEntryTable();
 BundleEntryTable ControlEntryTable();
 BundleEntryTable ChunkEntryTable();
 BundleEntryTable AudioEntryTable();
+BundleEntryTable EditorEntryTable();
+BundleEntryTable DSPEntryTable();
 
 } // namespace zovud

@@ -2,6 +2,8 @@
 //   zovud-host [--bundle <path>] list [--json]
 //   zovud-host [--bundle <path>] process --type ID --in FILE --out FILE
 //              [--set NAME=VALUE ...] [--block N] [--state FILE] [--save-state FILE]
+//   zovud-host [--bundle <path>] editor --type ID [--set NAME=VALUE ...] [--click X,Y] [--drag X1,Y1:X2,Y2] [--key K]
+//              --png FILE
 #include <exception>
 #include <iostream>
 #include <string>
@@ -9,6 +11,7 @@
 
 #include "HostSim/Host.h"
 #include "HostSim/HostError.h"
+#include "HostTool/EditorCommand.h"
 #include "HostTool/ListCommand.h"
 #include "HostTool/ProcessCommand.h"
 
@@ -18,7 +21,9 @@ void Usage(std::ostream& o_out)
 {
     o_out << "usage: zovud-host [--bundle <path>] list [--json]\n"
              "       zovud-host [--bundle <path>] process --type ID --in FILE --out FILE\n"
-             "                  [--set NAME=VALUE ...] [--block N] [--state FILE] [--save-state FILE]\n";
+             "                  [--set NAME=VALUE ...] [--block N] [--state FILE] [--save-state FILE]\n"
+             "       zovud-host [--bundle <path>] editor --type ID [--set NAME=VALUE ...]\n"
+             "                  [--click X,Y] [--drag X1,Y1:X2,Y2] [--key K] --png FILE\n";
 }
 
 } // namespace
@@ -50,6 +55,8 @@ int main(int argc, char** argv)
     try {
         if (command == "list")
             return hosttool::RunList(bundle, rest);
+        if (command == "editor")
+            return hosttool::RunEditor(bundle, rest);
         if (command == "process")
             return hosttool::RunProcess(bundle, rest);
         std::cerr << "zovud-host: unknown command '" << command << "' (try: zovud-host list)\n";

@@ -12,6 +12,7 @@
 #include "Common/QPlugIn/IQPlugInAdapterInterface.h"
 #include "HostLibrary/ChunkDataParser.h"
 #include "HostLibrary/CEffectProcess.h"
+#include "HostLibrary/CProcessEditor.h"
 
 #include <cstdint>
 #include <map>
@@ -27,7 +28,7 @@ class IEpMessage;
 class IQPlugIn;
 class QPluginControl;
 
-class CQProcessAdapter : public IQPlugInAdapterInterface, public virtual CEffectProcess {
+class CQProcessAdapter : public IQPlugInAdapterInterface, public virtual CEffectProcess, public CProcessEditor {
 public:
     static constexpr int32_t c_maxHostMeters = 64;
     static constexpr uint32_t c_persistentChunkID = 0x6D696469u;  // 'midi'
@@ -67,6 +68,14 @@ public:
     int32_t GetControlID(int32_t i_number, uint32_t* o_id) override;
     bool SetMasterBypassControl(int32_t i_number) override;
     void GetMeters(int32_t* o_values) override;
+
+    // The editor (CQProcessAdapterEditor.cpp): a view adapter over the UI
+    // shell; the window's port, which connects the view adapter to this
+    // process and, the first time, shows every control on the editor; the
+    // control under a point.
+    CPlugInView* CreateView() override;
+    void SetViewPort(ZvWindowPort* i_port) override;
+    int32_t GetControlAtPoint(int32_t i_point, int32_t* o_number) override;
 
     // The plug-in shell's idle, the meter push, then the library's idle.
     virtual void Idle(uint32_t i_tick);
@@ -120,14 +129,6 @@ public:
     // Values from the plug-in object or its editor, to the host as user edits.
     void PostPlugInValue(int32_t i_number, double i_value);
     void PostPlugInStep(int32_t i_number, int32_t i_step);
-
-    // The editor. Until the editor exists the UI shell has no canvas, so
-    // creating the view fails with -31 (-33 without a UI shell).
-    virtual void* CreateView();
-    virtual void SetViewPort(void* i_port);
-    // The point's high 16 bits are the horizontal coordinate, its low 16
-    // bits the vertical one; the answer is at least 1.
-    virtual int32_t GetControlAtPoint(int32_t i_point, int32_t* o_number);
 
     // ---- Audio ----
     // Tells the plug-in object, then the library.

@@ -14,6 +14,7 @@
 #include "Common/QPlugIn/CDenormalScope.h"
 #include "Common/QPlugIn/CKelvoyPlugInUI.h"
 #include "Common/QPlugIn/CQPlugInShell.h"
+#include "Common/QPlugIn/Digidesign/CQGfxDigiAdapter.h"
 #include "Common/QPlugIn/Digidesign/CQProcessAdapterAS.h"
 #include "Common/QPlugIn/Digidesign/CQProcessAdapterRTAS.h"
 #include "HostABI/AudioEntries.h"
@@ -305,7 +306,7 @@ TEST_F(Adapter, EditorShowsStepsAndValuesAndMasterBypassIsSkipped)
 
     // The first port shows every control once; later ports do not.
     ui->shown.clear();
-    int dummy = 0;
+    ZvWindowPort dummy{};
     process->SetViewPort(&dummy);
     EXPECT_EQ(ui->shown.size(), 3u);
     EXPECT_EQ(log, Log{"editor 1"});
@@ -317,12 +318,9 @@ TEST_F(Adapter, EditorShowsStepsAndValuesAndMasterBypassIsSkipped)
     int32_t number = 0;
     process->GetControlAtPoint(int32_t((10u << 16) | 20u), &number);
     EXPECT_EQ(number, 1);
-    try {
-        process->CreateView();
-        ADD_FAILURE();
-    } catch (const CDAEError& error) {
-        EXPECT_EQ(error.Code(), -31);
-    }
+    // The editor view is a view adapter over the UI shell.
+    std::unique_ptr<CPlugInView> view(process->CreateView());
+    EXPECT_NE(dynamic_cast<CQGfxDigiAdapter*>(view.get()), nullptr);
 }
 
 TEST_F(Adapter, MasterBypassSetsTheLibraryFlagAndTheAlgorithm)
