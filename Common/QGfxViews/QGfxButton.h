@@ -28,6 +28,7 @@ public:
     bool IsClickHighlightDisabled() const { return m_clickHighlightDisabled != 0; }
     const QGfxColor& GetClickColor() const { return m_clickColor; }
 
+protected:
     // The caller's set with the button's defaults under it.
     static QAttributes WithDefaults(const QAttributes& i_attributes);
 

@@ -2,17 +2,8 @@
 
 #include "Common/QGfx/QAttributeKeys.h"
 
-namespace
-{
-QAttributes WithSpinDefaults(const QAttributes& i_attributes)
-{
-    const QAttributes defaults(QAttributes(a_verticalAlignment.WithInteger(1), a_textJustification.WithInteger(1)),
-                               a_rejectClick.WithFlag(false));
-    return QAttributes(defaults, i_attributes);
-}
-} // namespace
-
-QGfxSpin::QGfxSpin(const QAttributes& i_attributes) : QGfxButton(WithSpinDefaults(i_attributes))
+// A spin's defaults (a centred label that takes presses) are the button's.
+QGfxSpin::QGfxSpin(const QAttributes& i_attributes) : QGfxButton(i_attributes)
 {
     const QAttribute direction = i_attributes.Find(a_direction);
     m_direction = direction.isSet ? direction.GetInteger() : 0;

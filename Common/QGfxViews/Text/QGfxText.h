@@ -12,6 +12,7 @@ public:
     QGfxText(const char* i_text, const QAttributes& i_attributes);
     ~QGfxText() override;
 
+protected:
     // The caller's set with the label's defaults under it.
     static QAttributes WithDefaults(const QAttributes& i_attributes);
 };

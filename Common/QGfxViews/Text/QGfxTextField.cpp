@@ -44,11 +44,6 @@ void QGfxTextField::ApplyAttributes(const QAttributes& i_attributes)
     m_resizesToFitContent = (fit.isSet && fit.GetFlag()) ? 1 : 0;
 }
 
-void QGfxTextField::Draw(QGfxPainter& i_painter, const QGfxDirtyArea& i_dirty)
-{
-    QGfxTextEditor::Draw(i_painter, i_dirty);
-}
-
 bool QGfxTextField::AcceptsClickAt(const QGfxCanvasEvent& i_event)
 {
     const bool accepted = QGfxTextEditor::AcceptsClickAt(i_event);

@@ -24,7 +24,6 @@ public:
 
     void OnEvent(QGfxCanvasEvent& io_event) override;
     void ApplyAttributes(const QAttributes& i_attributes) override;
-    void Draw(QGfxPainter& i_painter, const QGfxDirtyArea& i_dirty) override;
     bool AcceptsClickAt(const QGfxCanvasEvent& i_event) override;
     void OnFocusLost() override;
     // Only the first line of the text goes in.
