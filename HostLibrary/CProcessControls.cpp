@@ -5,6 +5,7 @@
 #include "HostABI/TokenServices.h"
 #include "HostLibrary/CControlToken.h"
 #include "HostLibrary/CDAEError.h"
+#include "HostLibrary/ControlQueryAnswers.h"
 #include "HostLibrary/CPluginControl.h"
 #include "HostLibrary/CProcess.h"
 #include "HostLibrary/FicSDSDispatchToken.h"
@@ -12,8 +13,6 @@
 
 namespace {
 constexpr uint32_t c_noControlID = 0x4E4F4E45u;  // 'NONE'
-constexpr int32_t c_shortNameLength = 31;
-constexpr uint32_t c_shortNameTag = 0x5063544Cu;  // 'PcTL'
 } // namespace
 
 int32_t CProcess::AddControl(CPluginControl* i_control)
@@ -56,17 +55,12 @@ int32_t CProcess::SetControlDefault(int32_t i_number, int32_t i_value)
 
 int32_t CProcess::GetControlNumSteps(int32_t i_number, int32_t* o_steps)
 {
-    const CPluginControl* control = GetControl(i_number);
-    if (o_steps)
-        *o_steps = control ? control->GetNumSteps() : 2;
-    return 0;
+    return ControlQueryAnswers::NumSteps(GetControl(i_number), o_steps);
 }
 
 int32_t CProcess::GetControlOptionByte(int32_t, int16_t* o_option)
 {
-    if (o_option)
-        *o_option = 0;
-    return 0;
+    return ControlQueryAnswers::OptionByte(o_option);
 }
 
 int32_t CProcess::GetControlValueFromString(int32_t i_number, int32_t* o_value, const char* i_text)
@@ -82,80 +76,43 @@ int32_t CProcess::GetControlValueFromString(int32_t i_number, int32_t* o_value, 
 
 int32_t CProcess::IsValidControlChar(int32_t i_number, uint16_t i_char, uint8_t* o_valid)
 {
-    const CPluginControl* control = GetControl(i_number);
-    if (o_valid)
-        *o_valid = control && control->IsKeyValid(i_char) ? 1 : 0;
-    return 0;
+    return ControlQueryAnswers::ValidChar(GetControl(i_number), i_char, o_valid);
 }
 
 int32_t CProcess::GetControlValueString(int32_t i_number, int32_t i_value, char* io_buffer, int32_t i_length)
 {
-    const CPluginControl* control = GetControl(i_number);
-    if (!control || !io_buffer || i_length < 0)
-        return 0;
-    // A length prefix holds at most 255.
-    const int32_t length = std::min(i_length, 255);
-    control->GetValueString(io_buffer, length, i_value);
-    const size_t text = std::strlen(io_buffer);
-    std::memmove(io_buffer + 1, io_buffer, text);
-    io_buffer[0] = char(uint8_t(text));
-    return 0;
+    return ControlQueryAnswers::PascalValueString(GetControl(i_number), i_value, io_buffer, i_length);
 }
 
 int32_t CProcess::GetControlValueStringOfLength(int32_t i_number, int32_t i_value, char* o_buffer, int32_t i_length)
 {
-    const CPluginControl* control = GetControl(i_number);
-    if (!control || !o_buffer || i_length < 0)
-        return 0;
-    control->GetValueString(o_buffer, i_length >= 100 ? i_length - 100 : i_length, i_value);
-    return 0;
+    return ControlQueryAnswers::ValueStringOfLength(GetControl(i_number), i_value, o_buffer, i_length);
 }
 
 int32_t CProcess::GetControlShortName(int32_t i_number, char* o_buffer)
 {
-    if (!o_buffer)
-        return 0;
-    o_buffer[0] = '\0';
-    if (const CPluginControl* control = GetControl(i_number))
-        control->GetNameOfLength(o_buffer, c_shortNameLength, c_shortNameTag);
-    return 0;
+    return ControlQueryAnswers::ShortName(GetControl(i_number), o_buffer);
 }
 
 int32_t CProcess::GetControlNameOfLength(int32_t i_number, char* o_buffer, int32_t i_length, uint32_t i_tag,
                                          int16_t* o_extra)
 {
-    if (o_extra)
-        *o_extra = 0;
-    if (!o_buffer || i_length < 0)
-        return 0;
-    o_buffer[0] = '\0';
-    if (const CPluginControl* control = GetControl(i_number))
-        control->GetNameOfLength(o_buffer, i_length, i_tag);
-    return 0;
+    return ControlQueryAnswers::NameOfLength(GetControl(i_number), o_buffer, i_length, i_tag, o_extra);
 }
 
 int32_t CProcess::GetControlHostFlag(int32_t i_number, int32_t* o_flag)
 {
-    const CPluginControl* control = GetControl(i_number);
-    if (o_flag)
-        *o_flag = control ? control->GetHostFlag() : 0;
-    return 0;
+    return ControlQueryAnswers::HostFlag(GetControl(i_number), o_flag);
 }
 
 int32_t CProcess::IsControlContinuous(int32_t i_number, int32_t* o_continuous)
 {
-    const CPluginControl* control = GetControl(i_number);
-    if (o_continuous)
-        *o_continuous = control ? (control->IsContinuous() ? 1 : 0) : 1;
-    return 0;
+    return ControlQueryAnswers::Continuous(GetControl(i_number), o_continuous);
 }
 
 int32_t CProcess::QueryControlFlag(int32_t i_number, int32_t* o_flag)
 {
-    const CPluginControl* control = GetControl(i_number);
-    if (o_flag)
-        *o_flag = control ? control->QueryControlFlag() : 0;
-    return 0;
+    return ControlQueryAnswers::ControlFlag(GetControl(i_number), o_flag);
 }
 
 int32_t CProcess::SetControlValue(int32_t i_number, int32_t i_value)

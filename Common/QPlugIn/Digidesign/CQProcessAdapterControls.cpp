@@ -12,11 +12,7 @@
 #include "Common/QPlugIn/CQPlugInUIShell.h"
 #include "Common/QPlugIn/Digidesign/CQProcessAdapter.h"
 #include "HostLibrary/CDAEError.h"
-
-namespace {
-constexpr int32_t c_shortNameLength = 31;
-constexpr uint32_t c_shortNameTag = 0x5063544Cu;  // 'PcTL'
-} // namespace
+#include "HostLibrary/ControlQueryAnswers.h"
 
 int32_t CQProcessAdapter::GetControlValue(int32_t i_number, int32_t* o_value)
 {
@@ -43,17 +39,12 @@ int32_t CQProcessAdapter::SetControlDefault(int32_t i_number, int32_t i_value)
 
 int32_t CQProcessAdapter::GetControlNumSteps(int32_t i_number, int32_t* o_steps)
 {
-    const QPluginControl* control = HostControl(i_number);
-    if (o_steps)
-        *o_steps = control ? control->GetNumSteps() : 2;
-    return 0;
+    return ControlQueryAnswers::NumSteps(HostControl(i_number), o_steps);
 }
 
 int32_t CQProcessAdapter::GetControlOptionByte(int32_t, int16_t* o_option)
 {
-    if (o_option)
-        *o_option = 0;
-    return 0;
+    return ControlQueryAnswers::OptionByte(o_option);
 }
 
 int32_t CQProcessAdapter::GetControlValueFromString(int32_t i_number, int32_t* o_value, const char* i_text)
@@ -70,81 +61,44 @@ int32_t CQProcessAdapter::GetControlValueFromString(int32_t i_number, int32_t* o
 
 int32_t CQProcessAdapter::IsValidControlChar(int32_t i_number, uint16_t i_char, uint8_t* o_valid)
 {
-    const QPluginControl* control = HostControl(i_number);
-    if (o_valid)
-        *o_valid = control && control->IsKeyValid(i_char) ? 1 : 0;
-    return 0;
+    return ControlQueryAnswers::ValidChar(HostControl(i_number), i_char, o_valid);
 }
 
 int32_t CQProcessAdapter::GetControlValueString(int32_t i_number, int32_t i_value, char* io_buffer, int32_t i_length)
 {
-    const QPluginControl* control = HostControl(i_number);
-    if (!control || !io_buffer || i_length < 0)
-        return 0;
-    // The length prefix is one byte.
-    const int32_t length = std::min(i_length, 255);
-    control->GetValueString(io_buffer, length, i_value);
-    const size_t text = std::strlen(io_buffer);
-    std::memmove(io_buffer + 1, io_buffer, text);
-    io_buffer[0] = char(uint8_t(text));
-    return 0;
+    return ControlQueryAnswers::PascalValueString(HostControl(i_number), i_value, io_buffer, i_length);
 }
 
 int32_t CQProcessAdapter::GetControlValueStringOfLength(int32_t i_number, int32_t i_value, char* o_buffer,
                                                         int32_t i_length)
 {
-    const QPluginControl* control = HostControl(i_number);
-    if (!control || !o_buffer || i_length < 0)
-        return 0;
-    control->GetValueString(o_buffer, i_length >= 100 ? i_length - 100 : i_length, i_value);
-    return 0;
+    return ControlQueryAnswers::ValueStringOfLength(HostControl(i_number), i_value, o_buffer, i_length);
 }
 
 int32_t CQProcessAdapter::GetControlShortName(int32_t i_number, char* o_buffer)
 {
-    if (!o_buffer)
-        return 0;
-    o_buffer[0] = '\0';
-    if (const QPluginControl* control = HostControl(i_number))
-        control->GetNameOfLength(o_buffer, c_shortNameLength, c_shortNameTag);
-    return 0;
+    return ControlQueryAnswers::ShortName(HostControl(i_number), o_buffer);
 }
 
 int32_t CQProcessAdapter::GetControlNameOfLength(int32_t i_number, char* o_buffer, int32_t i_length, uint32_t i_tag,
                                                  int16_t* o_extra)
 {
-    if (o_extra)
-        *o_extra = 0;
-    if (!o_buffer || i_length < 0)
-        return 0;
-    o_buffer[0] = '\0';
-    if (const QPluginControl* control = HostControl(i_number))
-        control->GetNameOfLength(o_buffer, i_length, i_tag);
-    return 0;
+    return ControlQueryAnswers::NameOfLength(HostControl(i_number), o_buffer, i_length, i_tag, o_extra);
 }
 
 int32_t CQProcessAdapter::GetControlHostFlag(int32_t i_number, int32_t* o_flag)
 {
-    const QPluginControl* control = HostControl(i_number);
-    if (o_flag)
-        *o_flag = control ? control->GetHostFlag() : 0;
-    return 0;
+    return ControlQueryAnswers::HostFlag(HostControl(i_number), o_flag);
 }
 
 int32_t CQProcessAdapter::IsControlContinuous(int32_t i_number, int32_t* o_continuous)
 {
-    const QPluginControl* control = HostControl(i_number);
-    if (o_continuous)
-        *o_continuous = control ? control->IsContinuous() : 1;
-    return 0;
+    return ControlQueryAnswers::Continuous(HostControl(i_number), o_continuous);
 }
 
 int32_t CQProcessAdapter::QueryControlFlag(int32_t i_number, int32_t* o_flag)
 {
-    const QPluginControl* control = HostControl(i_number);
-    if (o_flag)
-        *o_flag = control ? control->QueryControlFlag() : 0;
-    return 0;
+    return ControlQueryAnswers::ControlFlag(HostControl(i_number), o_flag);
 }
 
 int32_t CQProcessAdapter::SetControlValue(int32_t i_number, int32_t i_value)

@@ -1,0 +1,369 @@
+#include "PQM/Source/CMidiFile.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+namespace {
+
+// A reader of just the parts of the Standard MIDI File format the writer
+// uses, written from the format's description and strict about it: chunk
+// lengths must match, delta times are variable-length quantities of at most
+// four bytes, every track ends with its end-of-track event and no running
+// status is expected.
+struct SParsedNote {
+    uint64_t tick;
+    int channel;
+    int key;
+    int velocity;  // 0: the note ends
+};
+struct SParsedTempo {
+    uint64_t tick;
+    uint32_t microsecondsPerQuarter;
+};
+struct SParsedFile {
+    bool ok = false;
+    std::string error;
+    int format = -1;
+    int tracks = -1;
+    int division = -1;
+    uint32_t trackLength = 0;
+    std::vector<SParsedNote> notes;
+    std::vector<SParsedTempo> tempos;
+    uint64_t endTick = 0;
+};
+
+class CSmfReader {
+public:
+    explicit CSmfReader(std::vector<uint8_t> i_bytes) : m_bytes(std::move(i_bytes)) {}
+
+    SParsedFile Parse()
+    {
+        SParsedFile f;
+        if (!Tag("MThd") || Be(4) != 6)
+            return Fail(f, "bad header chunk");
+        f.format = int(Be(2));
+        f.tracks = int(Be(2));
+        f.division = int(Be(2));
+        if (!Tag("MTrk"))
+            return Fail(f, "no track chunk");
+        f.trackLength = Be(4);
+        const size_t end = m_at + f.trackLength;
+        if (m_bad || end != m_bytes.size())
+            return Fail(f, "track length does not match the file");
+        uint64_t tick = 0;
+        bool ended = false;
+        while (m_at < end && !m_bad) {
+            if (ended)
+                return Fail(f, "events after end of track");
+            uint32_t delta = 0;
+            if (!VarLen(delta))
+                return Fail(f, "bad delta time");
+            tick += delta;
+            const uint8_t status = Byte();
+            if (status == 0xFF) {
+                const uint8_t type = Byte();
+                uint32_t length = 0;
+                if (!VarLen(length))
+                    return Fail(f, "bad meta length");
+                std::vector<uint8_t> data;
+                for (uint32_t i = 0; i < length; ++i)
+                    data.push_back(Byte());
+                if (type == 0x51) {
+                    if (length != 3)
+                        return Fail(f, "bad tempo event");
+                    f.tempos.push_back({tick, uint32_t(data[0]) << 16 | uint32_t(data[1]) << 8 | data[2]});
+                } else if (type == 0x2F) {
+                    if (length != 0)
+                        return Fail(f, "bad end of track");
+                    ended = true;
+                    f.endTick = tick;
+                }
+            } else if ((status & 0xF0) == 0x90 || (status & 0xF0) == 0x80) {
+                const int key = Byte();
+                const int velocity = Byte();
+                if (key > 127 || velocity > 127)
+                    return Fail(f, "data byte with bit 7 set");
+                f.notes.push_back({tick, status & 0x0F, key, (status & 0xF0) == 0x80 ? 0 : velocity});
+            } else {
+                return Fail(f, "unexpected status byte");
+            }
+        }
+        if (m_bad || !ended)
+            return Fail(f, "track ends without its end-of-track event");
+        f.ok = true;
+        return f;
+    }
+
+private:
+    SParsedFile& Fail(SParsedFile& f, const char* i_why)
+    {
+        f.error = i_why;
+        return f;
+    }
+    uint8_t Byte()
+    {
+        if (m_at >= m_bytes.size()) {
+            m_bad = true;
+            return 0;
+        }
+        return m_bytes[m_at++];
+    }
+    uint32_t Be(int i_count)
+    {
+        uint32_t v = 0;
+        for (int i = 0; i < i_count; ++i)
+            v = v << 8 | Byte();
+        return v;
+    }
+    bool Tag(const char* i_tag)
+    {
+        for (int i = 0; i < 4; ++i)
+            if (Byte() != uint8_t(i_tag[i]))
+                return false;
+        return true;
+    }
+    bool VarLen(uint32_t& o_value)
+    {
+        o_value = 0;
+        for (int i = 0; i < 4; ++i) {
+            const uint8_t b = Byte();
+            o_value = o_value << 7 | (b & 0x7F);
+            if (!(b & 0x80))
+                return !m_bad;
+        }
+        return false;
+    }
+
+    std::vector<uint8_t> m_bytes;
+    size_t m_at = 0;
+    bool m_bad = false;
+};
+
+std::vector<uint8_t> ReadAll(const std::string& i_path)
+{
+    std::ifstream in(i_path, std::ios::binary);
+    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// Seconds at a tick, from the tempo events of the file (120 bpm until the
+// first one).
+double TickToSeconds(const SParsedFile& i_file, uint64_t i_tick)
+{
+    double seconds = 0.0;
+    uint64_t at = 0;
+    double q = 500000.0;
+    for (const SParsedTempo& t : i_file.tempos) {
+        if (t.tick >= i_tick)
+            break;
+        seconds += double(t.tick - at) * q / i_file.division / 1e6;
+        at = t.tick;
+        q = t.microsecondsPerQuarter;
+    }
+    return seconds + double(i_tick - at) * q / i_file.division / 1e6;
+}
+
+class CMidiFileTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        char pattern[] = "/tmp/midifileXXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        m_dir = pattern;
+    }
+    void TearDown() override { std::filesystem::remove_all(m_dir); }
+
+    std::string PathOf(const char* i_name) const { return m_dir + "/" + i_name; }
+    size_t FilesInDir() const
+    {
+        return size_t(std::distance(std::filesystem::directory_iterator(m_dir), std::filesystem::directory_iterator()));
+    }
+
+    std::string m_dir;
+};
+
+std::vector<uint8_t> Track(std::initializer_list<uint8_t> i_bytes) { return std::vector<uint8_t>(i_bytes); }
+
+}  // namespace
+
+TEST_F(CMidiFileTest, SingleNoteTrackBytes)
+{
+    CMidiFile file(44100, PathOf("one.mid"), CXFile::e_write);
+    file.AddNoteOn(36, 100, 0, 8);
+    EXPECT_EQ(file.BuildTrack(),
+        Track({0x00, 0x90, 36, 100, 0xFF, 0x7F, 0x90, 36, 0x00, 0x00, 0xFF, 0x2F, 0x00}));
+    ASSERT_TRUE(file.WriteFile()) << file.GetError();
+
+    const std::vector<uint8_t> bytes = ReadAll(PathOf("one.mid"));
+    const std::vector<uint8_t> header = {'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 0, 0, 1, 0x7F, 0xFF,
+        'M', 'T', 'r', 'k', 0, 0, 0, 13};
+    ASSERT_EQ(bytes.size(), 22u + 13u);
+    EXPECT_EQ(std::vector<uint8_t>(bytes.begin(), bytes.begin() + 22), header);
+    EXPECT_EQ(FilesInDir(), 1u);  // no temporary file left
+}
+
+TEST_F(CMidiFileTest, EmptyListWritesOnlyTheEndOfTrack)
+{
+    CMidiFile file(44100, PathOf("empty.mid"), CXFile::e_write);
+    ASSERT_TRUE(file.WriteFile()) << file.GetError();
+    const SParsedFile parsed = CSmfReader(ReadAll(PathOf("empty.mid"))).Parse();
+    ASSERT_TRUE(parsed.ok) << parsed.error;
+    EXPECT_EQ(parsed.trackLength, 4u);
+    EXPECT_TRUE(parsed.notes.empty());
+    EXPECT_EQ(parsed.endTick, 0u);
+}
+
+TEST_F(CMidiFileTest, DeltaTimesAreVariableLengthQuantities)
+{
+    struct {
+        uint32_t tick;
+        std::vector<uint8_t> delta;
+    } const cases[] = {
+        {0, {0x00}}, {127, {0x7F}}, {128, {0x81, 0x00}}, {16383, {0xFF, 0x7F}}, {16384, {0x81, 0x80, 0x00}},
+        {0x0FFFFFFF, {0xFF, 0xFF, 0xFF, 0x7F}},
+    };
+    for (const auto& c : cases) {
+        CMidiFile file;
+        file.AddNoteOn(60, 1, c.tick, 8);
+        const std::vector<uint8_t> track = file.BuildTrack();
+        ASSERT_GT(track.size(), c.delta.size());
+        EXPECT_EQ(std::vector<uint8_t>(track.begin(), track.begin() + c.delta.size()), c.delta) << c.tick;
+        EXPECT_EQ(track[c.delta.size()], 0x90) << c.tick;
+    }
+}
+
+TEST_F(CMidiFileTest, NoteEndsBeforeTheNextOfTheSameKey)
+{
+    CMidiFile file(44100, PathOf("close.mid"), CXFile::e_write);
+    file.AddNoteOn(38, 90, 5000, 8);
+    file.AddNoteOn(38, 80, 6000, 8);
+    file.AddNoteOn(40, 70, 5500, 8);  // another key does not shorten it
+    ASSERT_TRUE(file.WriteFile()) << file.GetError();
+    EXPECT_EQ(file.GetEvents().size(), 3u);  // the list stays as it was
+    EXPECT_EQ(file.GetEvents()[0].m_length, 16383);
+
+    const SParsedFile parsed = CSmfReader(ReadAll(PathOf("close.mid"))).Parse();
+    ASSERT_TRUE(parsed.ok) << parsed.error;
+    std::vector<uint64_t> ends38, ends40;
+    for (const SParsedNote& n : parsed.notes)
+        if (n.velocity == 0)
+            (n.key == 38 ? ends38 : ends40).push_back(n.tick);
+    EXPECT_EQ(ends38, (std::vector<uint64_t>{5999, 6000 + 16383}));
+    EXPECT_EQ(ends40, (std::vector<uint64_t>{5500 + 16383}));
+    EXPECT_EQ(parsed.endTick, 6000u + 16383u);
+}
+
+TEST_F(CMidiFileTest, NotesOnOneTickNeverEndBeforeTheyStart)
+{
+    // At high sample rates two positions can land on one tick.
+    CMidiFile file;
+    file.AddNoteOn(36, 100, 0, 8);
+    file.AddNoteOn(36, 100, 0, 8);
+    file.AddNoteOn(36, 100, 1, 8);
+    std::vector<uint8_t> bytes = {'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 0, 0, 1, 0x7F, 0xFF, 'M', 'T', 'r', 'k'};
+    const std::vector<uint8_t> track = file.BuildTrack();
+    for (int shift = 24; shift >= 0; shift -= 8)
+        bytes.push_back(uint8_t(track.size() >> shift));
+    bytes.insert(bytes.end(), track.begin(), track.end());
+    const SParsedFile parsed = CSmfReader(bytes).Parse();
+    ASSERT_TRUE(parsed.ok) << parsed.error;
+    int sounding = 0;
+    for (const SParsedNote& n : parsed.notes) {
+        sounding += n.velocity ? 1 : -1;
+        EXPECT_GE(sounding, 0) << "a note ended before any started, at tick " << n.tick;
+    }
+    EXPECT_EQ(sounding, 0);
+    EXPECT_LT(parsed.endTick, 100000u);
+}
+
+TEST_F(CMidiFileTest, NotesLandAtTheirSampleTimesThroughTheTempoMap)
+{
+    const uint32_t rate = 48000;
+    CMidiFile file(rate, PathOf("tempo.mid"), CXFile::e_write);
+    file.SetTempo(90.0);
+    file.AddTempoEntry(2 * 32767, 400000);   // two quarters at 90, then 150 bpm
+    file.AddTempoEntry(4 * 32767, 1000000);  // four quarters at 150, then 60 bpm
+    const std::vector<uint32_t> samples = {0, 1000, 48000, 64000, 96000, 200000, 480000};
+    for (uint32_t s : samples)
+        file.AddNoteOnAtSample(36, 127, s, 8);
+    ASSERT_TRUE(file.WriteFile()) << file.GetError();
+
+    const SParsedFile parsed = CSmfReader(ReadAll(PathOf("tempo.mid"))).Parse();
+    ASSERT_TRUE(parsed.ok) << parsed.error;
+    EXPECT_EQ(parsed.format, 0);
+    EXPECT_EQ(parsed.tracks, 1);
+    EXPECT_EQ(parsed.division, 32767);
+    ASSERT_EQ(parsed.tempos.size(), 3u);
+    EXPECT_EQ(parsed.tempos[0].tick, 0u);
+    EXPECT_EQ(parsed.tempos[0].microsecondsPerQuarter, 666666u);
+    EXPECT_EQ(parsed.tempos[1].tick, 2u * 32767u);
+    EXPECT_EQ(parsed.tempos[2].tick, 6u * 32767u);
+
+    std::vector<uint64_t> starts;
+    for (const SParsedNote& n : parsed.notes)
+        if (n.velocity != 0)
+            starts.push_back(n.tick);
+    ASSERT_EQ(starts.size(), samples.size());
+    for (size_t i = 0; i < samples.size(); ++i) {
+        EXPECT_EQ(int64_t(starts[i]), file.SampleToTicks(samples[i], 32767)) << samples[i];
+        // Read back through the file's own tempo events, each note sounds
+        // at its sample's time to within a tick.
+        const double seconds = double(samples[i]) / rate;
+        EXPECT_NEAR(TickToSeconds(parsed, starts[i]), seconds, 1.0 / 32767 * 1.0 + 1e-6) << samples[i];
+    }
+}
+
+TEST_F(CMidiFileTest, HourLongGapsStayWithinFourByteDeltas)
+{
+    CMidiFile file(44100, PathOf("gap.mid"), CXFile::e_write);
+    const uint32_t far = 0x0FFFFFFFu * 2 + 1000;
+    file.AddNoteOn(36, 100, far, 8);
+    ASSERT_TRUE(file.WriteFile()) << file.GetError();
+    const SParsedFile parsed = CSmfReader(ReadAll(PathOf("gap.mid"))).Parse();
+    ASSERT_TRUE(parsed.ok) << parsed.error;
+    ASSERT_EQ(parsed.notes.size(), 2u);
+    EXPECT_EQ(parsed.notes[0].tick, far);
+    EXPECT_EQ(parsed.notes[1].tick, uint64_t(far) + 16383);
+}
+
+TEST_F(CMidiFileTest, FailuresSayWhyAndLeaveTheDestinationAlone)
+{
+    {
+        CMidiFile file(44100, PathOf("missing/folder/x.mid"), CXFile::e_write);
+        EXPECT_FALSE(file.IsOpen());
+        file.AddNoteOn(36, 100, 0, 8);
+        EXPECT_FALSE(file.WriteFile());
+        EXPECT_NE(file.GetError().find("missing/folder/x.mid"), std::string::npos) << file.GetError();
+    }
+    {
+        CMidiFile file;
+        EXPECT_FALSE(file.WriteFile());
+        EXPECT_FALSE(file.GetError().empty());
+    }
+    // An export abandoned before writing keeps the old file as it was.
+    const std::string path = PathOf("kept.mid");
+    {
+        std::ofstream(path) << "old";
+    }
+    {
+        CMidiFile file(44100, path, CXFile::e_write);
+        ASSERT_TRUE(file.IsOpen());
+        file.AddNoteOn(36, 100, 0, 8);
+    }
+    EXPECT_EQ(ReadAll(path), (std::vector<uint8_t>{'o', 'l', 'd'}));
+    EXPECT_EQ(FilesInDir(), 1u);
+    // A finished one replaces it, and a second write has nothing to write.
+    CMidiFile file(44100, path, CXFile::e_write);
+    ASSERT_TRUE(file.WriteFile()) << file.GetError();
+    EXPECT_TRUE(CSmfReader(ReadAll(path)).Parse().ok);
+    EXPECT_FALSE(file.WriteFile());
+    EXPECT_EQ(FilesInDir(), 1u);
+}
