@@ -46,7 +46,7 @@ bool IsBlank(uint32_t i_code)
 }
 } // namespace
 
-QGfxTextEditor::QGfxTextEditor(const QAttributes& i_attributes) : QGfxTextHighlight(i_attributes)
+QGfxTextEditor::QGfxTextEditor(const QAttributes& i_attributes) : QGfxHighlighter(i_attributes)
 {
     // The process's locale stays as the host set it: text is decoded as
     // UTF-8 by the engine itself.
@@ -58,7 +58,7 @@ QGfxTextEditor::~QGfxTextEditor() = default;
 
 void QGfxTextEditor::ApplyAttributes(const QAttributes& i_attributes)
 {
-    QGfxTextHighlight::ApplyAttributes(i_attributes);
+    QGfxHighlighter::ApplyAttributes(i_attributes);
     const QAttributes& set = i_attributes;
 
     if (IsPresent(set, a_fontPoint))
@@ -503,7 +503,7 @@ void QGfxTextEditor::Draw(QGfxPainter& i_painter, const QGfxDirtyArea& i_dirty)
     const bool paintBackground = background.alpha > 0.0;
     if (paintBackground)
     {
-        const double level = static_cast<double>(m_level.Get(0));
+        const double level = static_cast<double>(GetLevel(0));
         i_painter.SetColor(background.red * level, background.green * level, background.blue * level,
                            background.alpha);
         i_painter.DrawRoundRect(bounds, static_cast<double>(m_cornerRadius), true);
@@ -1032,14 +1032,14 @@ void QGfxTextEditor::OnBroadcast(const QGfxCanvasEvent& i_event)
 
 bool QGfxTextEditor::AcceptsClickAt(const QGfxCanvasEvent& i_event)
 {
-    QGfxTextHighlight::AcceptsClickAt(i_event);
+    QGfxHighlighter::AcceptsClickAt(i_event);
     return m_editingDisabled == 0;
 }
 
 void QGfxTextEditor::OnFocusLost()
 {
     EndEditing();
-    QGfxTextHighlight::OnFocusLost();
+    QGfxHighlighter::OnFocusLost();
     m_focusClick = 1;
     Invalidate();
 }

@@ -14,8 +14,8 @@
 #include "Common/QGfx/QGfxRectF.h"
 #include "Common/QGfx/QGfxTextSignals.h"
 #include "Common/QGfxViews/Text/QGfxGlyphIterator.h"
+#include "Common/QGfxViews/QGfxHighlighter.h"
 #include "Common/QGfxViews/Text/QGfxRecordedGlyphContainer.h"
-#include "Common/QGfxViews/Text/QGfxTextHighlight.h"
 #include "Common/QGfxViews/Text/QGfxTextLine.h"
 
 #include <cstdint>
@@ -23,7 +23,7 @@
 #include <utility>
 #include <vector>
 
-class QGfxTextEditor : public QGfxTextHighlight, public QGfxTextSignals
+class QGfxTextEditor : public QGfxHighlighter, public QGfxTextSignals
 {
 public:
     // Longest text applied at once, in bytes.
@@ -83,7 +83,7 @@ public:
 
     void InsertGlyphs(QGfxGlyphIterator& io_iterator, const std::string& i_text);
     // The view's hit test stays reachable beside the text one below.
-    using QGfxTextHighlight::HitTest;
+    using QGfxHighlighter::HitTest;
     // The glyph under a point in view units and its line.
     std::pair<QGfxGlyphIterator, int32_t> HitTest(const QGfxPointF& i_point);
     QGfxGlyphIterator MoveVertically(const QGfxGlyphIterator& i_from, bool i_up);
