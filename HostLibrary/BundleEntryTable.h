@@ -17,5 +17,10 @@ struct BundleEntryTable {
 
 BundleEntryTable GroupEntryTable();
 BundleEntryTable ProcessEntryTable();
+BundleEntryTable ControlEntryTable();
+BundleEntryTable ChunkEntryTable();
+BundleEntryTable AudioEntryTable();
+BundleEntryTable DSPEntryTable();
+BundleEntryTable EditorEntryTable();
 
 } // namespace zovud

@@ -4,6 +4,7 @@
 
 #include "HostLibrary/CDAEError.h"
 #include "HostLibrary/CEffectType.h"
+#include "HostLibrary/CPluginControl.h"
 #include "HostLibrary/CProcessGroup.h"
 
 CEffectProcess::SConnection& CEffectProcess::GetInputConnection(int32_t i_index)
@@ -41,21 +42,47 @@ void CEffectProcess::YieldToGroup()
 int32_t CEffectProcess::GetNumControls(int16_t* o_count)
 {
     if (o_count)
-        *o_count = 0;
+        *o_count = int16_t(std::min<int32_t>(GetControlCount(), INT16_MAX));
     return 0;
 }
 
-int32_t CEffectProcess::GetControlID(int32_t, uint32_t* o_id)
+int32_t CEffectProcess::GetControlID(int32_t i_number, uint32_t* o_id)
 {
-    if (o_id)
-        *o_id = c_noControlID;
+    if (o_id) {
+        const CPluginControl* control = GetControl(i_number);
+        *o_id = control ? control->GetID() : c_noControlID;
+    }
     return 0;
 }
 
 bool CEffectProcess::SetMasterBypassControl(int32_t i_number)
 {
     m_masterBypassNumber = i_number;
-    return false;
+    const CPluginControl* control = GetControl(i_number);
+    if (!control || control->GetID() == 0)
+        return false;
+    RegisterControlID(control->GetID());
+    return true;
+}
+
+int32_t CEffectProcess::FindControlNumber(uint32_t i_id)
+{
+    int16_t count = 0;
+    GetNumControls(&count);
+    for (int32_t number = 1; number <= count; ++number) {
+        uint32_t id = c_noControlID;
+        GetControlID(number, &id);
+        if (id == i_id)
+            return number;
+    }
+    return 0;
+}
+
+uint32_t CEffectProcess::TokenControlID(int32_t i_number)
+{
+    uint32_t id = c_noControlID;
+    GetControlID(i_number, &id);
+    return id;
 }
 
 void CEffectProcess::RegisterControlID(uint32_t i_id)
@@ -104,4 +131,11 @@ void CEffectProcess::ReadMeters(int32_t* o_values, int32_t* o_peaks)
         if (o_peaks)
             o_peaks[i] = m_meterPeaks[i];
     }
+}
+
+int32_t CEffectProcess::GetLatency(int32_t* o_samples)
+{
+    if (o_samples)
+        *o_samples = 0;
+    return 0;
 }

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "HostLibrary/ChunkDataParser.h"
 #include "HostLibrary/CMultiShellProcess.h"
 
 class CEffectType;
@@ -70,13 +71,15 @@ public:
     void YieldToGroup();
 
     // Controls as the host knows them, by 1-based host number. The library's
-    // own process has none; a process with controls answers these.
+    // own answers from its control list (CProcess::AddControl); a process
+    // that keeps its controls elsewhere answers these.
     virtual int32_t GetNumControls(int16_t* o_count);
     // 'NONE' for a number without a control.
     virtual int32_t GetControlID(int32_t i_number, uint32_t* o_id);
     // Makes a host number the master bypass (0: none); a process that knows
     // its controls also announces the bypass control's ID. Answers whether
-    // a control now stands for the number.
+    // a control now stands for the number (the library's: a control of its
+    // list, whose ID it announces).
     virtual bool SetMasterBypassControl(int32_t i_number);
     int32_t GetMasterBypassNumber() const { return m_masterBypassNumber; }
 
@@ -103,6 +106,52 @@ public:
     // Either array may be null; each holds GetNumMeters() values.
     void ReadMeters(int32_t* o_values, int32_t* o_peaks);
 
+    // The delay the process adds, in samples; the library's own adds none.
+    virtual int32_t GetLatency(int32_t* o_samples);
+
+    // The host names the process by its effect-process part.
+    const void* GetHostHandle() const override { return this; }
+    int32_t FindControlNumber(uint32_t i_id) override;
+    uint32_t TokenControlID(int32_t i_number) override;
+
+    // ---- State chunks (CEffectProcessChunks.cpp) ----
+    static constexpr uint32_t c_controlsChunkID = 0x656C636Bu;  // 'elck'
+    struct SChunkType {
+        uint32_t id;
+        std::string name;
+        int32_t sizeHint;
+    };
+    // Registers a chunk the host saves for the process; an ID registered
+    // before gets the new name and hint. Every process has 'elck'
+    // "Complete Controls State" from the start.
+    void AddChunkType(uint32_t i_id, const std::string& i_name, int32_t i_sizeHint);
+    const std::vector<SChunkType>& GetChunkTypes() const { return m_chunkTypes; }
+    bool HasChunkType(uint32_t i_id) const;
+    // The host's chunk calls. Chunks handed in come from session files: the
+    // library reads only i_available bytes and refuses a chunk whose size
+    // fields do not fit them (HostErr::kBadParam), changing nothing.
+    // GetChunk writes a chunk of GetChunkSize bytes into o_chunk, which holds
+    // i_capacity bytes; the header's size word is the only one it writes.
+    // The library's own: 'elck' is the body its parser holds after
+    // FillChunkParser (-7083 to save when that is empty), restored through
+    // ApplyChunkValues for every control but the master bypass; other
+    // registered IDs have nothing to save and ignore a restore; IDs not
+    // registered answer -7401.
+    virtual int32_t GetChunkSize(uint32_t i_id, uint32_t* o_size);
+    virtual int32_t GetChunk(uint32_t i_id, void* o_chunk, uint32_t i_capacity);
+    virtual int32_t SetChunk(uint32_t i_id, const void* i_chunk, uint32_t i_available);
+    // Whether a stored chunk matches the current state (a chunk that is not
+    // 'elck' matches).
+    virtual int32_t CompareChunk(const void* i_chunk, uint32_t i_available, bool* o_matches);
+    // Hooks of the 'elck' handling: fill the library's parser with the
+    // controls' state (the library's own: each control's ID as an 'l' entry
+    // holding its host value), and apply one control's stored value from it
+    // (direct: SetControlValue; else as a user edit). A number without a
+    // control answers -7401.
+    virtual void FillChunkParser();
+    virtual int32_t ApplyChunkValues(int32_t i_number, bool i_direct);
+    ChunkDataParser& GetChunkParser() { return m_chunkParser; }
+
 private:
     const CEffectType* m_type = nullptr;
     CProcessGroup* m_group = nullptr;
@@ -119,4 +168,7 @@ private:
     std::vector<int32_t> m_meterPeaks;
     SConnection m_inputs[c_maxConnections];
     SConnection m_outputs[c_maxConnections];
+    std::vector<SChunkType> m_chunkTypes{{c_controlsChunkID, "Complete Controls State", 0}};
+    ChunkDataParser m_chunkParser;
+    uint32_t m_cachedControlsChunkSize = 0;  // AudioSuite: the first 'elck' size asked
 };

@@ -15,4 +15,11 @@ public:
     // nothing.
     int32_t Render(const float* const* i_inputs, int32_t i_numInputs, float* const* o_outputs,
                    int32_t i_numOutputs, int32_t i_frames);
+
+    // The master bypass as the library's host-CPU part keeps it.
+    void SetBypassed(bool i_bypassed) { m_bypassed = i_bypassed; }
+    bool IsBypassed() const { return m_bypassed; }
+
+private:
+    bool m_bypassed = false;
 };

@@ -1,5 +1,6 @@
 #include "HostLibrary/PlugInLibrary.h"
 
+#include <cstdio>
 #include <cstring>
 #include <memory>
 
@@ -12,6 +13,7 @@ namespace zovud {
 
 namespace {
 BundleRef g_bundle;
+char g_lastEntryError[256] = {};
 CProcessGroupInterface* g_group = nullptr;
 
 void ForgetHost()
@@ -25,6 +27,13 @@ void ForgetHost()
 const BundleRef& GetPlugInBundle() { return g_bundle; }
 void SetPlugInBundle(const BundleRef& i_bundle) { g_bundle = i_bundle; }
 CProcessGroupInterface* GetPlugInGroup() { return g_group; }
+
+void SetLastEntryError(const char* i_text)
+{
+    std::snprintf(g_lastEntryError, sizeof g_lastEntryError, "%s", i_text ? i_text : "");
+}
+
+const char* GetLastEntryError() { return g_lastEntryError; }
 
 int32_t OpenPlugIn(const ZvHostInterface* i_host, ZvBundleInterface* o_bundle, GroupFactoryFn i_factory,
                    const BundleRef& i_bundle)
@@ -79,7 +88,9 @@ void* LookupBundleEntry(const char* i_name)
 {
     if (!i_name)
         return nullptr;
-    const BundleEntryTable tables[] = {GroupEntryTable(), ProcessEntryTable()};
+    const BundleEntryTable tables[] = {GroupEntryTable(), ProcessEntryTable(), ControlEntryTable(),
+                                       ChunkEntryTable(), AudioEntryTable(), DSPEntryTable(),
+                                       EditorEntryTable()};
     for (const BundleEntryTable& table : tables)
         for (size_t i = 0; i < table.count; ++i)
             if (std::strcmp(table.records[i].name, i_name) == 0)

@@ -34,17 +34,27 @@ int32_t ClosePlugIn();
 // The named bundle entry, or null.
 void* LookupBundleEntry(const char* i_name);
 
+// Why the last guarded entry failed ("" when it said nothing); kept so the
+// host can show a failure's reason, not only its code.
+void SetLastEntryError(const char* i_text);
+const char* GetLastEntryError();
+
 // Runs a host entry's body: a thrown CDAEError answers its code (a code that
 // is not negative answers -7401, so a failure never reads as success), any
-// other exception -7401.
+// other exception -7401, its text kept as the last entry error.
 template <typename Body>
 int32_t GuardEntry(Body&& i_body) noexcept
 {
     try {
         return i_body();
     } catch (const CDAEError& error) {
+        SetLastEntryError("");
         return error.Code() < 0 ? error.Code() : HostErr::kBadParam;
+    } catch (const std::exception& error) {
+        SetLastEntryError(error.what());
+        return HostErr::kBadParam;
     } catch (...) {
+        SetLastEntryError("");
         return HostErr::kBadParam;
     }
 }

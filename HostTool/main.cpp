@@ -1,5 +1,8 @@
 // zovud-host: a command-line host for the bundle.
 //   zovud-host [--bundle <path>] list [--json]
+//   zovud-host [--bundle <path>] process --type ID --in FILE --out FILE
+//              [--set NAME=VALUE ...] [--block N] [--state FILE] [--save-state FILE]
+//   zovud-host [--bundle <path>] editor --type ID [--click X,Y] [--drag X1,Y1:X2,Y2] [--key K] --png FILE
 #include <exception>
 #include <iostream>
 #include <string>
@@ -7,13 +10,19 @@
 
 #include "HostSim/Host.h"
 #include "HostSim/HostError.h"
+#include "HostTool/EditorCommand.h"
 #include "HostTool/ListCommand.h"
+#include "HostTool/ProcessCommand.h"
 
 namespace {
 
 void Usage(std::ostream& o_out)
 {
-    o_out << "usage: zovud-host [--bundle <path>] list [--json]\n";
+    o_out << "usage: zovud-host [--bundle <path>] list [--json]\n"
+             "       zovud-host [--bundle <path>] process --type ID --in FILE --out FILE\n"
+             "                  [--set NAME=VALUE ...] [--block N] [--state FILE] [--save-state FILE]\n"
+             "       zovud-host [--bundle <path>] editor --type ID [--click X,Y] [--drag X1,Y1:X2,Y2] [--key K]"
+             " --png FILE\n";
 }
 
 } // namespace
@@ -45,6 +54,10 @@ int main(int argc, char** argv)
     try {
         if (command == "list")
             return hosttool::RunList(bundle, rest);
+        if (command == "process")
+            return hosttool::RunProcess(bundle, rest);
+        if (command == "editor")
+            return hosttool::RunEditor(bundle, rest);
         std::cerr << "zovud-host: unknown command '" << command << "' (try: zovud-host list)\n";
         return 2;
     } catch (const std::exception& error) {

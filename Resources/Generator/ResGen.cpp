@@ -4,6 +4,7 @@
 #include <exception>
 #include <filesystem>
 
+#include "Resources/Generator/ArtImages.h"
 #include "Resources/Generator/PageTables.h"
 
 int main(int argc, char** argv)
@@ -17,6 +18,7 @@ int main(int argc, char** argv)
     try {
         std::filesystem::create_directories(target);
         resgen::WritePageTables(source / "PageTables", target);
+        resgen::WriteArt(target);
     } catch (const std::exception& error) {
         std::fprintf(stderr, "zovud-resgen: %s\n", error.what());
         return 1;

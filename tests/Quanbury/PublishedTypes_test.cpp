@@ -35,8 +35,8 @@ constexpr int32_t A = CEffectType::e_kindAudioSuite;
 const std::vector<SExpectedType>& Expected()
 {
     static const std::vector<SExpectedType> types = {
-        {"eqAS", "3beq", "KLVY", H, "qnb7", 1, "nb7 EQ", 0, 0, 0, 1, 1, {48, 60, 30}, 6, 1, 1, 1, 1, false},
-        {"eqMS", "3beq", "KLVY", D, "qnb7", 1, "nb7 EQ", 0, 0, 0, 1, 1, {48, 60, 30}, 6, 6, 6, 1, 1, false},
+        {"eqAS", "3beq", "KLVY", H, "qnb7", 1, "nb7 EQ", 0, 0, 0, 1, 1, {48, 60, 30}, 6, 1, 1, 1, 1, true},
+        {"eqMS", "3beq", "KLVY", D, "qnb7", 1, "nb7 EQ", 0, 0, 0, 1, 1, {48, 60, 30}, 6, 6, 6, 1, 1, true},
         {"k4R1", "qpk4", "KLVY", H, "qpk4", 2, "Kelvoy PK4", 0, 0, 0, 1, 1, {48, 30}, 0, 1, 1, 1, 1, false},
         {"k4T1", "qpk4", "KLVY", D, "qpk4", 2, "Kelvoy PK4", 0, 0, 0, 1, 1, {48, 30}, 0, 6, 6, 1, 1, false},
         {"ixT1", "ixor", "KLVY", D, "ixor", 2, "Kelvoy Ix:Ornel", 0, 0, 0, 1, 1, {60, 30}, 2, 2, 0, 0, 1, false},

@@ -55,33 +55,12 @@ CQProcessAdapter::~CQProcessAdapter()
 
 void CQProcessAdapter::PostControlValue(int32_t i_controlIndex, double i_value)
 {
-    if (!m_plugInShell)
-        return;
-    const int32_t number = NumberOfIndex(i_controlIndex);
-    if (i_controlIndex < 0 || i_controlIndex >= m_plugInShell->GetNumControls())
-        return;
-    QPluginControl_Continuous* control = m_plugInShell->GetContinuousControl(i_controlIndex);
-    if (!control)
-        return;
-    // Without the host's automation service the edit is applied directly.
-    control->SetNormalized(control->ValueToNormalized(i_value));
-    ApplyControlValue(number);
+    PostPlugInValue(NumberOfIndex(i_controlIndex), i_value);
 }
 
 void CQProcessAdapter::PostControlStep(int32_t i_controlIndex, int32_t i_step)
 {
-    if (!m_plugInShell)
-        return;
-    const int32_t number = NumberOfIndex(i_controlIndex);
-    QPluginControl_Discrete* control = nullptr;
-    if (GetMasterBypassNumber() != 0 && number == GetMasterBypassNumber())
-        control = dynamic_cast<QPluginControl_Discrete*>(m_plugInShell->GetBypassControl());
-    else if (i_controlIndex >= 0 && i_controlIndex < m_plugInShell->GetNumControls())
-        control = m_plugInShell->GetDiscreteControl(i_controlIndex);
-    if (!control)
-        return;
-    control->SetNormalized(control->ValueToNormalized(i_step));
-    ApplyControlValue(number);
+    PostPlugInStep(NumberOfIndex(i_controlIndex), i_step);
 }
 
 void CQProcessAdapter::PushControl(int32_t i_controlIndex)
@@ -97,11 +76,19 @@ void CQProcessAdapter::PushBypassControl()
 
 void CQProcessAdapter::RegisterPersistentLong(int32_t i_controlIndex, int32_t, const std::string& i_name)
 {
+    if (!m_persistentChunkRegistered) {
+        AddChunkType(c_persistentChunkID, "persistent controls", -152);
+        m_persistentChunkRegistered = true;
+    }
     m_persistentLongs[uint32_t(i_controlIndex)] = i_name;
 }
 
 void CQProcessAdapter::RegisterPersistentDouble(int32_t i_controlIndex, int32_t, const std::string& i_name)
 {
+    if (!m_persistentChunkRegistered) {
+        AddChunkType(c_persistentChunkID, "persistent controls", -152);
+        m_persistentChunkRegistered = true;
+    }
     m_persistentDoubles[uint32_t(i_controlIndex)] = i_name;
 }
 

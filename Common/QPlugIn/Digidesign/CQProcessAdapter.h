@@ -12,6 +12,7 @@
 #include "Common/QPlugIn/IQPlugInAdapterInterface.h"
 #include "HostLibrary/ChunkDataParser.h"
 #include "HostLibrary/CEffectProcess.h"
+#include "HostLibrary/CProcessEditor.h"
 
 #include <cstdint>
 #include <map>
@@ -27,9 +28,11 @@ class IEpMessage;
 class IQPlugIn;
 class QPluginControl;
 
-class CQProcessAdapter : public IQPlugInAdapterInterface, public virtual CEffectProcess {
+class CQProcessAdapter : public IQPlugInAdapterInterface, public virtual CEffectProcess, public CProcessEditor {
 public:
     static constexpr int32_t c_maxHostMeters = 64;
+    static constexpr uint32_t c_persistentChunkID = 0x6D696469u;  // 'midi'
+    bool IsPersistentChunkRegistered() const { return m_persistentChunkRegistered; }
 
     // Adopts the plug-in object and the UI object; adopts the algorithm too
     // when i_ownsAlgorithm (false when it is a base part of the process
@@ -66,6 +69,14 @@ public:
     bool SetMasterBypassControl(int32_t i_number) override;
     void GetMeters(int32_t* o_values) override;
 
+    // The editor (CQProcessAdapterEditor.cpp): a view adapter over the UI
+    // shell; the window's port, which connects the view adapter to this
+    // process and, the first time, shows every control on the editor; the
+    // control under a point.
+    CPlugInView* CreateView() override;
+    void SetViewPort(ZvWindowPort* i_port) override;
+    int32_t GetControlAtPoint(int32_t i_point, int32_t* o_number) override;
+
     // The plug-in shell's idle, the meter push, then the library's idle.
     virtual void Idle(uint32_t i_tick);
     virtual int32_t GetEditorStatus();
@@ -86,6 +97,53 @@ public:
     // The control that answers for host number i_number, or null.
     QPluginControl* HostControl(int32_t i_number);
 
+    // ---- Controls and meters with the host ----
+    // The host's questions about host number i_number; numbers without a
+    // control get the neutral answers (2 steps, ID 'NONE', empty names,
+    // value 0, continuous).
+    int32_t GetControlValue(int32_t i_number, int32_t* o_value) override;
+    int32_t GetControlDefault(int32_t i_number, int32_t* o_value) override;
+    int32_t SetControlDefault(int32_t i_number, int32_t i_value) override;
+    int32_t GetControlNumSteps(int32_t i_number, int32_t* o_steps) override;
+    int32_t GetControlOptionByte(int32_t i_number, int16_t* o_option) override;
+    int32_t GetControlValueFromString(int32_t i_number, int32_t* o_value, const char* i_text) override;
+    int32_t IsValidControlChar(int32_t i_number, uint16_t i_char, uint8_t* o_valid) override;
+    int32_t GetControlValueString(int32_t i_number, int32_t i_value, char* io_buffer, int32_t i_length) override;
+    int32_t GetControlValueStringOfLength(int32_t i_number, int32_t i_value, char* o_buffer,
+                                          int32_t i_length) override;
+    int32_t GetControlShortName(int32_t i_number, char* o_buffer) override;
+    int32_t GetControlNameOfLength(int32_t i_number, char* o_buffer, int32_t i_length, uint32_t i_tag,
+                                   int16_t* o_extra) override;
+    int32_t GetControlHostFlag(int32_t i_number, int32_t* o_flag) override;
+    int32_t IsControlContinuous(int32_t i_number, int32_t* o_continuous) override;
+    int32_t QueryControlFlag(int32_t i_number, int32_t* o_flag) override;
+
+    // The host or its automation sets a value: stored in the framework
+    // control, pushed into the plug-in object, then the 'CURV' token.
+    int32_t SetControlValue(int32_t i_number, int32_t i_value) override;
+    // The library's control-value-changed operation: the editor follows.
+    int32_t ControlValueChanged(int32_t i_number, int32_t i_value) override;
+    virtual int32_t UpdateAlgorithmControl(int32_t i_number, int32_t i_value);
+    // Pushes every control's current value into the plug-in object.
+    void PushAllControls();
+    // Values from the plug-in object or its editor, to the host as user edits.
+    void PostPlugInValue(int32_t i_number, double i_value);
+    void PostPlugInStep(int32_t i_number, int32_t i_step);
+
+    // ---- Audio ----
+    // Tells the plug-in object, then the library.
+    int32_t SetBypass(int32_t i_flag) override;
+    int32_t GetLatency(int32_t* o_samples) override;
+
+    // ---- State chunks ----
+    int32_t GetChunkSize(uint32_t i_id, uint32_t* o_size) override;
+    int32_t GetChunk(uint32_t i_id, void* o_chunk, uint32_t i_capacity) override;
+    int32_t SetChunk(uint32_t i_id, const void* i_chunk, uint32_t i_available) override;
+    int32_t CompareChunk(const void* i_chunk, uint32_t i_available, bool* o_matches) override;
+    void FillChunkParser() override;
+    int32_t ApplyChunkValues(int32_t i_number, bool i_direct) override;
+    const std::vector<uint8_t>& GetKeptChunk() const { return m_keptChunk; }
+
     CQPlugInShell* GetPlugInShell() const { return m_plugInShell.get(); }
     CQPlugInUIShell* GetUIShell() const { return m_uiShell.get(); }
     CPlugInAlgorithm* GetAlgorithm() const { return m_algorithm; }
@@ -100,6 +158,15 @@ protected:
 
     int32_t IndexOfNumber(int32_t i_number) const { return i_number + c_controlIndexOffset; }
     int32_t NumberOfIndex(int32_t i_index) const { return i_index - c_controlIndexOffset; }
+    bool IsMasterBypassNumber(int32_t i_number) const
+    {
+        return GetMasterBypassNumber() != 0 && i_number == GetMasterBypassNumber();
+    }
+
+private:
+    void FillPersistentParser();
+    // The stored host value of control i_number in the library's parser.
+    bool StoredValue(int32_t i_number, int32_t* o_value);
 
 private:
     std::unique_ptr<CQPlugInShell> m_plugInShell;

@@ -1,0 +1,38 @@
+#pragma once
+// A byte array that only grows: holds the array and its size in bytes and
+// frees the array with itself.
+#include <cstdint>
+#include <cstring>
+
+template <typename T>
+class CGrowBuffer
+{
+public:
+    CGrowBuffer() = default;
+    CGrowBuffer(const CGrowBuffer&) = delete;
+    CGrowBuffer& operator=(const CGrowBuffer&) = delete;
+    virtual ~CGrowBuffer() { delete[] m_data; }
+
+    T* Data() { return m_data; }
+    const T* Data() const { return m_data; }
+    uint64_t Size() const { return m_size; }
+
+    // Makes the array i_size elements long when it is shorter: the old
+    // elements are kept at its start and the rest zeroed. A shorter request
+    // keeps the array as it is.
+    void Grow(uint64_t i_size)
+    {
+        if (i_size <= m_size)
+            return;
+        T* grown = new T[i_size]();
+        if (m_data != nullptr)
+            std::memcpy(grown, m_data, m_size * sizeof(T));
+        delete[] m_data;
+        m_data = grown;
+        m_size = i_size;
+    }
+
+private:
+    T* m_data = nullptr;
+    uint64_t m_size = 0;
+};

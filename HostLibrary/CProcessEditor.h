@@ -1,0 +1,37 @@
+#pragma once
+// The editor part of a library process: it makes the process's editor view
+// when the host opens the editor, owns it until the editor closes, hands it
+// the window's port and answers which control lies under a point. A process
+// with an editor derives from it and makes its own view in CreateView.
+#include <cstdint>
+#include <memory>
+
+#include "HostABI/EditorWindowServices.h"
+
+class CPlugInView;
+
+class CProcessEditor {
+public:
+    CProcessEditor();
+    CProcessEditor(const CProcessEditor&) = delete;
+    CProcessEditor& operator=(const CProcessEditor&) = delete;
+    virtual ~CProcessEditor();
+
+    // A new editor view, owned by the library from then on; null when the
+    // process has no editor (the library's own).
+    virtual CPlugInView* CreateView();
+    // The window's port, null when the window goes away.
+    virtual void SetViewPort(ZvWindowPort* i_port);
+    // The host number of the control at a point (horizontal in the high 16
+    // bits, vertical in the low 16); the library's own answers 0.
+    virtual int32_t GetControlAtPoint(int32_t i_point, int32_t* o_number);
+
+    CPlugInView* GetEditorView() const { return m_view.get(); }
+    // The editor view, made the first time; null when CreateView makes none.
+    CPlugInView* OpenEditorView(const void* i_hostHandle);
+    // Detaches the port and deletes the view.
+    void CloseEditorView();
+
+private:
+    std::unique_ptr<CPlugInView> m_view;
+};

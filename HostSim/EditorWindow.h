@@ -1,0 +1,88 @@
+#pragma once
+// An instance's editor opened in an offscreen window of the simulated host.
+// The window owns the port the bundle draws into and is the host's event
+// source while it is open: mouse gestures are scripted on a virtual clock
+// (a drag moves the mouse one step on every still-down query), idle ticks
+// run the editor and the instance, the areas the editor invalidates are
+// drawn again after each gesture and tick, and the window can be read pixel
+// by pixel or written as a PNG.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "HostABI/EditorWindowServices.h"
+
+namespace hostsim {
+
+class Host;
+class Instance;
+
+class EditorWindow {
+public:
+    struct Area {
+        int16_t top = 0, left = 0, bottom = 0, right = 0;
+    };
+
+    static constexpr uint32_t c_doubleClickTicks = 30;
+
+    // Opens the editor and draws it whole; throws HostError when the bundle
+    // fails to open it.
+    EditorWindow(Host& io_host, Instance& io_instance);
+    ~EditorWindow();
+    EditorWindow(const EditorWindow&) = delete;
+    EditorWindow& operator=(const EditorWindow&) = delete;
+
+    int32_t Width() const { return m_port.width; }
+    int32_t Height() const { return m_port.height; }
+    // The editor's rectangle as the bundle answered it.
+    const Area& Rect() const { return m_rect; }
+    uint32_t Tick() const { return m_tick; }
+
+    // A press and release at one point.
+    void Click(int32_t i_x, int32_t i_y, uint16_t i_modifiers = 0);
+    // A press at the first point, i_steps moves to the second, the release.
+    void Drag(int32_t i_x1, int32_t i_y1, int32_t i_x2, int32_t i_y2, int32_t i_steps = 8,
+              uint16_t i_modifiers = 0);
+    // A key; answers whether the editor used it.
+    bool Key(char i_character, uint16_t i_modifiers = 0);
+    // Editor and instance idle ticks, each followed by a redraw.
+    void Idle(int32_t i_ticks = 1);
+    // Draws what the editor invalidated since the last redraw, or all.
+    void Redraw();
+    void DrawAll();
+    // The host number of the control under a point.
+    int32_t ControlAtPoint(int32_t i_x, int32_t i_y);
+
+    // 0xRRGGBB of a window pixel.
+    uint32_t Pixel(int32_t i_x, int32_t i_y) const;
+    void WritePng(const std::string& i_path) const;
+    // Every area the editor invalidated, in order.
+    const std::vector<Area>& Invalidations() const { return m_invalidations; }
+
+    // Event-source answers (the host's services call these).
+    uint32_t ServiceTick() const { return m_tick; }
+    bool ServiceStillDown();
+    void ServiceMouse(int16_t* o_h, int16_t* o_v) const;
+    void ServiceInvalidate(const Area& i_area);
+    const void* ProcessHandle() const;
+
+private:
+    ZvEventRecord EventAt(uint16_t i_what, int32_t i_x, int32_t i_y, uint16_t i_modifiers) const;
+    void Check(int32_t i_status, const char* i_what) const;
+
+    Host& m_host;
+    Instance& m_instance;
+    Area m_rect;
+    ZvWindowPort m_port{};
+    std::vector<uint8_t> m_pixels;
+    uint32_t m_tick = 1000;
+    int16_t m_mouseH = 0;
+    int16_t m_mouseV = 0;
+    std::vector<std::pair<int16_t, int16_t>> m_script;
+    size_t m_scriptAt = 0;
+    bool m_buttonDown = false;
+    std::vector<Area> m_pending;
+    std::vector<Area> m_invalidations;
+};
+
+} // namespace hostsim

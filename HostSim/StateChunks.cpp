@@ -1,0 +1,200 @@
+#include "HostSim/StateChunks.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+
+#include "HostABI/ChunkEntries.h"
+#include "HostABI/FourCC.h"
+#include "HostSim/HostError.h"
+#include "HostSim/Instance.h"
+#include "HostSim/LoadedBundle.h"
+
+namespace hostsim {
+
+namespace {
+
+constexpr int32_t c_nothingToSave = -7083;
+constexpr uint32_t c_sessionMagic = 0x4E53565Au;  // "ZVSN" as bytes
+constexpr uint32_t c_sessionVersion = 1;
+// Far beyond any state a session holds; a bigger count means a damaged file.
+constexpr uint32_t c_maxCount = 1u << 16;
+
+void PutWord(std::vector<uint8_t>& io_bytes, uint32_t i_word)
+{
+    for (int i = 0; i < 4; ++i)
+        io_bytes.push_back(uint8_t(i_word >> (8 * i)));
+}
+
+class Reader {
+public:
+    Reader(const std::vector<uint8_t>& i_bytes, const std::string& i_path) : m_bytes(i_bytes), m_path(i_path) {}
+    uint32_t Word()
+    {
+        Need(4);
+        uint32_t word = 0;
+        for (int i = 0; i < 4; ++i)
+            word |= uint32_t(m_bytes[m_at + size_t(i)]) << (8 * i);
+        m_at += 4;
+        return word;
+    }
+    std::vector<uint8_t> Bytes(uint32_t i_length)
+    {
+        Need(i_length);
+        std::vector<uint8_t> bytes(m_bytes.begin() + long(m_at), m_bytes.begin() + long(m_at + i_length));
+        m_at += i_length;
+        return bytes;
+    }
+    bool AtEnd() const { return m_at == m_bytes.size(); }
+    [[noreturn]] void Fail(const std::string& i_why) const
+    {
+        throw HostError("session file '" + m_path + "' is damaged: " + i_why);
+    }
+
+private:
+    void Need(size_t i_count) const
+    {
+        if (m_bytes.size() - m_at < i_count)
+            Fail("it ends early");
+    }
+    const std::vector<uint8_t>& m_bytes;
+    const std::string& m_path;
+    size_t m_at = 0;
+};
+
+} // namespace
+
+std::vector<ChunkInfo> ListChunks(Instance& io_instance)
+{
+    const LoadedBundle& bundle = io_instance.Bundle();
+    int32_t count = 0;
+    Check(bundle.Require<ZvCountChunksFn>(ZV_ENTRY_COUNT_CHUNKS)(io_instance.Handle(), &count), "counting chunks");
+    std::vector<ChunkInfo> chunks;
+    for (int32_t i = 0; i < count; ++i) {
+        ChunkInfo info;
+        char name[64] = {};
+        Check(bundle.Require<ZvGetChunkInfoFn>(ZV_ENTRY_GET_CHUNK_INFO)(io_instance.Handle(), i, &info.id, name,
+                                                                        int32_t(sizeof name)),
+              "chunk info");
+        info.name = name;
+        chunks.push_back(info);
+    }
+    return chunks;
+}
+
+int32_t SaveChunk(Instance& io_instance, uint32_t i_id, StateChunk* o_chunk)
+{
+    const LoadedBundle& bundle = io_instance.Bundle();
+    uint32_t size = 0;
+    if (const int32_t status = bundle.Require<ZvGetChunkSizeFn>(ZV_ENTRY_GET_CHUNK_SIZE)(io_instance.Handle(), i_id,
+                                                                                          &size))
+        return status;
+    std::vector<uint8_t> bytes(size, 0);
+    uint32_t written = 0;
+    if (const int32_t status = bundle.Require<ZvGetChunkFn>(ZV_ENTRY_GET_CHUNK)(io_instance.Handle(), i_id,
+                                                                                bytes.data(), size, &written))
+        return status;
+    bytes.resize(written);
+    if (o_chunk) {
+        o_chunk->id = i_id;
+        o_chunk->bytes = std::move(bytes);
+    }
+    return 0;
+}
+
+std::vector<StateChunk> SaveState(Instance& io_instance)
+{
+    std::vector<StateChunk> chunks;
+    for (const ChunkInfo& info : ListChunks(io_instance)) {
+        StateChunk chunk;
+        const int32_t status = SaveChunk(io_instance, info.id, &chunk);
+        if (status == c_nothingToSave)
+            continue;
+        Check(status, "saving chunk '" + zovud::FourCCToString(info.id) + "'");
+        chunk.name = info.name;
+        chunks.push_back(std::move(chunk));
+    }
+    return chunks;
+}
+
+int32_t RestoreChunk(Instance& io_instance, const StateChunk& i_chunk)
+{
+    return io_instance.Bundle().Require<ZvSetChunkFn>(ZV_ENTRY_SET_CHUNK)(
+        io_instance.Handle(), i_chunk.id, i_chunk.bytes.data(), uint32_t(i_chunk.bytes.size()));
+}
+
+void RestoreState(Instance& io_instance, const std::vector<StateChunk>& i_chunks)
+{
+    for (const StateChunk& chunk : i_chunks)
+        Check(RestoreChunk(io_instance, chunk), "restoring chunk '" + zovud::FourCCToString(chunk.id) + "'");
+}
+
+int32_t CompareChunk(Instance& io_instance, const StateChunk& i_chunk, bool* o_matches)
+{
+    int32_t matches = 0;
+    const int32_t status = io_instance.Bundle().Require<ZvCompareChunkFn>(ZV_ENTRY_COMPARE_CHUNK)(
+        io_instance.Handle(), i_chunk.bytes.data(), uint32_t(i_chunk.bytes.size()), &matches);
+    if (status == 0 && o_matches)
+        *o_matches = matches != 0;
+    return status;
+}
+
+void WriteSession(const std::string& i_path, const std::vector<SessionInstance>& i_instances)
+{
+    std::vector<uint8_t> bytes;
+    PutWord(bytes, c_sessionMagic);
+    PutWord(bytes, c_sessionVersion);
+    PutWord(bytes, uint32_t(i_instances.size()));
+    for (const SessionInstance& instance : i_instances) {
+        PutWord(bytes, instance.typeID);
+        PutWord(bytes, uint32_t(instance.chunks.size()));
+        for (const StateChunk& chunk : instance.chunks) {
+            PutWord(bytes, chunk.id);
+            PutWord(bytes, uint32_t(chunk.bytes.size()));
+            bytes.insert(bytes.end(), chunk.bytes.begin(), chunk.bytes.end());
+        }
+    }
+    std::ofstream file(i_path, std::ios::binary | std::ios::trunc);
+    if (!file)
+        throw HostError("cannot write session file '" + i_path + "': " + std::strerror(errno));
+    file.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    if (!file)
+        throw HostError("cannot write session file '" + i_path + "'");
+}
+
+std::vector<SessionInstance> ReadSession(const std::string& i_path)
+{
+    std::ifstream file(i_path, std::ios::binary);
+    if (!file)
+        throw HostError("cannot open session file '" + i_path + "': " + std::strerror(errno));
+    const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    Reader reader(bytes, i_path);
+    if (bytes.size() < 4 || reader.Word() != c_sessionMagic)
+        throw HostError("'" + i_path + "' is not a session file");
+    if (reader.Word() != c_sessionVersion)
+        reader.Fail("unknown version");
+    const uint32_t count = reader.Word();
+    if (count > c_maxCount)
+        reader.Fail("too many instances");
+    std::vector<SessionInstance> instances;
+    for (uint32_t i = 0; i < count; ++i) {
+        SessionInstance instance;
+        instance.typeID = reader.Word();
+        const uint32_t chunks = reader.Word();
+        if (chunks > c_maxCount)
+            reader.Fail("too many chunks");
+        for (uint32_t c = 0; c < chunks; ++c) {
+            StateChunk chunk;
+            chunk.id = reader.Word();
+            chunk.bytes = reader.Bytes(reader.Word());
+            instance.chunks.push_back(std::move(chunk));
+        }
+        instances.push_back(std::move(instance));
+    }
+    if (!reader.AtEnd())
+        reader.Fail("bytes after the last instance");
+    return instances;
+}
+
+} // namespace hostsim

@@ -1,0 +1,13 @@
+#pragma once
+// zovud-host editor --type ID [--set NAME=VALUE ...] [--click X,Y]
+//                   [--drag X1,Y1:X2,Y2] [--key K] --png FILE
+#include <string>
+#include <vector>
+
+namespace hosttool {
+
+// Opens an instance's editor offscreen, applies the gestures in the order
+// given, idles, and writes the window as a PNG. Answers the exit status.
+int RunEditor(const std::string& i_bundle, const std::vector<std::string>& i_arguments);
+
+} // namespace hosttool
