@@ -14,6 +14,7 @@
 #include "Quanbury/CPK4GroupCluster.h"
 #include "Quanbury/CTapeDelayGroupCluster.h"
 #include "Quanbury/CTapeToneGroupCluster.h"
+#include "Quanbury/LegacyProbeTypes.h"
 #include "Quanbury/LegacyViewKinds.h"
 #include "Quanbury/TestProduct/CTestProductTypes.h"
 
@@ -107,8 +108,10 @@ int32_t CQuanburyAvid::CreateEffectTypes()
         status = m_kbx->CreateEffectTypes();
     // Development hosts that ask for them also get the test product's types,
     // after every published one so that the published indices stay put.
-    if (testproduct::TestTypesOffered())
+    if (testproduct::TestTypesOffered()) {
         testproduct::AddTestProductTypes(*this);
+        AddLegacyProbeTypes(*this);
+    }
     return status;
 }
 

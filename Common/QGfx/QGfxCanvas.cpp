@@ -3,7 +3,9 @@
 #include "Common/QGfx/IQGfxCanvasHost.h"
 #include "Common/QGfx/IQGfxCanvasResourceHandler.h"
 #include "Common/QGfx/QGfxAnimator_CanvasLocation.h"
+#include "Common/QGfx/QGfxAnimator_Position.h"
 #include "Common/QGfx/QGfxCairoSurface.h"
+#include "Common/QGfx/QGfxDropRecord.h"
 #include "Common/QGfx/QGfxPainter.h"
 #include "Common/QGfx/QGfxRootView.h"
 #include "Common/QGfx/QGfxView.h"
@@ -386,6 +388,22 @@ void QGfxCanvas::ForgetBranch(QGfxView* i_branch)
                             m_pressCandidates.end());
     if (inBranch(m_dropTarget))
         m_dropTarget = nullptr;
+    // A request's views taken away by anyone but the drag itself belong to
+    // whoever took them: the request forgets its view, and without its
+    // source it is no request at all.
+    if (!m_movingDragged)
+    {
+        if (inBranch(m_pendingRequest.view))
+        {
+            m_pendingRequest.view = nullptr;
+            m_pendingRequest.rect = QGfxRectF();
+        }
+        if (inBranch(m_pendingRequest.source))
+        {
+            m_pendingRequest = QGfxViewRequest();
+            m_dropTarget = nullptr;
+        }
+    }
     if (inBranch(m_focus))
         m_focus = nullptr;
     if (inBranch(m_capture))
@@ -769,20 +787,145 @@ bool QGfxCanvas::PasteToFocus(const std::string& i_text)
 
 // View requests --------------------------------------------------------------------
 
-void QGfxCanvas::PostRequest(const QGfxViewRequest&)
+void QGfxCanvas::PostRequest(const QGfxViewRequest& i_request)
 {
-    // Dragging and dropping view requests is not built yet: no request is
-    // taken, so none is ever pending.
+    // Only one request is pending at a time, and a request without a
+    // source is no request.
+    if (m_pendingRequest.source != nullptr || i_request.source == nullptr)
+        return;
+    QGfxView* view = i_request.view;
+    // The root cannot float above itself, and a view hanging below a branch
+    // outside this tree would end up with two parents.
+    if (view != nullptr && (view == m_root.get() || (view->GetParent() != nullptr && !IsInTree(view))))
+        return;
+    m_pendingRequest = i_request;
+    m_dropTarget = nullptr;
+    if (view == nullptr)
+        return;
+    const QGfxRectF place = ViewToCanvasRect(view, 0);
+    m_movingDragged = true;
+    RemoveView(view);
+    m_movingDragged = false;
+    view->SetFloating(true);
+    view->SetFrame(place, QGfxView::c_target, false, false);
+    view->SetFrame(place, QGfxView::c_current, false, false);
+    // Last child of the root: drawn over everything and hit first. It stays
+    // detached until whoever takes it adds it to a parent again.
+    m_root->QGfxViewInternal::AddChild(view);
+    InvalidateView(view);
 }
 
-void QGfxCanvas::DragRequest(const QGfxCanvasEvent&)
+void QGfxCanvas::DragRequest(const QGfxCanvasEvent& i_event)
 {
+    DragOver(i_event);
+    QGfxView* view = m_pendingRequest.view;
+    if (m_pendingRequest.source == nullptr || view == nullptr)
+        return;
+    // The view follows the mouse by the distance moved since the last
+    // position; the tick at the end of the move applies the step.
+    const QGfxPointF point(i_event.x, i_event.y);
+    const float dx = point.x - m_pressPoint.x;
+    const float dy = point.y - m_pressPoint.y;
+    m_pressPoint = point;
+    m_animationManager.Start(new QGfxAnimator_Position(Offset(view->GetFrame(QGfxView::c_target), dx, dy), 0.0f, 0),
+                             view);
 }
 
-void QGfxCanvas::DropRequest(const QGfxCanvasEvent&)
+void QGfxCanvas::DragOver(const QGfxCanvasEvent& i_event)
 {
+    if (m_pendingRequest.source == nullptr)
+        return;
+    const std::vector<QGfxView*> hits = ViewsAt(QGfxPointF(i_event.x, i_event.y), false);
+    QGfxView* target = nullptr;
+    // From the root towards the topmost view: the outermost accepting view wins.
+    for (auto view = hits.rbegin(); view != hits.rend(); ++view)
+    {
+        if ((*view)->IsEnabled() && (*view)->AcceptsDrop(m_pendingRequest))
+        {
+            target = *view;
+            break;
+        }
+    }
+    const QGfxRectF rect =
+        m_pendingRequest.view != nullptr ? ViewToCanvasRect(m_pendingRequest.view, 0) : QGfxRectF();
+    // A request without a view keeps the empty rect throughout.
+    if (m_dropTarget != nullptr && m_pendingRequest.view != nullptr)
+        m_pendingRequest.rect = RelativeTo(rect, m_dropTarget);
+    if (target == m_dropTarget)
+    {
+        if (target != nullptr)
+            target->OnDragOver(m_pendingRequest, i_event);
+    }
+    else
+    {
+        if (m_dropTarget != nullptr)
+            m_dropTarget->OnDragLeave(m_pendingRequest, i_event);
+        if (m_pendingRequest.view != nullptr)
+            m_pendingRequest.rect = target != nullptr ? RelativeTo(rect, target) : rect;
+        // The old target's handler may have taken the new one out of the tree.
+        if (target != nullptr && !IsInTree(target))
+            target = nullptr;
+        if (target != nullptr)
+            target->OnDragEnter(m_pendingRequest, i_event);
+    }
+    // A target that left the tree in its own handler is no target.
+    m_dropTarget = target != nullptr && IsInTree(target) ? target : nullptr;
+    m_pendingRequest.rect = rect;
+}
+
+void QGfxCanvas::DropRequest(const QGfxCanvasEvent& i_event)
+{
+    QGfxView* dragged = m_pendingRequest.view;
+    QGfxRectF rect;
+    if (dragged != nullptr)
+    {
+        m_movingDragged = true;
+        RemoveView(dragged);
+        m_movingDragged = false;
+        dragged->SetFloating(false);
+        rect = ViewToCanvasRect(dragged, 0);
+    }
+    QGfxDropRecord record(m_pendingRequest);
+    // Places the dragged view's frames relative to the view that is meant
+    // to take it, so it can be added there as it stands.
+    const auto placeIn = [this, dragged, &rect, &record](QGfxView* i_owner) {
+        if (dragged == nullptr)
+            return;
+        const QGfxRectF local = RelativeTo(rect, i_owner);
+        dragged->SetFrame(local, QGfxView::c_target, false, false);
+        dragged->SetFrame(local, QGfxView::c_current, false, false);
+        record.rect = local;
+    };
+    if (QGfxView* target = m_dropTarget)
+    {
+        placeIn(target);
+        record.target = target;
+        target->OnDrop(record, i_event);
+        // The drop handler may have taken the target out of the tree.
+        // Told like every leave: with the rect relative to the target.
+        if (m_dropTarget == target)
+        {
+            m_pendingRequest.rect = record.rect;
+            target->OnDragLeave(m_pendingRequest, i_event);
+        }
+    }
+    else if (m_pendingRequest.source != nullptr)
+    {
+        placeIn(m_pendingRequest.source);
+    }
+    // The request ends before the source hears of it, so the source may
+    // post the next one from its handler.
+    QGfxView* source = m_pendingRequest.source;
     m_pendingRequest = QGfxViewRequest();
     m_dropTarget = nullptr;
+    if (source != nullptr)
+        source->OnDragEnd(record, i_event);
+}
+
+QGfxRectF QGfxCanvas::RelativeTo(const QGfxRectF& i_rect, QGfxView* i_view)
+{
+    const QGfxRectF origin = ViewToCanvasRect(i_view, 0);
+    return Offset(i_rect, -origin.left, -origin.top);
 }
 
 // Invalidation -----------------------------------------------------------------------

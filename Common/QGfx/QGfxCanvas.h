@@ -132,7 +132,15 @@ public:
     // Hands the event to the view and its subtree, each in its own units.
     virtual void BroadcastEvent(QGfxView* i_view, const QGfxCanvasEvent& i_event);
     virtual void UpdateHover(const QGfxCanvasEvent& i_event, bool i_force);
+    // Takes a view request when none is pending: its view, if any, leaves
+    // its parent and floats above the whole tree until the mouse-up.
     void PostRequest(const QGfxViewRequest& i_request) override;
+    // The drag step of a pending request with a mouse event in canvas
+    // units: tracks the accepting view under the mouse and tells it when
+    // the drag enters, moves over and leaves it.
+    void DragOver(const QGfxCanvasEvent& i_event);
+    const QGfxViewRequest& GetPendingRequest() const { return m_pendingRequest; }
+    QGfxView* GetDropTarget() const { return m_dropTarget; }
 
     void RelayoutBranch(QGfxView* i_view) override;
     QGfxAnimationManager& GetAnimationManager() override { return m_animationManager; }
@@ -181,9 +189,12 @@ private:
     void ForgetBranch(QGfxView* i_branch);
     // Ends the gesture of a view that was pressed and no longer takes part.
     static void EndGesture(QGfxView* i_view);
-    // Left room for dragging view requests.
+    // A mouse move and the mouse-up while a request is pending; events in
+    // canvas units.
     void DragRequest(const QGfxCanvasEvent& i_event);
     void DropRequest(const QGfxCanvasEvent& i_event);
+    // The rectangle moved by the negated canvas origin of the view.
+    QGfxRectF RelativeTo(const QGfxRectF& i_rect, QGfxView* i_view);
 
     std::vector<QGfxRectF> m_dirty;
     std::unique_ptr<QGfxRootView> m_root;
@@ -206,6 +217,9 @@ private:
     QGfxAnimationManager m_animationManager;
     QGfxViewRequest m_pendingRequest;
     QGfxView* m_dropTarget = nullptr;
+    // Set while the drag itself moves the request's view in or out of the
+    // root, which the request must not take for someone taking it away.
+    bool m_movingDragged = false;
     std::unique_ptr<IQGfxSurface> m_surface;
     // The views of a mouse down still to be tried; a view removed while
     // they are tried leaves this list too.

@@ -30,6 +30,57 @@ using zovud::FourCC;
 namespace {
 
 constexpr uint32_t c_placeholder = FourCC("dlcr");
+
+// Reads the entries of a saved chunk's body (marker, then tag '_' name NUL
+// padding value, big-endian), independently of the bundle's parser.
+class ChunkDataView {
+public:
+    explicit ChunkDataView(const std::vector<uint8_t>& i_chunk)
+    {
+        size_t at = 60;
+        while (at + 4 <= i_chunk.size()) {
+            const char tag = char(i_chunk[at]);
+            std::string name;
+            size_t p = at + 2;
+            while (p < i_chunk.size() && i_chunk[p])
+                name += char(i_chunk[p++]);
+            const size_t nameField = (name.size() + 3 + 3) / 4 * 4;
+            const size_t value = at + nameField;
+            const size_t width = tag == 'd' ? 8 : 4;
+            if (value + width > i_chunk.size())
+                break;
+            uint64_t bits = 0;
+            for (size_t i = 0; i < width; ++i)
+                bits = (bits << 8) | i_chunk[value + i];
+            m_entries.push_back({tag, name, bits});
+            at = value + width;
+        }
+    }
+    int32_t Long(const std::string& i_name) const { return int32_t(uint32_t(Find('l', i_name))); }
+    double Double(const std::string& i_name) const
+    {
+        const uint64_t bits = Find('d', i_name);
+        double value = 0.0;
+        std::memcpy(&value, &bits, 8);
+        return value;
+    }
+
+private:
+    uint64_t Find(char i_tag, const std::string& i_name) const
+    {
+        for (const auto& entry : m_entries)
+            if (entry.tag == i_tag && entry.name == i_name)
+                return entry.bits;
+        ADD_FAILURE() << "no entry " << i_tag << " " << i_name;
+        return 0;
+    }
+    struct Entry {
+        char tag;
+        std::string name;
+        uint64_t bits;
+    };
+    std::vector<Entry> m_entries;
+};
 constexpr uint32_t c_elck = FourCC("elck");
 
 hostsim::Channels Noise(size_t i_channels, size_t i_frames, uint32_t i_seed)
@@ -256,5 +307,60 @@ TEST_F(ProcessCommand, BadInputIsOneLineAndAFailingStatus)
         const Result result = Run(usage);
         EXPECT_EQ(result.status, 2) << usage;
         EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1) << result.err;
+    }
+}
+
+TEST_F(ProcessCommand, FrameworkProductTakesSettingsStateAndPrintsItsMeters)
+{
+    WriteAudio(Path("stereo.wav"), 2, 48000, SF_FORMAT_WAV | SF_FORMAT_PCM_24, 4800);
+    const std::string io = "--type zvS1 --in '" + Path("stereo.wav") + "' --out '" + Path("out.wav") + "'";
+    const std::string env = "ZOVUD_TEST_TYPES=1 ";
+    auto run = [&](const std::string& i_arguments) {
+        // The test product exists only for hosts that ask for test types.
+        const std::string base = Path("run");
+        const std::string command = env + "'" + ZOVUD_HOST_EXE + "' --bundle '" + ZOVUD_BUNDLE_DIR + "' process " +
+                                    i_arguments + " >'" + base + ".out' 2>'" + base + ".err'";
+        Result result;
+        const int raw = std::system(command.c_str());
+        result.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+        result.out = Slurp(base + ".out");
+        result.err = Slurp(base + ".err");
+        return result;
+    };
+    Result result = run(io + " --set gain=6 --set MODE=hot --set Mode=Warm --block 100 --save-state '" +
+                        Path("state") + "'");
+    ASSERT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(ReadAudio(Path("out.wav")).samples, ReadAudio(Path("stereo.wav")).samples);
+    // One line per meter; the noise peaks just under -6 dBFS.
+    EXPECT_NE(result.out.find("Left: peak -6."), std::string::npos) << result.out;
+    EXPECT_NE(result.out.find("Right: peak -6."), std::string::npos) << result.out;
+
+    const auto session = hostsim::ReadSession(Path("state"));
+    ASSERT_EQ(session.size(), 1u);
+    ASSERT_EQ(session[0].chunks.size(), 1u);
+    ChunkDataView view(session[0].chunks[0].bytes);
+    EXPECT_EQ(view.Long("Mode"), 1);
+    EXPECT_NEAR(view.Double("Gain"), 6.0, 1e-6);
+
+    // The saved state comes back; a setting given after it wins.
+    result = run(io + " --state '" + Path("state") + "' --set Gain=2 --save-state '" + Path("state2") + "'");
+    ASSERT_EQ(result.status, 0) << result.err;
+    ChunkDataView again(hostsim::ReadSession(Path("state2")).at(0).chunks.at(0).bytes);
+    EXPECT_EQ(again.Long("Mode"), 1);
+    EXPECT_NEAR(again.Double("Gain"), 2.0, 1e-6);
+
+    // The AudioSuite type renders the file as one pass.
+    result = run("--type zvA1 --in '" + Path("stereo.wav") + "' --out '" + Path("offline.wav") + "' --set Gain=3");
+    ASSERT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(ReadAudio(Path("offline.wav")).samples, ReadAudio(Path("stereo.wav")).samples);
+    EXPECT_NE(result.out.find("Left: peak"), std::string::npos) << result.out;
+
+    for (const auto& [arguments, says] :
+         {std::pair{io + " --set Gain=loud", "control 'Gain' cannot take the value 'loud'"},
+          std::pair{io + " --set Gain", "--set needs NAME=VALUE"},
+          std::pair{io + " --set Gn=3", "has no control 'Gn'"}}) {
+        result = run(arguments);
+        EXPECT_EQ(result.status, 1) << arguments;
+        EXPECT_NE(result.err.find(says), std::string::npos) << result.err;
     }
 }

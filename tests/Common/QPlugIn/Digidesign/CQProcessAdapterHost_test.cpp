@@ -45,7 +45,8 @@ public:
         mxcsr = _mm_getcsr();
         if (throwInProcess)
             throw std::runtime_error("algorithm failed");
-        CPlugInAlgorithm::Process(i_in, i_out, i_frames, i_channels);
+        if (!recordOnly)
+            CPlugInAlgorithm::Process(i_in, i_out, i_frames, i_channels);
     }
     void Analyze(float**, float**, int32_t i_frames, int32_t i_channels) override
     {
@@ -64,6 +65,7 @@ public:
     int32_t resets = 0;
     uint32_t mxcsr = 0;
     bool throwInProcess = false;
+    bool recordOnly = false;
 };
 
 class CRecordingUI : public CKelvoyPlugInUI {
@@ -538,4 +540,31 @@ TEST_F(Adapter, DamagedChunksLeaveTheControlsAsTheyWere)
         }
     }
     EXPECT_GT(refused, 1500);
+}
+
+TEST_F(Adapter, OfflinePassGathersTheRecordsItFinds)
+{
+    auto process = Make<COfflineProcess>(offline, 48000);
+    algorithm->recordOnly = true;
+    std::vector<float> right(3000), outLeft(3000), outRight(3000);
+    // Channel 0's input record is missing: channel 1 is processed with
+    // channel 0's pointers null.
+    process->GetInputConnection(0) = {nullptr, 0};
+    process->GetOutputConnection(0) = {outLeft.data(), 0};
+    process->GetInputConnection(1) = {right.data(), 3000};
+    process->GetOutputConnection(1) = {outRight.data(), 0};
+    EXPECT_EQ(process->ProcessAudioSuite(0), 3000);
+    EXPECT_EQ(algorithm->channels, 2);
+    EXPECT_EQ(algorithm->firstInputs.front(), nullptr);
+    EXPECT_EQ(algorithm->blocks, (std::vector<int32_t>{1024, 1024, 952}));
+    // The input records are consumed; the output records report the frames.
+    EXPECT_EQ(process->GetInputConnection(1).frames, 0);
+    EXPECT_EQ(process->GetOutputConnection(1).frames, 3000);
+    EXPECT_EQ(process->GetOutputConnection(0).frames, 0);
+
+    // No complete record: nothing is processed.
+    algorithm->blocks.clear();
+    process->GetInputConnection(1) = {nullptr, 0};
+    EXPECT_EQ(process->ProcessAudioSuite(0), 0);
+    EXPECT_TRUE(algorithm->blocks.empty());
 }

@@ -1,0 +1,43 @@
+#include "Effects/LegacyProbe/CLegacyProbe.h"
+
+#include "HostABI/FourCC.h"
+#include "HostLibrary/CPluginControl_Linear.h"
+#include "HostLibrary/CPluginControl_List.h"
+
+using zovud::FourCC;
+
+CLegacyProbe::CLegacyProbe()
+{
+    SetProductInfo("Legacy Probe", "1.0.2,test build");
+}
+
+CLegacyProbe::~CLegacyProbe() = default;
+
+int32_t CLegacyProbe::InitializeEffect()
+{
+    CKelvoyProcess::InitializeEffect();
+    CProcess::AddControl(new CPluginControl_Linear(FourCC("gain"), "Gain\nGn", 0.0, 2.0, 0.01, 1.0));
+    CProcess::AddControl(new CPluginControl_List(FourCC("mode"), "Mode\nMd", {"Pass", "Invert\nInv", "Mute"}, 0));
+    DefineControls();
+    return 0;
+}
+
+void CLegacyProbe::ApplyControlValue(int32_t i_number)
+{
+    CKelvoyProcess::ApplyControlValue(i_number);
+    double value = 0.0;
+    switch (i_number) {
+    case c_gainControl:
+        value = GetContinuousControlValue(c_gainControl);
+        SetGain(value);
+        break;
+    case c_modeControl:
+        value = GetDiscreteControlValue(c_modeControl);
+        SetMode(GetDiscreteControlValue(c_modeControl));
+        break;
+    default: break;
+    }
+    if (m_applied.size() == c_maxRecorded)
+        m_applied.erase(m_applied.begin());
+    m_applied.push_back({i_number, value});
+}

@@ -1,0 +1,12 @@
+#include "Effects/LegacyProbe/CLegacyProbeRTAS.h"
+
+#include <new>
+
+CLegacyProbeRTAS::CLegacyProbeRTAS() = default;
+
+CLegacyProbeRTAS::~CLegacyProbeRTAS() = default;
+
+CEffectProcess* CreateLegacyProbeRTASProcess()
+{
+    return new (std::nothrow) CLegacyProbeRTAS();
+}

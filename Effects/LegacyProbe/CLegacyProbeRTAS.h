@@ -1,0 +1,17 @@
+#pragma once
+// The legacy probe's host-CPU process and its factory.
+#include "Common/EffectLayerAddon/CPlugInRTAS.h"
+#include "Effects/LegacyProbe/CLegacyProbeHost.h"
+#include "HostABI/FourCC.h"
+
+class CLegacyProbeRTAS : public CLegacyProbeHost, public CPlugInRTAS {
+public:
+    static constexpr uint32_t c_typeID = zovud::FourCC("lpR1");
+    static constexpr uint32_t c_productID = zovud::FourCC("lprb");
+
+    CLegacyProbeRTAS();
+    ~CLegacyProbeRTAS() override;
+};
+
+// The type's factory: a new process as its CEffectProcess part, or null.
+CEffectProcess* CreateLegacyProbeRTASProcess();

@@ -1,0 +1,55 @@
+// The whole host-CPU render path of a framework instance: the library's
+// render callback, the process adapter (processor mode set and restored),
+// the base algorithm and its meter cache, as the host calls it block by
+// block. Reported as frames per second and as a multiple of real time for
+// stereo at 48 kHz.
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <vector>
+
+#include "HostABI/FourCC.h"
+#include "HostLibrary/CEffectProcessRTAS.h"
+#include "HostLibrary/CEffectTypeRTAS.h"
+#include "Platform/HostServices.h"
+#include "Quanbury/TestProduct/CTestProductProcess.h"
+
+namespace {
+
+constexpr double c_rate = 48000.0;
+
+void BM_HostRenderPath(benchmark::State& io_state)
+{
+    zovud::SetHostInterface(nullptr);
+    const int32_t frames = int32_t(io_state.range(0));
+    CEffectTypeRTAS stereo(zovud::FourCC("bnS1"), zovud::FourCC("bnch"), 0);
+    stereo.DefineStemFormats(1, 1, 0);
+    std::unique_ptr<CEffectProcess> process(CTestProductRTAS::Create());
+    process->SetUpFromType(stereo, int32_t(c_rate));
+    if (process->InitializeEffect() != 0) {
+        io_state.SkipWithError("initialisation failed");
+        return;
+    }
+    auto* render = dynamic_cast<CEffectProcessRTAS*>(process.get());
+    std::vector<std::vector<float>> in(2, std::vector<float>(size_t(frames)));
+    std::vector<std::vector<float>> out(2, std::vector<float>(size_t(frames)));
+    for (size_t c = 0; c < 2; ++c)
+        for (size_t k = 0; k < size_t(frames); ++k)
+            in[c][k] = float(int((k * 37 + c * 11) % 200) - 100) / 100.0f;
+    const float* inputs[2] = {in[0].data(), in[1].data()};
+    float* outputs[2] = {out[0].data(), out[1].data()};
+    for (auto _ : io_state) {
+        render->Render(inputs, 2, outputs, 2, frames);
+        benchmark::DoNotOptimize(outputs[0]);
+        benchmark::ClobberMemory();
+    }
+    io_state.SetItemsProcessed(io_state.iterations() * frames);
+    io_state.counters["frames_per_second"] =
+        benchmark::Counter(double(io_state.iterations()) * frames, benchmark::Counter::kIsRate);
+    io_state.counters["x_realtime_48k_stereo"] =
+        benchmark::Counter(double(io_state.iterations()) * frames / c_rate, benchmark::Counter::kIsRate);
+}
+
+} // namespace
+
+BENCHMARK(BM_HostRenderPath)->Arg(64)->Arg(1024);
