@@ -208,6 +208,27 @@ TEST_F(Compressor, DraggingTheEditorsCompressKnobChangesTheControl)
     EXPECT_NE(pixels, after) << "the knob shows its new value";
 }
 
+TEST_F(Compressor, TheSideChainButtonsAppearWhenTheHostConnectsASideChain)
+{
+    auto instance = Make();
+    hostsim::EditorWindow window(host, *instance);
+    const auto area = [&] {
+        std::vector<uint32_t> pixels;
+        for (int32_t y = 266; y < 284; ++y)
+            for (int32_t x = 75; x < 109; ++x)
+                pixels.push_back(window.Pixel(x, y));
+        return pixels;
+    };
+    const std::vector<uint32_t> hidden = area();
+    ASSERT_EQ(instance->SetSideChain(true), 0);
+    window.Idle(30);
+    const std::vector<uint32_t> shown = area();
+    EXPECT_NE(hidden, shown);
+    ASSERT_EQ(instance->SetSideChain(false), 0);
+    window.Idle(30);
+    EXPECT_EQ(area(), hidden);
+}
+
 TEST_F(Compressor, ACardInstanceWritesItsWordsAndLatency)
 {
     auto instance = Make(c_cardType);
