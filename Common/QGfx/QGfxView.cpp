@@ -377,11 +377,11 @@ bool QGfxView::AcceptsDrop(const QGfxViewRequest&)
     return false;
 }
 
-void QGfxView::OnDrop(const QGfxViewRequest&, const QGfxCanvasEvent&)
+void QGfxView::OnDrop(const QGfxDropRecord&, const QGfxCanvasEvent&)
 {
 }
 
-void QGfxView::OnDragEnd(const QGfxViewRequest&, const QGfxCanvasEvent&)
+void QGfxView::OnDragEnd(const QGfxDropRecord&, const QGfxCanvasEvent&)
 {
 }
 

@@ -29,6 +29,7 @@ class QGfxAnimator;
 class QGfxPainter;
 struct QGfxDirtyArea;
 struct QGfxViewRequest;
+struct QGfxDropRecord;
 
 // The part of a view to draw, in the view's own units, with the drawing
 // scale of the surface in both directions.
@@ -103,8 +104,8 @@ public:
     virtual void OnDragOver(const QGfxViewRequest& i_request, const QGfxCanvasEvent& i_event);
     virtual void OnDragLeave(const QGfxViewRequest& i_request, const QGfxCanvasEvent& i_event);
     virtual bool AcceptsDrop(const QGfxViewRequest& i_request);
-    virtual void OnDrop(const QGfxViewRequest& i_request, const QGfxCanvasEvent& i_event);
-    virtual void OnDragEnd(const QGfxViewRequest& i_request, const QGfxCanvasEvent& i_event);
+    virtual void OnDrop(const QGfxDropRecord& i_request, const QGfxCanvasEvent& i_event);
+    virtual void OnDragEnd(const QGfxDropRecord& i_request, const QGfxCanvasEvent& i_event);
     virtual void SetValue(float i_value);
     virtual void SetStep(int32_t i_step);
     // Answers true at the first attach, which applies the view's own attributes.

@@ -201,7 +201,7 @@ void QGfxAccordion::OnDragLeave(const QGfxViewRequest&, const QGfxCanvasEvent&)
     LayoutPanes(m_openPane);
 }
 
-void QGfxAccordion::OnDrop(const QGfxViewRequest& i_request, const QGfxCanvasEvent&)
+void QGfxAccordion::OnDrop(const QGfxDropRecord& i_request, const QGfxCanvasEvent&)
 {
     const int at = IndexOf(m_placeholder.get());
     auto* pane = dynamic_cast<QGfxAccordionPane*>(i_request.view);
@@ -213,12 +213,12 @@ void QGfxAccordion::OnDrop(const QGfxViewRequest& i_request, const QGfxCanvasEve
     LayoutPanes(m_openAtDragStart);
 }
 
-void QGfxAccordion::OnDragEnd(const QGfxViewRequest& i_request, const QGfxCanvasEvent&)
+void QGfxAccordion::OnDragEnd(const QGfxDropRecord& i_request, const QGfxCanvasEvent&)
 {
     auto* pane = dynamic_cast<QGfxAccordionPane*>(i_request.view);
     if (pane == nullptr || pane->IsPlaceholder())
         return;
-    const auto& record = static_cast<const QGfxDropRecord&>(i_request);
+    const QGfxDropRecord& record = i_request;
     EpMessage<4096> message = record.message;
     int oldIndex = 0;
     if (message.Find(c_paneIndexKey) && message.GetFoundType() == 'i')

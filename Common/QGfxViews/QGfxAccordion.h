@@ -42,8 +42,8 @@ public:
     void OnDragLeave(const QGfxViewRequest& i_request, const QGfxCanvasEvent& i_event) override;
     bool AcceptsDrop(const QGfxViewRequest& i_request) override;
     // Both are handed a QGfxDropRecord by the canvas.
-    void OnDrop(const QGfxViewRequest& i_request, const QGfxCanvasEvent& i_event) override;
-    void OnDragEnd(const QGfxViewRequest& i_request, const QGfxCanvasEvent& i_event) override;
+    void OnDrop(const QGfxDropRecord& i_request, const QGfxCanvasEvent& i_event) override;
+    void OnDragEnd(const QGfxDropRecord& i_request, const QGfxCanvasEvent& i_event) override;
 
     // Appends a pane after the last one; no layout runs.
     QGfxAccordionPane* AddPane();

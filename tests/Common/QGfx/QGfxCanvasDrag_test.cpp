@@ -44,16 +44,16 @@ public:
     {
         Log("leave " + Text(i_request.rect));
     }
-    void OnDrop(const QGfxViewRequest& i_request, const QGfxCanvasEvent&) override
+    void OnDrop(const QGfxDropRecord& i_request, const QGfxCanvasEvent&) override
     {
-        const auto& record = static_cast<const QGfxDropRecord&>(i_request);
+        const QGfxDropRecord& record = i_request;
         Log("drop " + Text(record.rect) + (record.target == this ? " here" : " elsewhere"));
         if (takesDroppedView && record.view != nullptr)
             AddChild(record.rect, record.view);
     }
-    void OnDragEnd(const QGfxViewRequest& i_request, const QGfxCanvasEvent&) override
+    void OnDragEnd(const QGfxDropRecord& i_request, const QGfxCanvasEvent&) override
     {
-        const auto& record = static_cast<const QGfxDropRecord&>(i_request);
+        const QGfxDropRecord& record = i_request;
         Log("end " + Text(record.rect) + (record.IsAccepted() ? " taken" : " not taken") + " " +
             EpMessage<4096>(record.message).GetString("what"));
     }
