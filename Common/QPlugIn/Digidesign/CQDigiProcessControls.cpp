@@ -65,32 +65,27 @@ bool CQDigiProcessControls::IsValidChar(int32_t i_number, uint16_t i_char)
     return control && control->IsKeyValid(i_char);
 }
 
-void CQDigiProcessControls::TouchControl(int32_t)
+void CQDigiProcessControls::TouchControl(int32_t i_number)
 {
     ++m_openTouches;
+    m_process.TouchControl(i_number);
 }
 
-void CQDigiProcessControls::ReleaseControl(int32_t)
+void CQDigiProcessControls::ReleaseControl(int32_t i_number)
 {
     if (m_openTouches > 0)
         --m_openTouches;
+    m_process.ReleaseControl(i_number);
 }
 
+// The library's user edit: with the host's automation present it goes to
+// the host as a token and comes back as a set; without it the library sets
+// the value and the editor follows through the control-changed path.
 void CQDigiProcessControls::UserEdit(int32_t i_number, int32_t i_value)
 {
-    QPluginControl* control = m_process.HostControl(i_number);
-    if (!control)
+    if (!m_process.HostControl(i_number))
         return;
-    control->SetNormalized(i_value);
-    m_process.ApplyControlValue(i_number);
-    // The editor follows the value the host now holds.
-    CQPlugInUIShell* shell = m_process.GetUIShell();
-    if (!shell || (m_process.GetMasterBypassNumber() != 0 && i_number == m_process.GetMasterBypassNumber()))
-        return;
-    const int32_t steps = control->GetNumSteps();
-    const int32_t step = NormalizedToDiscrete(i_value, 0, steps - 1);
-    const double shown = NormalizedToLinear(i_value, 0.0, 1.0);
-    shell->ShowControlValue(i_number - 1, float(shown), step);
+    m_process.UserEditControl(i_number, i_value);
 }
 
 void CQDigiProcessControls::Idle()

@@ -40,6 +40,8 @@ CQProcessAdapter::CQProcessAdapter(IQPlugIn* i_plugIn, CPlugInAlgorithm* i_algor
 
 CQProcessAdapter::~CQProcessAdapter()
 {
+    // The editor goes first: it draws the UI shell's canvas.
+    CloseEditorView();
     m_uiShell.reset();
     m_plugInShell.reset();
     if (m_ownsAlgorithm)

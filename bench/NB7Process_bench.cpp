@@ -1,0 +1,43 @@
+// The equaliser's host-CPU process rendering as the host calls it (the
+// library's render callback, the adapter with its processor-mode guard, the
+// algorithm and the meter cache), at 48 kHz mono, in frames per second and
+// as a multiple of real time ("xRealTime").
+#include "Effects/Equaliser/CNB7RTAS.h"
+#include "HostABI/FourCC.h"
+#include "HostLibrary/CEffectTypeRTAS.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <vector>
+
+namespace {
+
+constexpr int32_t c_rate = 48000;
+
+void BM_NB7ProcessMono(benchmark::State& io_state)
+{
+    CEffectTypeRTAS type(zovud::FourCC("eqAS"), zovud::FourCC("3beq"), 1);
+    type.DefineStemFormats(0, 0, 0);
+    CNB7RTAS process;
+    process.SetUpFromType(type, c_rate);
+    process.InitializeEffect();
+    const int32_t frames = int32_t(io_state.range(0));
+    std::vector<float> in(static_cast<size_t>(frames)), out(static_cast<size_t>(frames));
+    for (int32_t k = 0; k < frames; ++k)
+        in[size_t(k)] = float(0.7 * std::sin(0.031 * double(k)) + 0.2 * std::sin(0.77 * double(k)));
+    const float* inputs[1] = {in.data()};
+    float* outputs[1] = {out.data()};
+    for (auto _ : io_state) {
+        process.Render(inputs, 1, outputs, 1, frames);
+        benchmark::DoNotOptimize(outputs[0]);
+        benchmark::ClobberMemory();
+    }
+    const double total = double(io_state.iterations()) * double(frames);
+    io_state.SetItemsProcessed(int64_t(total));
+    io_state.counters["xRealTime"] = benchmark::Counter(total / double(c_rate), benchmark::Counter::kIsRate);
+}
+
+}  // namespace
+
+BENCHMARK(BM_NB7ProcessMono)->Arg(64)->Arg(512);

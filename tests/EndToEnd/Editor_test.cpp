@@ -1,0 +1,165 @@
+// The test product's editor in the simulated host's window: opened through
+// the bundle, drawn into the window's port, driven by scripted mouse
+// gestures on the host's virtual clock, and written as a PNG by the
+// command-line host.
+#include <cstdlib>
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <png.h>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+#include "HostABI/EditorWindowServices.h"
+#include "HostABI/FourCC.h"
+#include "HostSim/EditorWindow.h"
+#include "HostSim/Host.h"
+
+using zovud::FourCC;
+
+namespace {
+
+constexpr uint32_t c_stereo = FourCC("zvS1");
+constexpr int c_sliderY = 30;
+
+// The slider's fill is orange (1, 0.6, 0); its empty track dark grey.
+bool IsFill(uint32_t i_rgb)
+{
+    const int r = int(i_rgb >> 16), g = int((i_rgb >> 8) & 0xFF), b = int(i_rgb & 0xFF);
+    return r > 230 && g > 130 && g < 175 && b < 30;
+}
+bool IsTrack(uint32_t i_rgb)
+{
+    const int r = int(i_rgb >> 16), g = int((i_rgb >> 8) & 0xFF), b = int(i_rgb & 0xFF);
+    return r < 60 && r == g && g == b;
+}
+// The rightmost filled column of the slider's row.
+int FillEnd(const hostsim::EditorWindow& i_window)
+{
+    int end = -1;
+    for (int x = 0; x < i_window.Width(); ++x)
+        if (IsFill(i_window.Pixel(x, c_sliderY)))
+            end = x;
+    return end;
+}
+
+struct EditorHost : ::testing::Test {
+    void SetUp() override
+    {
+        host.OfferTestTypes(true);
+        ASSERT_NO_THROW(host.Load());
+        instance = host.CreateInstance(c_stereo);
+        host.Idle(*instance);
+    }
+    hostsim::Host host{ZOVUD_BUNDLE_DIR};
+    std::unique_ptr<hostsim::Instance> instance;
+};
+
+} // namespace
+
+TEST_F(EditorHost, OpensWithItsRectangleAndShowsTheGainAtItsValue)
+{
+    hostsim::EditorWindow window(host, *instance);
+    EXPECT_EQ(window.Rect().top, 0);
+    EXPECT_EQ(window.Rect().left, 0);
+    EXPECT_EQ(window.Rect().bottom, 80);
+    EXPECT_EQ(window.Rect().right, 200);
+    // 0 dB of -24..24 dB: the fill reaches the slider's middle (x 100).
+    EXPECT_NEAR(FillEnd(window), 100, 3);
+    EXPECT_TRUE(IsTrack(window.Pixel(150, c_sliderY)));
+    // The panel around the views.
+    const uint32_t panel = window.Pixel(5, 5);
+    EXPECT_NEAR(int(panel >> 16), 51, 2);
+    EXPECT_NEAR(int(panel & 0xFF), 77, 2);
+}
+
+TEST_F(EditorHost, ADragMovesTheSliderThroughTheHostAndAnOptionClickResetsIt)
+{
+    hostsim::EditorWindow window(host, *instance);
+    window.Drag(60, c_sliderY, 170, c_sliderY);
+    window.Idle(2);
+    // The host now holds (170 - 20) / 160 of the range and the view shows it.
+    EXPECT_NEAR(FillEnd(window), 170, 3);
+    EXPECT_TRUE(IsFill(window.Pixel(150, c_sliderY)));
+    EXPECT_FALSE(window.Invalidations().empty());
+    for (const auto& area : window.Invalidations()) {
+        EXPECT_GE(area.left, 0);
+        EXPECT_LE(area.right, 200);
+    }
+
+    window.Click(120, c_sliderY, ZV_MOD_OPTION);
+    window.Idle(1);
+    EXPECT_NEAR(FillEnd(window), 100, 3);
+    EXPECT_TRUE(IsTrack(window.Pixel(150, c_sliderY)));
+}
+
+TEST_F(EditorHost, TheControlUnderEmptySpaceIsNumberOne)
+{
+    hostsim::EditorWindow window(host, *instance);
+    EXPECT_EQ(window.ControlAtPoint(5, 5), 1);
+    EXPECT_EQ(window.ControlAtPoint(100, c_sliderY), 1);
+}
+
+TEST_F(EditorHost, AReopenedEditorKeepsItsViewsAndValues)
+{
+    {
+        hostsim::EditorWindow window(host, *instance);
+        window.Drag(60, c_sliderY, 40, c_sliderY);
+    }
+    hostsim::EditorWindow again(host, *instance);
+    EXPECT_NEAR(FillEnd(again), 40, 3);
+}
+
+TEST_F(EditorHost, TheMeterLightsWithTheSignal)
+{
+    hostsim::EditorWindow window(host, *instance);
+    EXPECT_FALSE(IsFill(window.Pixel(100, 60)));
+    std::vector<float> left(256, 1.0f), right(256, 1.0f), outLeft(256), outRight(256);
+    ASSERT_EQ(instance->Render({left.data(), right.data()}, {outLeft.data(), outRight.data()}, 256), 0);
+    window.Idle(2);
+    // Full scale is 0 dB: the meter bar is lit across (green).
+    const uint32_t lit = window.Pixel(170, 60);
+    EXPECT_GT(int((lit >> 8) & 0xFF), 200) << std::hex << lit;
+    EXPECT_LT(int(lit >> 16), 60) << std::hex << lit;
+}
+
+TEST(ZovudHostEditor, WritesAPictureThatShowsTheDrag)
+{
+    const auto base = std::filesystem::temp_directory_path() / ("zovud-editor-" + std::to_string(getpid()));
+    const std::string before = base.string() + "-before.png";
+    const std::string after = base.string() + "-after.png";
+    const std::string host = std::string("ZOVUD_TEST_TYPES=1 '") + ZOVUD_HOST_EXE + "' --bundle '" +
+                             ZOVUD_BUNDLE_DIR + "' editor --type zvS1 ";
+    ASSERT_EQ(std::system((host + "--png '" + before + "' >/dev/null").c_str()), 0);
+    ASSERT_EQ(std::system((host + "--drag 60,30:170,30 --png '" + after + "' >/dev/null").c_str()), 0);
+
+    const auto read = [](const std::string& i_path, png_image& o_image, std::vector<uint8_t>& o_rgb) {
+        o_image = png_image{};
+        o_image.version = PNG_IMAGE_VERSION;
+        if (!png_image_begin_read_from_file(&o_image, i_path.c_str()))
+            return false;
+        o_image.format = PNG_FORMAT_RGB;
+        o_rgb.resize(PNG_IMAGE_SIZE(o_image));
+        return png_image_finish_read(&o_image, nullptr, o_rgb.data(), 0, nullptr) != 0;
+    };
+    png_image image;
+    std::vector<uint8_t> first, second;
+    ASSERT_TRUE(read(before, image, first));
+    EXPECT_EQ(image.width, 200u);
+    EXPECT_EQ(image.height, 80u);
+    ASSERT_TRUE(read(after, image, second));
+    const auto pixel = [](const std::vector<uint8_t>& i_rgb, int i_x, int i_y) {
+        const uint8_t* at = i_rgb.data() + (size_t(i_y) * 200 + size_t(i_x)) * 3;
+        return (uint32_t(at[0]) << 16) | (uint32_t(at[1]) << 8) | at[2];
+    };
+    EXPECT_TRUE(IsTrack(pixel(first, 150, c_sliderY)));
+    EXPECT_TRUE(IsFill(pixel(second, 150, c_sliderY)));
+    std::filesystem::remove(before);
+    std::filesystem::remove(after);
+
+    // Bad gestures are one clear line and a non-zero exit.
+    EXPECT_NE(std::system((host + "--drag 1,2 --png '" + after + "' 2>/dev/null").c_str()), 0);
+    EXPECT_NE(std::system((host + "--click 5,5 2>/dev/null").c_str()), 0);
+    EXPECT_FALSE(std::filesystem::exists(after));
+}
