@@ -372,3 +372,13 @@ TEST_F(CompressorCommand, CardTracesStayOffStandardOutput)
     EXPECT_EQ(result.out.find("MUSH"), std::string::npos) << result.out;
     EXPECT_NE(result.err.find("dspComp: "), std::string::npos) << result.err;
 }
+
+TEST_F(CompressorCommand, TheEditorCommandPicturesTheDraggedCompressKnob)
+{
+    const Result still = RunHost("editor --type k4R1 --png '" + File("still.png") + "'");
+    ASSERT_EQ(still.status, 0) << still.err;
+    const Result dragged = RunHost("editor --type k4R1 --drag 138,240:138,170 --png '" + File("dragged.png") + "'");
+    ASSERT_EQ(dragged.status, 0) << dragged.err;
+    ASSERT_TRUE(std::filesystem::exists(File("dragged.png")));
+    EXPECT_NE(Slurp(File("still.png")), Slurp(File("dragged.png")));
+}
