@@ -20,7 +20,7 @@ BundleEntryTable ProcessEntryTable();
 BundleEntryTable ControlEntryTable();
 BundleEntryTable ChunkEntryTable();
 BundleEntryTable AudioEntryTable();
-BundleEntryTable DSPEntryTable();
 BundleEntryTable EditorEntryTable();
+BundleEntryTable DSPEntryTable();
 
 } // namespace zovud

@@ -89,8 +89,8 @@ void* LookupBundleEntry(const char* i_name)
     if (!i_name)
         return nullptr;
     const BundleEntryTable tables[] = {GroupEntryTable(), ProcessEntryTable(), ControlEntryTable(),
-                                       ChunkEntryTable(), AudioEntryTable(), DSPEntryTable(),
-                                       EditorEntryTable()};
+                                       ChunkEntryTable(), AudioEntryTable(),  EditorEntryTable(),
+                                       DSPEntryTable()};
     for (const BundleEntryTable& table : tables)
         for (size_t i = 0; i < table.count; ++i)
             if (std::strcmp(table.records[i].name, i_name) == 0)

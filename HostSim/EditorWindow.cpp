@@ -9,6 +9,7 @@
 #include "HostSim/Instance.h"
 #include "HostSim/LoadedBundle.h"
 #include "HostSim/PngFile.h"
+#include "HostSim/TokenServer.h"
 
 namespace hostsim {
 
@@ -65,7 +66,8 @@ void InvalidateService(void* i_host, const void* i_process, int16_t i_top, int16
 
 } // namespace
 
-EditorWindow::EditorWindow(Host& io_host, Instance& io_instance) : m_host(io_host), m_instance(io_instance)
+EditorWindow::EditorWindow(Host& io_host, Instance& io_instance, TokenServer* io_tokens)
+    : m_host(io_host), m_instance(io_instance), m_tokens(io_tokens)
 {
     ServiceTable& services = m_host.Services();
     services.AddFunction(ZV_SERVICE_EDITOR_TICK_COUNT, &TickCountService);
@@ -204,7 +206,10 @@ void EditorWindow::Idle(int32_t i_ticks)
     for (int32_t i = 0; i < i_ticks; ++i) {
         const ZvEventRecord event = EventAt(ZV_EVENT_NULL, m_mouseH, m_mouseV, 0);
         Check(idle(m_instance.Handle(), &event), "idle");
-        m_host.Idle(m_instance);
+        if (m_tokens)
+            Check(m_tokens->Idle(m_instance, m_tick), "idle");
+        else
+            m_host.Idle(m_instance);
         ++m_tick;
         Redraw();
     }

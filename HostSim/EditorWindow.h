@@ -16,6 +16,7 @@ namespace hostsim {
 
 class Host;
 class Instance;
+class TokenServer;
 
 class EditorWindow {
 public:
@@ -26,8 +27,9 @@ public:
     static constexpr uint32_t c_doubleClickTicks = 30;
 
     // Opens the editor and draws it whole; throws HostError when the bundle
-    // fails to open it.
-    EditorWindow(Host& io_host, Instance& io_instance);
+    // fails to open it. With a token server the idle ticks are the
+    // workstation's (pending user edits are set, then the instance idles).
+    EditorWindow(Host& io_host, Instance& io_instance, TokenServer* io_tokens = nullptr);
     ~EditorWindow();
     EditorWindow(const EditorWindow&) = delete;
     EditorWindow& operator=(const EditorWindow&) = delete;
@@ -72,6 +74,7 @@ private:
 
     Host& m_host;
     Instance& m_instance;
+    TokenServer* m_tokens;
     Area m_rect;
     ZvWindowPort m_port{};
     std::vector<uint8_t> m_pixels;

@@ -7,6 +7,8 @@
 #include "HostSim/EditorWindow.h"
 #include "HostSim/Host.h"
 #include "HostSim/HostError.h"
+#include "HostSim/InstanceControls.h"
+#include "HostSim/TokenServer.h"
 
 namespace hosttool {
 
@@ -40,6 +42,25 @@ uint32_t ParseTypeID(const std::string& i_text)
     return id;
 }
 
+// NAME=VALUE: a control's long name (any case) or ID, and a text it reads.
+void ApplySetting(hostsim::Instance& io_instance, const std::string& i_setting)
+{
+    const size_t equals = i_setting.find('=');
+    if (equals == std::string::npos || equals == 0)
+        throw hostsim::HostError("--set needs NAME=VALUE, not '" + i_setting + "'");
+    const std::string name = i_setting.substr(0, equals);
+    const std::string value = i_setting.substr(equals + 1);
+    hostsim::InstanceControls controls(io_instance);
+    const int32_t number = controls.FindByName(name);
+    if (number == 0)
+        throw hostsim::HostError("the type has no control '" + name + "'");
+    int32_t hostValue = 0;
+    if (controls.ValueFromText(number, value, &hostValue) != 0)
+        throw hostsim::HostError("control '" + name + "' cannot take the value '" + value + "'");
+    if (const int32_t status = controls.SetValue(number, hostValue))
+        throw hostsim::HostError("setting control '" + name + "' failed (" + std::to_string(status) + ")", status);
+}
+
 int Fail(const std::string& i_message)
 {
     std::cerr << "zovud-host editor: " << i_message << "\n";
@@ -53,6 +74,7 @@ int RunEditor(const std::string& i_bundle, const std::vector<std::string>& i_arg
     std::string type;
     std::string png;
     std::vector<Gesture> gestures;
+    std::vector<std::string> settings;
     for (size_t i = 0; i < i_arguments.size(); ++i) {
         const std::string& option = i_arguments[i];
         if (i + 1 >= i_arguments.size())
@@ -60,6 +82,8 @@ int RunEditor(const std::string& i_bundle, const std::vector<std::string>& i_arg
         const std::string& value = i_arguments[++i];
         if (option == "--type") {
             type = value;
+        } else if (option == "--set") {
+            settings.push_back(value);
         } else if (option == "--png") {
             png = value;
         } else if (option == "--click") {
@@ -89,11 +113,17 @@ int RunEditor(const std::string& i_bundle, const std::vector<std::string>& i_arg
     if (png.empty())
         return Fail("--png FILE is needed");
 
+    // The workstation's automation takes the editor's edits and sets them.
+    hostsim::TokenServer tokens;
     hostsim::Host host(i_bundle);
+    tokens.Install(host.Services());
     host.Load();
     auto instance = host.CreateInstance(ParseTypeID(type));
-    host.Idle(*instance);
-    hostsim::EditorWindow window(host, *instance);
+    for (const std::string& setting : settings)
+        ApplySetting(*instance, setting);
+    if (const int32_t status = tokens.Idle(*instance, 0))
+        throw hostsim::HostError("the instance failed its idle (" + std::to_string(status) + ")", status);
+    hostsim::EditorWindow window(host, *instance, &tokens);
     window.Idle(2);
     for (const Gesture& gesture : gestures) {
         switch (gesture.kind) {

@@ -6,8 +6,10 @@
 
 namespace hosttool {
 
-// Opens an instance's editor offscreen, applies the gestures in the order
-// given, idles, and writes the window as a PNG. Answers the exit status.
+// Makes an instance with the settings given, opens its editor offscreen in a
+// host with a token server, applies the gestures in the order given (each
+// followed by two idle ticks) and writes the window as a PNG. Answers the
+// exit status.
 int RunEditor(const std::string& i_bundle, const std::vector<std::string>& i_arguments);
 
 } // namespace hosttool

@@ -3,7 +3,8 @@
 //   zovud-host [--bundle <path>] process --type ID --in FILE --out FILE
 //              [--set NAME=VALUE ...] [--block N] [--state FILE] [--save-state FILE]
 //              [--sidechain FILE]
-//   zovud-host [--bundle <path>] editor --type ID [--click X,Y] [--drag X1,Y1:X2,Y2] [--key K] --png FILE
+//   zovud-host [--bundle <path>] editor --type ID [--set NAME=VALUE ...] [--click X,Y] [--drag X1,Y1:X2,Y2] [--key K]
+//              --png FILE
 #include <exception>
 #include <iostream>
 #include <string>
@@ -23,8 +24,8 @@ void Usage(std::ostream& o_out)
              "       zovud-host [--bundle <path>] process --type ID --in FILE --out FILE\n"
              "                  [--set NAME=VALUE ...] [--block N] [--state FILE] [--save-state FILE]\n"
              "                  [--sidechain FILE]\n"
-             "       zovud-host [--bundle <path>] editor --type ID [--click X,Y] [--drag X1,Y1:X2,Y2] [--key K]"
-             " --png FILE\n";
+             "       zovud-host [--bundle <path>] editor --type ID [--set NAME=VALUE ...]\n"
+             "                  [--click X,Y] [--drag X1,Y1:X2,Y2] [--key K] --png FILE\n";
 }
 
 } // namespace
@@ -56,10 +57,10 @@ int main(int argc, char** argv)
     try {
         if (command == "list")
             return hosttool::RunList(bundle, rest);
-        if (command == "process")
-            return hosttool::RunProcess(bundle, rest);
         if (command == "editor")
             return hosttool::RunEditor(bundle, rest);
+        if (command == "process")
+            return hosttool::RunProcess(bundle, rest);
         std::cerr << "zovud-host: unknown command '" << command << "' (try: zovud-host list)\n";
         return 2;
     } catch (const std::exception& error) {

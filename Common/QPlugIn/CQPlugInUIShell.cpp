@@ -285,12 +285,10 @@ void CQPlugInUIShell::AttachUIAdapter(IQPlugUIAdapterInterface* i_adapter)
 
 void CQPlugInUIShell::ShowControlValue(int32_t i_index, float i_value, int32_t i_step)
 {
-    if (i_index < 0 || i_index >= int32_t(m_bindings.size()))
-        return;
-    SBindingRecord* record = m_bindings[size_t(i_index)].get();
-    if (!record)
-        return;
-    if (record->owner) {
+    SBindingRecord* record = i_index >= 0 && i_index < int32_t(m_bindings.size())
+                                 ? m_bindings[size_t(i_index)].get()
+                                 : nullptr;
+    if (record && record->owner) {
         for (QGfxView* view : record->views) {
             if (!view)
                 continue;
@@ -298,6 +296,7 @@ void CQPlugInUIShell::ShowControlValue(int32_t i_index, float i_value, int32_t i
             record->owner->SetViewStep(view, i_step);
         }
     }
+    // The UI object hears of every control, bound to views or not.
     if (m_ui)
         m_ui->OnControlUpdated(i_index, i_value, i_step);
 }

@@ -73,7 +73,8 @@ public:
     virtual int32_t GetWidth();
     virtual int32_t GetHeight();
     // Shows a control's view value (0..1) and step on every view bound to
-    // the index, then tells the UI object.
+    // the index (none for an index nothing is bound to), then tells the UI
+    // object.
     virtual void ShowControlValue(int32_t i_index, float i_value, int32_t i_step);
     // Shows a meter's value on the views bound to it.
     virtual void ShowMeterValue(int32_t i_meter, float i_value);

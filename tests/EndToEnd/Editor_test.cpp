@@ -11,10 +11,15 @@
 #include <unistd.h>
 #include <vector>
 
+#include "HostABI/EditorEntries.h"
 #include "HostABI/EditorWindowServices.h"
 #include "HostABI/FourCC.h"
 #include "HostSim/EditorWindow.h"
 #include "HostSim/Host.h"
+#include "HostSim/HostError.h"
+#include "HostSim/LoadedBundle.h"
+#include "HostSim/InstanceControls.h"
+#include "HostSim/TokenServer.h"
 
 using zovud::FourCC;
 
@@ -124,6 +129,80 @@ TEST_F(EditorHost, TheMeterLightsWithTheSignal)
     EXPECT_LT(int(lit >> 16), 60) << std::hex << lit;
 }
 
+TEST_F(EditorHost, EditorEntriesRefuseWhatTheyCannotServe)
+{
+    const auto& bundle = instance->Bundle();
+    // Before the editor is open there is no view to draw or to attach.
+    ZvWindowPort port{};
+    EXPECT_EQ(bundle.Require<ZvSetEditorPortFn>(ZV_ENTRY_SET_EDITOR_PORT)(instance->Handle(), &port), -7401);
+    EXPECT_EQ(bundle.Require<ZvDrawEditorFn>(ZV_ENTRY_DRAW_EDITOR)(instance->Handle(), 0, 0, 10, 10), -7401);
+    EXPECT_EQ(bundle.Require<ZvOpenEditorFn>(ZV_ENTRY_OPEN_EDITOR)(instance->Handle(), nullptr), -7401);
+    int16_t rect[4] = {};
+    EXPECT_EQ(bundle.Require<ZvOpenEditorFn>(ZV_ENTRY_OPEN_EDITOR)(nullptr, rect), -7401);
+    EXPECT_EQ(bundle.Require<ZvOpenEditorFn>(ZV_ENTRY_OPEN_EDITOR)(instance->Handle(), rect), 0);
+    EXPECT_EQ(bundle.Require<ZvEditorMouseDownFn>(ZV_ENTRY_EDITOR_MOUSE_DOWN)(instance->Handle(), nullptr), -7401);
+    EXPECT_EQ(bundle.Require<ZvCloseEditorFn>(ZV_ENTRY_CLOSE_EDITOR)(instance->Handle()), 0);
+
+    // A type without a framework editor has none to open.
+    auto placeholder = host.CreateInstance(FourCC("dlcr"));
+    try {
+        hostsim::EditorWindow window(host, *placeholder);
+        ADD_FAILURE() << "the placeholder opened an editor";
+    } catch (const hostsim::HostError& error) {
+        EXPECT_EQ(error.Code(), -7157);
+    }
+}
+
+TEST(EditorWithAutomation, ADragIsTouchUserEditsAndReleaseAndTheHostsValueReturns)
+{
+    hostsim::TokenServer tokens;
+    hostsim::Host host{ZOVUD_BUNDLE_DIR};
+    host.OfferTestTypes(true);
+    tokens.Install(host.Services());
+    ASSERT_NO_THROW(host.Load());
+    auto instance = host.CreateInstance(c_stereo);
+    ASSERT_EQ(tokens.Idle(*instance, 0), 0);
+    hostsim::EditorWindow window(host, *instance, &tokens);
+    tokens.ClearEvents();
+
+    window.Drag(60, c_sliderY, 170, c_sliderY);
+    // Nothing is set until the host's automation pass: the view still shows
+    // the value the host holds.
+    EXPECT_NEAR(FillEnd(window), 100, 3);
+    const auto events = tokens.Events();
+    ASSERT_GE(events.size(), 3u);
+    EXPECT_EQ(events.front().selector, FourCC("TUCH"));
+    EXPECT_EQ(events.back().selector, FourCC("RLSE"));
+    // The gesture's touch and release hold the edits, each of which the
+    // library posts inside a touch and release of its own.
+    int32_t lastEdit = 0;
+    int edits = 0;
+    for (const auto& event : events) {
+        EXPECT_EQ(event.controlID, FourCC("Gain"));
+        if (event.selector == FourCC("CAVL")) {
+            EXPECT_EQ(event.kind, FourCC("SETV"));
+            lastEdit = event.value;
+            ++edits;
+        }
+    }
+    EXPECT_GE(edits, 8);
+    EXPECT_EQ(events[1].selector, FourCC("TUCH"));
+    EXPECT_EQ(events[events.size() - 2].selector, FourCC("RLSE"));
+    EXPECT_EQ(tokens.TouchCount(instance->Handle(), FourCC("Gain")), 0);
+
+    window.Idle(2);
+    hostsim::InstanceControls controls(*instance);
+    EXPECT_EQ(controls.Value(1), lastEdit);
+    EXPECT_NEAR(FillEnd(window), 170, 3);
+
+    // An option-click is the default value as one user edit.
+    tokens.ClearEvents();
+    window.Click(120, c_sliderY, ZV_MOD_OPTION);
+    window.Idle(2);
+    EXPECT_EQ(controls.Value(1), controls.Default(1));
+    EXPECT_NEAR(FillEnd(window), 100, 3);
+}
+
 TEST(ZovudHostEditor, WritesAPictureThatShowsTheDrag)
 {
     const auto base = std::filesystem::temp_directory_path() / ("zovud-editor-" + std::to_string(getpid()));
@@ -158,8 +237,16 @@ TEST(ZovudHostEditor, WritesAPictureThatShowsTheDrag)
     std::filesystem::remove(before);
     std::filesystem::remove(after);
 
+    // A setting made before the editor opens: 12 dB of -24..24 dB.
+    ASSERT_EQ(std::system((host + "--set Gain=12 --png '" + after + "' >/dev/null").c_str()), 0);
+    ASSERT_TRUE(read(after, image, second));
+    EXPECT_TRUE(IsFill(pixel(second, 135, c_sliderY)));
+    EXPECT_TRUE(IsTrack(pixel(second, 150, c_sliderY)));
+    std::filesystem::remove(after);
+
     // Bad gestures are one clear line and a non-zero exit.
     EXPECT_NE(std::system((host + "--drag 1,2 --png '" + after + "' 2>/dev/null").c_str()), 0);
     EXPECT_NE(std::system((host + "--click 5,5 2>/dev/null").c_str()), 0);
+    EXPECT_NE(std::system((host + "--set Nothing=1 --png '" + after + "' 2>/dev/null").c_str()), 0);
     EXPECT_FALSE(std::filesystem::exists(after));
 }

@@ -1,46 +1,50 @@
 #include "Common/QPlugIn/Digidesign/CQDigiProcessControls.h"
 
-#include "Common/Controls/ControlConversions.h"
-#include "Common/Controls/QPluginControl.h"
-#include "Common/QPlugIn/CQPlugInUIShell.h"
 #include "Common/QPlugIn/Digidesign/CQProcessAdapter.h"
 #include "HostLibrary/CDAEError.h"
+#include "HostLibrary/CEffectProcess.h"
 #include "Platform/EditorEvents.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
+namespace {
+// Lengths of 100 and more ask the library for length - 100 characters.
+constexpr int32_t c_maxTextLength = 99;
+} // namespace
+
 int32_t CQDigiProcessControls::GetNumControls()
 {
-    return m_process.NumHostControls();
+    int16_t count = 0;
+    return m_process.GetNumControls(&count) == 0 ? count : 0;
 }
 
 int32_t CQDigiProcessControls::GetNumSteps(int32_t i_number)
 {
-    const QPluginControl* control = m_process.HostControl(i_number);
-    return control ? control->GetNumSteps() : 2;
+    int32_t steps = 0;
+    return m_process.GetControlNumSteps(i_number, &steps) == 0 ? steps : 0;
 }
 
 int32_t CQDigiProcessControls::GetValue(int32_t i_number)
 {
-    const QPluginControl* control = m_process.HostControl(i_number);
-    return control ? control->GetNormalized() : 0;
+    int32_t value = 0;
+    return m_process.GetControlValue(i_number, &value) == 0 ? value : 0;
 }
 
 int32_t CQDigiProcessControls::GetDefault(int32_t i_number)
 {
-    const QPluginControl* control = m_process.HostControl(i_number);
-    return control ? control->GetDefaultNormalized() : 0;
+    int32_t value = 0;
+    return m_process.GetControlDefault(i_number, &value) == 0 ? value : 0;
 }
 
 bool CQDigiProcessControls::GetValueText(int32_t i_number, int32_t i_value, int32_t i_maxLength,
                                          std::string& o_text)
 {
-    const QPluginControl* control = m_process.HostControl(i_number);
-    if (!control || i_maxLength < 0)
+    const int32_t length = std::clamp(i_maxLength, 0, c_maxTextLength);
+    std::vector<char> buffer(size_t(length) + 1, '\0');
+    if (m_process.GetControlValueStringOfLength(i_number, i_value, buffer.data(), length) != 0)
         return false;
-    std::vector<char> buffer(size_t(i_maxLength) + 1, '\0');
-    control->GetValueString(buffer.data(), i_maxLength, i_value);
     buffer.back() = '\0';
     o_text = buffer.data();
     return true;
@@ -48,11 +52,11 @@ bool CQDigiProcessControls::GetValueText(int32_t i_number, int32_t i_value, int3
 
 bool CQDigiProcessControls::GetValueFromText(int32_t i_number, const std::string& i_text, int32_t& o_value)
 {
-    const QPluginControl* control = m_process.HostControl(i_number);
-    if (!control)
-        return false;
     try {
-        o_value = control->ValueFromString(i_text.c_str());
+        int32_t value = 0;
+        if (m_process.GetControlValueFromString(i_number, &value, i_text.c_str()) != 0)
+            return false;
+        o_value = value;
         return true;
     } catch (const CDAEError&) {
         return false;
@@ -61,30 +65,22 @@ bool CQDigiProcessControls::GetValueFromText(int32_t i_number, const std::string
 
 bool CQDigiProcessControls::IsValidChar(int32_t i_number, uint16_t i_char)
 {
-    const QPluginControl* control = m_process.HostControl(i_number);
-    return control && control->IsKeyValid(i_char);
+    uint8_t valid = 0;
+    return m_process.IsValidControlChar(i_number, i_char, &valid) == 0 && valid != 0;
 }
 
 void CQDigiProcessControls::TouchControl(int32_t i_number)
 {
-    ++m_openTouches;
     m_process.TouchControl(i_number);
 }
 
 void CQDigiProcessControls::ReleaseControl(int32_t i_number)
 {
-    if (m_openTouches > 0)
-        --m_openTouches;
     m_process.ReleaseControl(i_number);
 }
 
-// The library's user edit: with the host's automation present it goes to
-// the host as a token and comes back as a set; without it the library sets
-// the value and the editor follows through the control-changed path.
 void CQDigiProcessControls::UserEdit(int32_t i_number, int32_t i_value)
 {
-    if (!m_process.HostControl(i_number))
-        return;
     m_process.UserEditControl(i_number, i_value);
 }
 
@@ -106,11 +102,14 @@ uint32_t CQDigiProcessControls::GetTokenIdentifier()
 
 const void* CQDigiProcessControls::GetHostHandle()
 {
-    return static_cast<const CEffectProcess*>(&m_process);
+    return m_process.GetHostHandle();
 }
 
 bool CQDigiProcessControls::DeliverMessageToPlugIn(const IEpMessage& i_message)
 {
-    m_process.DeliverMessageToPlugIn(i_message);
+    auto* adapter = dynamic_cast<CQProcessAdapter*>(&m_process);
+    if (!adapter)
+        return false;
+    adapter->DeliverMessageToPlugIn(i_message);
     return true;
 }

@@ -1,15 +1,15 @@
 #pragma once
-// The view adapter's way to a framework process adapter's controls. A value
-// the user chose is stored in the control, pushed into the plug-in object
-// and shown again on the editor's views, as the library does for a host
-// without an automation token server.
+// The view adapter's way to its host process's controls: the library
+// process's own control calls. A value the user chose is the library's user
+// edit, which goes to the host's automation as a token when the host has a
+// token server (the host then sets it) and is set at once otherwise.
 #include "Common/QPlugIn/Digidesign/IQDigiHostControls.h"
 
-class CQProcessAdapter;
+class CEffectProcess;
 
 class CQDigiProcessControls : public IQDigiHostControls {
 public:
-    explicit CQDigiProcessControls(CQProcessAdapter& i_process) : m_process(i_process) {}
+    explicit CQDigiProcessControls(CEffectProcess& i_process) : m_process(i_process) {}
 
     int32_t GetNumControls() override;
     int32_t GetNumSteps(int32_t i_number) override;
@@ -27,10 +27,6 @@ public:
     const void* GetHostHandle() override;
     bool DeliverMessageToPlugIn(const IEpMessage& i_message) override;
 
-    // Touches not yet released, for the editor's gestures.
-    int32_t GetOpenTouches() const { return m_openTouches; }
-
 private:
-    CQProcessAdapter& m_process;
-    int32_t m_openTouches = 0;
+    CEffectProcess& m_process;
 };

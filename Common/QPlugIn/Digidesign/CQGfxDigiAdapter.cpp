@@ -4,10 +4,10 @@
 #include "Common/QGfx/QGfxCanvasEvent.h"
 #include "Common/QPlugIn/CQPlugInUIShell.h"
 #include "Common/QPlugIn/Digidesign/CQDigiProcessControls.h"
-#include "Common/QPlugIn/Digidesign/CQProcessAdapter.h"
 #include "Common/QPlugIn/Digidesign/IQDigiHostControls.h"
 #include "Common/XPlatform/XClipboard.h"
 #include "HostABI/FourCC.h"
+#include "HostABI/TokenServices.h"
 #include "HostLibrary/CDAEError.h"
 #include "HostLibrary/PlugInLibrary.h"
 #include "HostLibrary/PlugInUtilities.h"
@@ -22,11 +22,6 @@
 #include <unistd.h>
 
 namespace {
-
-// The host's token server (the same service the library's automation
-// tokens go through).
-constexpr const char* c_tokenDispatchService = "Tokens.Dispatch";
-using TokenDispatchFn = int16_t (*)(void* i_host, const void* i_process, const void* i_record, int32_t i_length);
 
 void PutU32(uint8_t* o_at, uint32_t i_value)
 {
@@ -78,8 +73,8 @@ void CQGfxDigiAdapter::SetHostProcess(CEffectProcess* i_process)
     m_hostProcess = i_process;
     m_ownedControls.reset();
     m_hostControls = nullptr;
-    if (auto* adapter = dynamic_cast<CQProcessAdapter*>(i_process)) {
-        m_ownedControls = std::make_unique<CQDigiProcessControls>(*adapter);
+    if (i_process) {
+        m_ownedControls = std::make_unique<CQDigiProcessControls>(*i_process);
         m_hostControls = m_ownedControls.get();
     }
 }
@@ -449,7 +444,7 @@ void CQGfxDigiAdapter::RequestWindowResize(int32_t, int32_t)
 {
     if (!m_hostControls)
         return;
-    auto dispatch = zovud::FindHostService<TokenDispatchFn>(c_tokenDispatchService);
+    auto dispatch = zovud::FindHostService<ZvDispatchTokenFn>(ZV_SERVICE_DISPATCH_TOKEN);
     if (!dispatch)
         return;
     const uint32_t identifier = m_hostControls->GetTokenIdentifier();

@@ -212,4 +212,3 @@ void CQProcessAdapter::PostPlugInStep(int32_t i_number, int32_t i_step)
         return;
     UserEditControl(i_number, control->ValueToNormalized(i_step));
 }
-

@@ -1,8 +1,6 @@
 // The process adapter's editor: the view adapter it makes when the host
 // opens the editor, the window port that connects the two, and the control
 // under a point.
-#include "Common/Controls/ControlConversions.h"
-#include "Common/Controls/QPluginControl.h"
 #include "Common/QPlugIn/CQPlugInShell.h"
 #include "Common/QPlugIn/CQPlugInUIShell.h"
 #include "Common/QPlugIn/Digidesign/CQGfxDigiAdapter.h"
@@ -33,17 +31,11 @@ void CQProcessAdapter::SetViewPort(ZvWindowPort* i_port)
     m_editorAttachedOnce = true;
     m_plugInShell->SetEditorAttached(true);
     // The new editor shows every control's current value.
-    if (!m_uiShell)
-        return;
     const int32_t count = NumHostControls();
     for (int32_t number = 1; number <= count; ++number) {
-        if (GetMasterBypassNumber() != 0 && number == GetMasterBypassNumber())
-            continue;
-        const QPluginControl* control = HostControl(number);
-        const int32_t value = control ? control->GetNormalized() : 0;
-        const int32_t steps = control ? control->GetNumSteps() : 2;
-        m_uiShell->ShowControlValue(IndexOfNumber(number), float(NormalizedToLinear(value, 0.0, 1.0)),
-                                    NormalizedToDiscrete(value, 0, steps - 1));
+        int32_t value = 0;
+        GetControlValue(number, &value);
+        UpdateAlgorithmControl(number, value);
     }
 }
 

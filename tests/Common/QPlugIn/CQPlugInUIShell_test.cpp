@@ -167,10 +167,12 @@ TEST_F(UIShellTest, ValuesReachEveryViewOfTheIndexAndThenTheUIObject)
     EXPECT_EQ(b.shownStep, 2);
     EXPECT_EQ(other.shownValue, -1.0f);
     EXPECT_EQ(log.back(), "updated 1 0.50 2");
-    // An index past the array or without a record is ignored.
+    // An index past the array or without a record reaches no view, but the
+    // UI object still hears of it.
     log.clear();
     shell.ShowControlValue(9, 0.1f, 0);
-    EXPECT_TRUE(log.empty());
+    shell.ShowControlValue(-1, 0.1f, 0);
+    EXPECT_EQ(log, (Log{"updated 9 0.10 0", "updated -1 0.10 0"}));
 }
 
 TEST_F(UIShellTest, BindingIndexSevenGrowsTheArrayWithNullsBelow)

@@ -2,8 +2,6 @@
 // the editor's display, the audio paths' blocks and processor mode, and the
 // state chunks.
 #include <cstring>
-#include "HostABI/EditorWindowServices.h"
-
 #include <gtest/gtest.h>
 #include <random>
 #include <stdexcept>
@@ -16,6 +14,7 @@
 #include "Common/QPlugIn/CDenormalScope.h"
 #include "Common/QPlugIn/CKelvoyPlugInUI.h"
 #include "Common/QPlugIn/CQPlugInShell.h"
+#include "Common/QPlugIn/Digidesign/CQGfxDigiAdapter.h"
 #include "Common/QPlugIn/Digidesign/CQProcessAdapterAS.h"
 #include "Common/QPlugIn/Digidesign/CQProcessAdapterRTAS.h"
 #include "HostABI/AudioEntries.h"
@@ -319,12 +318,9 @@ TEST_F(Adapter, EditorShowsStepsAndValuesAndMasterBypassIsSkipped)
     int32_t number = 0;
     process->GetControlAtPoint(int32_t((10u << 16) | 20u), &number);
     EXPECT_EQ(number, 1);
-    try {
-        process->CreateView();
-        ADD_FAILURE();
-    } catch (const CDAEError& error) {
-        EXPECT_EQ(error.Code(), -31);
-    }
+    // The editor view is a view adapter over the UI shell.
+    std::unique_ptr<CPlugInView> view(process->CreateView());
+    EXPECT_NE(dynamic_cast<CQGfxDigiAdapter*>(view.get()), nullptr);
 }
 
 TEST_F(Adapter, MasterBypassSetsTheLibraryFlagAndTheAlgorithm)
