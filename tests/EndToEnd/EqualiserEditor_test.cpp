@@ -58,7 +58,7 @@ struct Editor : ::testing::Test {
 
 TEST_F(Editor, DraggingTheBassKnobSetsBassThroughTheHostAndTurnsTheKnob)
 {
-    hostsim::EditorWindow window(host, *instance);
+    hostsim::EditorWindow window(host, *instance, &tokens);
     window.Idle(2);
     EXPECT_EQ(window.Width(), 440);
     EXPECT_EQ(window.Height(), 136);
@@ -88,8 +88,7 @@ TEST_F(Editor, DraggingTheBassKnobSetsBassThroughTheHostAndTurnsTheKnob)
     EXPECT_GT(edits.back(), before);
     EXPECT_EQ(tokens.TouchCount(window.ProcessHandle(), FourCC("bd00")), 0);
 
-    // The host sets the edits on its next pass; the knob follows.
-    ASSERT_EQ(tokens.Idle(*instance, window.Tick()), 0);
+    // The host sets the edits on its next idle pass; the knob follows.
     window.Idle(2);
     EXPECT_EQ(controls.Value(1), edits.back());
     EXPECT_GT(controls.Value(1), before);
