@@ -49,7 +49,7 @@ TEST_F(PK4Editor, BuildsTheCanvasAndBindsEveryControlAndMeter)
         EXPECT_NE(record->views[0], nullptr) << index;
     }
     EXPECT_EQ(shell.GetNumMeterViews(), 3);
-    // The compress knob's middle and the attack selector's click area.
+    // The middles of the compress, output and blend knobs and the limit button.
     EXPECT_EQ(shell.FindControlIndexAt(138.0f, 209.0f), CPK4::e_compress);
     EXPECT_EQ(shell.FindControlIndexAt(347.0f, 207.0f), CPK4::e_output);
     EXPECT_EQ(shell.FindControlIndexAt(390.0f, 132.0f), CPK4::e_blend);
