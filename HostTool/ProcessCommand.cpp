@@ -26,7 +26,7 @@ namespace {
 using hostsim::HostError;
 
 struct Options {
-    std::string type, in, out, state, saveState;
+    std::string type, in, out, state, saveState, sideChain;
     std::vector<std::string> sets;
     std::optional<int32_t> block;
 };
@@ -57,6 +57,8 @@ Options Parse(const std::vector<std::string>& i_arguments)
             options.state = value();
         else if (option == "--save-state")
             options.saveState = value();
+        else if (option == "--sidechain")
+            options.sideChain = value();
         else if (option == "--block") {
             const std::string& text = value();
             size_t used = 0;
@@ -193,6 +195,30 @@ bool WriteFrames(SNDFILE* i_file, int i_format, const std::vector<float>& i_samp
     return sf_writef_int(i_file, samples.data(), sf_count_t(i_frames)) == sf_count_t(i_frames);
 }
 
+// The side-chain file: one channel at the main input's rate; a shorter
+// file is followed by silence, a longer one is cut at the main input's end.
+std::vector<float> ReadSideChain(const std::string& i_path, const SF_INFO& i_main, size_t i_frames)
+{
+    SF_INFO format{};
+    SoundFile file;
+    file.file = sf_open(i_path.c_str(), SFM_READ, &format);
+    if (!file.file)
+        throw HostError("cannot read audio file '" + i_path + "': " + sf_strerror(nullptr));
+    if (format.channels != 1)
+        throw HostError("side-chain file '" + i_path + "' has " + std::to_string(format.channels) +
+                        " channels; the side chain takes 1");
+    if (format.samplerate != i_main.samplerate)
+        throw HostError("side-chain file '" + i_path + "' runs at " + std::to_string(format.samplerate) +
+                        " Hz; the input runs at " + std::to_string(i_main.samplerate) + " Hz");
+    if (format.frames < 0 || format.frames > (int64_t(1) << 31))
+        throw HostError("side-chain file '" + i_path + "' has no usable audio");
+    const size_t frames = std::min(size_t(format.frames), i_frames);
+    std::vector<float> samples(i_frames, 0.0f);
+    if (frames > 0 && !ReadFrames(file.file, format.format, samples, frames))
+        throw HostError("cannot read all of side-chain file '" + i_path + "'");
+    return samples;
+}
+
 } // namespace
 
 int RunProcess(const std::string& i_bundle, const std::vector<std::string>& i_arguments)
@@ -225,7 +251,13 @@ int RunProcess(const std::string& i_bundle, const std::vector<std::string>& i_ar
         throw HostError("audio file '" + options.in + "' has " + std::to_string(format.channels) +
                         " channels; type '" + options.type + "' takes " + std::to_string(type->inputChannels));
     hostsim::Check(host.SetSampleRate(format.samplerate), "setting the sample rate");
+    if (!options.sideChain.empty() && type->sideChainFormat == 0)
+        throw HostError("type '" + options.type + "' takes no side-chain input");
     std::unique_ptr<hostsim::Instance> instance = host.CreateInstance(typeID);
+    if (!options.sideChain.empty()) {
+        if (const int32_t status = instance->SetSideChain(true))
+            throw HostError("connecting the side chain: " + Describe(*instance, status), status);
+    }
 
     if (!options.state.empty()) {
         const auto session = hostsim::ReadSession(options.state);
@@ -250,6 +282,9 @@ int RunProcess(const std::string& i_bundle, const std::vector<std::string>& i_ar
     for (size_t i = 0; i < frames; ++i)
         for (size_t c = 0; c < in.size(); ++c)
             in[c][i] = interleaved[i * in.size() + c];
+
+    if (!options.sideChain.empty())
+        in.push_back(ReadSideChain(options.sideChain, format, frames));
 
     hostsim::Channels out;
     MeterPeaks meters;

@@ -2,6 +2,7 @@
 //   zovud-host [--bundle <path>] list [--json]
 //   zovud-host [--bundle <path>] process --type ID --in FILE --out FILE
 //              [--set NAME=VALUE ...] [--block N] [--state FILE] [--save-state FILE]
+//              [--sidechain FILE]
 //   zovud-host [--bundle <path>] editor --type ID [--set NAME=VALUE ...] [--click X,Y] [--drag X1,Y1:X2,Y2] [--key K]
 //              --png FILE
 #include <exception>
@@ -22,6 +23,7 @@ void Usage(std::ostream& o_out)
     o_out << "usage: zovud-host [--bundle <path>] list [--json]\n"
              "       zovud-host [--bundle <path>] process --type ID --in FILE --out FILE\n"
              "                  [--set NAME=VALUE ...] [--block N] [--state FILE] [--save-state FILE]\n"
+             "                  [--sidechain FILE]\n"
              "       zovud-host [--bundle <path>] editor --type ID [--set NAME=VALUE ...]\n"
              "                  [--click X,Y] [--drag X1,Y1:X2,Y2] [--key K] --png FILE\n";
 }

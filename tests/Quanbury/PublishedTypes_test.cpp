@@ -37,8 +37,8 @@ const std::vector<SExpectedType>& Expected()
     static const std::vector<SExpectedType> types = {
         {"eqAS", "3beq", "KLVY", H, "qnb7", 1, "nb7 EQ", 0, 0, 0, 1, 1, {48, 60, 30}, 6, 1, 1, 1, 1, true},
         {"eqMS", "3beq", "KLVY", D, "qnb7", 1, "nb7 EQ", 0, 0, 0, 1, 1, {48, 60, 30}, 6, 6, 6, 1, 1, true},
-        {"k4R1", "qpk4", "KLVY", H, "qpk4", 2, "Kelvoy PK4", 0, 0, 0, 1, 1, {48, 30}, 0, 1, 1, 1, 1, false},
-        {"k4T1", "qpk4", "KLVY", D, "qpk4", 2, "Kelvoy PK4", 0, 0, 0, 1, 1, {48, 30}, 0, 6, 6, 1, 1, false},
+        {"k4R1", "qpk4", "KLVY", H, "qpk4", 2, "Kelvoy PK4", 0, 0, 1, 1, 1, {48, 30}, 0, 1, 1, 1, 1, true},
+        {"k4T1", "qpk4", "KLVY", D, "qpk4", 2, "Kelvoy PK4", 0, 0, 1, 1, 1, {48, 30}, 0, 6, 6, 1, 1, true},
         {"ixT1", "ixor", "KLVY", D, "ixor", 2, "Kelvoy Ix:Ornel", 0, 0, 0, 1, 1, {60, 30}, 2, 2, 0, 0, 1, false},
         {"ixR1", "ixor", "KLVY", H, "ixor", 2, "Kelvoy Ix:Ornel", 0, 0, 0, 1, 1, {60, 30, 48}, 6, 2, 0, 0, 1, false},
         {"dpV3", "qhzp", "KLVY", H, "qqhz", 64, "QHZ", 0, 0, 0, 1, 1, {48, 60, 30}, 2, 1, 1, 1, 1, false},
