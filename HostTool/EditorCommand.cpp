@@ -9,6 +9,7 @@
 #include "HostSim/HostError.h"
 #include "HostSim/InstanceControls.h"
 #include "HostSim/TokenServer.h"
+#include "HostTool/ControlSettings.h"
 
 namespace hosttool {
 
@@ -40,25 +41,6 @@ uint32_t ParseTypeID(const std::string& i_text)
     for (char c : i_text)
         id = (id << 8) | uint8_t(c);
     return id;
-}
-
-// NAME=VALUE: a control's long name (any case) or ID, and a text it reads.
-void ApplySetting(hostsim::Instance& io_instance, const std::string& i_setting)
-{
-    const size_t equals = i_setting.find('=');
-    if (equals == std::string::npos || equals == 0)
-        throw hostsim::HostError("--set needs NAME=VALUE, not '" + i_setting + "'");
-    const std::string name = i_setting.substr(0, equals);
-    const std::string value = i_setting.substr(equals + 1);
-    hostsim::InstanceControls controls(io_instance);
-    const int32_t number = controls.FindByName(name);
-    if (number == 0)
-        throw hostsim::HostError("the type has no control '" + name + "'");
-    int32_t hostValue = 0;
-    if (controls.ValueFromText(number, value, &hostValue) != 0)
-        throw hostsim::HostError("control '" + name + "' cannot take the value '" + value + "'");
-    if (const int32_t status = controls.SetValue(number, hostValue))
-        throw hostsim::HostError("setting control '" + name + "' failed (" + std::to_string(status) + ")", status);
 }
 
 int Fail(const std::string& i_message)

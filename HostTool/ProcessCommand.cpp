@@ -18,6 +18,7 @@
 #include "HostSim/InstanceControls.h"
 #include "HostSim/LoadedBundle.h"
 #include "HostSim/StateChunks.h"
+#include "HostTool/ControlSettings.h"
 
 namespace hosttool {
 
@@ -89,34 +90,6 @@ struct SoundFile {
             sf_close(file);
     }
 };
-
-std::string Describe(const hostsim::Instance& i_instance, int32_t i_status)
-{
-    std::string text = hostsim::DescribeHostCode(i_status);
-    const std::string why = hostsim::LastBundleError(i_instance.Bundle());
-    if (!why.empty())
-        text += ": " + why;
-    return text;
-}
-
-void ApplySetting(hostsim::Instance& io_instance, const std::string& i_setting)
-{
-    const size_t equals = i_setting.find('=');
-    if (equals == std::string::npos || equals == 0)
-        throw HostError("--set needs NAME=VALUE, not '" + i_setting + "'");
-    const std::string name = i_setting.substr(0, equals);
-    const std::string value = i_setting.substr(equals + 1);
-    hostsim::InstanceControls controls(io_instance);
-    const int32_t number = controls.FindByName(name);
-    if (number == 0)
-        throw HostError("type '" + zovud::FourCCToString(io_instance.Type().typeID) + "' has no control '" + name +
-                        "'");
-    int32_t hostValue = 0;
-    if (controls.ValueFromText(number, value, &hostValue) != 0)
-        throw HostError("control '" + name + "' cannot take the value '" + value + "'");
-    if (const int32_t status = controls.SetValue(number, hostValue))
-        throw HostError("setting control '" + name + "': " + Describe(io_instance, status), status);
-}
 
 struct MeterPeaks {
     std::vector<std::string> names;
@@ -256,7 +229,7 @@ int RunProcess(const std::string& i_bundle, const std::vector<std::string>& i_ar
     std::unique_ptr<hostsim::Instance> instance = host.CreateInstance(typeID);
     if (!options.sideChain.empty()) {
         if (const int32_t status = instance->SetSideChain(true))
-            throw HostError("connecting the side chain: " + Describe(*instance, status), status);
+            throw HostError("connecting the side chain: " + DescribeStatus(*instance, status), status);
     }
 
     if (!options.state.empty()) {
@@ -301,7 +274,7 @@ int RunProcess(const std::string& i_bundle, const std::vector<std::string>& i_ar
         ReadMeters(*instance, meters);
     }
     if (status != 0)
-        throw HostError("rendering through type '" + options.type + "' failed: " + Describe(*instance, status),
+        throw HostError("rendering through type '" + options.type + "' failed: " + DescribeStatus(*instance, status),
                         status);
 
     SF_INFO outFormat = format;
