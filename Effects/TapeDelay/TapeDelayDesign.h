@@ -1,0 +1,56 @@
+#pragma once
+// The tape delay's numbers that the host engine and the DSP-card process
+// share: ring sizes by rate class, the fractional-delay kernels, the head
+// tables, the flutter filters and the DC-blocker pole.
+#include <cstdint>
+
+constexpr int32_t c_tapeDelayTaps = 30;           // interpolation taps N
+constexpr int32_t c_tapeDelayPhases = 512;        // kernel phases (513 stored)
+constexpr int32_t c_tapeDelayTableSize = (c_tapeDelayPhases + 1) * c_tapeDelayTaps;  // 15390
+constexpr int32_t c_tapeDelayHeadEntries = 12;
+constexpr int32_t c_tapeDelayCombCentre = c_tapeDelayTaps / 2 - 1;  // 14
+
+// Rate class 0 below 51001 Hz, 1 below 102001 Hz, 2 below 204001 Hz; -1 for
+// any other rate (including 0 and below).
+int32_t TapeDelayRateClass(int32_t i_sampleRate);
+// Record ring length M: 30, 42, 50 by class; 0 without a class.
+int32_t TapeDelayRecordRingLength(int32_t i_sampleRate);
+// Saturation over-sampling F: 3, 2, 1 by class; 0 without a class.
+int32_t TapeDelayOversampling(int32_t i_sampleRate);
+// Tape line length L = 2 fs + 33.
+inline int32_t TapeDelayLineLength(int32_t i_sampleRate) { return 2 * i_sampleRate + 33; }
+
+// 513 phases of 30 taps: the normalised windowed sinc of phase p of 512 with
+// cut-off 0.96, every value scaled by 0.93. Tap k of phase p weights the
+// sample k - 14 - p/512 from the kernel centre. Returns the value count.
+int32_t TapeDelayBuildInterpolationTable(double* o_table);
+
+// Head tables per tape position entry j (0 = longest delay): comb period in
+// samples, head gain, low-clip gain. Mode 0 Vintage, 1 Retro, 2 Modern;
+// tone 0 Normal, 1 Dark, 2 Bright.
+void TapeDelayBuildHeadTables(double* o_period, double* o_headGain, double* o_clipGain, int32_t i_sampleRate,
+                              int32_t i_mode, int32_t i_tone);
+
+// A direct-form-I biquad y = b0 x + b1 x1 + b2 x2 - a1 y1 - a2 y2.
+struct STapeDelayBiquad {
+    double m_b0 = 1.0, m_b1 = 0.0, m_b2 = 0.0, m_a1 = 0.0, m_a2 = 0.0;
+};
+// The flutter noise filters for the flutter frequency f at the filter rate
+// (44100 when 0): a high-pass at f/4, Q 1, and a low-pass at f, Q 10.
+STapeDelayBiquad TapeDelayFlutterHighPass(double i_frequency, float i_rate);
+STapeDelayBiquad TapeDelayFlutterLowPass(double i_frequency, float i_rate);
+
+// The DC-blocker pole e: exp(-100 pi / fs), exp(-60 pi / fs) in mode Modern.
+double TapeDelayDCBlockerPole(int32_t i_sampleRate, bool i_modern);
+
+// cubic(x) = 1.5 x - 0.5 x^3 and clamp to -1 .. 1 - 2^-23 (NaN gives 0).
+inline double TapeDelayClamp(double i_x)
+{
+    constexpr double c_top = 0.99999988079071044921875;
+    if (i_x > c_top)
+        return c_top;
+    if (i_x >= -1.0)
+        return i_x;
+    return i_x < -1.0 ? -1.0 : 0.0;
+}
+inline double TapeDelayCubic(double i_x) { return 1.5 * i_x - 0.5 * i_x * i_x * i_x; }
