@@ -47,6 +47,10 @@ public:
     int32_t GetNumOutputs() const { return m_numOutputs; }
     // The process's channel count: its output count.
     int32_t GetNumChannels() const { return m_numOutputs; }
+    // Whether the host's buffers cover this process's connections: enough
+    // arrays, and every buffer present when there are frames to move.
+    bool ConnectionsUsable(const float* const* i_inputs, int32_t i_numInputs, float* const* i_outputs,
+                           int32_t i_numOutputs, int32_t i_frames) const;
     // Index of the side-chain input among the inputs, -1 when none.
     int32_t GetSideChainIndex() const { return m_sideChainIndex; }
     bool IsSideChainConnected() const { return m_sideChainConnected; }

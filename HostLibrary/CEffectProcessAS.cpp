@@ -13,20 +13,10 @@ int32_t CEffectProcessAS::RunPass(int32_t i_pass, const float* const* i_inputs, 
         *o_frames = 0;
     if (i_pass != ZV_PASS_PROCESS && i_pass != ZV_PASS_ANALYZE)
         return HostErr::kBadParam;
+    if (!ConnectionsUsable(i_inputs, i_numInputs, o_outputs, i_numOutputs, i_frames))
+        return HostErr::kBadParam;
     const int32_t inputs = GetNumInputs();
     const int32_t outputs = GetNumOutputs();
-    if (i_frames < 0 || i_numInputs < inputs || i_numOutputs < outputs)
-        return HostErr::kBadParam;
-    if ((inputs > 0 && !i_inputs) || (outputs > 0 && !o_outputs))
-        return HostErr::kBadParam;
-    if (i_frames > 0) {
-        for (int32_t i = 0; i < inputs; ++i)
-            if (!i_inputs[i])
-                return HostErr::kBadParam;
-        for (int32_t i = 0; i < outputs; ++i)
-            if (!o_outputs[i])
-                return HostErr::kBadParam;
-    }
     struct ClearRecords {
         CEffectProcessAS& process;
         ~ClearRecords()

@@ -5,20 +5,10 @@
 int32_t CEffectProcessRTAS::Render(const float* const* i_inputs, int32_t i_numInputs, float* const* o_outputs,
                                    int32_t i_numOutputs, int32_t i_frames)
 {
+    if (!ConnectionsUsable(i_inputs, i_numInputs, o_outputs, i_numOutputs, i_frames))
+        return HostErr::kBadParam;
     const int32_t inputs = GetNumInputs();
     const int32_t outputs = GetNumOutputs();
-    if (i_frames < 0 || i_numInputs < inputs || i_numOutputs < outputs)
-        return HostErr::kBadParam;
-    if ((inputs > 0 && !i_inputs) || (outputs > 0 && !o_outputs))
-        return HostErr::kBadParam;
-    if (i_frames > 0) {
-        for (int32_t i = 0; i < inputs; ++i)
-            if (!i_inputs[i])
-                return HostErr::kBadParam;
-        for (int32_t i = 0; i < outputs; ++i)
-            if (!o_outputs[i])
-                return HostErr::kBadParam;
-    }
     float* in[c_maxConnections] = {};
     float* out[c_maxConnections] = {};
     // The side chain is handed on only while it is connected.

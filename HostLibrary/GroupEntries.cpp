@@ -24,14 +24,6 @@ CEffectGroup* EffectGroupOf(ZvGroup* i_group)
     return effectGroup;
 }
 
-template <typename T>
-T& Out(T* i_pointer)
-{
-    if (!i_pointer)
-        throw CDAEError(HostErr::kBadParam);
-    return *i_pointer;
-}
-
 // The body of an entry on the group, in the group's call section when the
 // host asked for its calls to be wrapped.
 template <typename Body>

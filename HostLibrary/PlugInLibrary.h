@@ -59,6 +59,16 @@ int32_t GuardEntry(Body&& i_body) noexcept
     }
 }
 
+// An entry's output argument: a null pointer from the host is a bad
+// argument, answered -7401 by GuardEntry.
+template <typename T>
+T& Out(T* i_pointer)
+{
+    if (!i_pointer)
+        throw CDAEError(HostErr::kBadParam);
+    return *i_pointer;
+}
+
 // The live group behind a host's group handle, or null for any other handle.
 CProcessGroup* GroupOfHandle(ZvGroup* i_group);
 

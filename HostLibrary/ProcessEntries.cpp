@@ -33,14 +33,6 @@ CEffectProcess* ProcessOf(ZvProcess* i_process)
     return process;
 }
 
-template <typename T>
-T& Out(T* i_pointer)
-{
-    if (!i_pointer)
-        throw CDAEError(HostErr::kBadParam);
-    return *i_pointer;
-}
-
 // The body of an entry on one process, in the group's call section.
 template <typename Body>
 int32_t ProcessCall(ZvProcess* i_process, Body&& i_body)

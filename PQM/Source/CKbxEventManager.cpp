@@ -572,18 +572,9 @@ bool CKbxEventManager::AddEvent(int64_t i_position, float i_loudness)
             loudness = found ? (nearest.loudness + second.loudness) * 0.5f : nearest.loudness;
         }
     }
-    const float nan = std::numeric_limits<float>::quiet_NaN();
-    SKbxEvent e{};
+    SKbxEvent e = MakeEmptyTrigger();
     e.position = i_position;
     e.loudness = loudness;
-    e.loudnessNorm = nan;
-    e.onset = nan;
-    e.onsetNorm = nan;
-    e.similarity = 0.0f;
-    e.similarityNorm = nan;
-    e.velocity = 0;
-    e.userOffset = 0.0f;
-    e.id = NextTriggerId();
     e.flags = SKbxEvent::e_forcedIn;
     AddEvents({e});
     return true;
