@@ -106,6 +106,7 @@ void CEffectProcess::AddMeter(const SMeterDescription& i_meter)
     m_meters.push_back(i_meter);
     m_meterValues.push_back(0);
     m_meterPeaks.push_back(0);
+    m_meterClips.push_back(0);
 }
 
 const SMeterDescription& CEffectProcess::GetMeterDescription(int32_t i_index) const
@@ -118,20 +119,49 @@ const SMeterDescription& CEffectProcess::GetMeterDescription(int32_t i_index) co
 
 void CEffectProcess::GetMeters(int32_t*) {}
 
-void CEffectProcess::ReadMeters(int32_t* o_values, int32_t* o_peaks)
+void CEffectProcess::GetMeters(int32_t* o_values, char*)
+{
+    GetMeters(o_values);
+}
+
+void CEffectProcess::ReadMeters(int32_t* o_values, int32_t* o_peaks, char* o_clips)
 {
     if (m_meters.empty())
         return;
     std::fill(m_meterValues.begin(), m_meterValues.end(), 0);
-    GetMeters(m_meterValues.data());
+    std::fill(m_meterClips.begin(), m_meterClips.end(), char(0));
+    GetMeters(m_meterValues.data(), m_meterClips.data());
     for (size_t i = 0; i < m_meterValues.size(); ++i) {
         m_meterPeaks[i] = std::max(m_meterPeaks[i], m_meterValues[i]);
+        if (m_meterClips[i])
+            m_clipFlag = true;
         if (o_values)
             o_values[i] = m_meterValues[i];
         if (o_peaks)
             o_peaks[i] = m_meterPeaks[i];
+        if (o_clips)
+            o_clips[i] = m_meterClips[i] ? 1 : 0;
     }
 }
+
+void CEffectProcess::CopyLastMeterClips(char* o_clips) const
+{
+    std::copy(m_meterClips.begin(), m_meterClips.end(), o_clips);
+}
+
+int32_t CEffectProcess::ClearClip()
+{
+    m_clipFlag = false;
+    return 0;
+}
+
+void CEffectProcess::SetStatusText(int32_t i_kind, std::string i_text)
+{
+    m_statusKind = i_kind;
+    m_statusText = std::move(i_text);
+}
+
+void CEffectProcess::SetTransportState(bool) {}
 
 int32_t CEffectProcess::GetLatency(int32_t* o_samples)
 {

@@ -105,10 +105,34 @@ public:
     // The process's current meter values (0..2147483647), one per meter;
     // the library's own writes nothing.
     virtual void GetMeters(int32_t* o_values);
+    // The same with a clip byte per meter (1: that meter clipped). The
+    // library's own reads the values alone and leaves every byte 0.
+    virtual void GetMeters(int32_t* o_values, char* o_clips);
     // Reads the current values (first array, zeros where the process wrote
-    // none) and the highest value each meter showed so far (second array).
-    // Either array may be null; each holds GetNumMeters() values.
-    void ReadMeters(int32_t* o_values, int32_t* o_peaks);
+    // none), the highest value each meter showed so far (second array) and
+    // the clip bytes of this read (third). Any array may be null; each holds
+    // GetNumMeters() entries. A clip byte set by the read sets the clip flag.
+    void ReadMeters(int32_t* o_values, int32_t* o_peaks, char* o_clips = nullptr);
+    // The clip bytes of the last read (GetNumMeters() of them; 0 before any).
+    void CopyLastMeterClips(char* o_clips) const;
+
+    // The clip indicator the host shows beside the meters: set by a meter
+    // read that reports a clip, cleared by the host's clip clear.
+    bool GetClipFlag() const { return m_clipFlag; }
+    void SetClipFlag(bool i_clipped) { m_clipFlag = i_clipped; }
+    // The host's clip clear; the library's own clears the flag.
+    virtual int32_t ClearClip();
+
+    // A line of text the host shows for the process (an offline pass's
+    // progress, for one), with the kind of message it is.
+    void SetStatusText(int32_t i_kind, std::string i_text);
+    int32_t GetStatusKind() const { return m_statusKind; }
+    const std::string& GetStatusText() const { return m_statusText; }
+
+    // The host's transport started (true) or stopped. The library tells
+    // every instance of the bundle, and a new instance while the transport
+    // runs; the library's own does nothing.
+    virtual void SetTransportState(bool i_running);
 
     // The delay the process adds, in samples; the library's own adds none.
     virtual int32_t GetLatency(int32_t* o_samples);
@@ -170,6 +194,10 @@ private:
     std::vector<SMeterDescription> m_meters;
     std::vector<int32_t> m_meterValues;
     std::vector<int32_t> m_meterPeaks;
+    std::vector<char> m_meterClips;
+    bool m_clipFlag = false;
+    int32_t m_statusKind = 0;
+    std::string m_statusText;
     SConnection m_inputs[c_maxConnections];
     SConnection m_outputs[c_maxConnections];
     std::vector<SChunkType> m_chunkTypes{{c_controlsChunkID, "Complete Controls State", 0}};

@@ -6,6 +6,7 @@
 #include "HostLibrary/CEffectProcess.h"
 #include "HostLibrary/CEffectType.h"
 #include "HostLibrary/CHostCriticalSection.h"
+#include "HostLibrary/TransportState.h"
 #include "HostABI/CriticalSectionServices.h"
 #include "Platform/HostServices.h"
 
@@ -110,6 +111,8 @@ CEffectProcess* CProcessGroup::CreateProcess(int32_t i_typeIndex)
     const int32_t status = process->InitializeEffect();
     if (status != 0)
         throw CDAEError(status);
+    if (TransportRunning())
+        process->SetTransportState(true);
     m_processes.push_back(process.get());
     return process.release();
 }

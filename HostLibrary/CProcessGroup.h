@@ -48,6 +48,8 @@ public:
     int32_t DestroyProcess(CEffectProcess* i_process);
     bool OwnsProcess(const CEffectProcess* i_process) const;
     int32_t NumProcesses() const { return int32_t(m_processes.size()); }
+    // The live processes, in the order they were made.
+    const std::vector<CEffectProcess*>& GetProcesses() const { return m_processes; }
 
     // The group's host critical section, made at initialisation when the host
     // offers critical sections; null otherwise.

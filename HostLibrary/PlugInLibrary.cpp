@@ -7,6 +7,7 @@
 #include "HostLibrary/BundleEntryTable.h"
 #include "HostLibrary/CProcessGroup.h"
 #include "HostLibrary/CViewRegistry.h"
+#include "HostLibrary/TransportState.h"
 #include "Platform/HostServices.h"
 
 namespace zovud {
@@ -80,6 +81,8 @@ int32_t ClosePlugIn()
         delete group;
         return 0;
     });
+    // The host's state belongs to the host it came from.
+    ReportTransportState(nullptr, false);
     ForgetHost();
     return status;
 }
@@ -90,7 +93,7 @@ void* LookupBundleEntry(const char* i_name)
         return nullptr;
     const BundleEntryTable tables[] = {GroupEntryTable(), ProcessEntryTable(), ControlEntryTable(),
                                        ChunkEntryTable(), AudioEntryTable(),  EditorEntryTable(),
-                                       DSPEntryTable()};
+                                       DSPEntryTable(),   LibraryEntryTable()};
     for (const BundleEntryTable& table : tables)
         for (size_t i = 0; i < table.count; ++i)
             if (std::strcmp(table.records[i].name, i_name) == 0)

@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "HostABI/FourCC.h"
+#include "HostABI/LibraryEntries.h"
 #include "HostABI/ProcessEntries.h"
 #include "HostABI/TestTypes.h"
 #include "HostSim/HostError.h"
@@ -51,8 +52,37 @@ CriticalSections& Host::UseCriticalSections(bool i_wrapCallbacks)
 
 void Host::Idle(Instance& io_instance, int32_t i_ticks)
 {
-    for (int32_t i = 0; i < i_ticks; ++i)
-        Check(io_instance.Idle(++m_tick), "idle");
+    for (int32_t i = 0; i < i_ticks; ++i) {
+        ++m_tick;
+        RunIdleClients();
+        Check(io_instance.Idle(m_tick), "idle");
+    }
+}
+
+void Host::IdleClients()
+{
+    ++m_tick;
+    RunIdleClients();
+}
+
+void Host::RunIdleClients() const
+{
+    // A bundle without idle clients has no such entry.
+    if (m_bundle)
+        if (const auto run = m_bundle->Find<ZvRunIdleClientsFn>(ZV_ENTRY_RUN_IDLE_CLIENTS))
+            Check(run(m_tick), "idle clients");
+}
+
+int32_t Host::CountIdleClients() const
+{
+    int32_t count = 0;
+    Check(Bundle().Require<ZvCountIdleClientsFn>(ZV_ENTRY_COUNT_IDLE_CLIENTS)(&count), "idle clients");
+    return count;
+}
+
+void Host::SetTransportState(bool i_running)
+{
+    Check(Bundle().Require<ZvSetTransportStateFn>(ZV_ENTRY_SET_TRANSPORT_STATE)(i_running ? 1 : 0), "transport");
 }
 
 Host::~Host() = default;

@@ -47,8 +47,15 @@ public:
     // The host's tick count (sixtieths of a second), advanced by Idle.
     uint32_t Tick() const { return m_tick; }
     // Runs i_ticks idle ticks of the instance, advancing the host's tick
-    // count by one each; throws HostError when the bundle fails one.
+    // count by one each; every tick first runs the bundle's idle clients.
+    // Throws HostError when the bundle fails one.
     void Idle(Instance& io_instance, int32_t i_ticks = 1);
+    // One idle tick of the bundle alone (its idle clients), no instance's.
+    void IdleClients();
+    // The bundle's idle clients installed now.
+    int32_t CountIdleClients() const;
+    // The host's transport starts (true) or stops; every instance hears it.
+    void SetTransportState(bool i_running);
 
     // Loads the bundle and enumerates its types; throws HostError.
     void Load();
@@ -80,6 +87,7 @@ public:
 
 private:
     void Enumerate();
+    void RunIdleClients() const;
     TypeInfo Describe(int32_t i_index) const;
 
     std::string m_bundlePath;

@@ -1,5 +1,7 @@
 #include "HostSim/Instance.h"
 
+#include "HostABI/LibraryEntries.h"
+
 #include <algorithm>
 
 #include "HostSim/HostError.h"
@@ -100,6 +102,34 @@ std::vector<int32_t> Instance::ReadMeters() const
                                                                   int32_t(values.size())),
           "meter values");
     return values;
+}
+
+Instance::MeterClips Instance::ReadMeterClips() const
+{
+    MeterClips read;
+    read.clips.resize(size_t(std::max(CountMeters(), 0)));
+    int32_t flag = 0;
+    Check(m_bundle->Require<ZvReadMeterClipsFn>(ZV_ENTRY_READ_METER_CLIPS)(m_process, read.clips.data(),
+                                                                           int32_t(read.clips.size()), &flag),
+          "meter clips");
+    read.clipFlag = flag != 0;
+    return read;
+}
+
+void Instance::ClearClip()
+{
+    Check(m_bundle->Require<ZvClearClipFn>(ZV_ENTRY_CLEAR_CLIP)(m_process), "clip clear");
+}
+
+Instance::StatusText Instance::ReadStatusText() const
+{
+    StatusText status;
+    char text[256] = {};
+    Check(m_bundle->Require<ZvGetStatusTextFn>(ZV_ENTRY_GET_STATUS_TEXT)(m_process, &status.kind, text,
+                                                                         int32_t(sizeof text)),
+          "status text");
+    status.text = text;
+    return status;
 }
 
 int32_t Instance::SetSideChain(bool i_connected)

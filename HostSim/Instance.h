@@ -52,6 +52,21 @@ public:
     MeterInfo Meter(int32_t i_index) const;
     // Current meter values (0..2147483647), one per meter.
     std::vector<int32_t> ReadMeters() const;
+    // The clip bytes of the last meter read, one per meter, and the clip
+    // indicator the host shows beside the meters.
+    struct MeterClips {
+        std::vector<char> clips;
+        bool clipFlag = false;
+    };
+    MeterClips ReadMeterClips() const;
+    // The host's clip clear.
+    void ClearClip();
+    // The instance's status line.
+    struct StatusText {
+        int32_t kind = 0;
+        std::string text;
+    };
+    StatusText ReadStatusText() const;
     // Connects (true) or disconnects a side-chain input; answers the status.
     int32_t SetSideChain(bool i_connected);
 

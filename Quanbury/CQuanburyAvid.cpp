@@ -139,6 +139,7 @@ void CQuanburyAvid::DefineTDMGenera(CEffectType* i_type, int32_t i_argument)
     case FourCC("qhzp"): shell = m_distortion.get(); break;
     case FourCC("jq11"): shell = m_maximizer.get(); break;
     case FourCC("satr"): shell = m_tapeTone.get(); break;
+    case FourCC("lprb"): DefineLegacyProbeGenera(i_type); break;
     default: break;
     }
     if (shell)

@@ -63,7 +63,12 @@ public:
 
     // Set when an output peak word read for the meters was at full scale.
     bool HasClipped() const { return m_clipped; }
-    void ClearClip() { m_clipped = false; }
+    // The host's clip clear: this process's flag and the library's.
+    int32_t ClearClip() override
+    {
+        m_clipped = false;
+        return CEffectProcess::ClearClip();
+    }
     // The clip byte of each meter at the last read (meter 0 never clips).
     const std::array<uint8_t, 3>& GetClipBytes() const { return m_clipBytes; }
 

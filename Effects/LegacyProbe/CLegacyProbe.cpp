@@ -15,16 +15,17 @@ CLegacyProbe::~CLegacyProbe() = default;
 
 int32_t CLegacyProbe::InitializeEffect()
 {
-    CKelvoyProcess::InitializeEffect();
+    CLegacyEffect::InitializeEffect();
     CProcess::AddControl(new CPluginControl_Linear(FourCC("gain"), "Gain\nGn", 0.0, 2.0, 0.01, 1.0));
     CProcess::AddControl(new CPluginControl_List(FourCC("mode"), "Mode\nMd", {"Pass", "Invert\nInv", "Mute"}, 0));
     DefineControls();
-    return 0;
+    AddMeter(SMeterDescription("Out\nO", 1, 0));
+    return FicInstallIdleClient(this);
 }
 
 void CLegacyProbe::ApplyControlValue(int32_t i_number)
 {
-    CKelvoyProcess::ApplyControlValue(i_number);
+    CLegacyEffect::ApplyControlValue(i_number);
     double value = 0.0;
     switch (i_number) {
     case c_gainControl:
@@ -40,4 +41,18 @@ void CLegacyProbe::ApplyControlValue(int32_t i_number)
     if (m_applied.size() == c_maxRecorded)
         m_applied.erase(m_applied.begin());
     m_applied.push_back({i_number, value});
+}
+
+void CLegacyProbe::SetTransportState(bool i_running)
+{
+    if (m_transportReports.size() < c_maxRecorded)
+        m_transportReports.push_back(i_running);
+    SetStatusText(0, i_running ? "Transport running" : "Transport stopped");
+}
+
+double CLegacyProbe::FactorOf(double i_gain, int32_t i_mode)
+{
+    if (i_mode == e_modeMute)
+        return 0.0;
+    return i_mode == e_modeInvert ? -i_gain : i_gain;
 }

@@ -4,34 +4,39 @@ CLegacyProbeHost::CLegacyProbeHost() = default;
 
 CLegacyProbeHost::~CLegacyProbeHost() = default;
 
-int32_t CLegacyProbeHost::InitializeEffect()
+int32_t CLegacyProbeHost::InitializeEngine()
 {
-    if (const int32_t status = CLegacyProbe::InitializeEffect())
-        return status;
     Initialize(GetNumInputs(), GetNumChannels(), CEffectProcess::GetSampleRate(), false);
+    m_meter.Reset();
     UpdateAllControls();
     return 0;
 }
 
 void CLegacyProbeHost::Process(float** i_in, float** i_out, int32_t i_frames, int32_t i_channels)
 {
-    const int32_t mode = GetMode();
-    const float factor = mode == e_modeMute ? 0.0f : float(mode == e_modeInvert ? -GetGain() : GetGain());
+    const float factor = m_parameters.Factor();
     const int32_t inputs = GetNumInputs();
     for (int32_t c = 0; c < i_channels; ++c) {
         const float* in = c < inputs ? i_in[c] : nullptr;
         float* out = i_out[c];
         for (int32_t n = 0; n < i_frames; ++n)
             out[n] = in ? in[n] * factor : 0.0f;
+        m_meter.ObserveBlock(out, i_frames);
     }
+    m_meter.EndBlock();
+}
+
+void CLegacyProbeHost::ReadEngineMeters(int32_t* o_values, char* o_clips)
+{
+    o_clips[0] = m_meter.Read(&o_values[0]) > 1.0f ? 1 : 0;
 }
 
 void CLegacyProbeHost::SetGain(double i_gain)
 {
-    m_gain.store(i_gain, std::memory_order_relaxed);
+    m_parameters.gain.store(i_gain, std::memory_order_relaxed);
 }
 
 void CLegacyProbeHost::SetMode(int32_t i_mode)
 {
-    m_mode.store(i_mode, std::memory_order_relaxed);
+    m_parameters.mode.store(i_mode, std::memory_order_relaxed);
 }

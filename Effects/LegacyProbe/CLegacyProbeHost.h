@@ -1,33 +1,37 @@
 #pragma once
-// The legacy probe's host part: its engine multiplies every channel by the
-// gain, negated in "Invert" mode and zero in "Mute" mode.
-#include <atomic>
-
+// The legacy probe's host part of the kind whose engine is its own algorithm
+// (as the tape delay's and the sibilance reducer's are): it multiplies every
+// channel by the gain, negated in "Invert" mode and zero in "Mute" mode, with
+// no delay. Its output meter clips above full scale.
 #include "Common/QPlugIn/CPlugInAlgorithm.h"
+#include "Effects/Legacy/CLegacyHost.h"
+#include "Effects/Legacy/CLegacyPeakMeter.h"
 #include "Effects/LegacyProbe/CLegacyProbe.h"
+#include "Effects/LegacyProbe/SLegacyProbeParameters.h"
 
-class CLegacyProbeHost : public CLegacyProbe, public virtual CPlugInAlgorithm {
+class CLegacyProbeHost : public CLegacyHost<CLegacyProbe>, public virtual CPlugInAlgorithm {
 public:
     CLegacyProbeHost();
     ~CLegacyProbeHost() override;
 
-    // The effect's set-up, then the engine's: initialised with the process's
-    // channels and rate, every control's value applied.
-    int32_t InitializeEffect() override;
-
     void Process(float** i_in, float** i_out, int32_t i_frames, int32_t i_channels) override;
     void Reset() override {}
-    int32_t GetLatency() override { return 0; }
+    int32_t GetLatency() override { return EngineLatency(); }
+    using CLegacyHost<CLegacyProbe>::GetLatency;
 
-    double GetGain() const { return m_gain.load(std::memory_order_relaxed); }
-    int32_t GetMode() const { return m_mode.load(std::memory_order_relaxed); }
+    double GetGain() const { return m_parameters.gain.load(std::memory_order_relaxed); }
+    int32_t GetMode() const { return m_parameters.mode.load(std::memory_order_relaxed); }
 
 protected:
+    // Initialised with the process's channels and rate, every control's
+    // value applied.
+    int32_t InitializeEngine() override;
+    int32_t EngineLatency() const override { return 0; }
+    void ReadEngineMeters(int32_t* o_values, char* o_clips) override;
     void SetGain(double i_gain) override;
     void SetMode(int32_t i_mode) override;
 
 private:
-    // Written on control calls, read by the audio loop.
-    std::atomic<double> m_gain{1.0};
-    std::atomic<int32_t> m_mode{e_modePass};
+    SLegacyProbeParameters m_parameters;
+    CLegacyPeakMeter m_meter;
 };

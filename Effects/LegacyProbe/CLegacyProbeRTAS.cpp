@@ -1,6 +1,6 @@
 #include "Effects/LegacyProbe/CLegacyProbeRTAS.h"
 
-#include <new>
+#include "Effects/Legacy/CreateLegacyProcess.h"
 
 CLegacyProbeRTAS::CLegacyProbeRTAS() = default;
 
@@ -8,5 +8,5 @@ CLegacyProbeRTAS::~CLegacyProbeRTAS() = default;
 
 CEffectProcess* CreateLegacyProbeRTASProcess()
 {
-    return new (std::nothrow) CLegacyProbeRTAS();
+    return CreateLegacyProcess<CLegacyProbeRTAS>();
 }

@@ -1,10 +1,10 @@
 #pragma once
-// The legacy probe's host-CPU process and its factory.
-#include "Common/EffectLayerAddon/CPlugInRTAS.h"
+// The legacy probe's host-CPU process (its algorithm kind) and its factory.
+#include "Effects/Legacy/CLegacyRTAS.h"
 #include "Effects/LegacyProbe/CLegacyProbeHost.h"
 #include "HostABI/FourCC.h"
 
-class CLegacyProbeRTAS : public CLegacyProbeHost, public CPlugInRTAS {
+class CLegacyProbeRTAS : public CLegacyAlgorithmRTAS<CLegacyProbeHost> {
 public:
     static constexpr uint32_t c_typeID = zovud::FourCC("lpR1");
     static constexpr uint32_t c_productID = zovud::FourCC("lprb");

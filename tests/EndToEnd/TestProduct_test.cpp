@@ -44,8 +44,8 @@ TEST(TestTypes, OnlyAHostThatAsksSeesThem)
     hostsim::Host asking{ZOVUD_BUNDLE_DIR};
     asking.OfferTestTypes(true);
     asking.Load();
-    // The test product's three types and the legacy probe's one.
-    ASSERT_EQ(asking.Types().size(), 20u);
+    // The test product's three types and the legacy probe's three.
+    ASSERT_EQ(asking.Types().size(), 22u);
     // After every published type, so the published indices stay put.
     for (size_t i = 0; i < published.size(); ++i)
         EXPECT_EQ(asking.Types()[i].typeID, published[i]) << i;

@@ -1,0 +1,26 @@
+#include "Effects/Legacy/CLegacyEffect.h"
+
+CLegacyEffect::CLegacyEffect() = default;
+
+CLegacyEffect::~CLegacyEffect() = default;
+
+void CLegacyEffect::OnEditorClosed()
+{
+    CKelvoyProcess::OnEditorClosed();
+    m_editorViews.ClearAll();
+    EditorViewsReleased();
+}
+
+void CLegacyEffect::ApplyControls(std::initializer_list<int32_t> i_numbers)
+{
+    for (const int32_t number : i_numbers)
+        if (GetControl(number))
+            ApplyControlValue(number);
+}
+
+std::vector<int32_t> CLegacyEffect::ReadMeterValues()
+{
+    std::vector<int32_t> values(static_cast<size_t>(GetNumMeters()));
+    ReadMeters(values.data(), nullptr);
+    return values;
+}

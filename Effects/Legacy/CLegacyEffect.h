@@ -1,0 +1,59 @@
+#pragma once
+// The effect process class of an older effect: what its host-CPU and its
+// DSP-card variant share (controls and meters defined in InitializeEffect,
+// the mapping of control values onto engine setters in ApplyControlValue,
+// the editor and its idle-time displays).
+//
+// A product derives its effect class from this one and
+//  - sets its product information in its constructor;
+//  - in InitializeEffect calls this class's first, adds its controls with
+//    CProcess::AddControl, calls DefineControls, then adds its meters;
+//  - in ApplyControlValue calls this class's first, reads the value back
+//    (GetContinuousControlValue / GetDiscreteControlValue) and calls its
+//    engine setters, which the host part stores and the DSP-card variant
+//    writes to the card;
+//  - registers with TrackEditorView every pointer it keeps into the
+//    editor's views: they are all null once the editor has closed.
+#include <cstdint>
+#include <initializer_list>
+#include <vector>
+
+#include "Common/EffectLayerAddon/CKelvoyProcess.h"
+#include "Effects/Legacy/CEditorViewPointers.h"
+
+class CLegacyEffect : public virtual CKelvoyProcess {
+public:
+    CLegacyEffect();
+    ~CLegacyEffect() override;
+
+    // Clears every tracked view pointer, then runs EditorViewsReleased.
+    void OnEditorClosed() override;
+
+    // True for the DSP-card variant (the effect's own mapping sometimes
+    // differs there).
+    virtual bool IsDSPCardProcess() const { return false; }
+
+    // The controls' current values applied through ApplyControlValue in the
+    // order given (numbers without a control are skipped).
+    void ApplyControls(std::initializer_list<int32_t> i_numbers);
+
+    // The current meter values (one per meter) through the library's meter
+    // read, as the editor's displays read them at idle time. The read hands
+    // the meters over, as the host's own read does.
+    std::vector<int32_t> ReadMeterValues();
+
+    const CEditorViewPointers& EditorViews() const { return m_editorViews; }
+
+protected:
+    template <class TView>
+    void TrackEditorView(TView*& io_pointer)
+    {
+        m_editorViews.Track(io_pointer);
+    }
+    // After the pointers are cleared: whatever else the effect keeps of its
+    // editor. The base keeps nothing.
+    virtual void EditorViewsReleased() {}
+
+private:
+    CEditorViewPointers m_editorViews;
+};

@@ -1,0 +1,44 @@
+#pragma once
+// The legacy probe's host part of the kind that runs its own audio loop (as
+// the distortion pedal's, the tape saturation's and the limiter's do): the
+// probe's gain and mode after a delay line of one millisecond's samples
+// (rate / 1000, rounded down) per channel, allocated when the engine is set
+// up and freed with the process. A sample that is not a finite number enters
+// the delay line as silence.
+#include <cstdint>
+#include <memory>
+
+#include "Effects/Legacy/CLegacyHost.h"
+#include "Effects/Legacy/CLegacyPeakMeter.h"
+#include "Effects/LegacyProbe/CLegacyProbe.h"
+#include "Effects/LegacyProbe/SLegacyProbeParameters.h"
+
+class CLegacyProbeDelayHost : public CLegacyHost<CLegacyProbe> {
+public:
+    CLegacyProbeDelayHost();
+    ~CLegacyProbeDelayHost() override;
+
+    // The audio loop over the host's buffers (every output channel; an
+    // output without an input gets silence through the line).
+    void RenderEngine(float** i_inputs, float** o_outputs, int32_t i_frames);
+
+    // Samples the line holds per channel (0 before set-up).
+    int32_t GetDelayLength() const { return m_length; }
+    // The line's storage, for tests that watch its life.
+    const float* GetDelayStorage() const { return m_lines.get(); }
+
+protected:
+    int32_t InitializeEngine() override;
+    int32_t EngineLatency() const override { return CEffectProcess::GetSampleRate() / 1000; }
+    void ReadEngineMeters(int32_t* o_values, char* o_clips) override;
+    void SetGain(double i_gain) override;
+    void SetMode(int32_t i_mode) override;
+
+private:
+    SLegacyProbeParameters m_parameters;
+    CLegacyPeakMeter m_meter;
+    std::unique_ptr<float[]> m_lines;  // m_channels lines of m_length samples
+    int32_t m_channels = 0;
+    int32_t m_length = 0;
+    int32_t m_position = 0;
+};

@@ -1,0 +1,64 @@
+#include "HostLibrary/CPluginControl_LogFrequency.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "HostLibrary/CDAEError.h"
+#include "HostLibrary/ControlText.h"
+#include "HostLibrary/PlugInUtilities.h"
+
+namespace {
+double Positive(double i_hz) { return i_hz > 1e-6 ? i_hz : 1e-6; }
+} // namespace
+
+CPluginControl_LogFrequency::CPluginControl_LogFrequency(uint32_t i_id, std::string i_name, double i_minHz,
+                                                         double i_maxHz, double i_defaultHz, int32_t i_numSteps,
+                                                         bool i_automatable)
+    : CPluginControl_Continuous(i_id, std::move(i_name), Positive(i_minHz), Positive(i_maxHz),
+                                Positive(i_defaultHz), i_numSteps, i_automatable)
+{
+    SetUnit("Hz");
+    SetDisplayDigits(0);
+    // Again now that the logarithmic taper exists.
+    ResetDefault(Positive(i_defaultHz));
+}
+
+int32_t CPluginControl_LogFrequency::ContinuousToLong(double i_value) const
+{
+    const double value = std::clamp(Positive(i_value), GetMin(), GetMax());
+    return ContinuousToControlLong(std::log(value), std::log(GetMin()), std::log(GetMax()));
+}
+
+double CPluginControl_LogFrequency::LongToContinuous(int32_t i_value) const
+{
+    const double hz = std::exp(ControlLongToContinuous(i_value, std::log(GetMin()), std::log(GetMax())));
+    return std::clamp(hz, GetMin(), GetMax());
+}
+
+std::string CPluginControl_LogFrequency::ValueText(int32_t i_value) const
+{
+    const double hz = LongToContinuous(i_value);
+    char text[64];
+    if (std::round(hz) < 1000.0)
+        std::snprintf(text, sizeof text, "%.*f Hz", int(GetDisplayDigits()), hz);
+    else
+        std::snprintf(text, sizeof text, "%.2f kHz", hz / 1000.0);
+    return text;
+}
+
+int32_t CPluginControl_LogFrequency::ConvertStringToValue(const char* i_text) const
+{
+    double number = 0.0;
+    std::string unit;
+    if (!i_text || !controltext::ReadNumber(i_text, &number, &unit))
+        throw CDAEError(HostErr::kBadParam);
+    double hz = 0.0;
+    if (unit.empty() || controltext::EqualsNoCase(unit, "Hz"))
+        hz = number;
+    else if (controltext::EqualsNoCase(unit, "kHz") || controltext::EqualsNoCase(unit, "k"))
+        hz = number * 1000.0;
+    else
+        throw CDAEError(HostErr::kBadParam);
+    return ContinuousToLong(hz);
+}
