@@ -26,14 +26,12 @@ CPluginControl_LogFrequency::CPluginControl_LogFrequency(uint32_t i_id, std::str
 
 int32_t CPluginControl_LogFrequency::ContinuousToLong(double i_value) const
 {
-    const double value = std::clamp(Positive(i_value), GetMin(), GetMax());
-    return ContinuousToControlLong(std::log(value), std::log(GetMin()), std::log(GetMax()));
+    return LogValueToControlLong(i_value, GetMin(), GetMax());
 }
 
 double CPluginControl_LogFrequency::LongToContinuous(int32_t i_value) const
 {
-    const double hz = std::exp(ControlLongToContinuous(i_value, std::log(GetMin()), std::log(GetMax())));
-    return std::clamp(hz, GetMin(), GetMax());
+    return ControlLongToLogValue(i_value, GetMin(), GetMax());
 }
 
 std::string CPluginControl_LogFrequency::ValueText(int32_t i_value) const
@@ -49,16 +47,8 @@ std::string CPluginControl_LogFrequency::ValueText(int32_t i_value) const
 
 int32_t CPluginControl_LogFrequency::ConvertStringToValue(const char* i_text) const
 {
-    double number = 0.0;
-    std::string unit;
-    if (!i_text || !controltext::ReadNumber(i_text, &number, &unit))
-        throw CDAEError(HostErr::kBadParam);
     double hz = 0.0;
-    if (unit.empty() || controltext::EqualsNoCase(unit, "Hz"))
-        hz = number;
-    else if (controltext::EqualsNoCase(unit, "kHz") || controltext::EqualsNoCase(unit, "k"))
-        hz = number * 1000.0;
-    else
+    if (!controltext::ReadScaledNumber(i_text, {{"", 1.0}, {"Hz", 1.0}, {"kHz", 1000.0}, {"k", 1000.0}}, &hz))
         throw CDAEError(HostErr::kBadParam);
     return ContinuousToLong(hz);
 }

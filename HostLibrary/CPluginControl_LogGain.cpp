@@ -21,13 +21,12 @@ CPluginControl_LogGain::CPluginControl_LogGain(uint32_t i_id, std::string i_name
 
 int32_t CPluginControl_LogGain::ContinuousToLong(double i_value) const
 {
-    const double value = std::clamp(Positive(i_value), GetMin(), GetMax());
-    return ContinuousToControlLong(std::log(value), std::log(GetMin()), std::log(GetMax()));
+    return LogValueToControlLong(i_value, GetMin(), GetMax());
 }
 
 double CPluginControl_LogGain::LongToContinuous(int32_t i_value) const
 {
-    return std::exp(ControlLongToContinuous(i_value, std::log(GetMin()), std::log(GetMax())));
+    return ControlLongToLogValue(i_value, GetMin(), GetMax());
 }
 
 double CPluginControl_LogGain::DisplayOfValue(double i_value) const

@@ -36,16 +36,8 @@ std::string CPluginControl_msSecTime::ValueText(int32_t i_value) const
 
 int32_t CPluginControl_msSecTime::ConvertStringToValue(const char* i_text) const
 {
-    double number = 0.0;
-    std::string unit;
-    if (!i_text || !controltext::ReadNumber(i_text, &number, &unit))
-        throw CDAEError(HostErr::kBadParam);
     double seconds = 0.0;
-    if (unit.empty() || controltext::EqualsNoCase(unit, "ms"))
-        seconds = number / 1000.0;
-    else if (controltext::EqualsNoCase(unit, "s"))
-        seconds = number;
-    else
+    if (!controltext::ReadScaledNumber(i_text, {{"", 0.001}, {"ms", 0.001}, {"s", 1.0}}, &seconds))
         throw CDAEError(HostErr::kBadParam);
     return ContinuousToLong(std::clamp(seconds, GetMin(), GetMax()));
 }

@@ -56,4 +56,19 @@ bool StartsWithNoCase(const std::string& i_text, const std::string& i_prefix)
            EqualsNoCase(i_text.substr(0, i_prefix.size()), i_prefix);
 }
 
+bool ReadScaledNumber(const char* i_text, std::initializer_list<SUnitScale> i_units, double* o_value)
+{
+    double number = 0.0;
+    std::string unit;
+    if (!i_text || !ReadNumber(i_text, &number, &unit))
+        return false;
+    for (const SUnitScale& candidate : i_units) {
+        if (EqualsNoCase(unit, candidate.unit)) {
+            *o_value = number * candidate.scale;
+            return true;
+        }
+    }
+    return false;
+}
+
 } // namespace controltext

@@ -76,3 +76,16 @@ double ControlLongToContinuous(int32_t i_value, double i_min, double i_max)
 {
     return i_min + Fraction(i_value) * (i_max - i_min);
 }
+
+int32_t LogValueToControlLong(double i_value, double i_min, double i_max)
+{
+    // NaN compares false and counts as min.
+    const double value = i_value > i_min ? std::min(i_value, i_max) : i_min;
+    return ContinuousToControlLong(std::log(value), std::log(i_min), std::log(i_max));
+}
+
+double ControlLongToLogValue(int32_t i_value, double i_min, double i_max)
+{
+    // Clamped: exp of the end of the range may round past it.
+    return std::clamp(std::exp(ControlLongToContinuous(i_value, std::log(i_min), std::log(i_max))), i_min, i_max);
+}

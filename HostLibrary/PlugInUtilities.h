@@ -27,3 +27,7 @@ int32_t ControlLongToDiscrete(int32_t i_value, int32_t i_min, int32_t i_max);
 int32_t ContinuousToControlLong(double i_value, double i_min, double i_max);
 // The continuous value of a host value: min + f * (max - min).
 double ControlLongToContinuous(int32_t i_value, double i_min, double i_max);
+// The same on a logarithmic taper (linear in log(value)) over a positive
+// range; a value at or below 0 counts as min.
+int32_t LogValueToControlLong(double i_value, double i_min, double i_max);
+double ControlLongToLogValue(int32_t i_value, double i_min, double i_max);

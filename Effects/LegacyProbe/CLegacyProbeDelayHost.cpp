@@ -21,7 +21,7 @@ int32_t CLegacyProbeDelayHost::InitializeEngine()
 
 void CLegacyProbeDelayHost::RenderEngine(float** i_inputs, float** o_outputs, int32_t i_frames)
 {
-    const float factor = m_parameters.Factor();
+    const float factor = Factor();
     const int32_t inputs = GetNumInputs();
     const int32_t start = m_position;
     for (int32_t c = 0; c < m_channels; ++c) {
@@ -47,19 +47,4 @@ void CLegacyProbeDelayHost::RenderEngine(float** i_inputs, float** o_outputs, in
     if (m_length > 0)
         m_position = int32_t((int64_t(start) + i_frames) % m_length);
     m_meter.EndBlock();
-}
-
-void CLegacyProbeDelayHost::ReadEngineMeters(int32_t* o_values, char* o_clips)
-{
-    o_clips[0] = m_meter.Read(&o_values[0]) > 1.0f ? 1 : 0;
-}
-
-void CLegacyProbeDelayHost::SetGain(double i_gain)
-{
-    m_parameters.gain.store(i_gain, std::memory_order_relaxed);
-}
-
-void CLegacyProbeDelayHost::SetMode(int32_t i_mode)
-{
-    m_parameters.mode.store(i_mode, std::memory_order_relaxed);
 }

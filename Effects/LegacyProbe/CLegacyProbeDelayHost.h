@@ -8,12 +8,9 @@
 #include <cstdint>
 #include <memory>
 
-#include "Effects/Legacy/CLegacyHost.h"
-#include "Effects/Legacy/CLegacyPeakMeter.h"
-#include "Effects/LegacyProbe/CLegacyProbe.h"
-#include "Effects/LegacyProbe/SLegacyProbeParameters.h"
+#include "Effects/LegacyProbe/CLegacyProbeHostBase.h"
 
-class CLegacyProbeDelayHost : public CLegacyHost<CLegacyProbe> {
+class CLegacyProbeDelayHost : public CLegacyProbeHostBase {
 public:
     CLegacyProbeDelayHost();
     ~CLegacyProbeDelayHost() override;
@@ -30,13 +27,8 @@ public:
 protected:
     int32_t InitializeEngine() override;
     int32_t EngineLatency() const override { return CEffectProcess::GetSampleRate() / 1000; }
-    void ReadEngineMeters(int32_t* o_values, char* o_clips) override;
-    void SetGain(double i_gain) override;
-    void SetMode(int32_t i_mode) override;
 
 private:
-    SLegacyProbeParameters m_parameters;
-    CLegacyPeakMeter m_meter;
     std::unique_ptr<float[]> m_lines;  // m_channels lines of m_length samples
     int32_t m_channels = 0;
     int32_t m_length = 0;

@@ -14,7 +14,7 @@ int32_t CLegacyProbeHost::InitializeEngine()
 
 void CLegacyProbeHost::Process(float** i_in, float** i_out, int32_t i_frames, int32_t i_channels)
 {
-    const float factor = m_parameters.Factor();
+    const float factor = Factor();
     const int32_t inputs = GetNumInputs();
     for (int32_t c = 0; c < i_channels; ++c) {
         const float* in = c < inputs ? i_in[c] : nullptr;
@@ -24,19 +24,4 @@ void CLegacyProbeHost::Process(float** i_in, float** i_out, int32_t i_frames, in
         m_meter.ObserveBlock(out, i_frames);
     }
     m_meter.EndBlock();
-}
-
-void CLegacyProbeHost::ReadEngineMeters(int32_t* o_values, char* o_clips)
-{
-    o_clips[0] = m_meter.Read(&o_values[0]) > 1.0f ? 1 : 0;
-}
-
-void CLegacyProbeHost::SetGain(double i_gain)
-{
-    m_parameters.gain.store(i_gain, std::memory_order_relaxed);
-}
-
-void CLegacyProbeHost::SetMode(int32_t i_mode)
-{
-    m_parameters.mode.store(i_mode, std::memory_order_relaxed);
 }
