@@ -7,6 +7,7 @@
 #include "HostABI/ProcessEntries.h"
 #include "HostABI/TestTypes.h"
 #include "HostSim/HostError.h"
+#include "HostSim/IdleClients.h"
 #include "HostSim/LoadedBundle.h"
 
 namespace hostsim {
@@ -67,10 +68,8 @@ void Host::IdleClients()
 
 void Host::RunIdleClients() const
 {
-    // A bundle without idle clients has no such entry.
     if (m_bundle)
-        if (const auto run = m_bundle->Find<ZvRunIdleClientsFn>(ZV_ENTRY_RUN_IDLE_CLIENTS))
-            Check(run(m_tick), "idle clients");
+        Check(hostsim::RunIdleClients(*m_bundle, m_tick), "idle clients");
 }
 
 int32_t Host::CountIdleClients() const

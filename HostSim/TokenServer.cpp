@@ -5,6 +5,7 @@
 #include "HostABI/ControlEntries.h"
 #include "HostABI/FourCC.h"
 #include "HostABI/TokenServices.h"
+#include "HostSim/IdleClients.h"
 #include "HostSim/Instance.h"
 #include "HostSim/InstanceControls.h"
 #include "HostSim/LoadedBundle.h"
@@ -167,6 +168,9 @@ int32_t TokenServer::Idle(Instance& io_instance, uint32_t i_tick)
         if (result == 0)
             result = status;
     }
+    const int32_t clients = RunIdleClients(io_instance.Bundle(), i_tick);
+    if (result == 0)
+        result = clients;
     const int32_t status = io_instance.Idle(i_tick);
     return result != 0 ? result : status;
 }

@@ -49,8 +49,9 @@ public:
     void SetDispatchStatus(int16_t i_status) { m_status = i_status; }
 
     // The workstation's idle for one instance: its pending user edits are
-    // set through the bundle, then the bundle's idle tick runs (which takes
-    // the current-value tokens). Answers the first failing status.
+    // set through the bundle, then the bundle's idle clients and the
+    // instance's idle tick run (which takes the current-value tokens).
+    // Answers the first failing status.
     int32_t Idle(Instance& io_instance, uint32_t i_tick);
 
     // Pending records for a process (user edits not yet set, current values
