@@ -4,6 +4,16 @@ CLegacyEffect::CLegacyEffect() = default;
 
 CLegacyEffect::~CLegacyEffect() = default;
 
+void CLegacyEffect::Idle(uint32_t i_tick)
+{
+    CKelvoyProcess::Idle(i_tick);
+    const uint32_t elapsed = i_tick - m_lastDisplayTick;
+    m_lastDisplayTick = i_tick;
+    UpdateEditorDisplays(i_tick, elapsed);
+}
+
+void CLegacyEffect::UpdateEditorDisplays(uint32_t, uint32_t) {}
+
 void CLegacyEffect::OnEditorClosed()
 {
     CKelvoyProcess::OnEditorClosed();

@@ -12,6 +12,8 @@
 //    (GetContinuousControlValue / GetDiscreteControlValue) and calls its
 //    engine setters, which the host part stores and the DSP-card variant
 //    writes to the card;
+//  - updates its editor's displays in UpdateEditorDisplays, which every
+//    host idle reaches after the library's idle work;
 //  - registers with TrackEditorView every pointer it keeps into the
 //    editor's views: they are all null once the editor has closed.
 #include <cstdint>
@@ -25,6 +27,9 @@ class CLegacyEffect : public virtual CKelvoyProcess {
 public:
     CLegacyEffect();
     ~CLegacyEffect() override;
+
+    // The library's idle work of the tick, then UpdateEditorDisplays.
+    void Idle(uint32_t i_tick) override;
 
     // Clears every tracked view pointer, then runs EditorViewsReleased.
     void OnEditorClosed() override;
@@ -45,6 +50,11 @@ public:
     const CEditorViewPointers& EditorViews() const { return m_editorViews; }
 
 protected:
+    // The effect's own idle work: i_tick is the host's tick count (1/60 s),
+    // i_elapsed the ticks since the previous call (an unsigned 32-bit
+    // difference; since tick 0 on the first). The base does nothing.
+    virtual void UpdateEditorDisplays(uint32_t i_tick, uint32_t i_elapsed);
+
     template <class TView>
     void TrackEditorView(TView*& io_pointer)
     {
@@ -56,4 +66,5 @@ protected:
 
 private:
     CEditorViewPointers m_editorViews;
+    uint32_t m_lastDisplayTick = 0;
 };

@@ -233,22 +233,28 @@ struct SView {
     int value = 0;
 };
 
-struct ViewKeepingProbe : CLegacyProbeRTAS {
-    ViewKeepingProbe()
+struct EditorProbe : CLegacyProbeRTAS {
+    EditorProbe()
     {
         TrackEditorView(level);
         TrackEditorView(level);  // once is enough
         TrackEditorView(button);
     }
     void EditorViewsReleased() override { ++released; }
+    void UpdateEditorDisplays(uint32_t i_tick, uint32_t i_elapsed) override
+    {
+        // The library's idle work of the tick has run already.
+        displays.push_back({i_tick, i_elapsed, GetLastIdleTick()});
+    }
     SView* level = nullptr;
     const SView* button = nullptr;
     int released = 0;
+    std::vector<std::vector<uint32_t>> displays;
 };
 
 TEST(LegacyEffectEditor, ClosingTheEditorClearsEveryPointerIntoItsViews)
 {
-    ViewKeepingProbe probe;
+    EditorProbe probe;
     EXPECT_EQ(probe.EditorViews().Count(), 2u);
     auto tree = std::make_unique<SView[]>(2);
     probe.level = &tree[0];
@@ -258,6 +264,16 @@ TEST(LegacyEffectEditor, ClosingTheEditorClearsEveryPointerIntoItsViews)
     EXPECT_EQ(probe.level, nullptr);
     EXPECT_EQ(probe.button, nullptr);
     EXPECT_EQ(probe.released, 1);
+}
+
+TEST(LegacyEffectEditor, EveryIdleUpdatesTheDisplaysWithTheTicksSinceTheLast)
+{
+    EditorProbe probe;
+    for (const uint32_t tick : {5u, 8u, 8u, 3u})
+        probe.CallIdle(tick);
+    // A tick count that wrapped still gives the unsigned difference.
+    EXPECT_EQ(probe.displays, (std::vector<std::vector<uint32_t>>{
+                                  {5, 5, 5}, {8, 3, 8}, {8, 0, 8}, {3, 0xFFFFFFFBu, 3}}));
 }
 
 } // namespace
