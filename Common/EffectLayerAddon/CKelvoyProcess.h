@@ -64,11 +64,6 @@ public:
     // The library's idle call reaches Idle.
     void CallIdle(uint32_t i_tick) override;
 
-    // The editor's view tree is going away (the library deletes it when the
-    // editor closes): an effect drops every pointer it keeps into the tree
-    // here. The base keeps none.
-    virtual void OnEditorClosed() {}
-
     // The first call after the bundle is loaded, from any instance, opens the
     // maker's version-check page with the name and the version text (see
     // KelvoyVersionPage.h); every later call does nothing.

@@ -14,13 +14,6 @@ void CLegacyEffect::Idle(uint32_t i_tick)
 
 void CLegacyEffect::UpdateEditorDisplays(uint32_t, uint32_t) {}
 
-void CLegacyEffect::OnEditorClosed()
-{
-    CKelvoyProcess::OnEditorClosed();
-    m_editorViews.ClearAll();
-    EditorViewsReleased();
-}
-
 void CLegacyEffect::ApplyControls(std::initializer_list<int32_t> i_numbers)
 {
     for (const int32_t number : i_numbers)

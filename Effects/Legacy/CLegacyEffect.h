@@ -12,16 +12,17 @@
 //    (GetContinuousControlValue / GetDiscreteControlValue) and calls its
 //    engine setters, which the host part stores and the DSP-card variant
 //    writes to the card;
+//  - builds its editor in CreateView and keeps every pointer into the
+//    editor's views through the library's CProcessEditor::HoldEditorView,
+//    so that the pointers are null once the editor has closed;
 //  - updates its editor's displays in UpdateEditorDisplays, which every
-//    host idle reaches after the library's idle work;
-//  - registers with TrackEditorView every pointer it keeps into the
-//    editor's views: they are all null once the editor has closed.
+//    host idle reaches after the library's idle work (and finds the held
+//    pointers null while the editor is closed).
 #include <cstdint>
 #include <initializer_list>
 #include <vector>
 
 #include "Common/EffectLayerAddon/CKelvoyProcess.h"
-#include "Effects/Legacy/CEditorViewPointers.h"
 
 class CLegacyEffect : public virtual CKelvoyProcess {
 public:
@@ -30,9 +31,6 @@ public:
 
     // The library's idle work of the tick, then UpdateEditorDisplays.
     void Idle(uint32_t i_tick) override;
-
-    // Clears every tracked view pointer, then runs EditorViewsReleased.
-    void OnEditorClosed() override;
 
     // True for the DSP-card variant (the effect's own mapping sometimes
     // differs there).
@@ -47,24 +45,12 @@ public:
     // the meters over, as the host's own read does.
     std::vector<int32_t> ReadMeterValues();
 
-    const CEditorViewPointers& EditorViews() const { return m_editorViews; }
-
 protected:
     // The effect's own idle work: i_tick is the host's tick count (1/60 s),
     // i_elapsed the ticks since the previous call (an unsigned 32-bit
     // difference; since tick 0 on the first). The base does nothing.
     virtual void UpdateEditorDisplays(uint32_t i_tick, uint32_t i_elapsed);
 
-    template <class TView>
-    void TrackEditorView(TView*& io_pointer)
-    {
-        m_editorViews.Track(io_pointer);
-    }
-    // After the pointers are cleared: whatever else the effect keeps of its
-    // editor. The base keeps nothing.
-    virtual void EditorViewsReleased() {}
-
 private:
-    CEditorViewPointers m_editorViews;
     uint32_t m_lastDisplayTick = 0;
 };

@@ -1,13 +1,12 @@
 // The older effects' bases, through the legacy probe's processes built
 // directly: the host part of each kind (its own loop, its algorithm), the
 // DSP-card process on a placed instance, the peak hand-over of the meters and
-// the editor's view pointers.
+// the idle-time display update.
 #include <cmath>
 #include <gtest/gtest.h>
 #include <memory>
 #include <vector>
 
-#include "Effects/Legacy/CEditorViewPointers.h"
 #include "Effects/Legacy/CLegacyPeakMeter.h"
 #include "Effects/LegacyProbe/CLegacyProbeDelayRTAS.h"
 #include "Effects/LegacyProbe/CLegacyProbeMuSh.h"
@@ -229,46 +228,18 @@ TEST_F(LegacyBases, TheDSPCardMeterReadsThePeakWordAndTheResetsClearIt)
     EXPECT_EQ(Word(*process, CLegacyProbeMuSh::c_block, CLegacyProbeMuSh::c_peakWord), 0);
 }
 
-struct SView {
-    int value = 0;
-};
-
-struct EditorProbe : CLegacyProbeRTAS {
-    EditorProbe()
-    {
-        TrackEditorView(level);
-        TrackEditorView(level);  // once is enough
-        TrackEditorView(button);
-    }
-    void EditorViewsReleased() override { ++released; }
+struct DisplayProbe : CLegacyProbeRTAS {
     void UpdateEditorDisplays(uint32_t i_tick, uint32_t i_elapsed) override
     {
         // The library's idle work of the tick has run already.
         displays.push_back({i_tick, i_elapsed, GetLastIdleTick()});
     }
-    SView* level = nullptr;
-    const SView* button = nullptr;
-    int released = 0;
     std::vector<std::vector<uint32_t>> displays;
 };
 
-TEST(LegacyEffectEditor, ClosingTheEditorClearsEveryPointerIntoItsViews)
+TEST(LegacyEffectDisplays, EveryIdleUpdatesThemWithTheTicksSinceTheLast)
 {
-    EditorProbe probe;
-    EXPECT_EQ(probe.EditorViews().Count(), 2u);
-    auto tree = std::make_unique<SView[]>(2);
-    probe.level = &tree[0];
-    probe.button = &tree[1];
-    probe.OnEditorClosed();
-    tree.reset();
-    EXPECT_EQ(probe.level, nullptr);
-    EXPECT_EQ(probe.button, nullptr);
-    EXPECT_EQ(probe.released, 1);
-}
-
-TEST(LegacyEffectEditor, EveryIdleUpdatesTheDisplaysWithTheTicksSinceTheLast)
-{
-    EditorProbe probe;
+    DisplayProbe probe;
     for (const uint32_t tick : {5u, 8u, 8u, 3u})
         probe.CallIdle(tick);
     // A tick count that wrapped still gives the unsigned difference.
