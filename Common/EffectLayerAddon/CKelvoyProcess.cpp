@@ -9,6 +9,7 @@
 #include "HostLibrary/CDAEError.h"
 #include "HostLibrary/CPluginControl_Continuous.h"
 #include "HostLibrary/CPluginControl_Discrete.h"
+#include "HostLibrary/CProcessEditor.h"
 #include "HostLibrary/ChunkDataParser.h"
 
 namespace {
@@ -252,6 +253,9 @@ int32_t CKelvoyProcess::CompareChunk(const void* i_chunk, uint32_t i_available, 
 
 void CKelvoyProcess::Idle(uint32_t i_tick)
 {
+    // The editor's animations and hover run on the process idle too.
+    if (auto* editor = dynamic_cast<CProcessEditor*>(this))
+        editor->IdleEditorView(i_tick);
     CEffectProcess::CallIdle(i_tick);
 }
 

@@ -155,7 +155,7 @@ void CQProcessAdapter::Idle(uint32_t i_tick)
 {
     if (m_plugInShell)
         m_plugInShell->Idle();
-    // The editor view's idle joins here once the editor exists.
+    IdleEditorView(i_tick);
     PushMeters();
     CEffectProcess::CallIdle(i_tick);
 }

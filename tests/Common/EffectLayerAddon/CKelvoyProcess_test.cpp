@@ -12,6 +12,8 @@
 #include "HostLibrary/CControlToken.h"
 #include "HostLibrary/CDAEError.h"
 #include "HostLibrary/ChunkDataParser.h"
+#include "HostLibrary/CPlugInView.h"
+#include "HostLibrary/CProcessEditor.h"
 #include "LegacyTestEffect.h"
 #include "Support/DesktopHost.h"
 #include "Support/FakeTokenHost.h"
@@ -374,6 +376,36 @@ TEST_F(KelvoyProcessTest, IdleRunsTheLibrarysIdleFirst)
     EXPECT_EQ(effect.GetIdleCount(), 2u);
     EXPECT_EQ(effect.GetLastIdleTick(), 42u);
     EXPECT_EQ(effect.idleTicks, (std::vector<uint32_t>{41, 42}));
+}
+
+TEST(KelvoyProcess, IdleRunsTheOpenEditorViewsIdle)
+{
+    // An older effect with an editor: the process idle also runs the view's
+    // idle, with a null event, once a view is open and never after it closed.
+    struct CIdleView : CPlugInView {
+        explicit CIdleView(std::vector<uint32_t>& o_ticks) : ticks(o_ticks) {}
+        void Idle(const ZvEventRecord& i_event) override
+        {
+            EXPECT_EQ(i_event.what, ZV_EVENT_NULL);
+            ticks.push_back(i_event.when);
+        }
+        std::vector<uint32_t>& ticks;
+    };
+    struct CEditorEffect : CTestEffect, CProcessEditor {
+        CPlugInView* CreateView() override { return new CIdleView(viewTicks); }
+        std::vector<uint32_t> viewTicks;
+    };
+    testsupport::FakeTokenHost noTokens{false};
+    CEditorEffect effect;
+    ASSERT_EQ(effect.InitializeEffect(), 0);
+    effect.CallIdle(5);
+    ASSERT_NE(effect.OpenEditorView(&effect), nullptr);
+    effect.CallIdle(6);
+    effect.CallIdle(7);
+    effect.CloseEditorView();
+    effect.CallIdle(8);
+    EXPECT_EQ(effect.viewTicks, (std::vector<uint32_t>{6, 7}));
+    EXPECT_EQ(effect.idleTicks, (std::vector<uint32_t>{5, 6, 7, 8}));
 }
 
 TEST(KelvoyProcess, OnlyTheFirstVersionPageOfTheProgramOpens)

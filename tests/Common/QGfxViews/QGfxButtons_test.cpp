@@ -121,6 +121,17 @@ TEST_F(ButtonTest, AButtonIsACentredLabelThatTakesPressesButNotTheFocus)
     EXPECT_FALSE(button->GetCaret().IsValid());
 }
 
+TEST_F(ButtonTest, ARejectClickSetAndClearedAgainTakesPresses)
+{
+    QGfxButton* button = MakeButton(QAttributes(a_rejectClick.WithFlag(false)));
+    for (const bool reject : {true, false, true, false}) {
+        button->SetAttributes(QAttributes(a_rejectClick.WithFlag(reject)));
+        EXPECT_EQ(button->AcceptsClicks(), !reject);
+    }
+    Click(70, 40);
+    EXPECT_EQ(clicks, (std::vector<int64_t>{0}));
+}
+
 TEST_F(ButtonTest, TheClickColourContrastsWithTheBackground)
 {
     const struct
