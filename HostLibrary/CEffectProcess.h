@@ -47,6 +47,8 @@ public:
     int32_t GetNumOutputs() const { return m_numOutputs; }
     // The process's channel count: its output count.
     int32_t GetNumChannels() const { return m_numOutputs; }
+    // The library's connection record counts one connection per channel.
+    int16_t GetDSPConnectionCount() const override { return int16_t(m_numOutputs); }
     // Whether the host's buffers cover this process's connections: enough
     // arrays, and every buffer present when there are frames to move.
     bool ConnectionsUsable(const float* const* i_inputs, int32_t i_numInputs, float* const* i_outputs,

@@ -229,6 +229,23 @@ TEST_F(Compressor, TheSideChainButtonsAppearWhenTheHostConnectsASideChain)
     EXPECT_EQ(area(), hidden);
 }
 
+TEST_F(Compressor, ACardInstancePostsItsConnectionRecordOnceConnected)
+{
+    auto instance = Make(c_cardType);
+    hostsim::DSPCard card(*instance);
+    testing::internal::CaptureStderr();
+    card.Place(1);
+    testing::internal::GetCapturedStderr();
+    // The library's record but word 17 unscaled and no fifth routing word.
+    const std::vector<int32_t> host = hostsim::DSPCard::HostConnectionRecord(1);
+    EXPECT_EQ(card.ConnectionRecord(),
+              (std::vector<int32_t>{host[23], host[22], host[17], host[0], host[1], host[2], host[3], 0}));
+    card.Remove();
+    EXPECT_TRUE(card.ConnectionRecord().empty());
+    auto hostCPU = Make();
+    EXPECT_THROW(hostsim::DSPCard(*hostCPU).ConnectionRecord(), hostsim::HostError);
+}
+
 TEST_F(Compressor, ACardInstanceWritesItsWordsAndLatency)
 {
     auto instance = Make(c_cardType);

@@ -270,6 +270,11 @@ TEST_F(Equaliser, ACardInstanceWritesItsCoefficientWords)
     }
     card.Place(2);
     EXPECT_EQ(card.InstanceIndex(), 2);
+    // The library's own connection record: one connection per channel.
+    const std::vector<int32_t> host = hostsim::DSPCard::HostConnectionRecord(2);
+    const int32_t channels = instance->Type().outputChannels;
+    EXPECT_EQ(card.ConnectionRecord(), (std::vector<int32_t>{host[23], host[22], host[17] * channels, host[0],
+                                                             host[1], host[2], host[3], host[4]}));
     EXPECT_EQ(card.Block(0).kind, 65);
     EXPECT_EQ(card.Block(0).instanceWords, 8);
     EXPECT_EQ(card.Block(1).kind, 67);

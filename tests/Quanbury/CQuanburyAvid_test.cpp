@@ -166,30 +166,27 @@ TEST_F(Registry, GroupValueReachesEveryType)
 
 TEST_F(Registry, GeneraDispatchIgnoresTypesWithoutAShell)
 {
-    // DSP-card types of four products: the two whose shells declare DSP
-    // resources get their product's genus (once, however often asked); the
-    // placeholder's and the drum tool's get nothing, and neither does a
-    // null type.
+    // DSP-card types of three products: the equaliser's reaches its shell
+    // and gets its genus (once, however often asked); the placeholder's and
+    // the drum tool's reach no shell and get nothing; a null type is skipped.
     group.DefineTDMGenera(nullptr, 0);
     CEffectTypeMuSh equaliser(FourCC("tsE1"), FourCC("3beq"), 0);
-    CEffectTypeMuSh compressor(FourCC("tsK1"), FourCC("qpk4"), 0);
     CEffectTypeMuSh placeholder(FourCC("tsD1"), FourCC("dmcm"), 0);
     CEffectTypeMuSh drumTool(FourCC("tsB1"), FourCC("qkbx"), 0);
     for (int pass = 0; pass < 2; ++pass)
-        for (CEffectTypeMuSh* type : {&equaliser, &compressor, &placeholder, &drumTool})
+        for (CEffectTypeMuSh* type : {&equaliser, &placeholder, &drumTool})
             group.DefineTDMGenera(type, 0);
     ASSERT_EQ(equaliser.Genera().size(), 1u);
     EXPECT_EQ(equaliser.Genera()[0].ID(), CNB7Group::MakeGenus(equaliser.OutputChannels()).ID());
-    ASSERT_EQ(compressor.Genera().size(), 1u);
-    EXPECT_EQ(compressor.Genera()[0].ID(), CPK4Group::MakeGenus().ID());
     EXPECT_TRUE(placeholder.Genera().empty());
     EXPECT_TRUE(drumTool.Genera().empty());
-    // The registered types: every published type survives the dispatch.
+    // The compressor declares its genus with its type; the dispatch keeps it.
     for (int32_t i = 0; i < group.NumTypes(); ++i)
         group.DefineTDMGenera(group.GetType(i), 0);
     const auto* card = dynamic_cast<const CEffectTypeMuSh*>(group.FindTypeByID(FourCC("k4T1")));
     ASSERT_NE(card, nullptr);
-    EXPECT_EQ(card->Genera().size(), 1u);
+    ASSERT_EQ(card->Genera().size(), 1u);
+    EXPECT_EQ(card->Genera()[0].ID(), CPK4Group::MakeGenus().ID());
 }
 
 TEST(RegistryAndHost, DrumToolStaysAwayWhenTheHostHasACardOfType30)

@@ -6,6 +6,7 @@
 #include "Common/QGfx/QAttributes.h"
 #include "Common/QGfx/QGfxAnimatorT.h"
 #include "Common/QGfx/QGfxCanvas.h"
+#include "Common/QGfx/QGfxRootView.h"
 #include "Common/QGfx/QGfxView.h"
 #include "Common/QPlugIn/CKelvoyPlugInUI.h"
 #include "Common/QPlugIn/CQPlugInShell.h"
