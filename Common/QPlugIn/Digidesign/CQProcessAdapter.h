@@ -31,6 +31,8 @@ class QPluginControl;
 class CQProcessAdapter : public IQPlugInAdapterInterface, public virtual CEffectProcess, public CProcessEditor {
 public:
     static constexpr int32_t c_maxHostMeters = 64;
+    // The meter kind the host shows as gain reduction.
+    static constexpr int32_t c_gainReductionKind = 2;
     static constexpr uint32_t c_persistentChunkID = 0x6D696469u;  // 'midi'
     bool IsPersistentChunkRegistered() const { return m_persistentChunkRegistered; }
 
@@ -175,6 +177,9 @@ private:
     bool m_ownsAlgorithm;
     bool m_editorAttachedOnce = false;
     double m_meterRanges[c_maxHostMeters] = {};
+    // Meters the product declared as gain reduction (kind 2): with no
+    // reading they show no reduction, never the deepest.
+    bool m_reductionMeters[c_maxHostMeters] = {};
     std::vector<uint8_t> m_keptChunk;
     std::map<uint32_t, std::string> m_persistentLongs;
     std::map<uint32_t, std::string> m_persistentDoubles;
