@@ -8,12 +8,24 @@
 
 namespace hostsim {
 
+namespace {
+
+// libpng's own handlers print; the failure is reported once, by the caller.
+void Refuse(png_structp i_png, png_const_charp)
+{
+    png_longjmp(i_png, 1);
+}
+
+void Ignore(png_structp, png_const_charp) {}
+
+} // namespace
+
 void WriteRgbPng(const std::string& i_path, int32_t i_width, int32_t i_height, const std::vector<uint8_t>& i_rgb)
 {
     if (i_width <= 0 || i_height <= 0 || i_rgb.size() != size_t(i_width) * size_t(i_height) * 3)
         throw HostError("no picture to write to " + i_path);
     SafeFile file(i_path);
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, &Refuse, &Ignore);
     png_infop info = png ? png_create_info_struct(png) : nullptr;
     if (!png || !info) {
         png_destroy_write_struct(&png, nullptr);
