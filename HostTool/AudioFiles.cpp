@@ -7,10 +7,12 @@
 #include <unistd.h>
 
 #include "HostSim/HostError.h"
+#include "HostSim/NoCase.h"
 
 namespace hosttool {
 
 using hostsim::HostError;
+using hostsim::Lower;
 
 namespace {
 
@@ -57,13 +59,6 @@ int64_t HeaderFrames(SNDFILE* i_file, const SF_INFO& i_info)
     if (declared <= present || declared >= 4294967295.0 || present <= 0.0 || i_info.frames == 0)
         return i_info.frames;
     return int64_t(double(i_info.frames) * declared / present);
-}
-
-std::string Lower(std::string i_text)
-{
-    for (char& c : i_text)
-        c = char(std::tolower(static_cast<unsigned char>(c)));
-    return i_text;
 }
 
 std::string ExtensionOf(const std::string& i_path)

@@ -10,6 +10,7 @@
 #include "HostSim/Instance.h"
 #include "HostSim/InstanceControls.h"
 #include "HostSim/LoadedBundle.h"
+#include "HostSim/NoCase.h"
 #include "HostSim/StateChunks.h"
 
 namespace hosttool {
@@ -40,16 +41,6 @@ bool LeadingNumber(const std::string& i_text, double* o_value, double* o_place)
     return true;
 }
 
-bool SameText(const std::string& i_a, const std::string& i_b)
-{
-    if (i_a.size() != i_b.size())
-        return false;
-    for (size_t i = 0; i < i_a.size(); ++i)
-        if (std::tolower(static_cast<unsigned char>(i_a[i])) != std::tolower(static_cast<unsigned char>(i_b[i])))
-            return false;
-    return true;
-}
-
 } // namespace
 
 bool TextTakenAsIs(const std::string& i_given, const std::string& i_taken)
@@ -61,7 +52,7 @@ bool TextTakenAsIs(const std::string& i_given, const std::string& i_taken)
         return std::fabs(given - taken) <= takenPlace / 2.0 + 1e-9 * std::fabs(taken);
     if (givenNumber != takenNumber)
         return false;
-    return SameText(i_given, i_taken);
+    return hostsim::SameNoCase(i_given, i_taken);
 }
 
 std::string ApplySetting(hostsim::Instance& io_instance, const std::string& i_setting)

@@ -7,18 +7,14 @@
 #include "HostABI/FourCC.h"
 #include "HostSim/Host.h"
 #include "HostSim/HostError.h"
+#include "HostSim/NoCase.h"
 #include "HostTool/Usage.h"
 
 namespace hosttool {
 
-namespace {
+using hostsim::Lower;
 
-std::string Lower(std::string i_text)
-{
-    for (char& c : i_text)
-        c = char(std::tolower(static_cast<unsigned char>(c)));
-    return i_text;
-}
+namespace {
 
 // Edits (insert, delete, replace) from one text to the other.
 size_t Distance(const std::string& i_a, const std::string& i_b)

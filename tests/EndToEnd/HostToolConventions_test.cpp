@@ -12,20 +12,6 @@ using namespace hosttooltest;
 
 namespace {
 
-void WriteTone(const std::string& i_path, int i_rate, size_t i_frames)
-{
-    SF_INFO info{};
-    info.channels = 1;
-    info.samplerate = i_rate;
-    info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
-    SNDFILE* file = sf_open(i_path.c_str(), SFM_WRITE, &info);
-    ASSERT_NE(file, nullptr);
-    std::vector<float> samples(i_frames);
-    for (size_t i = 0; i < i_frames; ++i)
-        samples[i] = float(0.3 * std::sin(0.05 * double(i)));
-    sf_writef_float(file, samples.data(), sf_count_t(i_frames));
-    sf_close(file);
-}
 
 // The major format and frame count libsndfile finds in a file.
 std::pair<int, sf_count_t> FormatOf(const std::string& i_path)
@@ -44,7 +30,7 @@ TEST(HostToolConventions, CommandLinesAndTheirFirstLines)
 {
     ScratchFolder folder("zovud-conventions");
     const std::string in = folder / "in.wav";
-    WriteTone(in, 44100, 4410);
+    WriteTestTone(in, 44100, 4410);
     const std::string usage = "usage: zovud-host [--bundle PATH] COMMAND [OPTIONS]";
     const std::string processUsage =
         "usage: zovud-host process --type ID --in FILE --out FILE [--set NAME=VALUE ...]";
@@ -114,7 +100,7 @@ TEST(HostToolConventions, CommandLinesAndTheirFirstLines)
 TEST(HostToolConventions, StandardOutputCarriesOnlyTheAudio)
 {
     ScratchFolder folder("zovud-pipe");
-    WriteTone(folder / "in.wav", 48000, 4800);
+    WriteTestTone(folder / "in.wav", 48000, 4800);
     HostRunOptions options;
     options.stdinFile = folder / "in.wav";
     const HostRun run = RunZovudHost({"process", "--type", "k4R1", "--in", "-", "--out", "-"}, options);
@@ -135,7 +121,7 @@ TEST(HostToolConventions, StandardOutputCarriesOnlyTheAudio)
 TEST(HostToolConventions, ARateTheBundleRefusesNamesTheRatesItTakes)
 {
     ScratchFolder folder("zovud-rate");
-    WriteTone(folder / "in.wav", 22050, 2205);
+    WriteTestTone(folder / "in.wav", 22050, 2205);
     const HostRun run =
         RunZovudHost({"process", "--type", "k4R1", "--in", folder / "in.wav", "--out", folder / "out.wav"});
     if (run.status == 0)
@@ -149,7 +135,7 @@ TEST(HostToolConventions, ARateTheBundleRefusesNamesTheRatesItTakes)
 TEST(HostToolConventions, TheEditorOpensOnASavedState)
 {
     ScratchFolder folder("zovud-editor-state");
-    WriteTone(folder / "in.wav", 44100, 441);
+    WriteTestTone(folder / "in.wav", 44100, 441);
     ASSERT_EQ(RunZovudHost({"process", "--type", "k4R1", "--set", "Compress=9", "--set", "Release=Slow", "--in",
                             folder / "in.wav", "--out", folder / "out.wav", "--save-state", folder / "pk4.state"})
                   .status,

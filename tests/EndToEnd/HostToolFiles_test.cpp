@@ -10,29 +10,11 @@
 
 using namespace hosttooltest;
 
-namespace {
-
-void WriteTone(const std::string& i_path, size_t i_frames)
-{
-    SF_INFO info{};
-    info.channels = 1;
-    info.samplerate = 44100;
-    info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
-    SNDFILE* file = sf_open(i_path.c_str(), SFM_WRITE, &info);
-    ASSERT_NE(file, nullptr);
-    std::vector<float> samples(i_frames);
-    for (size_t i = 0; i < i_frames; ++i)
-        samples[i] = float(0.3 * std::sin(0.05 * double(i)));
-    sf_writef_float(file, samples.data(), sf_count_t(i_frames));
-    sf_close(file);
-}
-
-} // namespace
 
 TEST(HostToolFiles, FailedWritesExitWithThePathAndLeaveNothing)
 {
     ScratchFolder folder("zovud-files");
-    WriteTone(folder / "in.wav", 44100);
+    WriteTestTone(folder / "in.wav", 44100, 44100);
     const std::string in = folder / "in.wav";
     const std::string out = folder / "out.wav";
     const std::string state = folder / "pk4.state";
@@ -67,7 +49,7 @@ TEST(HostToolFiles, FailedWritesExitWithThePathAndLeaveNothing)
 TEST(HostToolFiles, AFailedRenderKeepsTheFileItWouldHaveReplaced)
 {
     ScratchFolder folder("zovud-keep");
-    WriteTone(folder / "in.wav", 4410);
+    WriteTestTone(folder / "in.wav", 44100, 4410);
     std::ofstream(folder / "out.wav") << "the earlier render";
     // A file cut short fails after its audio was rendered.
     const std::string cut = folder / "cut.wav";

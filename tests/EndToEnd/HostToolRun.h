@@ -2,11 +2,14 @@
 // Runs zovud-host as a user does, without a shell: arguments as given,
 // standard input from a file when asked, standard output and error
 // captured, and the process's own peak resident size from the kernel.
+#include <cmath>
 #include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <gtest/gtest.h>
+#include <sndfile.h>
 #include <sstream>
 #include <string>
 #include <sys/resource.h>
@@ -99,6 +102,22 @@ inline int LineCount(const std::string& i_text)
     for (const char c : i_text)
         lines += c == '\n' ? 1 : 0;
     return lines;
+}
+
+// i_frames frames of a soft tone at i_rate, mono 16-bit WAV.
+inline void WriteTestTone(const std::string& i_path, int i_rate, size_t i_frames)
+{
+    SF_INFO info{};
+    info.channels = 1;
+    info.samplerate = i_rate;
+    info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
+    SNDFILE* file = sf_open(i_path.c_str(), SFM_WRITE, &info);
+    ASSERT_NE(file, nullptr) << sf_strerror(nullptr);
+    std::vector<float> samples(i_frames);
+    for (size_t i = 0; i < i_frames; ++i)
+        samples[i] = float(0.3 * std::sin(0.05 * double(i)));
+    sf_writef_float(file, samples.data(), sf_count_t(i_frames));
+    sf_close(file);
 }
 
 // A folder of its own for one test, removed afterwards.
