@@ -79,6 +79,8 @@ Options Parse(const std::vector<std::string>& i_arguments)
                                       std::pair{"--out FILE", &options.out}})
         if (given->empty())
             throw UsageError(std::string("option ") + name + " is needed");
+    if (options.in == "-" && options.sideChain == "-")
+        throw UsageError("--in and --sidechain cannot both read standard input");
     if (options.type.size() != 4)
         throw UsageError("option '--type' needs a four-character type ID, not '" + options.type + "'");
     return options;

@@ -42,7 +42,6 @@ inline std::string ReadWhole(const std::filesystem::path& i_path)
 
 struct HostRunOptions {
     std::string stdinFile;                 // "" for /dev/null
-    std::vector<std::string> environment;  // NAME=VALUE added
     long fileSizeLimit = -1;               // bytes; a full disk for the files it writes
 };
 
@@ -72,8 +71,6 @@ inline HostRun RunZovudHost(const std::vector<std::string>& i_arguments, const H
         dup2(in, 0);
         dup2(out, 1);
         dup2(err, 2);
-        for (const std::string& setting : i_options.environment)
-            putenv(const_cast<char*>(setting.c_str()));
         if (i_options.fileSizeLimit >= 0) {
             // Writes past the limit fail with EFBIG, as on a full disk.
             signal(SIGXFSZ, SIG_IGN);
