@@ -354,6 +354,11 @@ TEST_F(ProcessCommand, FrameworkProductTakesSettingsStateAndPrintsItsMeters)
     ASSERT_EQ(result.status, 0) << result.err;
     EXPECT_EQ(ReadAudio(Path("offline.wav")).samples, ReadAudio(Path("stereo.wav")).samples);
     EXPECT_NE(result.out.find("Left: highest"), std::string::npos) << result.out;
+    // Handed over in deliveries of 100 frames, the selection renders the same.
+    result = run("--type zvA1 --block 100 --in '" + Path("stereo.wav") + "' --out '" + Path("pieces.wav") +
+                 "' --set Gain=3");
+    ASSERT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(ReadAudio(Path("pieces.wav")).samples, ReadAudio(Path("offline.wav")).samples);
 
     for (const auto& [arguments, says] :
          {std::pair{io + " --set Gain=loud", "control 'Gain' cannot take the value 'loud'"},
