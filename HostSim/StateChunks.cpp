@@ -10,6 +10,7 @@
 #include "HostSim/HostError.h"
 #include "HostSim/Instance.h"
 #include "HostSim/LoadedBundle.h"
+#include "HostSim/SafeFile.h"
 
 namespace hostsim {
 
@@ -155,12 +156,9 @@ void WriteSession(const std::string& i_path, const std::vector<SessionInstance>&
             bytes.insert(bytes.end(), chunk.bytes.begin(), chunk.bytes.end());
         }
     }
-    std::ofstream file(i_path, std::ios::binary | std::ios::trunc);
-    if (!file)
-        throw HostError("cannot write session file '" + i_path + "': " + std::strerror(errno));
-    file.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-    if (!file)
-        throw HostError("cannot write session file '" + i_path + "'");
+    SafeFile file(i_path);
+    file.Write(bytes.data(), bytes.size());
+    file.Commit();
 }
 
 std::vector<SessionInstance> ReadSession(const std::string& i_path)

@@ -392,7 +392,7 @@ TEST_F(CompressorCommand, ASideChainFileDrivesTheReduction)
     const Result keyed = RunHost("process --type k4R1 --in '" + File("main.wav") + "' --out '" + File("keyed.wav") +
                                  "' --set Compress=10 --sidechain '" + File("key.wav") + "'");
     ASSERT_EQ(keyed.status, 0) << keyed.err;
-    EXPECT_NE(keyed.out.find("Reduction: peak"), std::string::npos) << keyed.out;
+    EXPECT_NE(keyed.out.find("Reduction: deepest reduction -"), std::string::npos) << keyed.out;
     const std::vector<float> a = ReadWav(File("plain.wav"));
     const std::vector<float> b = ReadWav(File("keyed.wav"));
     ASSERT_EQ(a.size(), frames);

@@ -293,7 +293,7 @@ TEST_F(ProcessCommand, BadInputIsOneLineAndAFailingStatus)
         {"--type dlcr --in '" + Path("three.wav") + "'" + out + " --state '" + Path("junk.state") + "'",
          "is not a session file"},
         {"--type dlcr --in '" + Path("three.wav") + "' --out '" + Path("no/such/dir/out.wav") + "'",
-         "cannot write audio file"},
+         "cannot write '"},
     };
     for (const auto& c : cases) {
         const Result result = Run(c.arguments);
@@ -332,8 +332,8 @@ TEST_F(ProcessCommand, FrameworkProductTakesSettingsStateAndPrintsItsMeters)
     ASSERT_EQ(result.status, 0) << result.err;
     EXPECT_EQ(ReadAudio(Path("out.wav")).samples, ReadAudio(Path("stereo.wav")).samples);
     // One line per meter; the noise peaks just under -6 dBFS.
-    EXPECT_NE(result.out.find("Left: peak -6."), std::string::npos) << result.out;
-    EXPECT_NE(result.out.find("Right: peak -6."), std::string::npos) << result.out;
+    EXPECT_NE(result.out.find("Left: highest -6."), std::string::npos) << result.out;
+    EXPECT_NE(result.out.find("Right: highest -6."), std::string::npos) << result.out;
 
     const auto session = hostsim::ReadSession(Path("state"));
     ASSERT_EQ(session.size(), 1u);
@@ -353,7 +353,12 @@ TEST_F(ProcessCommand, FrameworkProductTakesSettingsStateAndPrintsItsMeters)
     result = run("--type zvA1 --in '" + Path("stereo.wav") + "' --out '" + Path("offline.wav") + "' --set Gain=3");
     ASSERT_EQ(result.status, 0) << result.err;
     EXPECT_EQ(ReadAudio(Path("offline.wav")).samples, ReadAudio(Path("stereo.wav")).samples);
-    EXPECT_NE(result.out.find("Left: peak"), std::string::npos) << result.out;
+    EXPECT_NE(result.out.find("Left: highest"), std::string::npos) << result.out;
+    // Handed over in deliveries of 100 frames, the selection renders the same.
+    result = run("--type zvA1 --block 100 --in '" + Path("stereo.wav") + "' --out '" + Path("pieces.wav") +
+                 "' --set Gain=3");
+    ASSERT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(ReadAudio(Path("pieces.wav")).samples, ReadAudio(Path("offline.wav")).samples);
 
     for (const auto& [arguments, says] :
          {std::pair{io + " --set Gain=loud", "control 'Gain' cannot take the value 'loud'"},
