@@ -242,7 +242,12 @@ int RunProcess(const std::string& i_bundle, const std::vector<std::string>& i_ar
             }
         if (!saved)
             throw HostError("state file '" + options.state + "' holds no state of type '" + options.type + "'");
-        hostsim::RestoreState(*instance, saved->chunks);
+        // A refused chunk throws (one line, non-zero exit); values the
+        // instance clamped into range are said, and the run goes on.
+        std::vector<std::string> clamped;
+        hostsim::RestoreState(*instance, saved->chunks, &clamped);
+        for (const std::string& note : clamped)
+            std::cerr << "zovud-host: state file '" << options.state << "': " << note << "\n";
     }
     for (const std::string& setting : options.sets)
         ApplySetting(*instance, setting);

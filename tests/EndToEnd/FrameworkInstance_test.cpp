@@ -165,16 +165,18 @@ TEST_F(Workstation, OfflinePassOverASelection)
     EXPECT_EQ(hostsim::SetBypass(*instance, false), 0);
 }
 
-TEST_F(Workstation, OfflinePassRefusesAnUnrecognizedRate)
+TEST_F(Workstation, AnUnrecognizedRateMakesNoInstance)
 {
+    // Before, such an instance was made and its first offline pass failed.
     ASSERT_EQ(host.SetSampleRate(210000), 0);
-    auto instance = Make(c_offline);
-    const hostsim::Channels input = Noise(100, 5);
-    hostsim::Channels output;
-    int64_t frames = -1;
-    EXPECT_EQ(hostsim::ProcessSelection(*instance, input, output, 0, &frames), -7401);
-    EXPECT_EQ(frames, 0);
-    EXPECT_EQ(hostsim::LastBundleError(instance->Bundle()), "unrecognized sample rate");
+    try {
+        Make(c_offline);
+        ADD_FAILURE() << "an instance at 210 kHz was made";
+    } catch (const hostsim::HostError& error) {
+        EXPECT_EQ(error.Code(), -7401);
+        EXPECT_NE(std::string(error.what()).find("unsupported sample rate 210000 Hz"), std::string::npos)
+            << error.what();
+    }
 }
 
 TEST_F(Workstation, UserEditsFromStateGoThroughTheHostOnIdle)

@@ -129,13 +129,22 @@ TEST_F(Placeholder, ControlsChunkIsNothingToSaveAndDamageIsRefused)
     EXPECT_EQ(hostsim::SaveChunk(*instance, c_elck, &chunk), -7083);
     EXPECT_TRUE(hostsim::SaveState(*instance).empty());
 
-    // A well-formed empty chunk is taken; its header alone too.
+    // A well-formed empty chunk labelled for the placeholder is taken.
     std::vector<uint8_t> empty(60, 0);
     const uint32_t size = 60, marker = 0x01010101u;
+    const hostsim::TypeInfo* type = host.FindType(c_placeholder);
+    ASSERT_NE(type, nullptr);
     std::memcpy(empty.data(), &size, 4);
+    std::memcpy(empty.data() + 8, &type->productID, 4);
+    std::memcpy(empty.data() + 12, &type->typeID, 4);
     std::memcpy(empty.data() + 20, &c_elck, 4);
+    std::memcpy(empty.data() + 24, "Complete Controls State", 23);
     std::memcpy(empty.data() + 56, &marker, 4);
     EXPECT_EQ(hostsim::RestoreChunk(*instance, {c_elck, "", empty}), 0);
+    // Unlabelled, it belongs to no instance.
+    std::vector<uint8_t> unlabelled = empty;
+    std::memset(unlabelled.data() + 8, 0, 8);
+    EXPECT_EQ(hostsim::RestoreChunk(*instance, {c_elck, "", unlabelled}), -7401);
     bool matches = false;
     ASSERT_EQ(hostsim::CompareChunk(*instance, {c_elck, "", empty}, &matches), 0);
     EXPECT_TRUE(matches);
