@@ -1,6 +1,7 @@
 // The workstation's side through the loaded bundle: render of any block size,
 // state chunks and their refusal of damaged input, and the command-line
 // host's process command.
+#include <bit>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -24,63 +25,16 @@
 #include "HostSim/InstanceControls.h"
 #include "HostSim/LoadedBundle.h"
 #include "HostSim/StateChunks.h"
+#include "Support/ChunkDataView.h"
 
 using zovud::FourCC;
+
+using testsupport::ChunkDataView;
 
 namespace {
 
 constexpr uint32_t c_placeholder = FourCC("dlcr");
 
-// Reads the entries of a saved chunk's body (marker, then tag '_' name NUL
-// padding value, big-endian), independently of the bundle's parser.
-class ChunkDataView {
-public:
-    explicit ChunkDataView(const std::vector<uint8_t>& i_chunk)
-    {
-        size_t at = 60;
-        while (at + 4 <= i_chunk.size()) {
-            const char tag = char(i_chunk[at]);
-            std::string name;
-            size_t p = at + 2;
-            while (p < i_chunk.size() && i_chunk[p])
-                name += char(i_chunk[p++]);
-            const size_t nameField = (name.size() + 3 + 3) / 4 * 4;
-            const size_t value = at + nameField;
-            const size_t width = tag == 'd' ? 8 : 4;
-            if (value + width > i_chunk.size())
-                break;
-            uint64_t bits = 0;
-            for (size_t i = 0; i < width; ++i)
-                bits = (bits << 8) | i_chunk[value + i];
-            m_entries.push_back({tag, name, bits});
-            at = value + width;
-        }
-    }
-    int32_t Long(const std::string& i_name) const { return int32_t(uint32_t(Find('l', i_name))); }
-    double Double(const std::string& i_name) const
-    {
-        const uint64_t bits = Find('d', i_name);
-        double value = 0.0;
-        std::memcpy(&value, &bits, 8);
-        return value;
-    }
-
-private:
-    uint64_t Find(char i_tag, const std::string& i_name) const
-    {
-        for (const auto& entry : m_entries)
-            if (entry.tag == i_tag && entry.name == i_name)
-                return entry.bits;
-        ADD_FAILURE() << "no entry " << i_tag << " " << i_name;
-        return 0;
-    }
-    struct Entry {
-        char tag;
-        std::string name;
-        uint64_t bits;
-    };
-    std::vector<Entry> m_entries;
-};
 constexpr uint32_t c_elck = FourCC("elck");
 
 hostsim::Channels Noise(size_t i_channels, size_t i_frames, uint32_t i_seed)
@@ -372,4 +326,33 @@ TEST_F(ProcessCommand, FrameworkProductTakesSettingsStateAndPrintsItsMeters)
         EXPECT_EQ(result.status, 1) << arguments;
         EXPECT_NE(result.err.find(says), std::string::npos) << result.err;
     }
+}
+
+TEST_F(ProcessCommand, ARefusedStateIsOneLineAndAFailingStatusAndAClampIsSaid)
+{
+    WriteAudio(Path("mono.wav"), 1, 44100, SF_FORMAT_WAV | SF_FORMAT_FLOAT, 4410);
+    const std::string io = "--type eqAS --in '" + Path("mono.wav") + "' --out '" + Path("out.wav") + "'";
+    Result result = Run(io + " --set Bass=3 --save-state '" + Path("state") + "'");
+    ASSERT_EQ(result.status, 0) << result.err;
+    std::vector<hostsim::SessionInstance> session = hostsim::ReadSession(Path("state"));
+    ASSERT_EQ(session.at(0).chunks.size(), 1u);
+    std::vector<uint8_t>& chunk = session[0].chunks[0].bytes;
+    const std::vector<uint8_t> good = chunk;
+
+    const uint32_t flags = 1;
+    std::memcpy(chunk.data() + 16, &flags, 4);
+    hostsim::WriteSession(Path("flagged"), session);
+    result = Run(io + " --state '" + Path("flagged") + "'");
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.err, "zovud-host: restoring chunk 'elck': -7401 (bad value): chunk 'elck' has unknown flags 1\n");
+
+    // The bass stored far above its range: taken at the top, and said.
+    chunk = good;
+    const uint64_t bits = std::bit_cast<uint64_t>(1000.0);
+    for (int i = 0; i < 8; ++i)
+        chunk[68 + size_t(i)] = uint8_t(bits >> (56 - 8 * i));
+    hostsim::WriteSession(Path("loud"), session);
+    result = Run(io + " --state '" + Path("loud") + "'");
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_NE(result.err.find("control 'bd00' value 1000 clamped to"), std::string::npos) << result.err;
 }
