@@ -284,3 +284,31 @@ TEST_F(WithoutTokens, DamagedChunksAreRefusedAndChangeNothing)
     }
     EXPECT_GT(refused, 1000);
 }
+
+TEST_F(WithoutTokens, TheOfflineKindChecksItsChunkWholeBeforeApplyingAnyValue)
+{
+    auto source = Make(c_offline);
+    hostsim::InstanceControls sourceControls(*source);
+    int32_t value = 0;
+    ASSERT_EQ(sourceControls.ValueFromText(1, "2.5", &value), 0);
+    ASSERT_EQ(sourceControls.SetValue(1, value), 0);
+    ASSERT_EQ(sourceControls.ValueFromText(2, "Hot", &value), 0);
+    ASSERT_EQ(sourceControls.SetValue(2, value), 0);
+    const std::vector<uint8_t> good = hostsim::SaveState(*source).at(0).bytes;
+
+    auto instance = Make(c_offline);
+    const std::vector<int32_t> before = Values(*instance);
+    // The last entry's name changed: that control would be left as it is
+    // while the others moved, so the chunk is refused whole.
+    std::vector<uint8_t> renamed = good;
+    const size_t lastName = renamed.size() - 4 - 8 + 2;
+    ASSERT_EQ(std::string(reinterpret_cast<const char*>(renamed.data()) + lastName, 4), "Mode");
+    renamed[lastName + 3] = 'x';
+    const hostsim::RestoreReport report = hostsim::RestoreChunkReporting(*instance, {c_elck, "", renamed});
+    EXPECT_EQ(report.status, -7401);
+    EXPECT_EQ(report.reason, "the chunk holds no value for control 'Mode'");
+    EXPECT_EQ(Values(*instance), before);
+
+    ASSERT_EQ(hostsim::RestoreChunk(*instance, {c_elck, "", good}), 0);
+    EXPECT_EQ(Values(*instance), Values(*source));
+}
