@@ -242,6 +242,14 @@ TEST_F(ProcessCommand, BadInputIsOneLineAndAFailingStatus)
     WriteAudio(Path("stereo.wav"), 2, 48000, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 100);
     WriteAudio(Path("three.wav"), 3, 48000, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 100);
     std::ofstream(Path("junk.wav")) << "this is not audio";
+    // A compressed file whose first page is damaged (its check sum no longer
+    // holds): the decoder gives up on it.
+    WriteAudio(Path("damaged.ogg"), 3, 48000, SF_FORMAT_OGG | SF_FORMAT_VORBIS, 4800);
+    {
+        std::fstream ogg(Path("damaged.ogg"), std::ios::in | std::ios::out | std::ios::binary);
+        ogg.seekp(40);
+        ogg.write("\xff\x00\xff\x00\xff\x00\xff\x00", 8);
+    }
     std::ofstream(Path("junk.state")) << "nor is this a session";
     const std::string out = " --out '" + Path("out.wav") + "'";
     const struct {
@@ -250,6 +258,7 @@ TEST_F(ProcessCommand, BadInputIsOneLineAndAFailingStatus)
     } cases[] = {
         {"--type dlcr --in '" + Path("missing.wav") + "'" + out, "cannot read audio file"},
         {"--type dlcr --in '" + Path("junk.wav") + "'" + out, "cannot read audio file"},
+        {"--type dlcr --in '" + Path("damaged.ogg") + "'" + out, "cannot read audio file"},
         {"--type dlcr --in '" + Path("stereo.wav") + "'" + out, "has 2 channels; type 'dlcr' takes 3"},
         {"--type none --in '" + Path("three.wav") + "'" + out, "no type 'none'"},
         {"--type dlcr --in '" + Path("three.wav") + "'" + out + " --set Gain=6", "has no control 'Gain'"},
