@@ -4,7 +4,6 @@
 #include <cmath>
 #include <gtest/gtest.h>
 #include <limits>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -14,7 +13,9 @@
 #include "HostSim/Host.h"
 #include "HostSim/HostError.h"
 #include "HostSim/InstanceControls.h"
+#include "Support/HostSignals.h"
 
+using testsupport::Noise;
 using zovud::FourCC;
 
 namespace {
@@ -23,16 +24,6 @@ constexpr uint32_t c_equaliser = FourCC("eqAS");
 constexpr uint32_t c_compressor = FourCC("k4R1");
 constexpr float c_nan = std::numeric_limits<float>::quiet_NaN();
 constexpr float c_inf = std::numeric_limits<float>::infinity();
-
-std::vector<float> Noise(size_t i_frames, uint32_t i_seed, float i_amplitude)
-{
-    std::mt19937 random(i_seed);
-    std::uniform_real_distribution<float> sample(-i_amplitude, i_amplitude);
-    std::vector<float> signal(i_frames);
-    for (float& value : signal)
-        value = sample(random);
-    return signal;
-}
 
 // A bad sample, where it goes, and the value it is to be taken as.
 struct SBadSample {

@@ -14,8 +14,10 @@
 #include "HostSim/HostError.h"
 #include "HostSim/InstanceControls.h"
 #include "HostSim/StateChunks.h"
+#include "Support/HostSignals.h"
 #include "HostSim/TokenServer.h"
 
+using testsupport::ControlValues;
 using zovud::FourCC;
 
 namespace {
@@ -61,15 +63,6 @@ struct Workstation : ::testing::Test {
 struct WithoutTokens : Workstation {
     WithoutTokens() { withTokens = false; }
 };
-
-std::vector<int32_t> Values(hostsim::Instance& i_instance)
-{
-    hostsim::InstanceControls controls(i_instance);
-    std::vector<int32_t> values;
-    for (int32_t number = 1; number <= controls.Count(); ++number)
-        values.push_back(controls.Value(number));
-    return values;
-}
 
 } // namespace
 
@@ -195,9 +188,9 @@ TEST_F(Workstation, UserEditsFromStateGoThroughTheHostOnIdle)
     hostsim::RestoreState(*fresh, saved);
     // Touch, edit and release per control, set by the host on the idle.
     EXPECT_EQ(tokens.PendingEdits(fresh->Handle()), 2u);
-    EXPECT_NE(Values(*fresh), Values(*source));
+    EXPECT_NE(ControlValues(*fresh), ControlValues(*source));
     ASSERT_EQ(tokens.Idle(*fresh, 1), 0);
-    EXPECT_EQ(Values(*fresh), Values(*source));
+    EXPECT_EQ(ControlValues(*fresh), ControlValues(*source));
     EXPECT_EQ(tokens.TouchCount(fresh->Handle(), FourCC("Gain")), 0);
 }
 
@@ -218,7 +211,7 @@ TEST_F(WithoutTokens, SaveRestoreSaveGivesTheSameBytesAndValues)
 
     auto fresh = Make();
     hostsim::RestoreState(*fresh, saved);
-    EXPECT_EQ(Values(*fresh), Values(*source));
+    EXPECT_EQ(ControlValues(*fresh), ControlValues(*source));
     const std::vector<hostsim::StateChunk> again = hostsim::SaveState(*fresh);
     ASSERT_EQ(again.size(), 1u);
     EXPECT_EQ(again[0].bytes, saved[0].bytes);
@@ -237,7 +230,7 @@ TEST_F(WithoutTokens, SaveRestoreSaveGivesTheSameBytesAndValues)
     hostsim::WriteSession(path, {{c_stereo, saved}});
     auto restored = Make();
     hostsim::RestoreState(*restored, hostsim::ReadSession(path).at(0).chunks);
-    EXPECT_EQ(Values(*restored), Values(*source));
+    EXPECT_EQ(ControlValues(*restored), ControlValues(*source));
     std::remove(path.c_str());
 }
 
@@ -249,7 +242,7 @@ TEST_F(WithoutTokens, DamagedChunksAreRefusedAndChangeNothing)
     int32_t value = 0;
     ASSERT_EQ(controls.ValueFromText(1, "-4", &value), 0);
     ASSERT_EQ(controls.SetValue(1, value), 0);
-    const std::vector<int32_t> before = Values(*instance);
+    const std::vector<int32_t> before = ControlValues(*instance);
     std::mt19937 random(1234);
     int refused = 0;
     for (int round = 0; round < 3000; ++round) {
@@ -276,7 +269,7 @@ TEST_F(WithoutTokens, DamagedChunksAreRefusedAndChangeNothing)
         const int32_t status = hostsim::RestoreChunk(*instance, {c_elck, "", bad});
         if (status != 0) {
             ++refused;
-            ASSERT_EQ(Values(*instance), before) << "round " << round;
+            ASSERT_EQ(ControlValues(*instance), before) << "round " << round;
         } else {
             for (int32_t number = 1; number <= int32_t(before.size()); ++number)
                 ASSERT_EQ(controls.SetValue(number, before[size_t(number - 1)]), 0);
@@ -297,7 +290,7 @@ TEST_F(WithoutTokens, TheOfflineKindChecksItsChunkWholeBeforeApplyingAnyValue)
     const std::vector<uint8_t> good = hostsim::SaveState(*source).at(0).bytes;
 
     auto instance = Make(c_offline);
-    const std::vector<int32_t> before = Values(*instance);
+    const std::vector<int32_t> before = ControlValues(*instance);
     // The last entry's name changed: that control would be left as it is
     // while the others moved, so the chunk is refused whole.
     std::vector<uint8_t> renamed = good;
@@ -307,8 +300,8 @@ TEST_F(WithoutTokens, TheOfflineKindChecksItsChunkWholeBeforeApplyingAnyValue)
     const hostsim::RestoreReport report = hostsim::RestoreChunkReporting(*instance, {c_elck, "", renamed});
     EXPECT_EQ(report.status, -7401);
     EXPECT_EQ(report.reason, "the chunk holds no value for control 'Mode'");
-    EXPECT_EQ(Values(*instance), before);
+    EXPECT_EQ(ControlValues(*instance), before);
 
     ASSERT_EQ(hostsim::RestoreChunk(*instance, {c_elck, "", good}), 0);
-    EXPECT_EQ(Values(*instance), Values(*source));
+    EXPECT_EQ(ControlValues(*instance), ControlValues(*source));
 }

@@ -19,8 +19,10 @@
 #include "HostSim/InstanceControls.h"
 #include "HostSim/StateChunks.h"
 #include "Support/ChunkDataView.h"
+#include "Support/HostSignals.h"
 
 using testsupport::ChunkDataView;
+using testsupport::ControlValues;
 using zovud::FourCC;
 using Bytes = std::vector<uint8_t>;
 
@@ -51,15 +53,6 @@ void PutBigEndian(Bytes& io_chunk, size_t i_offset, uint64_t i_bits, int i_bytes
 void PutDouble(Bytes& io_chunk, size_t i_offset, double i_value)
 {
     PutBigEndian(io_chunk, i_offset, std::bit_cast<uint64_t>(i_value), 8);
-}
-
-std::vector<int32_t> Values(hostsim::Instance& i_instance)
-{
-    hostsim::InstanceControls controls(i_instance);
-    std::vector<int32_t> values;
-    for (int32_t number = 1; number <= controls.Count(); ++number)
-        values.push_back(controls.Value(number));
-    return values;
 }
 
 struct StateChecks : ::testing::Test {
@@ -150,7 +143,7 @@ TEST_F(StateChecks, DamagedOrForeignChunksAreRefusedAndTheControlsStay)
 
         auto instance = Make(type, eq ? std::vector<std::pair<std::string, std::string>>{{"Bass", "-9"}}
                                       : std::vector<std::pair<std::string, std::string>>{{"Compress", "2"}});
-        const std::vector<int32_t> before = Values(*instance);
+        const std::vector<int32_t> before = ControlValues(*instance);
         const Bytes beforeState = Saved(*instance);
         for (const auto& [what, chunk] : bad) {
             SCOPED_TRACE(zovud::FourCCToString(type) + ": " + what);
@@ -158,7 +151,7 @@ TEST_F(StateChecks, DamagedOrForeignChunksAreRefusedAndTheControlsStay)
             EXPECT_EQ(report.status, -7401);
             EXPECT_FALSE(report.reason.empty());
             EXPECT_EQ(report.reason.find('\n'), std::string::npos) << report.reason;
-            EXPECT_EQ(Values(*instance), before);
+            EXPECT_EQ(ControlValues(*instance), before);
             EXPECT_EQ(Saved(*instance), beforeState);
         }
         // The good chunk itself is taken.
@@ -285,13 +278,13 @@ TEST_F(StateChecks, SeededMutationsAreRestoredAsEncodedOrRefusedUnchanged)
         int restored = 0, clamped = 0, refused = 0;
         for (int round = 0; round < 2000; ++round) {
             const Bytes chunk = Mutate(good, goodView, random);
-            const std::vector<int32_t> before = Values(*instance);
+            const std::vector<int32_t> before = ControlValues(*instance);
             const hostsim::RestoreReport report = hostsim::RestoreChunkReporting(*instance, {c_elck, "", chunk});
             if (report.status != 0) {
                 ++refused;
                 ASSERT_EQ(report.status, -7401) << "round " << round;
                 ASSERT_FALSE(report.reason.empty()) << "round " << round;
-                ASSERT_EQ(Values(*instance), before) << "round " << round << ": " << report.reason;
+                ASSERT_EQ(ControlValues(*instance), before) << "round " << round << ": " << report.reason;
                 continue;
             }
             ++restored;
