@@ -10,7 +10,6 @@
 #include <fstream>
 #include <gtest/gtest.h>
 #include <numbers>
-#include <random>
 #include <sndfile.h>
 #include <sstream>
 #include <string>

@@ -242,12 +242,13 @@ TEST_F(ProcessCommand, BadInputIsOneLineAndAFailingStatus)
     WriteAudio(Path("stereo.wav"), 2, 48000, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 100);
     WriteAudio(Path("three.wav"), 3, 48000, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 100);
     std::ofstream(Path("junk.wav")) << "this is not audio";
-    // A compressed file whose first page is damaged (its check sum no longer
-    // holds): the decoder gives up on it.
+    // A compressed file damaged in its header pages (their check sums no
+    // longer hold): the decoder gives up on it. (The sanitizer build runs
+    // with the leak of the decoder's library suppressed; see scripts/.)
     WriteAudio(Path("damaged.ogg"), 3, 48000, SF_FORMAT_OGG | SF_FORMAT_VORBIS, 4800);
     {
         std::fstream ogg(Path("damaged.ogg"), std::ios::in | std::ios::out | std::ios::binary);
-        ogg.seekp(40);
+        ogg.seekp(200);
         ogg.write("\xff\x00\xff\x00\xff\x00\xff\x00", 8);
     }
     std::ofstream(Path("junk.state")) << "nor is this a session";
