@@ -318,3 +318,12 @@ TEST_F(StateChecks, SeededMutationsAreRestoredAsEncodedOrRefusedUnchanged)
         EXPECT_GT(refused, 100);
     }
 }
+
+TEST_F(StateChecks, SettingsMoveBetweenTheTypesOfOneProduct)
+{
+    // A setting saved on the host-CPU equaliser opens on its DSP-card type.
+    auto source = Make(c_equaliser, {{"Bass", "-5"}, {"Treble", "7"}});
+    auto card = Make(FourCC("eqMS"));
+    ASSERT_EQ(hostsim::RestoreChunk(*card, {c_elck, "", Saved(*source)}), 0);
+    EXPECT_EQ(ControlValues(*card), ControlValues(*source));
+}
