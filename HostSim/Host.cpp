@@ -5,6 +5,7 @@
 #include "HostABI/FourCC.h"
 #include "HostABI/ProcessEntries.h"
 #include "HostABI/TestTypes.h"
+#include "HostSim/AudioRender.h"
 #include "HostSim/HostError.h"
 #include "HostSim/LoadedBundle.h"
 
@@ -65,6 +66,7 @@ void Host::Load()
     m_bundle = bundle;
     try {
         Enumerate();
+        Check(SetSampleRate(c_defaultSampleRate), "setting the session's sample rate");
     } catch (...) {
         m_types.clear();
         m_bundle.reset();
@@ -214,6 +216,8 @@ std::unique_ptr<Instance> Host::CreateInstance(uint32_t i_typeID) const
         Bundle().Require<ZvCreateProcessFn>(ZV_ENTRY_CREATE_PROCESS)(Bundle().Group(), type->index, &process);
     if (status != 0 || !process) {
         std::string why = DescribeHostCode(status);
+        if (const std::string reason = LastBundleError(Bundle()); status != 0 && !reason.empty())
+            why += ": " + reason;
         if (!type->hasFactory)
             why += "; this build has no process for " + name;
         throw HostError("cannot create an instance of " + name + ": " + why, status);

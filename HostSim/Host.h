@@ -68,6 +68,9 @@ public:
                         int32_t* o_answer) const;
     int32_t TypeGestaltRequest(uint32_t i_manufacturerID, uint32_t i_typeID, int32_t i_gestalt,
                                int32_t* o_answer) const;
+    // A workstation always has a session rate: Load sets this one until the
+    // caller sets another.
+    static constexpr int32_t c_defaultSampleRate = 48000;
     int32_t SetSampleRate(int32_t i_rate) const;
     int32_t ResourceIDBase(uint32_t i_typeID, int16_t* o_base) const;
     PageTable ReadPageTable(uint32_t i_typeID) const;

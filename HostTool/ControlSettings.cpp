@@ -1,5 +1,7 @@
 #include "HostTool/ControlSettings.h"
 
+#include <iostream>
+
 #include <cctype>
 #include <cmath>
 #include <cstdlib>
@@ -85,7 +87,13 @@ void RestoreSavedState(hostsim::Instance& io_instance, const std::string& i_path
     const uint32_t typeID = io_instance.Type().typeID;
     for (const hostsim::SessionInstance& entry : hostsim::ReadSession(i_path))
         if (entry.typeID == typeID) {
-            hostsim::RestoreState(io_instance, entry.chunks);
+            // A refused chunk throws (one line, non-zero exit); values the
+            // instance clamped into range are said, and the run goes on.
+            std::vector<std::string> clamped;
+            hostsim::RestoreState(io_instance, entry.chunks, &clamped);
+            for (const std::string& note : clamped)
+                std::cerr << "zovud-host: state file '" << i_path << "': " << note << "
+";
             return;
         }
     throw hostsim::HostError("state file '" + i_path + "' holds no state of type '" + zovud::FourCCToString(typeID) + "'");

@@ -144,6 +144,8 @@ public:
     int32_t CompareChunk(const void* i_chunk, uint32_t i_available, bool* o_matches) override;
     void FillChunkParser() override;
     int32_t ApplyChunkValues(int32_t i_number, bool i_direct) override;
+    // Every framework control but the master bypass must be in the parser.
+    int32_t CheckStoredValues() override;
     const std::vector<uint8_t>& GetKeptChunk() const { return m_keptChunk; }
 
     CQPlugInShell* GetPlugInShell() const { return m_plugInShell.get(); }
@@ -169,6 +171,9 @@ private:
     void FillPersistentParser();
     // The stored host value of control i_number in the library's parser.
     bool StoredValue(int32_t i_number, int32_t* o_value);
+    // The host value stored for every control but the master bypass, in
+    // host-number order, the clamped ones noted; or the refusal.
+    int32_t StoredValues(std::vector<std::pair<int32_t, int32_t>>* o_values);
 
 private:
     std::unique_ptr<CQPlugInShell> m_plugInShell;
