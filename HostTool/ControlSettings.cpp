@@ -92,8 +92,7 @@ void RestoreSavedState(hostsim::Instance& io_instance, const std::string& i_path
             std::vector<std::string> clamped;
             hostsim::RestoreState(io_instance, entry.chunks, &clamped);
             for (const std::string& note : clamped)
-                std::cerr << "zovud-host: state file '" << i_path << "': " << note << "
-";
+                std::cerr << "zovud-host: state file '" << i_path << "': " << note << "\n";
             return;
         }
     throw hostsim::HostError("state file '" + i_path + "' holds no state of type '" + zovud::FourCCToString(typeID) + "'");

@@ -359,7 +359,7 @@ TEST_F(ProcessCommand, ARefusedStateIsOneLineAndAFailingStatusAndAClampIsSaid)
     hostsim::WriteSession(Path("flagged"), session);
     result = Run(io + " --state '" + Path("flagged") + "'");
     EXPECT_EQ(result.status, 1);
-    EXPECT_EQ(result.err, "zovud-host: restoring chunk 'elck': -7401 (bad value): chunk 'elck' has unknown flags 1\n");
+    EXPECT_EQ(result.err, "zovud-host process: restoring chunk 'elck': -7401 (bad value): chunk 'elck' has unknown flags 1\n");
 
     // The bass stored far above its range: taken at the top, and said.
     chunk = good;
