@@ -64,7 +64,7 @@ int32_t CKBXAudioSuite::DragDrop(int32_t i_first, int32_t i_second)
     CKBXUI* ui = Context().ui;
     if (i_first >= 1 && i_second >= 1 && m_dropCode == 0 && ui) {
         const int32_t set = ui->GetActiveLayer();
-        if (set >= 0 && Context().plugIn)
+        if (set >= 0 && !m_droppedPaths.empty() && Context().plugIn)
             Context().plugIn->ImportSampleFiles(m_droppedPaths, set, false);
     }
     if (ui)
