@@ -8,6 +8,7 @@
 #include <iterator>
 
 #include "HostABI/FourCC.h"
+#include "HostLibrary/CDAEError.h"
 #include "PQM/Source/SKbxContext.h"
 #include "KbxTestAudio.h"
 #include "Support/DrumToolHost.h"
@@ -356,6 +357,73 @@ TEST_F(DrumProcess, SessionFolderAndRecheckInterval)
     EXPECT_EQ(tool.process->GetRecheckInterval(), 512);
     EXPECT_EQ(tool.process->GetPlayPosition(), -1) << "no DirectMIDI";
     EXPECT_EQ(tool.process->GetDirectMidi().GetCount(), 0);
+}
+
+} // namespace
+
+namespace {
+
+class DrumProcessWithDirectMidi : public DrumProcess {
+protected:
+    void Configure() override { offline.directMidi.offered = true; }
+};
+
+TEST_F(DrumProcessWithDirectMidi, RegistersTheHighestVersionTheHostTakesAndLetsGo)
+{
+    for (const int32_t highest : {7, 5, 0}) {
+        offline.directMidi.highestVersion = highest;
+        DrumTool tool = Make();
+        EXPECT_EQ(tool.process->GetDirectMidi().GetCount(), highest) << highest;
+        EXPECT_EQ(offline.registrations.size(), highest > 0 ? 1u : 0u);
+        tool.process->ReleaseResources();
+        EXPECT_TRUE(offline.registrations.empty());
+        EXPECT_EQ(tool.process->GetPlayPosition(), -1) << "released: no transport";
+    }
+}
+
+TEST_F(DrumProcessWithDirectMidi, PlayPositionFromTheTransport)
+{
+    DrumTool tool = Make();
+    EXPECT_EQ(tool.process->GetPlayPosition(), -1) << "standing";
+    offline.directMidi.playing = true;
+    offline.directMidi.currentSample = 123456;
+    EXPECT_EQ(tool.process->GetPlayPosition(), 123456);
+    // While the transport runs the host's selection answers are not asked.
+    tool.session->SetTrack(FlatTrack(1000, 0.1f));
+    ASSERT_EQ(tool.session->Select(100, 900, 50, 50), 0);
+    tool.process->StartAnalysis(CKBXAudioSuite::e_analyse);
+    int64_t a = -1;
+    tool.process->GetSelection("test", &a, nullptr, nullptr);
+    EXPECT_EQ(a, 0);
+    offline.directMidi.givesInterface = false;
+    try {
+        tool.process->GetPlayPosition();
+        ADD_FAILURE() << "no interface";
+    } catch (const CDAEError& error) {
+        EXPECT_EQ(error.Code(), CKBXAudioSuite::c_noDirectMidiInterface);
+    }
+}
+
+TEST_F(DrumProcessWithDirectMidi, MidiExportPlacesIncludedTriggersAtTheHostsTicks)
+{
+    kbxtest::ScratchFolder folder;
+    DrumTool tool = Make();
+    CKbxEventManager& triggers = tool.PlugIn().GetEventManager();
+    ASSERT_TRUE(triggers.AddEvent(48000, 0.5f));
+    ASSERT_TRUE(triggers.AddEvent(96000, 0.5f));
+    std::vector<SKbxEvent> included = triggers.GetEventsInRange(ZebDataBounds{0, 200000});
+    ASSERT_EQ(included.size(), 2u);
+    const std::string path = folder.Path("ticks.mid");
+    // One second at 48 kHz is 1920 host ticks at 960 per quarter: two
+    // quarters, so 2 x 32767 ticks of the file.
+    ASSERT_TRUE(tool.process->ExportMidiFile(path, false, 0));
+    const std::vector<uint8_t> bytes = kbxtest::ReadBytes(path);
+    ASSERT_GT(bytes.size(), 26u);
+    // The first event: delta 65534 (83 FF 7E), note-on of note 36.
+    EXPECT_EQ(std::vector<uint8_t>(bytes.begin() + 22, bytes.begin() + 28),
+              (std::vector<uint8_t>{0x83, 0xFF, 0x7E, 0x90, 36, uint8_t(included[0].velocity >> 8)}));
+    offline.directMidi.givesInterface = false;
+    EXPECT_THROW(tool.process->ExportMidiFile(path, false, 0), CDAEError);
 }
 
 } // namespace
