@@ -19,14 +19,14 @@ namespace hostsim {
 using zovud::FourCC;
 
 OfflineSession::OfflineSession(Host& io_host, OfflineHost& io_offline, Instance& io_instance)
-    : m_host(io_host), m_offline(io_offline), m_instance(io_instance)
+    : m_host(io_host), m_offline(io_offline), m_instance(io_instance), m_process(io_instance.Handle())
 {
-    m_offline.Attach(m_instance.Handle(), this);
+    m_offline.Attach(m_process, this);
 }
 
 OfflineSession::~OfflineSession()
 {
-    m_offline.Detach(m_instance.Handle());
+    m_offline.Detach(m_process);
 }
 
 void OfflineSession::SetTrack(Channels i_audio, int64_t i_timelineStart)

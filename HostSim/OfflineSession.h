@@ -23,6 +23,7 @@ class Host;
 class Instance;
 class OfflineHost;
 
+// A session goes before its instance.
 class OfflineSession {
 public:
     enum class PassKind { e_analysis, e_render, e_preview };
@@ -83,6 +84,7 @@ private:
     Host& m_host;
     OfflineHost& m_offline;
     Instance& m_instance;
+    const void* m_process;  // the instance's handle, which the host's answers go by
     Channels m_track;
     int64_t m_timelineStart = 0;
     int64_t m_start = 0;

@@ -33,10 +33,10 @@ public:
     }
 };
 
-// One instance of the tool on its track.
+// One instance of the tool on its track (the session goes first).
 struct DrumTool {
-    std::unique_ptr<hostsim::Instance> instance;
     std::unique_ptr<hostsim::OfflineSession> session;
+    std::unique_ptr<hostsim::Instance> instance;
     CKBXAudioSuite* process = nullptr;
 
     CKBX& PlugIn() const { return *process->Context().plugIn; }
