@@ -60,10 +60,13 @@ Host::~Host() = default;
 
 void Host::Load()
 {
-    if (m_bundle)
-        return;
-    auto bundle = std::make_shared<LoadedBundle>(m_bundlePath, m_services);
-    m_bundle = bundle;
+    if (!m_bundle)
+        Adopt(std::make_shared<LoadedBundle>(m_bundlePath, m_services));
+}
+
+void Host::Adopt(std::shared_ptr<LoadedBundle> i_bundle)
+{
+    m_bundle = std::move(i_bundle);
     try {
         Enumerate();
         Check(SetSampleRate(c_defaultSampleRate), "setting the session's sample rate");
@@ -72,6 +75,12 @@ void Host::Load()
         m_bundle.reset();
         throw;
     }
+}
+
+void Host::LoadLinked(ZvNewPlugInFn i_open, ZvClosePlugInFn i_close)
+{
+    if (!m_bundle)
+        Adopt(std::make_shared<LoadedBundle>(i_open, i_close, m_services));
 }
 
 void Host::Unload()

@@ -52,6 +52,8 @@ public:
 
     // Loads the bundle and enumerates its types; throws HostError.
     void Load();
+    // The same with the bundle linked into this program.
+    void LoadLinked(ZvNewPlugInFn i_open, ZvClosePlugInFn i_close);
     // Lets go of the bundle; it closes once no instance holds it.
     void Unload();
     bool IsLoaded() const { return bool(m_bundle); }
@@ -82,6 +84,7 @@ public:
     const LoadedBundle& Bundle() const;
 
 private:
+    void Adopt(std::shared_ptr<LoadedBundle> i_bundle);
     void Enumerate();
     TypeInfo Describe(int32_t i_index) const;
 
