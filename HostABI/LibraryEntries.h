@@ -1,8 +1,8 @@
 #pragma once
 // Bundle entries of the host's engine that are not one process's audio or
-// controls: the library's idle clients, the transport, and what the host
-// shows beside an instance (its clip indicator and its status line). Every
-// entry answers 0 or a negative host code.
+// controls: the library's idle clients, the transport, and the clip
+// indicator the host shows beside an instance's meters. Every entry answers
+// 0 or a negative host code.
 #include <cstdint>
 
 #include "HostABI/ProcessEntries.h"
@@ -24,14 +24,10 @@ typedef int32_t (*ZvReadMeterClipsFn)(ZvProcess* i_process, char* o_clips, int32
                                       int32_t* o_clipFlag);
 // The host's clip clear of an instance.
 typedef int32_t (*ZvClearClipFn)(ZvProcess* i_process);
-// The instance's status line: its kind and its text (NUL-terminated, cut to
-// fit i_capacity bytes; empty when it has none).
-typedef int32_t (*ZvGetStatusTextFn)(ZvProcess* i_process, int32_t* o_kind, char* o_text, int32_t i_capacity);
 
 #define ZV_ENTRY_RUN_IDLE_CLIENTS "Library.RunIdleClients"
 #define ZV_ENTRY_COUNT_IDLE_CLIENTS "Library.CountIdleClients"
 #define ZV_ENTRY_SET_TRANSPORT_STATE "Library.SetTransportState"
 #define ZV_ENTRY_READ_METER_CLIPS "Process.ReadMeterClips"
 #define ZV_ENTRY_CLEAR_CLIP "Process.ClearClip"
-#define ZV_ENTRY_GET_STATUS_TEXT "Process.GetStatusText"
 }

@@ -22,6 +22,7 @@ BundleEntryTable ChunkEntryTable();
 BundleEntryTable AudioEntryTable();
 BundleEntryTable EditorEntryTable();
 BundleEntryTable DSPEntryTable();
+BundleEntryTable AudioSuiteEntryTable();
 BundleEntryTable LibraryEntryTable();
 
 } // namespace zovud

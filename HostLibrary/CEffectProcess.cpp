@@ -155,12 +155,6 @@ int32_t CEffectProcess::ClearClip()
     return 0;
 }
 
-void CEffectProcess::SetStatusText(int32_t i_kind, std::string i_text)
-{
-    m_statusKind = i_kind;
-    m_statusText = std::move(i_text);
-}
-
 void CEffectProcess::SetTransportState(bool) {}
 
 int32_t CEffectProcess::GetLatency(int32_t* o_samples)

@@ -1,6 +1,7 @@
 #include "HostLibrary/CProcessEditor.h"
 
 #include "HostLibrary/CPlugInView.h"
+#include "Platform/EditorEvents.h"
 
 CProcessEditor::CProcessEditor() = default;
 
@@ -40,4 +41,18 @@ void CProcessEditor::CloseEditorView()
         return;
     SetViewPort(nullptr);
     m_view.reset();
+}
+
+void CProcessEditor::IdleEditorView(uint32_t i_tick)
+{
+    if (!m_view)
+        return;
+    zovud::QDPoint mouse;
+    zovud::GetMouse(&mouse);
+    ZvEventRecord event{};
+    event.what = ZV_EVENT_NULL;
+    event.when = i_tick;
+    event.h = mouse.h;
+    event.v = mouse.v;
+    m_view->Idle(event);
 }

@@ -1,7 +1,6 @@
 // Host entries of the engine beyond one process's audio and controls: idle
-// clients, the transport, an instance's clip indicator and status line.
+// clients, the transport, an instance's clip indicator.
 #include <algorithm>
-#include <cstring>
 #include <vector>
 
 #include "HostABI/LibraryEntries.h"
@@ -70,21 +69,6 @@ int32_t ClearClipEntry(ZvProcess* i_process)
     return RunProcessEntry(i_process, [&](CEffectProcess& process) { return process.ClearClip(); });
 }
 
-int32_t GetStatusTextEntry(ZvProcess* i_process, int32_t* o_kind, char* o_text, int32_t i_capacity)
-{
-    return RunProcessEntry(i_process, [&](CEffectProcess& process) {
-        if (o_kind)
-            *o_kind = process.GetStatusKind();
-        if (o_text && i_capacity > 0) {
-            const std::string& text = process.GetStatusText();
-            const size_t length = std::min(text.size(), size_t(i_capacity) - 1);
-            std::memcpy(o_text, text.data(), length);
-            o_text[length] = '\0';
-        }
-        return 0;
-    });
-}
-
 } // namespace
 
 namespace zovud {
@@ -97,7 +81,6 @@ BundleEntryTable LibraryEntryTable()
         {ZV_ENTRY_SET_TRANSPORT_STATE, reinterpret_cast<void*>(&SetTransportStateEntry)},
         {ZV_ENTRY_READ_METER_CLIPS, reinterpret_cast<void*>(&ReadMeterClips)},
         {ZV_ENTRY_CLEAR_CLIP, reinterpret_cast<void*>(&ClearClipEntry)},
-        {ZV_ENTRY_GET_STATUS_TEXT, reinterpret_cast<void*>(&GetStatusTextEntry)},
     };
     return {records, sizeof records / sizeof records[0]};
 }

@@ -121,17 +121,6 @@ void Instance::ClearClip()
     Check(m_bundle->Require<ZvClearClipFn>(ZV_ENTRY_CLEAR_CLIP)(m_process), "clip clear");
 }
 
-Instance::StatusText Instance::ReadStatusText() const
-{
-    StatusText status;
-    char text[256] = {};
-    Check(m_bundle->Require<ZvGetStatusTextFn>(ZV_ENTRY_GET_STATUS_TEXT)(m_process, &status.kind, text,
-                                                                         int32_t(sizeof text)),
-          "status text");
-    status.text = text;
-    return status;
-}
-
 int32_t Instance::SetSideChain(bool i_connected)
 {
     return m_bundle->Require<ZvSetSideChainFn>(ZV_ENTRY_SET_SIDE_CHAIN)(m_process, i_connected ? 1 : 0);

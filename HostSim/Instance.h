@@ -61,12 +61,6 @@ public:
     MeterClips ReadMeterClips() const;
     // The host's clip clear.
     void ClearClip();
-    // The instance's status line.
-    struct StatusText {
-        int32_t kind = 0;
-        std::string text;
-    };
-    StatusText ReadStatusText() const;
     // Connects (true) or disconnects a side-chain input; answers the status.
     int32_t SetSideChain(bool i_connected);
 

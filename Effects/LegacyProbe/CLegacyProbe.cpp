@@ -1,6 +1,7 @@
 #include "Effects/LegacyProbe/CLegacyProbe.h"
 
 #include "HostABI/FourCC.h"
+#include "HostLibrary/AudioSuiteHost.h"
 #include "HostLibrary/CPluginControl_Linear.h"
 #include "HostLibrary/CPluginControl_List.h"
 
@@ -47,7 +48,7 @@ void CLegacyProbe::SetTransportState(bool i_running)
 {
     if (m_transportReports.size() < c_maxRecorded)
         m_transportReports.push_back(i_running);
-    SetStatusText(0, i_running ? "Transport running" : "Transport stopped");
+    FicSetStatusText(GetHostHandle(), 0, i_running ? "Transport running" : "Transport stopped");
 }
 
 double CLegacyProbe::FactorOf(double i_gain, int32_t i_mode)

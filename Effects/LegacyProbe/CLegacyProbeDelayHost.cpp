@@ -1,7 +1,8 @@
 #include "Effects/LegacyProbe/CLegacyProbeDelayHost.h"
 
 #include <algorithm>
-#include <cmath>
+
+#include "Common/DSP/DspFiniteInput.h"
 
 CLegacyProbeDelayHost::CLegacyProbeDelayHost() = default;
 
@@ -30,9 +31,7 @@ void CLegacyProbeDelayHost::RenderEngine(float** i_inputs, float** o_outputs, in
         float* line = m_lines.get() + size_t(c) * size_t(m_length);
         int32_t position = start;
         for (int32_t n = 0; n < i_frames; ++n) {
-            float x = in ? in[n] : 0.0f;
-            if (!std::isfinite(x))
-                x = 0.0f;
+            float x = in ? DspFiniteInput(in[n]) : 0.0f;
             if (m_length > 0) {
                 const float delayed = line[position];
                 line[position] = x;

@@ -3,8 +3,8 @@
 // the distortion pedal's, the tape saturation's and the limiter's do): the
 // probe's gain and mode after a delay line of one millisecond's samples
 // (rate / 1000, rounded down) per channel, allocated when the engine is set
-// up and freed with the process. A sample that is not a finite number enters
-// the delay line as silence.
+// up and freed with the process. Its input passes DspFiniteInput before it
+// enters the line.
 #include <cstdint>
 #include <memory>
 

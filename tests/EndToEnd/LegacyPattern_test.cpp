@@ -2,7 +2,7 @@
 // probe's three types: 'lpR1' (host-CPU, its engine its algorithm), 'lpD1'
 // (host-CPU with its own loop and a one-millisecond delay line) and 'lpM1'
 // (DSP card). Also the host engine's parts they rely on: idle clients, the
-// transport, the status line, clip bytes and the clip indicator.
+// transport, clip bytes and the clip indicator.
 #include <gtest/gtest.h>
 #include <memory>
 #include <string>
@@ -13,6 +13,7 @@
 #include "HostSim/DSPCard.h"
 #include "HostSim/Host.h"
 #include "HostSim/InstanceControls.h"
+#include "HostSim/OfflineHost.h"
 
 using zovud::FourCC;
 
@@ -98,18 +99,28 @@ TEST_F(LegacyPattern, AClipLightsTheIndicatorUntilTheHostClearsIt)
     EXPECT_FALSE(clips.clipFlag);
 }
 
-TEST_F(LegacyPattern, EveryInstanceHearsTheTransportAndShowsItInItsStatusLine)
+TEST(LegacyTransport, EveryInstanceHearsTheTransportAndShowsItInItsStatusLine)
 {
+    // The probe shows what it heard as its status text.
+    hostsim::Host host{ZOVUD_BUNDLE_DIR};
+    hostsim::OfflineHost statusLine;
+    statusLine.Install(host.Services());
+    host.OfferTestTypes(true);
+    ASSERT_NO_THROW(host.Load());
+    auto shown = [&](const hostsim::Instance& i_instance) {
+        return statusLine.StatusTextsOf(i_instance.Handle(), 0);
+    };
+    using Texts = std::vector<std::string>;
     auto before = host.CreateInstance(c_probe);
-    EXPECT_EQ(before->ReadStatusText().text, "");
+    EXPECT_EQ(shown(*before), Texts{});
     host.SetTransportState(true);
-    EXPECT_EQ(before->ReadStatusText().text, "Transport running");
+    EXPECT_EQ(shown(*before), Texts{"Transport running"});
     // An instance made while the transport runs hears it at once.
     auto during = host.CreateInstance(c_delay);
-    EXPECT_EQ(during->ReadStatusText().text, "Transport running");
+    EXPECT_EQ(shown(*during), Texts{"Transport running"});
     host.SetTransportState(false);
-    EXPECT_EQ(before->ReadStatusText().text, "Transport stopped");
-    EXPECT_EQ(during->ReadStatusText().text, "Transport stopped");
+    EXPECT_EQ(shown(*before), (Texts{"Transport running", "Transport stopped"}));
+    EXPECT_EQ(shown(*during), (Texts{"Transport running", "Transport stopped"}));
 }
 
 TEST_F(LegacyPattern, IdleClientsLiveAsLongAsTheirInstances)

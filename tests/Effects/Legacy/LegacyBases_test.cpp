@@ -83,7 +83,7 @@ TEST_F(LegacyBases, TheOwnLoopKeepsItsLineAcrossBlocksAndStopsNonFiniteInput)
     auto process = Make<CLegacyProbeDelayRTAS>(&CreateLegacyProbeDelayRTASProcess, rtasType, 8000);
     ASSERT_EQ(process->GetDelayLength(), 8);
     // Blocks of 3: samples 1..12 come out 8 later whatever the split; a NaN
-    // and an infinity enter as silence.
+    // enters as silence, an infinity as full scale.
     std::vector<float> all;
     const float nan = std::nanf("");
     const std::vector<float> input{1, 2, nan, 4, 5, INFINITY, 7, 8, 9, 10, 11, 12};
@@ -93,7 +93,7 @@ TEST_F(LegacyBases, TheOwnLoopKeepsItsLineAcrossBlocksAndStopsNonFiniteInput)
     }
     EXPECT_EQ(all, (std::vector<float>{0, 0, 0, 0, 0, 0, 0, 0, 1, 2, 0, 4}));
     const std::vector<float> tail = Render(*process, std::vector<float>(4, 0.0f));
-    EXPECT_EQ(tail, (std::vector<float>{5, 0, 7, 8}));
+    EXPECT_EQ(tail, (std::vector<float>{5, 1, 7, 8}));
 }
 
 TEST_F(LegacyBases, TwoMeterReadsWithoutARenderReturnTheSameHeldPeak)
