@@ -1,6 +1,8 @@
 #include "HostLibrary/CProcessEditor.h"
 
+#include "HostLibrary/CEffectProcess.h"
 #include "HostLibrary/CPlugInView.h"
+#include "HostLibrary/CProcessControlView.h"
 
 CProcessEditor::CProcessEditor() = default;
 
@@ -39,5 +41,24 @@ void CProcessEditor::CloseEditorView()
     if (!m_view)
         return;
     SetViewPort(nullptr);
+    for (const auto& clear : m_heldViews)
+        clear();
+    m_heldViews.clear();
     m_view.reset();
+}
+
+void CProcessEditor::AttachControlViews(CEffectProcess& io_process, bool i_attach)
+{
+    if (!m_view)
+        return;
+    int16_t count = 0;
+    io_process.GetNumControls(&count);
+    for (int32_t number = 1; number <= count; ++number) {
+        uint32_t id = CEffectProcess::c_noControlID;
+        io_process.GetControlID(number, &id);
+        if (id == CEffectProcess::c_noControlID)
+            continue;
+        if (auto* view = dynamic_cast<CProcessControlView*>(m_view->FindViewByControlID(id)))
+            view->AttachControl(i_attach ? &io_process : nullptr, i_attach ? number : 0, true);
+    }
 }

@@ -41,3 +41,8 @@ void CLegacyProbe::ApplyControlValue(int32_t i_number)
         m_applied.erase(m_applied.begin());
     m_applied.push_back({i_number, value});
 }
+
+CPlugInView* CLegacyProbe::CreateView()
+{
+    return m_editor.Build();
+}

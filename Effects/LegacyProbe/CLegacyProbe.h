@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "Common/EffectLayerAddon/CKelvoyProcess.h"
+#include "Effects/LegacyProbe/CLegacyProbeEditor.h"
 
 class CLegacyProbe : public virtual CKelvoyProcess {
 public:
@@ -31,6 +32,10 @@ public:
     int32_t InitializeEffect() override;
     void ApplyControlValue(int32_t i_number) override;
 
+    // The editor, built from its layout strings.
+    CPlugInView* CreateView() override;
+    CLegacyProbeEditor& Editor() { return m_editor; }
+
     // The latest applies, oldest first (at most c_maxRecorded).
     const std::vector<SApplied>& AppliedControls() const { return m_applied; }
 
@@ -41,4 +46,5 @@ protected:
 
 private:
     std::vector<SApplied> m_applied;
+    CLegacyProbeEditor m_editor{*this};
 };
