@@ -24,11 +24,6 @@ double Fraction(int i_frame, int i_frames)
     return i_frames > 1 ? double(i_frame) / double(i_frames - 1) : 0.0;
 }
 
-Rgb Mix(const Rgb& i_a, const Rgb& i_b, double i_t)
-{
-    return Rgb{i_a.r + (i_b.r - i_a.r) * i_t, i_a.g + (i_b.g - i_a.g) * i_t, i_a.b + (i_b.b - i_a.b) * i_t};
-}
-
 } // namespace
 
 void DrawKnob(cairo_t* cr, int w, int h, double t, bool bipolar)
