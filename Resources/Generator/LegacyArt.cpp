@@ -9,6 +9,16 @@ namespace {
 
 constexpr double c_pi = 3.14159265358979323846;
 
+FilmstripArt Blank(const std::string& i_name, int i_w, int i_h, int i_frames)
+{
+    FilmstripArt art;
+    art.name = i_name;
+    art.width = i_w;
+    art.height = i_h;
+    art.frames = i_frames;
+    return art;
+}
+
 } // namespace
 
 FilmstripArt NumberedStrip(FilmstripArt i_art, int i_id, bool i_keyFrame)
@@ -20,11 +30,7 @@ FilmstripArt NumberedStrip(FilmstripArt i_art, int i_id, bool i_keyFrame)
 
 FilmstripArt LegacyKnob(const std::string& i_name, int i_w, int i_h, int i_frames, bool i_bipolar)
 {
-    FilmstripArt art;
-    art.name = i_name;
-    art.width = i_w;
-    art.height = i_h;
-    art.frames = i_frames;
+    FilmstripArt art = Blank(i_name, i_w, i_h, i_frames);
     art.draw = [i_w, i_h, i_frames, i_bipolar](cairo_t* cr, int f) {
         DrawKnob(cr, i_w, i_h, i_frames > 1 ? double(f) / double(i_frames - 1) : 0.0, i_bipolar);
     };
@@ -33,11 +39,7 @@ FilmstripArt LegacyKnob(const std::string& i_name, int i_w, int i_h, int i_frame
 
 FilmstripArt LegacyToggle(const std::string& i_name, int i_w, int i_h, std::vector<std::string> i_captions)
 {
-    FilmstripArt art;
-    art.name = i_name;
-    art.width = i_w;
-    art.height = i_h;
-    art.frames = int(i_captions.size());
+    FilmstripArt art = Blank(i_name, i_w, i_h, int(i_captions.size()));
     art.draw = [i_w, i_h, captions = std::move(i_captions)](cairo_t* cr, int f) {
         FillAll(cr, c_panel);
         const int n = int(captions.size());
@@ -65,11 +67,7 @@ FilmstripArt LegacyToggle(const std::string& i_name, int i_w, int i_h, std::vect
 FilmstripArt LegacyZones(const std::string& i_name, int i_w, int i_h, int i_start, int i_zoneSize,
                          std::vector<std::string> i_captions, bool i_noneFirst)
 {
-    FilmstripArt art;
-    art.name = i_name;
-    art.width = i_w;
-    art.height = i_h;
-    art.frames = int(i_captions.size()) + (i_noneFirst ? 1 : 0);
+    FilmstripArt art = Blank(i_name, i_w, i_h, int(i_captions.size()) + (i_noneFirst ? 1 : 0));
     art.draw = [i_w, i_h, i_start, i_zoneSize, i_noneFirst, captions = std::move(i_captions)](cairo_t* cr, int f) {
         FillAll(cr, c_panel);
         const int n = int(captions.size());
@@ -97,11 +95,7 @@ FilmstripArt LegacyZones(const std::string& i_name, int i_w, int i_h, int i_star
 
 FilmstripArt LegacyPushButton(const std::string& i_name, int i_w, int i_h, std::vector<std::string> i_captions)
 {
-    FilmstripArt art;
-    art.name = i_name;
-    art.width = i_w;
-    art.height = i_h;
-    art.frames = 2 * int(i_captions.size());
+    FilmstripArt art = Blank(i_name, i_w, i_h, 2 * int(i_captions.size()));
     art.draw = [i_w, i_h, captions = std::move(i_captions)](cairo_t* cr, int f) {
         DrawLampButton(cr, i_w, i_h, captions[size_t(f / 2)], f / 2 > 0, f % 2 == 1);
     };
@@ -110,11 +104,7 @@ FilmstripArt LegacyPushButton(const std::string& i_name, int i_w, int i_h, std::
 
 FilmstripArt LegacyPicture(const std::string& i_name, int i_w, int i_h, std::function<void(cairo_t*)> i_draw)
 {
-    FilmstripArt art;
-    art.name = i_name;
-    art.width = i_w;
-    art.height = i_h;
-    art.frames = 1;
+    FilmstripArt art = Blank(i_name, i_w, i_h, 1);
     art.useKeyAsFirstFrame = true;
     art.draw = [draw = std::move(i_draw)](cairo_t* cr, int) { draw(cr); };
     return art;
@@ -122,11 +112,7 @@ FilmstripArt LegacyPicture(const std::string& i_name, int i_w, int i_h, std::fun
 
 FilmstripArt LegacyFader(const std::string& i_name, int i_w, int i_h, int i_frames)
 {
-    FilmstripArt art;
-    art.name = i_name;
-    art.width = i_w;
-    art.height = i_h;
-    art.frames = i_frames;
+    FilmstripArt art = Blank(i_name, i_w, i_h, i_frames);
     art.draw = [i_w, i_h, i_frames](cairo_t* cr, int f) {
         FillAll(cr, c_panel);
         const bool horizontal = i_w >= i_h;
@@ -179,11 +165,7 @@ FilmstripArt LegacyFader(const std::string& i_name, int i_w, int i_h, int i_fram
 
 FilmstripArt LegacyLadder(const std::string& i_name, int i_w, int i_h, int i_frames)
 {
-    FilmstripArt art;
-    art.name = i_name;
-    art.width = i_w;
-    art.height = i_h;
-    art.frames = i_frames;
+    FilmstripArt art = Blank(i_name, i_w, i_h, i_frames);
     art.draw = [i_w, i_h, i_frames](cairo_t* cr, int f) {
         FillAll(cr, c_panel);
         const int lamps = std::max(1, i_frames - 1);
@@ -240,11 +222,7 @@ void DrawSegments(cairo_t* cr, int w, int h, int i_mask)
 
 FilmstripArt LegacyDigit(const std::string& i_name, int i_w, int i_h)
 {
-    FilmstripArt art;
-    art.name = i_name;
-    art.width = i_w;
-    art.height = i_h;
-    art.frames = 11;
+    FilmstripArt art = Blank(i_name, i_w, i_h, 11);
     art.useKeyAsFirstFrame = true;
     art.draw = [i_w, i_h](cairo_t* cr, int f) {
         cairo_set_source_rgb(cr, 0.05, 0.03, 0.03);
@@ -256,11 +234,7 @@ FilmstripArt LegacyDigit(const std::string& i_name, int i_w, int i_h)
 
 FilmstripArt LegacyPoint(const std::string& i_name, int i_w, int i_h)
 {
-    FilmstripArt art;
-    art.name = i_name;
-    art.width = i_w;
-    art.height = i_h;
-    art.frames = 2;
+    FilmstripArt art = Blank(i_name, i_w, i_h, 2);
     art.useKeyAsFirstFrame = true;
     art.draw = [i_w, i_h](cairo_t* cr, int f) {
         cairo_set_source_rgb(cr, 0.05, 0.03, 0.03);
@@ -274,11 +248,7 @@ FilmstripArt LegacyPoint(const std::string& i_name, int i_w, int i_h)
 
 FilmstripArt LegacyIndicator(const std::string& i_name, int i_w, int i_h, std::vector<std::string> i_captions)
 {
-    FilmstripArt art;
-    art.name = i_name;
-    art.width = i_w;
-    art.height = i_h;
-    art.frames = int(i_captions.size());
+    FilmstripArt art = Blank(i_name, i_w, i_h, int(i_captions.size()));
     art.draw = [i_w, i_h, captions = std::move(i_captions)](cairo_t* cr, int f) {
         FillAll(cr, c_panel);
         const double lamp = std::min(5.0, i_h / 6.0);
@@ -293,11 +263,7 @@ FilmstripArt LegacyIndicator(const std::string& i_name, int i_w, int i_h, std::v
 
 FilmstripArt LegacyTapButton(const std::string& i_name, int i_w, int i_h, int i_frames, const std::string& i_caption)
 {
-    FilmstripArt art;
-    art.name = i_name;
-    art.width = i_w;
-    art.height = i_h;
-    art.frames = i_frames;
+    FilmstripArt art = Blank(i_name, i_w, i_h, i_frames);
     art.draw = [i_w, i_h, i_frames, i_caption](cairo_t* cr, int f) {
         FillAll(cr, c_panel);
         const double glow = i_frames > 1 ? 1.0 - double(f) / double(i_frames - 1) : 0.0;
@@ -315,11 +281,7 @@ FilmstripArt LegacyTapButton(const std::string& i_name, int i_w, int i_h, int i_
 
 FilmstripArt LegacyHoverBar(const std::string& i_name, int i_w, int i_h, std::vector<std::string> i_captions)
 {
-    FilmstripArt art;
-    art.name = i_name;
-    art.width = i_w;
-    art.height = i_h;
-    art.frames = 2 * int(i_captions.size());
+    FilmstripArt art = Blank(i_name, i_w, i_h, 2 * int(i_captions.size()));
     art.useKeyAsFirstFrame = true;
     art.draw = [i_w, i_h, captions = std::move(i_captions)](cairo_t* cr, int f) {
         FillAll(cr, f % 2 ? c_panelLight : c_panel);

@@ -8,7 +8,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <gtest/gtest.h>
-#include <png.h>
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -19,6 +18,7 @@
 #include "HostSim/Host.h"
 #include "HostSim/InstanceControls.h"
 #include "HostSim/TokenServer.h"
+#include "Support/PngReadBack.h"
 
 using zovud::FourCC;
 
@@ -192,21 +192,6 @@ TEST_F(ProbeEditor, ReopeningTheEditorBuildsItAfresh)
 
 namespace {
 
-std::vector<uint8_t> ReadPng(const std::string& i_path, int* o_width, int* o_height)
-{
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_file(&image, i_path.c_str()))
-        return {};
-    image.format = PNG_FORMAT_RGB;
-    std::vector<uint8_t> pixels(PNG_IMAGE_SIZE(image));
-    if (!png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr))
-        return {};
-    *o_width = int(image.width);
-    *o_height = int(image.height);
-    return pixels;
-}
-
 int RunEditor(const std::string& i_arguments)
 {
     const std::string command = std::string("ZOVUD_TEST_TYPES=1 '") + ZOVUD_HOST_EXE + "' --bundle '" +
@@ -226,8 +211,8 @@ TEST(ProbeEditorCommand, DrawsTheEditorAndADragTurnsOnlyTheKnob)
     ASSERT_EQ(RunEditor("--type lpR1 --png '" + still + "'"), 0);
     ASSERT_EQ(RunEditor("--type lpR1 --drag 52,70:52,50 --png '" + dragged + "'"), 0);
     int w1 = 0, h1 = 0, w2 = 0, h2 = 0;
-    const std::vector<uint8_t> a = ReadPng(still, &w1, &h1);
-    const std::vector<uint8_t> b = ReadPng(dragged, &w2, &h2);
+    const std::vector<uint8_t> a = testsupport::ReadPngRgb(still, &w1, &h1);
+    const std::vector<uint8_t> b = testsupport::ReadPngRgb(dragged, &w2, &h2);
     std::filesystem::remove_all(dir);
     ASSERT_EQ(w1, 320);
     ASSERT_EQ(h1, 120);
