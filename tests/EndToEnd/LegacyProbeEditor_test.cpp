@@ -152,8 +152,9 @@ TEST_F(ProbeEditor, TheToggleTheZonesAndThePushButtonStepTheMode)
         window.Click(124, 60);
         window.Idle(2);
         steps.push_back(StepOf(controls.Value(2)));
-        if (i == 0)
+        if (i == 0) {
             EXPECT_NE(Region(window, c_toggle), toggleAtPass);
+        }
     }
     EXPECT_EQ(steps, (std::vector<int32_t>{0, 1, 2, 0}));
     EXPECT_EQ(Region(window, c_toggle), toggleAtPass);
