@@ -11,9 +11,6 @@ CPlugInView* CreatePictBackgroundTextEditor()
 }
 
 constexpr char c_backspace = 8;
-constexpr char c_return = 13;
-constexpr char c_enter = 3;
-constexpr char c_escape = 27;
 
 } // namespace
 
@@ -40,11 +37,7 @@ int32_t CPictBackgroundTextEditor::KeyDown(const ZvEventRecord& i_event, bool* o
     if (m_editing) {
         const char key = char(i_event.message & 0xFF);
         handled = true;
-        if (key == c_return || key == c_enter)
-            EndEditing(true);
-        else if (key == c_escape)
-            EndEditing(false);
-        else if (key == c_backspace && !m_text.empty())
+        if (key == c_backspace && !m_text.empty())
             m_text.pop_back();
         else if (key >= ' ' && key < 127 && m_text.size() < c_maxTextLength)
             m_text.push_back(key);

@@ -1,8 +1,9 @@
 #pragma once
 // The library's text editor over a picture background: it shows its
-// control's value as text and, once clicked, takes typed characters until
-// Return or Enter (the text becomes the control's value through the
-// control's own conversion) or Escape (the edit is dropped). Layout items:
+// control's value as text and, once clicked, holds the key focus and takes
+// typed characters until its editing ends (Return, Enter, Tab or a click
+// elsewhere: the text becomes the control's value through the control's own
+// conversion; Escape: the edit is dropped). Layout items:
 // the view identifier and the control identifier; further items are kept
 // for the views built on it. Its delegate hears when editing begins and
 // ends.
@@ -28,9 +29,10 @@ public:
     bool IsEditing() const { return m_editing; }
 
     int32_t Click(const ZvEventRecord& i_event) override;
+    bool AcceptsKeyFocus() override { return true; }
     int32_t KeyDown(const ZvEventRecord& i_event, bool* o_handled) override;
     // Ends editing; with i_store the text becomes the value when it parses.
-    virtual void EndEditing(bool i_store);
+    void EndEditing(bool i_store) override;
     // The text follows the value while not editing.
     void UpdateFromControl() override;
 

@@ -19,6 +19,11 @@ bool Meets(const zovud::QDRect& i_a, const zovud::QDRect& i_b)
     return i_a.left < i_b.right && i_b.left < i_a.right && i_a.top < i_b.bottom && i_b.top < i_a.bottom;
 }
 
+constexpr char c_enterKey = 3;
+constexpr char c_tabKey = 9;
+constexpr char c_returnKey = 13;
+constexpr char c_escapeKey = 27;
+
 void Diagnose(const std::string& i_layout, const std::string& i_why)
 {
     std::fprintf(stderr, "layout \"%s\": %s\n", i_layout.c_str(), i_why.c_str());
@@ -28,17 +33,47 @@ void Diagnose(const std::string& i_layout, const std::string& i_why)
 
 CPlugInView::~CPlugInView() = default;
 
-int32_t CPlugInView::KeyDown(const ZvEventRecord&, bool* o_handled)
+int32_t CPlugInView::KeyDown(const ZvEventRecord& i_event, bool* o_handled)
 {
+    bool handled = false;
+    int32_t status = 0;
+    if (CPlugInView* focus = m_keyFocus) {
+        const auto key = char(i_event.message & 0xFF);
+        handled = true;
+        if (key == c_returnKey || key == c_enterKey || key == c_tabKey || key == c_escapeKey) {
+            m_keyFocus = nullptr;
+            focus->EndEditing(key != c_escapeKey);
+        } else {
+            status = focus->KeyDown(i_event, &handled);
+        }
+    }
     if (o_handled)
-        *o_handled = false;
-    return 0;
+        *o_handled = handled;
+    return status;
 }
 
 int32_t CPlugInView::MouseDown(const ZvEventRecord& i_event)
 {
     CPlugInView* target = FindViewAt(i_event.h, i_event.v);
-    return target ? target->Click(i_event) : 0;
+    if (m_keyFocus && m_keyFocus != target) {
+        CPlugInView* focus = m_keyFocus;
+        m_keyFocus = nullptr;
+        focus->EndEditing(true);
+    }
+    if (!target)
+        return 0;
+    const int32_t status = target->Click(i_event);
+    if (target->AcceptsKeyFocus())
+        m_keyFocus = target;
+    return status;
+}
+
+void CPlugInView::LoseFocus()
+{
+    if (CPlugInView* focus = m_keyFocus) {
+        m_keyFocus = nullptr;
+        focus->EndEditing(true);
+    }
 }
 
 void CPlugInView::Idle(const ZvEventRecord& i_event)

@@ -7,7 +7,10 @@
 //
 // The root answers the host's calls: a click goes to the deepest enabled
 // view under the point (its Click), idle and port reach every view, drawing
-// reaches every view that meets the area. Invalidations carry the root's
+// reaches every view that meets the area. A clicked view that accepts the key
+// focus takes it: keys then go to it, Return, Enter and Tab end its editing
+// storing the edit, Escape without; a click elsewhere or the window losing
+// its focus ends it storing. Invalidations carry the root's
 // host handle, so every view of a tree can ask the host to redraw itself.
 #include <cstdint>
 #include <functional>
@@ -30,8 +33,8 @@ public:
     virtual ~CPlugInView();
 
     // ---- The host's calls (on the root) ----
-    // The window's focus went elsewhere.
-    virtual void LoseFocus() {}
+    // The window's focus went elsewhere: the key focus ends, storing.
+    virtual void LoseFocus();
     // The rectangle the editor wants; the host sizes its window to it.
     virtual zovud::QDRect GetRect() { return m_rect; }
     // A key; *o_handled tells the host whether the editor used it.
@@ -51,6 +54,12 @@ public:
     // Whether a click on this view's area is this view's (the root and the
     // plain containers pass clicks through).
     virtual bool TakesClicks() const { return false; }
+    // Whether a click gives this view the key focus.
+    virtual bool AcceptsKeyFocus() { return false; }
+    // The key focus ends: with i_store the edit is kept.
+    virtual void EndEditing(bool /*i_store*/) {}
+    // The view holding the key focus (on the root), or null.
+    CPlugInView* GetKeyFocus() const { return m_keyFocus; }
     // Takes the view's items from its parsed layout string; false (with the
     // reason in o_why) when the view cannot be made from them.
     virtual bool InitFromItemParse(const CItemParse& i_parse, std::string& o_why);
@@ -117,4 +126,5 @@ private:
     uint32_t m_controlID = 0x4E6F4944u;  // 'NoID'
     bool m_enabled = true;
     uint8_t m_flags = 0;
+    CPlugInView* m_keyFocus = nullptr;  // a view of this tree, not owned
 };
