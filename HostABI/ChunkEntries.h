@@ -25,12 +25,18 @@ typedef int32_t (*ZvSetChunkFn)(ZvProcess* i_process, uint32_t i_id, const void*
 typedef int32_t (*ZvCompareChunkFn)(ZvProcess* i_process, const void* i_chunk, uint32_t i_length,
                                     int32_t* o_matches);
 
+// After a restore: one line per stored value the instance clamped into its
+// control's range (NUL-terminated, cut to i_capacity bytes; "" when none).
+// Why a restore was refused is the bundle's last error text.
+typedef int32_t (*ZvGetRestoreNotesFn)(ZvProcess* i_process, char* o_text, int32_t i_capacity);
+
 #define ZV_ENTRY_COUNT_CHUNKS "Chunk.Count"
 #define ZV_ENTRY_GET_CHUNK_INFO "Chunk.GetInfo"
 #define ZV_ENTRY_GET_CHUNK_SIZE "Chunk.GetSize"
 #define ZV_ENTRY_GET_CHUNK "Chunk.Get"
 #define ZV_ENTRY_SET_CHUNK "Chunk.Set"
 #define ZV_ENTRY_COMPARE_CHUNK "Chunk.Compare"
+#define ZV_ENTRY_GET_RESTORE_NOTES "Chunk.GetRestoreNotes"
 
 enum { ZV_CHUNK_HEADER_SIZE = 56, ZV_CHUNK_ID_OFFSET = 20, ZV_CHUNK_NAME_OFFSET = 24, ZV_CHUNK_NAME_SIZE = 32 };
 }

@@ -45,6 +45,15 @@ typedef int32_t (*ZvStoreDSPWordFn)(ZvProcess* i_process, int32_t i_block, int32
                                     int32_t i_instance);
 // The host's meter reset of a DSP-card instance.
 typedef int32_t (*ZvResetDSPMetersFn)(ZvProcess* i_process);
+// Connects a placed instance: the host hands over its connection record
+// (at least 24 words; fewer answer -7401) and the process posts the
+// connection record its program reads.
+typedef int32_t (*ZvConnectDSPInstanceFn)(ZvProcess* i_process, const int32_t* i_hostRecord, int32_t i_words);
+// The connection record the process posted last (empty until it connects,
+// and again once it is removed): *o_count receives its size in bytes, the
+// first min(count, i_capacity) go to o_bytes (which may be null).
+typedef int32_t (*ZvReadDSPConnectionFn)(ZvProcess* i_process, uint8_t* o_bytes, int32_t i_capacity,
+                                         int32_t* o_count);
 
 #define ZV_ENTRY_ATTACH_DSP_INSTANCE "DSP.AttachInstance"
 #define ZV_ENTRY_DETACH_DSP_INSTANCE "DSP.DetachInstance"
@@ -55,4 +64,6 @@ typedef int32_t (*ZvResetDSPMetersFn)(ZvProcess* i_process);
 #define ZV_ENTRY_CLEAR_DSP_WRITES "DSP.ClearWrites"
 #define ZV_ENTRY_STORE_DSP_WORD "DSP.StoreWord"
 #define ZV_ENTRY_RESET_DSP_METERS "DSP.ResetMeters"
+#define ZV_ENTRY_CONNECT_DSP_INSTANCE "DSP.Connect"
+#define ZV_ENTRY_READ_DSP_CONNECTION "DSP.ReadConnection"
 }

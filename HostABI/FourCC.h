@@ -20,4 +20,26 @@ inline std::string FourCCToString(uint32_t i_code)
     return text;
 }
 
+// The code as text fit for a message line: printable ASCII as it is, a
+// backslash doubled, every other byte as \xHH, so an ID from a damaged
+// file cannot put control bytes on a terminal.
+inline std::string FourCCToPrintable(uint32_t i_code)
+{
+    static constexpr char c_hex[] = "0123456789abcdef";
+    std::string text;
+    for (int i = 0; i < 4; ++i) {
+        const auto byte = uint8_t((i_code >> (24 - 8 * i)) & 0xff);
+        if (byte == '\\')
+            text += "\\\\";
+        else if (byte >= 0x20 && byte < 0x7f)
+            text += char(byte);
+        else {
+            text += "\\x";
+            text += c_hex[byte >> 4];
+            text += c_hex[byte & 15];
+        }
+    }
+    return text;
+}
+
 } // namespace zovud

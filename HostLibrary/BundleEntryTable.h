@@ -22,5 +22,6 @@ BundleEntryTable ChunkEntryTable();
 BundleEntryTable AudioEntryTable();
 BundleEntryTable EditorEntryTable();
 BundleEntryTable DSPEntryTable();
+BundleEntryTable AudioSuiteEntryTable();
 
 } // namespace zovud

@@ -47,6 +47,8 @@ public:
     int32_t GetNumOutputs() const { return m_numOutputs; }
     // The process's channel count: its output count.
     int32_t GetNumChannels() const { return m_numOutputs; }
+    // The library's connection record counts one connection per channel.
+    int16_t GetDSPConnectionCount() const override { return int16_t(m_numOutputs); }
     // Whether the host's buffers cover this process's connections: enough
     // arrays, and every buffer present when there are frames to move.
     bool ConnectionsUsable(const float* const* i_inputs, int32_t i_numInputs, float* const* i_outputs,
@@ -154,7 +156,20 @@ public:
     // control answers -7401.
     virtual void FillChunkParser();
     virtual int32_t ApplyChunkValues(int32_t i_number, bool i_direct);
+    // Before the library's 'elck' restore applies anything: answers 0 when
+    // the parser holds a value for every control ApplyChunkValues would set
+    // (the library's own: an 'l' entry per control), else refuses.
+    virtual int32_t CheckStoredValues();
     ChunkDataParser& GetChunkParser() { return m_chunkParser; }
+
+    // What the last restore had to say (see ChunkChecks.h): why it refused
+    // its chunk, and one line per stored value it clamped into a control's
+    // range. The library's chunk entry clears both before each restore.
+    int32_t RefuseChunk(const std::string& i_reason);  // keeps the reason, answers -7401
+    void NoteChunkClamp(const std::string& i_note);
+    void ClearChunkReport();
+    const std::string& GetChunkProblem() const { return m_chunkProblem; }
+    const std::vector<std::string>& GetChunkNotes() const { return m_chunkNotes; }
 
 private:
     const CEffectType* m_type = nullptr;
@@ -175,4 +190,6 @@ private:
     std::vector<SChunkType> m_chunkTypes{{c_controlsChunkID, "Complete Controls State", 0}};
     ChunkDataParser m_chunkParser;
     uint32_t m_cachedControlsChunkSize = 0;  // AudioSuite: the first 'elck' size asked
+    std::string m_chunkProblem;
+    std::vector<std::string> m_chunkNotes;
 };

@@ -6,6 +6,7 @@
 #include "HostLibrary/CDAEError.h"
 #include "HostLibrary/CEffectProcess.h"
 #include "HostLibrary/CEffectType.h"
+#include "HostLibrary/ChunkChecks.h"
 #include "HostLibrary/CPluginControl.h"
 
 namespace {
@@ -78,7 +79,9 @@ int32_t CEffectProcess::SetChunk(uint32_t i_id, const void* i_chunk, uint32_t i_
     if (i_id != c_controlsChunkID)
         return 0;
     // A damaged chunk is refused before anything changes.
-    if (const int32_t status = m_chunkParser.ReadChunk(i_chunk, i_available))
+    if (m_chunkParser.ReadStoredChunk(i_chunk, i_available) != 0)
+        return RefuseChunk(m_chunkParser.GetReadProblem());
+    if (const int32_t status = CheckStoredValues())
         return status;
     int16_t count = 0;
     GetNumControls(&count);
@@ -136,4 +139,36 @@ int32_t CEffectProcess::ApplyChunkValues(int32_t i_number, bool i_direct)
     if (!m_chunkParser.FindLong(zovud::FourCCToString(control->GetID()), &stored))
         return 0;
     return i_direct ? SetControlValue(i_number, stored) : UserEditControl(i_number, stored);
+}
+
+int32_t CEffectProcess::CheckStoredValues()
+{
+    int16_t count = 0;
+    GetNumControls(&count);
+    for (int32_t number = 1; number <= count; ++number) {
+        const CPluginControl* control = GetControl(number);
+        if (number == GetMasterBypassNumber() || !control)
+            continue;
+        if (const int32_t status = zovud::RequireStoredEntry(*this, m_chunkParser, control->GetID(),
+                                                             ChunkDataParser::e_Long))
+            return status;
+    }
+    return 0;
+}
+
+int32_t CEffectProcess::RefuseChunk(const std::string& i_reason)
+{
+    m_chunkProblem = i_reason.empty() ? "the chunk was refused" : i_reason;
+    return HostErr::kBadParam;
+}
+
+void CEffectProcess::NoteChunkClamp(const std::string& i_note)
+{
+    m_chunkNotes.push_back(i_note);
+}
+
+void CEffectProcess::ClearChunkReport()
+{
+    m_chunkProblem.clear();
+    m_chunkNotes.clear();
 }

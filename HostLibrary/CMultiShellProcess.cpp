@@ -114,6 +114,25 @@ void CMultiShellProcess::PostDSPRequest130(int32_t i_block, int32_t i_word, int3
     PostDSPRequest(e_requestReadWord, i_block, i_word, o_words, i_count, i_flag);
 }
 
+void CMultiShellProcess::PostDSPRequest133(const int32_t* i_words)
+{
+    // The connection request only reads the record.
+    PostDSPRequest(e_requestConnection, 0, 0, const_cast<int32_t*>(i_words),
+                   int32_t(c_connectionWords * sizeof(int32_t)), 1);
+}
+
+int32_t CMultiShellProcess::RequestDSPConnection(const int32_t* i_hostRecord)
+{
+    if (!i_hostRecord)
+        throw CDAEError(HostErr::kBadParam);
+    const int32_t words[c_connectionWords] = {
+        i_hostRecord[23], i_hostRecord[22], int32_t(uint32_t(i_hostRecord[17]) * uint32_t(GetDSPConnectionCount())),
+        i_hostRecord[0],  i_hostRecord[1],  i_hostRecord[2],
+        i_hostRecord[3],  i_hostRecord[4]};
+    PostDSPRequest133(words);
+    return 0;
+}
+
 int32_t CMultiShellProcess::GetDSPBlockAddress(int32_t i_block, int32_t i_flag) const
 {
     return Memory().BlockAddress(i_block, i_flag != 0);
@@ -146,6 +165,16 @@ void CMultiShellProcess::DetachDSPInstance()
 {
     m_memory.reset();
     m_connection.clear();
+}
+
+void CMultiShellProcess::ConnectDSPInstance(const int32_t* i_hostRecord, int32_t i_words)
+{
+    Memory();
+    if (!i_hostRecord || i_words < c_hostConnectionWords)
+        throw CDAEError(HostErr::kBadParam);
+    const int32_t status = RequestDSPConnection(i_hostRecord);
+    if (status != 0)
+        throw CDAEError(status);
 }
 
 void CMultiShellProcess::StoreDSPWordFromProgram(int32_t i_block, int32_t i_word, int64_t i_value, int32_t i_flag)

@@ -25,6 +25,10 @@ public:
     };
     // The error of a request without a DSP instance.
     static constexpr int32_t c_noInstanceError = -1;
+    // The host's connection record of a placed instance has at least this
+    // many words; the record the process posts back has eight.
+    static constexpr int32_t c_hostConnectionWords = 24;
+    static constexpr int32_t c_connectionWords = 8;
 
     CMultiShellProcess();
     ~CMultiShellProcess() override;
@@ -44,12 +48,22 @@ public:
     // The address of the block's first word of this instance (i_flag 1) or
     // of its shared words (0).
     int32_t GetDSPBlockAddress(int32_t i_block, int32_t i_flag) const;
+    // Kind 133: posts the eight-word connection record.
+    void PostDSPRequest133(const int32_t* i_words);
     // The connection record last handed in (empty before).
     const std::vector<uint8_t>& GetDSPConnectionRecord() const { return m_connection; }
 
     // The effect's DSP set-up, run by the library once an instance is
     // placed; the library's own does nothing.
     virtual int32_t InitializeDSP() { return 0; }
+    // The DSP connection request, run by the library once the host has
+    // connected a placed instance, with the host's record
+    // (c_hostConnectionWords words). The library's own posts its words 23,
+    // 22, 17 times GetDSPConnectionCount(), 0, 1, 2, 3 and 4; an effect whose
+    // program reads the record otherwise posts its own.
+    virtual int32_t RequestDSPConnection(const int32_t* i_hostRecord);
+    // The per-process count the library's record multiplies in.
+    virtual int16_t GetDSPConnectionCount() const { return 1; }
     // The host's meter reset: clears the meter-update flag.
     virtual int32_t ResetMeters();
     // Set when the program on the card wrote a word since the last reset.
@@ -61,6 +75,10 @@ public:
     // instance already placed.
     void AttachDSPInstance(const CGenusAdapter& i_genus, int32_t i_instanceIndex);
     void DetachDSPInstance();
+    // The host connects the placed instance: i_words words of its record
+    // (fewer than c_hostConnectionWords or none throw -7401; no instance
+    // throws -1), then RequestDSPConnection, whose failure propagates.
+    void ConnectDSPInstance(const int32_t* i_hostRecord, int32_t i_words);
     // What the host reads and what the program writes; null without an
     // instance.
     CDSPMemory* GetDSPMemory() const { return m_memory.get(); }

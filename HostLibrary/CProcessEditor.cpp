@@ -3,6 +3,7 @@
 #include "HostLibrary/CEffectProcess.h"
 #include "HostLibrary/CPlugInView.h"
 #include "HostLibrary/CProcessControlView.h"
+#include "Platform/EditorEvents.h"
 
 CProcessEditor::CProcessEditor() = default;
 
@@ -61,4 +62,18 @@ void CProcessEditor::AttachControlViews(CEffectProcess& io_process, bool i_attac
         if (auto* view = dynamic_cast<CProcessControlView*>(m_view->FindViewByControlID(id)))
             view->AttachControl(i_attach ? &io_process : nullptr, i_attach ? number : 0, true);
     }
+}
+
+void CProcessEditor::IdleEditorView(uint32_t i_tick)
+{
+    if (!m_view)
+        return;
+    zovud::QDPoint mouse;
+    zovud::GetMouse(&mouse);
+    ZvEventRecord event{};
+    event.what = ZV_EVENT_NULL;
+    event.when = i_tick;
+    event.h = mouse.h;
+    event.v = mouse.v;
+    m_view->Idle(event);
 }

@@ -38,6 +38,11 @@ public:
     CPlugInView* OpenEditorView(const void* i_hostHandle);
     // Detaches the port, clears every held view pointer and deletes the view.
     void CloseEditorView();
+    // The open view's idle step with a null event at the mouse's place, so
+    // that the editor animates, follows the pointer and cleans up while the
+    // host only calls the process's idle (as it does during a mouse drag).
+    // Nothing without a view.
+    void IdleEditorView(uint32_t i_tick);
 
     // Stores a view of the editor tree in a slot of the process (a member
     // that lives as long as the process) and remembers the slot, so that

@@ -6,6 +6,7 @@
 #include "HostLibrary/CEffectProcess.h"
 #include "HostLibrary/CEffectType.h"
 #include "HostLibrary/CHostCriticalSection.h"
+#include "HostLibrary/SampleRate.h"
 #include "HostABI/CriticalSectionServices.h"
 #include "Platform/HostServices.h"
 
@@ -101,6 +102,7 @@ CEffectProcess* CProcessGroup::CreateProcess(int32_t i_typeIndex)
     const ProcessFactoryFn factory = type->GetProcessFactory();
     if (!factory)
         throw CDAEError(HostErr::kUnsupported);
+    RequireAcceptedSampleRate(m_groupValue);
     m_processes.reserve(m_processes.size() + 1);
     std::unique_ptr<CEffectProcess> process(factory());
     if (!process)

@@ -4,8 +4,10 @@
 
 #include <algorithm>
 #include <bit>
+#include <cmath>
 #include <cstring>
 #include <limits>
+#include <unordered_set>
 #include <utility>
 
 namespace {
@@ -193,6 +195,28 @@ bool ChunkDataParser::SetDouble(std::string_view i_name, double i_value)
 
 int32_t ChunkDataParser::ReadChunk(const void* i_chunk, size_t i_available)
 {
+    return Read(i_chunk, i_available, false);
+}
+
+int32_t ChunkDataParser::ReadStoredChunk(const void* i_chunk, size_t i_available)
+{
+    return Read(i_chunk, i_available, true);
+}
+
+namespace {
+
+bool AllZero(const uint8_t* i_bytes, size_t i_count)
+{
+    for (size_t i = 0; i < i_count; ++i)
+        if (i_bytes[i] != 0)
+            return false;
+    return true;
+}
+
+} // namespace
+
+int32_t ChunkDataParser::Read(const void* i_chunk, size_t i_available, bool i_strict)
+{
     m_readProblem = "";
     if (!i_chunk) {
         m_readProblem = "no chunk given";
@@ -216,10 +240,20 @@ int32_t ChunkDataParser::ReadChunk(const void* i_chunk, size_t i_available)
         return HostErr::kBadParam;
     }
 
+    if (i_strict && size != i_available) {
+        m_readProblem = "chunk size word does not match the bytes given";
+        return HostErr::kBadParam;
+    }
+
     const uint8_t* body = bytes + c_HeaderSize;
     const size_t bodySize = size - c_HeaderSize;
     std::vector<Entry> entries;
+    std::unordered_set<std::string> names;
     size_t dataSize = 4;
+    if (i_strict && bodySize > 0 && (bodySize < 4 || GetBE(body, 4) != c_Marker)) {
+        m_readProblem = "chunk body does not start with the marker";
+        return HostErr::kBadParam;
+    }
 
     // A short body, or one without the marker, holds no entries.
     if (bodySize > 4 && GetBE(body, 4) == c_Marker) {
@@ -250,6 +284,12 @@ int32_t ChunkDataParser::ReadChunk(const void* i_chunk, size_t i_available)
                 m_readProblem = "chunk entry value cut off";
                 return HostErr::kBadParam;
             }
+            const size_t fillStart = nameStart + nameLength + 1;
+            if (i_strict && (body[pos + 1] != '_' || !AllZero(body + fillStart, valuePos - fillStart) ||
+                             (entry.m_type == e_Short && !AllZero(body + valuePos + 2, 2)))) {
+                m_readProblem = "chunk entry with stray bytes around its name or value";
+                return HostErr::kBadParam;
+            }
             entry.m_name.assign(reinterpret_cast<const char*>(body + nameStart), nameLength);
             const uint8_t* value = body + valuePos;
             switch (entry.m_type) {
@@ -263,6 +303,19 @@ int32_t ChunkDataParser::ReadChunk(const void* i_chunk, size_t i_available)
             case e_Short:
                 entry.intValue = static_cast<int16_t>(static_cast<uint16_t>(GetBE(value, 2)));
                 break;
+            }
+            if (i_strict) {
+                const bool finite = entry.m_type == e_Double  ? std::isfinite(entry.doubleValue)
+                                    : entry.m_type == e_Float ? std::isfinite(entry.floatValue)
+                                                              : true;
+                if (!finite) {
+                    m_readProblem = "chunk entry value is not a finite number";
+                    return HostErr::kBadParam;
+                }
+                if (!names.insert(entry.m_name).second) {
+                    m_readProblem = "chunk holds an entry name twice";
+                    return HostErr::kBadParam;
+                }
             }
             entries.push_back(std::move(entry));
             dataSize += valuePos + valueSize - pos;

@@ -100,7 +100,16 @@ public:
     // HostErr::kBadParam and the parser keeps its previous content.
     int32_t ReadChunk(const void* i_chunk, size_t i_available);
 
-    // Why the last ReadChunk refused its chunk ("" when it did not).
+    // ReadChunk for a chunk restored from a session, held to the body format
+    // exactly: the size word equals i_available; the body is empty or starts
+    // with the marker; every entry has its '_', zero fill bytes and (for 's')
+    // zero padding; no name appears twice; every 'd' and 'f' value is finite.
+    // Anything else is refused with HostErr::kBadParam, the reason in
+    // GetReadProblem and the parser's content as it was.
+    int32_t ReadStoredChunk(const void* i_chunk, size_t i_available);
+
+    // Why the last ReadChunk or ReadStoredChunk refused its chunk ("" when
+    // it did not).
     const char* GetReadProblem() const { return m_readProblem; }
 
     // Writes the size word, then the zeroed body with the marker and the
@@ -110,6 +119,7 @@ public:
     int32_t WriteChunk(void* o_chunk, size_t i_capacity) const;
 
 private:
+    int32_t Read(const void* i_chunk, size_t i_available, bool i_strict);
     bool Add(std::string_view i_name, Entry&& i_entry);
     const Entry* Search(std::string_view i_name, bool i_anyType, EntryType i_type) const;
 

@@ -1,11 +1,15 @@
 // Host entries that save, restore and compare an instance's state chunks.
 #include <algorithm>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "HostABI/ChunkEntries.h"
+#include "HostABI/FourCC.h"
 #include "HostLibrary/BundleEntryTable.h"
 #include "HostLibrary/CEffectType.h"
+#include "HostLibrary/ChunkChecks.h"
+#include "HostLibrary/PlugInLibrary.h"
 #include "HostLibrary/ProcessEntryCall.h"
 
 namespace {
@@ -89,13 +93,33 @@ int32_t GetChunk(ZvProcess* i_process, uint32_t i_id, void* o_chunk, uint32_t i_
 int32_t SetChunk(ZvProcess* i_process, uint32_t i_id, const void* i_chunk, uint32_t i_length)
 {
     return RunProcessEntry(i_process, [&](CEffectProcess& p) {
-        if (!i_chunk || i_length < ZV_CHUNK_HEADER_SIZE)
+        // Checked before the process sees it; a refusal's reason becomes the
+        // entry's error text.
+        p.ClearChunkReport();
+        int32_t status = CheckChunkHeader(p, i_id, i_chunk, i_length);
+        if (status == 0)
+            status = p.SetChunk(i_id, i_chunk, i_length);
+        if (status != 0) {
+            if (p.GetChunkProblem().empty())
+                p.RefuseChunk("chunk '" + FourCCToPrintable(i_id) + "' was refused");
+            SetLastEntryError(p.GetChunkProblem().c_str());
+        }
+        return status;
+    });
+}
+
+int32_t GetRestoreNotes(ZvProcess* i_process, char* o_text, int32_t i_capacity)
+{
+    return RunProcessEntry(i_process, [&](CEffectProcess& p) {
+        if (!o_text || i_capacity <= 0)
             return HostErr::kBadParam;
-        uint32_t size = 0;
-        std::memcpy(&size, i_chunk, sizeof size);
-        if (size < ZV_CHUNK_HEADER_SIZE || size > i_length)
-            return HostErr::kBadParam;
-        return p.SetChunk(i_id, i_chunk, size);
+        std::string text;
+        for (const std::string& note : p.GetChunkNotes())
+            text += note + "\n";
+        const size_t length = std::min(text.size(), size_t(i_capacity) - 1);
+        std::memcpy(o_text, text.data(), length);
+        o_text[length] = '\0';
+        return 0;
     });
 }
 
@@ -130,6 +154,7 @@ BundleEntryTable ChunkEntryTable()
         {ZV_ENTRY_GET_CHUNK, reinterpret_cast<void*>(&GetChunk)},
         {ZV_ENTRY_SET_CHUNK, reinterpret_cast<void*>(&SetChunk)},
         {ZV_ENTRY_COMPARE_CHUNK, reinterpret_cast<void*>(&CompareChunk)},
+        {ZV_ENTRY_GET_RESTORE_NOTES, reinterpret_cast<void*>(&GetRestoreNotes)},
     };
     return {records, sizeof records / sizeof records[0]};
 }

@@ -131,6 +131,28 @@ int32_t ResetDSPMeters(ZvProcess* i_process)
     return RunDSPEntry(i_process, [&](CEffectProcessMuSh& p) { return p.ResetMeters(); });
 }
 
+int32_t ConnectDSPInstance(ZvProcess* i_process, const int32_t* i_hostRecord, int32_t i_words)
+{
+    return RunDSPEntry(i_process, [&](CEffectProcessMuSh& p) {
+        p.ConnectDSPInstance(i_hostRecord, i_words);
+        return 0;
+    });
+}
+
+int32_t ReadDSPConnection(ZvProcess* i_process, uint8_t* o_bytes, int32_t i_capacity, int32_t* o_count)
+{
+    return RunDSPEntry(i_process, [&](CEffectProcessMuSh& p) {
+        int32_t& count = RequireOut(o_count);
+        if (i_capacity < 0)
+            return HostErr::kBadParam;
+        const std::vector<uint8_t>& record = p.GetDSPConnectionRecord();
+        if (o_bytes)
+            std::copy_n(record.begin(), std::min(record.size(), size_t(i_capacity)), o_bytes);
+        count = int32_t(record.size());
+        return 0;
+    });
+}
+
 } // namespace
 
 namespace zovud {
@@ -147,6 +169,8 @@ BundleEntryTable DSPEntryTable()
         {ZV_ENTRY_CLEAR_DSP_WRITES, reinterpret_cast<void*>(&ClearDSPWrites)},
         {ZV_ENTRY_STORE_DSP_WORD, reinterpret_cast<void*>(&StoreDSPWord)},
         {ZV_ENTRY_RESET_DSP_METERS, reinterpret_cast<void*>(&ResetDSPMeters)},
+        {ZV_ENTRY_CONNECT_DSP_INSTANCE, reinterpret_cast<void*>(&ConnectDSPInstance)},
+        {ZV_ENTRY_READ_DSP_CONNECTION, reinterpret_cast<void*>(&ReadDSPConnection)},
     };
     return {records, sizeof records / sizeof records[0]};
 }

@@ -90,7 +90,7 @@ void* LookupBundleEntry(const char* i_name)
         return nullptr;
     const BundleEntryTable tables[] = {GroupEntryTable(), ProcessEntryTable(), ControlEntryTable(),
                                        ChunkEntryTable(), AudioEntryTable(),  EditorEntryTable(),
-                                       DSPEntryTable()};
+                                       DSPEntryTable(),   AudioSuiteEntryTable()};
     for (const BundleEntryTable& table : tables)
         for (size_t i = 0; i < table.count; ++i)
             if (std::strcmp(table.records[i].name, i_name) == 0)

@@ -1,6 +1,8 @@
 #include "HostLibrary/SampleRate.h"
 
+#include <algorithm>
 #include <stdexcept>
+#include <string>
 
 int32_t GetSampleRateIndex(double i_sampleRate)
 {
@@ -20,4 +22,20 @@ int32_t GetSampleRateIndex(double i_sampleRate)
 int32_t GetSampleRateMultiple(double i_sampleRate)
 {
     return int32_t(1) << GetSampleRateIndex(i_sampleRate);
+}
+
+bool IsAcceptedSampleRate(int32_t i_sampleRate)
+{
+    return std::find(std::begin(c_acceptedSampleRates), std::end(c_acceptedSampleRates), i_sampleRate) !=
+           std::end(c_acceptedSampleRates);
+}
+
+void RequireAcceptedSampleRate(int32_t i_sampleRate)
+{
+    if (IsAcceptedSampleRate(i_sampleRate))
+        return;
+    std::string text = "unsupported sample rate " + std::to_string(i_sampleRate) + " Hz (accepted:";
+    for (const int32_t rate : c_acceptedSampleRates)
+        text += " " + std::to_string(rate);
+    throw std::invalid_argument(text + ")");
 }

@@ -9,3 +9,13 @@ int32_t GetSampleRateMultiple(double i_sampleRate);
 
 // 0, 1 or 2, the class of the rate; other rates throw as above.
 int32_t GetSampleRateIndex(double i_sampleRate);
+
+// The rates an instance can be made at: 44100 and 48000 Hz, 88200 and
+// 96000, 176400 and 192000. Between and below these the products' filters
+// and tables are not made for the rate (the equaliser's filter is unstable
+// below about 11.5 kHz), so instance creation refuses every other rate.
+inline constexpr int32_t c_acceptedSampleRates[] = {44100, 48000, 88200, 96000, 176400, 192000};
+bool IsAcceptedSampleRate(int32_t i_sampleRate);
+// Throws std::invalid_argument "unsupported sample rate N Hz (accepted: ...)"
+// for a rate IsAcceptedSampleRate refuses.
+void RequireAcceptedSampleRate(int32_t i_sampleRate);

@@ -36,7 +36,6 @@ int32_t RunPasses(Instance& io_instance, int32_t i_pass, const Channels& i_input
     Channels scratch;
     Channels& outputs = o_output ? *o_output : scratch;
     outputs.assign(size_t(std::max(io_instance.NumOutputs(), 0)), std::vector<float>(length, 0.0f));
-    const auto run = io_instance.Bundle().Require<ZvRunAudioSuiteFn>(ZV_ENTRY_RUN_AUDIOSUITE);
     const size_t delivery = i_delivery > 0 ? size_t(i_delivery) : std::max<size_t>(length, 1);
     int64_t total = 0;
     std::vector<const float*> in(inputs.size());
@@ -48,8 +47,7 @@ int32_t RunPasses(Instance& io_instance, int32_t i_pass, const Channels& i_input
         for (size_t c = 0; c < outputs.size(); ++c)
             out[c] = outputs[c].data() + start;
         int32_t handled = 0;
-        const int32_t status = run(io_instance.Handle(), i_pass, in.data(), int32_t(in.size()), out.data(),
-                                   int32_t(out.size()), int32_t(frames), &handled);
+        const int32_t status = DeliverSelection(io_instance, i_pass, in, out, int32_t(frames), &handled);
         if (status != 0) {
             if (o_frames)
                 *o_frames = total;
@@ -65,6 +63,18 @@ int32_t RunPasses(Instance& io_instance, int32_t i_pass, const Channels& i_input
 }
 
 } // namespace
+
+int32_t DeliverSelection(Instance& io_instance, int32_t i_pass, const std::vector<const float*>& i_inputs,
+                         const std::vector<float*>& o_outputs, int32_t i_frames, int32_t* o_handled)
+{
+    const auto run = io_instance.Bundle().Require<ZvRunAudioSuiteFn>(ZV_ENTRY_RUN_AUDIOSUITE);
+    int32_t handled = 0;
+    const int32_t status = run(io_instance.Handle(), i_pass, i_inputs.data(), int32_t(i_inputs.size()),
+                               o_outputs.data(), int32_t(o_outputs.size()), i_frames, &handled);
+    if (o_handled)
+        *o_handled = handled;
+    return status;
+}
 
 int32_t RenderSignal(Instance& io_instance, const Channels& i_input, Channels& o_output, int32_t i_blockSize,
                      const std::function<void()>& i_afterBlock)

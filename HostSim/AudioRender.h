@@ -31,6 +31,12 @@ int32_t ProcessSelection(Instance& io_instance, const Channels& i_input, Channel
                          int64_t* o_frames);
 int32_t AnalyzeSelection(Instance& io_instance, const Channels& i_input, int32_t i_delivery, int64_t* o_frames);
 
+// One delivery of an AudioSuite pass: i_frames frames of each buffer, the
+// instance's inputs (side chain included) and outputs. A workstation hands a
+// long selection over as a series of these, from its selection buffers.
+int32_t DeliverSelection(Instance& io_instance, int32_t i_pass, const std::vector<const float*>& i_inputs,
+                         const std::vector<float*>& o_outputs, int32_t i_frames, int32_t* o_handled);
+
 // The host's bypass / enable notification and the latency.
 int32_t SetBypass(Instance& io_instance, bool i_flag);
 int32_t Latency(Instance& io_instance, int32_t* o_samples);

@@ -1,5 +1,7 @@
 #include "HostSim/DSPCard.h"
 
+#include <cstring>
+
 #include "HostABI/GroupEntries.h"
 #include "HostSim/HostError.h"
 #include "HostSim/Instance.h"
@@ -14,6 +16,35 @@ void DSPCard::Place(int32_t i_instanceIndex) const
     Check(define(bundle.Group(), m_instance.Type().typeID, 0), "declaring the type's DSP resources");
     const auto attach = bundle.Require<ZvAttachDSPInstanceFn>(ZV_ENTRY_ATTACH_DSP_INSTANCE);
     Check(attach(m_instance.Handle(), i_instanceIndex), "placing the instance on a DSP chip");
+    Connect(HostConnectionRecord(i_instanceIndex));
+}
+
+std::vector<int32_t> DSPCard::HostConnectionRecord(int32_t i_instanceIndex)
+{
+    std::vector<int32_t> record(c_hostConnectionWords);
+    for (size_t i = 0; i < record.size(); ++i)
+        record[i] = (i_instanceIndex + 1) * 1000 + int32_t(i);
+    return record;
+}
+
+void DSPCard::Connect(const std::vector<int32_t>& i_hostRecord) const
+{
+    const auto connect = m_instance.Bundle().Require<ZvConnectDSPInstanceFn>(ZV_ENTRY_CONNECT_DSP_INSTANCE);
+    Check(connect(m_instance.Handle(), i_hostRecord.data(), int32_t(i_hostRecord.size())),
+          "connecting the DSP instance");
+}
+
+std::vector<int32_t> DSPCard::ConnectionRecord() const
+{
+    const auto read = m_instance.Bundle().Require<ZvReadDSPConnectionFn>(ZV_ENTRY_READ_DSP_CONNECTION);
+    int32_t count = 0;
+    Check(read(m_instance.Handle(), nullptr, 0, &count), "reading the DSP connection record");
+    std::vector<uint8_t> bytes(static_cast<size_t>(count));
+    Check(read(m_instance.Handle(), bytes.data(), count, &count), "reading the DSP connection record");
+    std::vector<int32_t> words(bytes.size() / sizeof(int32_t));
+    if (!words.empty())
+        std::memcpy(words.data(), bytes.data(), words.size() * sizeof(int32_t));
+    return words;
 }
 
 void DSPCard::Remove() const

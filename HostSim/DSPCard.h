@@ -15,10 +15,13 @@ class Instance;
 
 class DSPCard {
 public:
+    static constexpr int32_t c_hostConnectionWords = 24;
+
     explicit DSPCard(Instance& i_instance) : m_instance(i_instance) {}
 
-    // Asks the group for the type's genera, then places the instance at
-    // i_instanceIndex on a chip.
+    // Asks the group for the type's genera, places the instance at
+    // i_instanceIndex on a chip, then connects it with the card's connection
+    // record for that place.
     void Place(int32_t i_instanceIndex = 0) const;
     void Remove() const;
     // The instance's index on its chip, -1 when it has none.
@@ -40,6 +43,15 @@ public:
     void StoreWord(int32_t i_block, int32_t i_word, int64_t i_value, bool i_instance = true) const;
     // The host's meter reset.
     void ResetMeters() const;
+
+    // The card's connection record for an instance at i_instanceIndex: its
+    // routing words, each distinct, (index + 1) x 1000 + word number.
+    static std::vector<int32_t> HostConnectionRecord(int32_t i_instanceIndex);
+    // Connects the placed instance again with a record of the card's.
+    void Connect(const std::vector<int32_t>& i_hostRecord) const;
+    // The connection record the instance posted (kind 133), as words; empty
+    // before it connected.
+    std::vector<int32_t> ConnectionRecord() const;
 
 private:
     Instance& m_instance;

@@ -5,6 +5,7 @@
 #include "HostABI/FourCC.h"
 #include "HostABI/ProcessEntries.h"
 #include "HostABI/TestTypes.h"
+#include "HostSim/AudioRender.h"
 #include "HostSim/HostError.h"
 #include "HostSim/LoadedBundle.h"
 
@@ -59,17 +60,27 @@ Host::~Host() = default;
 
 void Host::Load()
 {
-    if (m_bundle)
-        return;
-    auto bundle = std::make_shared<LoadedBundle>(m_bundlePath, m_services);
-    m_bundle = bundle;
+    if (!m_bundle)
+        Adopt(std::make_shared<LoadedBundle>(m_bundlePath, m_services));
+}
+
+void Host::Adopt(std::shared_ptr<LoadedBundle> i_bundle)
+{
+    m_bundle = std::move(i_bundle);
     try {
         Enumerate();
+        Check(SetSampleRate(c_defaultSampleRate), "setting the session's sample rate");
     } catch (...) {
         m_types.clear();
         m_bundle.reset();
         throw;
     }
+}
+
+void Host::LoadLinked(ZvNewPlugInFn i_open, ZvClosePlugInFn i_close)
+{
+    if (!m_bundle)
+        Adopt(std::make_shared<LoadedBundle>(i_open, i_close, m_services));
 }
 
 void Host::Unload()
@@ -214,6 +225,8 @@ std::unique_ptr<Instance> Host::CreateInstance(uint32_t i_typeID) const
         Bundle().Require<ZvCreateProcessFn>(ZV_ENTRY_CREATE_PROCESS)(Bundle().Group(), type->index, &process);
     if (status != 0 || !process) {
         std::string why = DescribeHostCode(status);
+        if (const std::string reason = LastBundleError(Bundle()); status != 0 && !reason.empty())
+            why += ": " + reason;
         if (!type->hasFactory)
             why += "; this build has no process for " + name;
         throw HostError("cannot create an instance of " + name + ": " + why, status);

@@ -52,6 +52,8 @@ public:
 
     // Loads the bundle and enumerates its types; throws HostError.
     void Load();
+    // The same with the bundle linked into this program.
+    void LoadLinked(ZvNewPlugInFn i_open, ZvClosePlugInFn i_close);
     // Lets go of the bundle; it closes once no instance holds it.
     void Unload();
     bool IsLoaded() const { return bool(m_bundle); }
@@ -68,6 +70,9 @@ public:
                         int32_t* o_answer) const;
     int32_t TypeGestaltRequest(uint32_t i_manufacturerID, uint32_t i_typeID, int32_t i_gestalt,
                                int32_t* o_answer) const;
+    // A workstation always has a session rate: Load sets this one until the
+    // caller sets another.
+    static constexpr int32_t c_defaultSampleRate = 48000;
     int32_t SetSampleRate(int32_t i_rate) const;
     int32_t ResourceIDBase(uint32_t i_typeID, int16_t* o_base) const;
     PageTable ReadPageTable(uint32_t i_typeID) const;
@@ -79,6 +84,7 @@ public:
     const LoadedBundle& Bundle() const;
 
 private:
+    void Adopt(std::shared_ptr<LoadedBundle> i_bundle);
     void Enumerate();
     TypeInfo Describe(int32_t i_index) const;
 

@@ -7,21 +7,11 @@
 #include "HostABI/FourCC.h"
 #include "HostSim/HostError.h"
 #include "HostSim/Instance.h"
+#include "HostSim/NoCase.h"
 #include "HostSim/LoadedBundle.h"
 
 namespace hostsim {
 
-namespace {
-bool SameNoCase(const std::string& i_a, const std::string& i_b)
-{
-    if (i_a.size() != i_b.size())
-        return false;
-    for (size_t i = 0; i < i_a.size(); ++i)
-        if (std::tolower(static_cast<unsigned char>(i_a[i])) != std::tolower(static_cast<unsigned char>(i_b[i])))
-            return false;
-    return true;
-}
-} // namespace
 
 int32_t InstanceControls::Count() const { return m_instance.CountControls(); }
 

@@ -38,6 +38,18 @@ LoadedBundle::LoadedBundle(const std::string& i_bundlePath, std::shared_ptr<Serv
     }
 }
 
+LoadedBundle::LoadedBundle(ZvNewPlugInFn i_open, ZvClosePlugInFn i_close, std::shared_ptr<ServiceTable> i_services)
+    : m_services(std::move(i_services))
+{
+    if (!i_open || !i_close)
+        throw HostError("a linked bundle needs both entries");
+    ZvHostInterface host = m_services->Interface();
+    const int32_t status = i_open(&host, &m_interface);
+    if (status != 0 || !m_interface.lookup)
+        throw HostError("the bundle failed to open: " + DescribeHostCode(status), status);
+    m_close = i_close;
+}
+
 LoadedBundle::~LoadedBundle()
 {
     if (m_close)

@@ -16,6 +16,9 @@ public:
     // Throws HostError when the file cannot be loaded, lacks the entries, or
     // the bundle's entry fails.
     LoadedBundle(const std::string& i_bundlePath, std::shared_ptr<ServiceTable> i_services);
+    // A bundle linked into this program (tests that reach into its objects):
+    // its two entries are called directly.
+    LoadedBundle(ZvNewPlugInFn i_open, ZvClosePlugInFn i_close, std::shared_ptr<ServiceTable> i_services);
     ~LoadedBundle();
     LoadedBundle(const LoadedBundle&) = delete;
     LoadedBundle& operator=(const LoadedBundle&) = delete;

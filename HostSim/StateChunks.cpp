@@ -7,9 +7,11 @@
 
 #include "HostABI/ChunkEntries.h"
 #include "HostABI/FourCC.h"
+#include "HostSim/AudioRender.h"
 #include "HostSim/HostError.h"
 #include "HostSim/Instance.h"
 #include "HostSim/LoadedBundle.h"
+#include "HostSim/SafeFile.h"
 
 namespace hostsim {
 
@@ -111,7 +113,7 @@ std::vector<StateChunk> SaveState(Instance& io_instance)
         const int32_t status = SaveChunk(io_instance, info.id, &chunk);
         if (status == c_nothingToSave)
             continue;
-        Check(status, "saving chunk '" + zovud::FourCCToString(info.id) + "'");
+        Check(status, "saving chunk '" + zovud::FourCCToPrintable(info.id) + "'");
         chunk.name = info.name;
         chunks.push_back(std::move(chunk));
     }
@@ -124,10 +126,49 @@ int32_t RestoreChunk(Instance& io_instance, const StateChunk& i_chunk)
         io_instance.Handle(), i_chunk.id, i_chunk.bytes.data(), uint32_t(i_chunk.bytes.size()));
 }
 
-void RestoreState(Instance& io_instance, const std::vector<StateChunk>& i_chunks)
+RestoreReport RestoreChunkReporting(Instance& io_instance, const StateChunk& i_chunk)
 {
-    for (const StateChunk& chunk : i_chunks)
-        Check(RestoreChunk(io_instance, chunk), "restoring chunk '" + zovud::FourCCToString(chunk.id) + "'");
+    RestoreReport report;
+    report.status = RestoreChunk(io_instance, i_chunk);
+    if (report.status != 0) {
+        report.reason = LastBundleError(io_instance.Bundle());
+        return report;
+    }
+    const auto notes = io_instance.Bundle().Find<ZvGetRestoreNotesFn>(ZV_ENTRY_GET_RESTORE_NOTES);
+    char text[4096] = {};
+    if (!notes || notes(io_instance.Handle(), text, int32_t(sizeof text)) != 0)
+        return report;
+    std::string line;
+    for (const char* at = text; *at; ++at) {
+        if (*at != '\n') {
+            line += *at;
+            continue;
+        }
+        report.clamped.push_back(line);
+        line.clear();
+    }
+    return report;
+}
+
+std::string DescribeRefusal(const StateChunk& i_chunk, const RestoreReport& i_report)
+{
+    std::string line = "restoring chunk '" + zovud::FourCCToPrintable(i_chunk.id) + "': " +
+                       DescribeHostCode(i_report.status);
+    if (!i_report.reason.empty())
+        line += ": " + i_report.reason;
+    return line;
+}
+
+void RestoreState(Instance& io_instance, const std::vector<StateChunk>& i_chunks,
+                  std::vector<std::string>* o_clamped)
+{
+    for (const StateChunk& chunk : i_chunks) {
+        const RestoreReport report = RestoreChunkReporting(io_instance, chunk);
+        if (report.status != 0)
+            throw HostError(DescribeRefusal(chunk, report), report.status);
+        if (o_clamped)
+            o_clamped->insert(o_clamped->end(), report.clamped.begin(), report.clamped.end());
+    }
 }
 
 int32_t CompareChunk(Instance& io_instance, const StateChunk& i_chunk, bool* o_matches)
@@ -155,12 +196,9 @@ void WriteSession(const std::string& i_path, const std::vector<SessionInstance>&
             bytes.insert(bytes.end(), chunk.bytes.begin(), chunk.bytes.end());
         }
     }
-    std::ofstream file(i_path, std::ios::binary | std::ios::trunc);
-    if (!file)
-        throw HostError("cannot write session file '" + i_path + "': " + std::strerror(errno));
-    file.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-    if (!file)
-        throw HostError("cannot write session file '" + i_path + "'");
+    SafeFile file(i_path);
+    file.Write(bytes.data(), bytes.size());
+    file.Commit();
 }
 
 std::vector<SessionInstance> ReadSession(const std::string& i_path)

@@ -33,9 +33,24 @@ int32_t SaveChunk(Instance& io_instance, uint32_t i_id, StateChunk* o_chunk);
 // other failure throws HostError.
 std::vector<StateChunk> SaveState(Instance& io_instance);
 int32_t RestoreChunk(Instance& io_instance, const StateChunk& i_chunk);
-// Restores every chunk in order; throws HostError naming the chunk the
-// instance refused.
-void RestoreState(Instance& io_instance, const std::vector<StateChunk>& i_chunks);
+
+// What a restore answered: the bundle's status and, for a refusal, its one
+// line of reason; for a restore taken, one line per stored value the instance
+// clamped into its control's range.
+struct RestoreReport {
+    int32_t status = 0;
+    std::string reason;
+    std::vector<std::string> clamped;
+};
+RestoreReport RestoreChunkReporting(Instance& io_instance, const StateChunk& i_chunk);
+// "restoring chunk 'ID': <code>: <reason>", the ID's control bytes escaped.
+std::string DescribeRefusal(const StateChunk& i_chunk, const RestoreReport& i_report);
+
+// Restores every chunk in order; throws HostError (with the bundle's code)
+// naming the chunk the instance refused and why. The clamped values of all
+// chunks go to o_clamped when it is given.
+void RestoreState(Instance& io_instance, const std::vector<StateChunk>& i_chunks,
+                  std::vector<std::string>* o_clamped = nullptr);
 int32_t CompareChunk(Instance& io_instance, const StateChunk& i_chunk, bool* o_matches);
 
 struct SessionInstance {

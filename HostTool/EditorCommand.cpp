@@ -10,6 +10,8 @@
 #include "HostSim/InstanceControls.h"
 #include "HostSim/TokenServer.h"
 #include "HostTool/ControlSettings.h"
+#include "HostTool/TypeLookup.h"
+#include "HostTool/Usage.h"
 
 namespace hosttool {
 
@@ -33,76 +35,66 @@ std::optional<std::pair<int, int>> ParsePoint(const std::string& i_text)
     return std::make_pair(x, y);
 }
 
-uint32_t ParseTypeID(const std::string& i_text)
-{
-    if (i_text.size() != 4)
-        throw hostsim::HostError("a type ID has four characters: '" + i_text + "'");
-    uint32_t id = 0;
-    for (char c : i_text)
-        id = (id << 8) | uint8_t(c);
-    return id;
-}
-
-int Fail(const std::string& i_message)
-{
-    std::cerr << "zovud-host editor: " << i_message << "\n";
-    return 2;
-}
-
 } // namespace
 
 int RunEditor(const std::string& i_bundle, const std::vector<std::string>& i_arguments)
 {
     std::string type;
     std::string png;
+    std::string state;
     std::vector<Gesture> gestures;
     std::vector<std::string> settings;
     for (size_t i = 0; i < i_arguments.size(); ++i) {
         const std::string& option = i_arguments[i];
         if (i + 1 >= i_arguments.size())
-            return Fail("option '" + option + "' needs a value");
+            throw UsageError("option '" + option + "' needs a value");
         const std::string& value = i_arguments[++i];
         if (option == "--type") {
             type = value;
         } else if (option == "--set") {
             settings.push_back(value);
+        } else if (option == "--state") {
+            state = value;
         } else if (option == "--png") {
             png = value;
         } else if (option == "--click") {
             const auto point = ParsePoint(value);
             if (!point)
-                return Fail("--click takes X,Y: '" + value + "'");
+                throw UsageError("--click takes X,Y: '" + value + "'");
             gestures.push_back(Gesture{Gesture::e_click, point->first, point->second, point->first, point->second});
         } else if (option == "--drag") {
             const size_t colon = value.find(':');
             const auto from = colon == std::string::npos ? std::nullopt : ParsePoint(value.substr(0, colon));
             const auto to = colon == std::string::npos ? std::nullopt : ParsePoint(value.substr(colon + 1));
             if (!from || !to)
-                return Fail("--drag takes X1,Y1:X2,Y2: '" + value + "'");
+                throw UsageError("--drag takes X1,Y1:X2,Y2: '" + value + "'");
             gestures.push_back(Gesture{Gesture::e_drag, from->first, from->second, to->first, to->second});
         } else if (option == "--key") {
             if (value.size() != 1)
-                return Fail("--key takes one character: '" + value + "'");
+                throw UsageError("--key takes one character: '" + value + "'");
             Gesture key{Gesture::e_key};
             key.key = value[0];
             gestures.push_back(key);
         } else {
-            return Fail("unknown option '" + option + "'");
+            throw UsageError("unknown option '" + option + "'");
         }
     }
     if (type.empty())
-        return Fail("--type ID is needed");
+        throw UsageError("option --type ID is needed");
     if (png.empty())
-        return Fail("--png FILE is needed");
+        throw UsageError("option --png FILE is needed");
 
     // The workstation's automation takes the editor's edits and sets them.
     hostsim::TokenServer tokens;
     hostsim::Host host(i_bundle);
     tokens.Install(host.Services());
     host.Load();
-    auto instance = host.CreateInstance(ParseTypeID(type));
+    auto instance = host.CreateInstance(FindTypeNamed(host, type).typeID);
+    if (!state.empty())
+        RestoreSavedState(*instance, state);
     for (const std::string& setting : settings)
-        ApplySetting(*instance, setting);
+        if (const std::string note = ApplySetting(*instance, setting); !note.empty())
+            std::cout << note << "\n";
     if (const int32_t status = tokens.Idle(*instance, 0))
         throw hostsim::HostError("the instance failed its idle (" + std::to_string(status) + ")", status);
     hostsim::EditorWindow window(host, *instance, &tokens);
@@ -122,7 +114,7 @@ int RunEditor(const std::string& i_bundle, const std::vector<std::string>& i_arg
         window.Idle(2);
     }
     window.WritePng(png);
-    std::cout << "wrote " << png << " (" << window.Width() << " x " << window.Height() << ")\n";
+    (png == "-" ? std::cerr : std::cout) << "wrote " << png << " (" << window.Width() << " x " << window.Height() << ")\n";
     return 0;
 }
 

@@ -1,5 +1,5 @@
 #pragma once
-// zovud-host editor --type ID [--set NAME=VALUE ...] [--click X,Y]
+// zovud-host editor --type ID [--state FILE] [--set NAME=VALUE ...] [--click X,Y]
 //                   [--drag X1,Y1:X2,Y2] [--key K] --png FILE
 #include <string>
 #include <vector>

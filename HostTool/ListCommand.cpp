@@ -1,13 +1,21 @@
 #include "HostTool/ListCommand.h"
 
 #include <cstdio>
+#include <iterator>
+#include <memory>
 #include <iostream>
 #include <sstream>
 
 #include "HostABI/FourCC.h"
 #include "HostSim/Host.h"
 #include "HostSim/HostError.h"
+#include "HostABI/EditorEntries.h"
+#include "HostABI/GroupEntries.h"
+#include "HostSim/ControlInfo.h"
+#include "HostSim/LoadedBundle.h"
+#include "HostTool/ControlsCommand.h"
 #include "HostTool/JsonWriter.h"
+#include "HostTool/Usage.h"
 
 namespace hosttool {
 
@@ -24,7 +32,74 @@ std::string DescribeFormat(int32_t i_format, int32_t i_channels)
     return "format " + std::to_string(i_format) + " (" + std::to_string(i_channels) + " ch)";
 }
 
+std::string FormatWords(int32_t i_format, int32_t i_channels)
+{
+    switch (i_format) {
+    case 0: return "mono";
+    case 1: return "stereo";
+    case 2: return "LCR";
+    case 3: return "quad";
+    case 4: return "LCRS";
+    case 5: return "5.0";
+    case 6: return "5.1";
+    case 7: return "6.0";
+    case 8: return "6.1";
+    case 9: return "7.0";
+    case 10: return "7.1";
+    default: return std::to_string(i_channels) + " channels";
+    }
+}
+
+std::vector<std::string> CategoryWords(uint32_t i_category)
+{
+    static const char* const c_words[] = {"equaliser",     "dynamics",  "pitch shift",  "reverb",
+                                          "delay",         "modulation", "harmonic",     "noise reduction",
+                                          "dither",        "sound field", "hardware insert", "instrument"};
+    std::vector<std::string> words;
+    for (uint32_t bit = 0; bit < 32; ++bit)
+        if (i_category & (1u << bit))
+            words.push_back(bit < std::size(c_words) ? c_words[bit] : "category bit " + std::to_string(bit));
+    return words;
+}
+
 namespace {
+
+// What an instance of the type does on this computer, and its controls.
+struct TypeAbilities {
+    std::vector<std::string> does;
+    std::vector<hostsim::ControlInfo> controls;
+};
+
+TypeAbilities Abilities(const hostsim::Host& i_host, const hostsim::TypeInfo& i_type)
+{
+    TypeAbilities abilities;
+    if (!i_type.hasFactory) {
+        abilities.does.push_back("nothing yet: this build makes no instance of it");
+        return abilities;
+    }
+    std::unique_ptr<hostsim::Instance> instance;
+    try {
+        instance = i_host.CreateInstance(i_type.typeID);
+        abilities.controls = hostsim::DescribeControls(*instance);
+    } catch (const hostsim::HostError& error) {
+        abilities.does.push_back(std::string("nothing: ") + error.what());
+        return abilities;
+    }
+    if (i_type.kind == ZV_KIND_DSP_CARD)
+        abilities.does.push_back("DSP card: writes its coefficient words, no audio");
+    else
+        abilities.does.push_back("renders audio");
+    const auto& bundle = instance->Bundle();
+    const auto open = bundle.Find<ZvOpenEditorFn>(ZV_ENTRY_OPEN_EDITOR);
+    const auto close = bundle.Find<ZvCloseEditorFn>(ZV_ENTRY_CLOSE_EDITOR);
+    int16_t rect[4] = {};
+    if (open && open(instance->Handle(), rect) == 0) {
+        abilities.does.push_back("has an editor");
+        if (close)
+            close(instance->Handle());
+    }
+    return abilities;
+}
 
 std::string Formats(const hostsim::TypeInfo& i_type)
 {
@@ -48,11 +123,13 @@ void WriteTypeLines(std::ostream& o_out, const std::vector<hostsim::TypeInfo>& i
     }
 }
 
-void WriteTypeJson(std::ostream& o_out, const std::vector<hostsim::TypeInfo>& i_types)
+void WriteTypeJson(std::ostream& o_out, const hostsim::Host& i_host)
 {
+    const std::vector<hostsim::TypeInfo>& types = i_host.Types();
     o_out << "[\n";
-    for (size_t i = 0; i < i_types.size(); ++i) {
-        const hostsim::TypeInfo& type = i_types[i];
+    for (size_t i = 0; i < types.size(); ++i) {
+        const hostsim::TypeInfo& type = types[i];
+        const TypeAbilities abilities = Abilities(i_host, type);
         o_out << "  {\"typeID\": " << JsonString(FourCCToString(type.typeID))
               << ", \"productID\": " << JsonString(FourCCToString(type.productID))
               << ", \"manufacturerID\": " << JsonString(FourCCToString(type.manufacturerID))
@@ -63,7 +140,19 @@ void WriteTypeJson(std::ostream& o_out, const std::vector<hostsim::TypeInfo>& i_
               << ", \"inputFormat\": " << type.inputFormat << ", \"outputFormat\": " << type.outputFormat
               << ", \"sideChainFormat\": " << type.sideChainFormat
               << ", \"inputChannels\": " << type.inputChannels << ", \"outputChannels\": " << type.outputChannels
-              << "}" << (i + 1 < i_types.size() ? "," : "") << "\n";
+              << ",\n   \"categories\": [";
+        const std::vector<std::string> categories = CategoryWords(type.category);
+        for (size_t n = 0; n < categories.size(); ++n)
+            o_out << (n ? ", " : "") << JsonString(categories[n]);
+        o_out << "], \"input\": " << JsonString(FormatWords(type.inputFormat, type.inputChannels))
+              << ", \"output\": " << JsonString(FormatWords(type.outputFormat, type.outputChannels))
+              << ", \"sideChain\": "
+              << (type.sideChainFormat == 0 ? std::string("null") : JsonString("mono")) << ", \"does\": [";
+        for (size_t n = 0; n < abilities.does.size(); ++n)
+            o_out << (n ? ", " : "") << JsonString(abilities.does[n]);
+        o_out << "],\n   \"controls\": ";
+        WriteControlsJson(o_out, abilities.controls, 3);
+        o_out << "}" << (i + 1 < types.size() ? "," : "") << "\n";
     }
     o_out << "]\n";
 }
@@ -75,15 +164,14 @@ int RunList(const std::string& i_bundlePath, const std::vector<std::string>& i_a
         if (argument == "--json") {
             json = true;
         } else {
-            std::cerr << "zovud-host list: unknown argument '" << argument << "' (expected --json)\n";
-            return 2;
+            throw UsageError("unknown option '" + argument + "' (list takes --json)");
         }
     }
     hostsim::Host host(i_bundlePath);
     host.Load();
     std::ostringstream out;
     if (json)
-        WriteTypeJson(out, host.Types());
+        WriteTypeJson(out, host);
     else
         WriteTypeLines(out, host.Types());
     host.Unload();

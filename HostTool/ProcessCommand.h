@@ -1,15 +1,22 @@
 #pragma once
+#include <cstdint>
 #include <string>
 #include <vector>
 
 namespace hosttool {
 
 // zovud-host process --type ID --in FILE --out FILE [--set NAME=VALUE ...]
-//                    [--block N] [--state FILE] [--save-state FILE]
-// Renders an audio file through an instance of the type (host-CPU types
-// block by block, AudioSuite types as one pass over the file), writes the
-// result in the input's format and prints each meter's peak. Answers the exit
-// status; failures throw with a one-line message.
+//                    [--block N] [--keep-latency] [--state FILE]
+//                    [--save-state FILE] [--sidechain FILE]
+// Streams an audio file through an instance of the type (see StreamRender),
+// writes the result where --out says, then prints a summary. Answers the
+// exit status; failures throw with a one-line message (UsageError for the
+// command line).
 int RunProcess(const std::string& i_bundle, const std::vector<std::string>& i_arguments);
+
+// The sample rates the bundle's instances run at, and the one line that
+// says a file's rate is not among them.
+const std::vector<int32_t>& SupportedSampleRates();
+std::string RefusedRateMessage(const std::string& i_what, int32_t i_rate);
 
 } // namespace hosttool

@@ -1,10 +1,4 @@
-// zovud-host: a command-line host for the bundle.
-//   zovud-host [--bundle <path>] list [--json]
-//   zovud-host [--bundle <path>] process --type ID --in FILE --out FILE
-//              [--set NAME=VALUE ...] [--block N] [--state FILE] [--save-state FILE]
-//              [--sidechain FILE]
-//   zovud-host [--bundle <path>] editor --type ID [--set NAME=VALUE ...] [--click X,Y] [--drag X1,Y1:X2,Y2] [--key K]
-//              --png FILE
+// zovud-host: a command-line host for the bundle (zovud-host --help).
 #include <exception>
 #include <iostream>
 #include <string>
@@ -12,59 +6,84 @@
 
 #include "HostSim/Host.h"
 #include "HostSim/HostError.h"
+#include "HostTool/ControlsCommand.h"
 #include "HostTool/EditorCommand.h"
 #include "HostTool/ListCommand.h"
 #include "HostTool/ProcessCommand.h"
+#include "HostTool/Usage.h"
 
 namespace {
 
-void Usage(std::ostream& o_out)
+using Command = int (*)(const std::string&, const std::vector<std::string>&);
+
+Command Find(const std::string& i_name)
 {
-    o_out << "usage: zovud-host [--bundle <path>] list [--json]\n"
-             "       zovud-host [--bundle <path>] process --type ID --in FILE --out FILE\n"
-             "                  [--set NAME=VALUE ...] [--block N] [--state FILE] [--save-state FILE]\n"
-             "                  [--sidechain FILE]\n"
-             "       zovud-host [--bundle <path>] editor --type ID [--set NAME=VALUE ...]\n"
-             "                  [--click X,Y] [--drag X1,Y1:X2,Y2] [--key K] --png FILE\n";
+    if (i_name == "list")
+        return &hosttool::RunList;
+    if (i_name == "controls")
+        return &hosttool::RunControls;
+    if (i_name == "process")
+        return &hosttool::RunProcess;
+    if (i_name == "editor")
+        return &hosttool::RunEditor;
+    return nullptr;
+}
+
+int Refuse(const std::string& i_where, const std::string& i_message)
+{
+    std::cerr << "zovud-host" << i_where << ": " << i_message << "\n";
+    return 2;
 }
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-    std::vector<std::string> arguments(argv + 1, argv + argc);
+    const std::vector<std::string> arguments(argv + 1, argv + argc);
     std::string bundle = hostsim::DefaultBundlePath();
     size_t next = 0;
-    while (next < arguments.size() && arguments[next].rfind("--", 0) == 0) {
-        if (arguments[next] == "--help") {
-            Usage(std::cout);
+    while (next < arguments.size() && arguments[next].rfind("-", 0) == 0) {
+        const std::string& option = arguments[next];
+        if (option == "-h" || option == "--help") {
+            hosttool::WriteHelp(std::cout, "");
             return 0;
         }
-        if (arguments[next] == "--bundle" && next + 1 < arguments.size()) {
+        if (option == "--version") {
+            std::cout << hosttool::c_version << "\n";
+            return 0;
+        }
+        if (option == "--bundle") {
+            if (next + 1 >= arguments.size())
+                return Refuse("", "option '--bundle' needs a value");
             bundle = arguments[next + 1];
             next += 2;
             continue;
         }
-        std::cerr << "zovud-host: unknown option '" << arguments[next] << "'\n";
-        return 2;
+        return Refuse("", "unknown option '" + option + "' (try: zovud-host --help)");
     }
-    if (next >= arguments.size()) {
-        std::cerr << "zovud-host: no command given (try: zovud-host list)\n";
-        return 2;
-    }
-    const std::string command = arguments[next];
+    if (next >= arguments.size())
+        return Refuse("", "no command given (try: zovud-host --help)");
+    const std::string name = arguments[next];
     const std::vector<std::string> rest(arguments.begin() + long(next) + 1, arguments.end());
+    if (name == "help") {
+        const std::string topic = rest.empty() ? "" : rest.front();
+        if (rest.size() > 1 || !hosttool::WriteHelp(std::cout, topic))
+            return Refuse(" help", "no command '" + topic + "' (try: zovud-host --help)");
+        return 0;
+    }
+    const Command command = Find(name);
+    if (!command)
+        return Refuse("", "unknown command '" + name + "' (try: zovud-host --help)");
+    if (hosttool::AsksForHelp(rest)) {
+        hosttool::WriteHelp(std::cout, name);
+        return 0;
+    }
     try {
-        if (command == "list")
-            return hosttool::RunList(bundle, rest);
-        if (command == "editor")
-            return hosttool::RunEditor(bundle, rest);
-        if (command == "process")
-            return hosttool::RunProcess(bundle, rest);
-        std::cerr << "zovud-host: unknown command '" << command << "' (try: zovud-host list)\n";
-        return 2;
+        return command(bundle, rest);
+    } catch (const hosttool::UsageError& error) {
+        return Refuse(" " + name, error.what());
     } catch (const std::exception& error) {
-        std::cerr << "zovud-host: " << error.what() << "\n";
+        std::cerr << "zovud-host " << name << ": " << error.what() << "\n";
         return 1;
     }
 }

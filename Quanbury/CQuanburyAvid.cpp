@@ -186,18 +186,9 @@ int32_t CQuanburyAvid::FindTypeIndexBySpec(const ZvTypeSpec& i_spec, int32_t* o_
         SetManufacturerID(c_tapeDelayMaker);
     else if (i_spec.manufacturerID == c_upperCaseMaker)
         SetManufacturerID(c_upperCaseMaker);
-    int32_t index = -1;
-    const int32_t status = CEffectGroupMuSh::FindTypeIndexBySpec(i_spec, &index);
-    if (status != 0)
-        return status;
-    // A type is found only under the code it is published under: the tape
-    // delay's never under 'KLVY', the others' never under 'Klvy'.
-    if (ManufacturerOfProduct(GetType(index)->ProductID()) != i_spec.manufacturerID)
-        return HostErr::kSpecNotFound;
-    if (!o_index)
-        return HostErr::kBadParam;
-    *o_index = index;
-    return 0;
+    // Either code finds any type, so a session saved under the other code
+    // still opens; the library search refuses every other code.
+    return CEffectGroupMuSh::FindTypeIndexBySpec(i_spec, o_index);
 }
 
 int32_t CQuanburyAvid::GetTypeSpec(int32_t i_index, ZvTypeSpec* o_spec)

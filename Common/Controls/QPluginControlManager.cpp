@@ -2,6 +2,8 @@
 
 #include "Common/QPlugIn/QAssert.h"
 
+#include <algorithm>
+
 QPluginControlManager::QPluginControlManager() : m_placeholder(0, "dummy", 0, 1, 0, true) {}
 
 QPluginControlManager::~QPluginControlManager()
@@ -18,7 +20,7 @@ QPluginControlManager::~QPluginControlManager()
 
 bool QPluginControlManager::AddControl(uint32_t i_controlIndex, QPluginControl* i_control)
 {
-    if (i_control == nullptr || i_controlIndex >= c_maxControls)
+    if (i_control == nullptr || i_controlIndex >= c_maxControls || Holds(i_control))
         return false;
     if (i_controlIndex >= m_controls.size())
         m_controls.resize(size_t(i_controlIndex) + 1, &m_placeholder);
@@ -30,6 +32,13 @@ bool QPluginControlManager::AddControl(uint32_t i_controlIndex, QPluginControl* 
     else if (auto* discrete = dynamic_cast<QPluginControl_Discrete*>(i_control))
         m_discreteTable[i_controlIndex] = discrete;
     return true;
+}
+
+bool QPluginControlManager::Holds(const QPluginControl* i_control) const
+{
+    // Each control is deleted once, so it may stand at one index only.
+    return i_control != nullptr && i_control != &m_placeholder &&
+           std::find(m_controls.begin(), m_controls.end(), i_control) != m_controls.end();
 }
 
 QPluginControl* QPluginControlManager::GetControl(uint32_t i_controlIndex) const

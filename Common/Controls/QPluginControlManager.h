@@ -18,9 +18,13 @@ public:
     QPluginControlManager& operator=(const QPluginControlManager&) = delete;
 
     // Adopts the control at the index and answers true. A null control, an
-    // index of 256 or more or an index that already holds a control leaves
-    // the control with the caller and answers false.
+    // index of 256 or more, an index that already holds a control or a
+    // control already held (at this or another index) is not adopted and
+    // answers false; one already held stays the manager's, any other stays
+    // with the caller.
     bool AddControl(uint32_t i_controlIndex, QPluginControl* i_control);
+    // Whether the control was adopted at some index.
+    bool Holds(const QPluginControl* i_control) const;
 
     // The index must be below GetNumControls(); anything else stops the
     // program.

@@ -11,8 +11,9 @@
 #include "HostLibrary/CPluginControl_Discrete.h"
 #include "HostLibrary/CPlugInView.h"
 #include "HostLibrary/CProcessControlView.h"
+#include "HostLibrary/CProcessEditor.h"
+#include "HostLibrary/ChunkChecks.h"
 #include "HostLibrary/ChunkDataParser.h"
-#include "Platform/EditorEvents.h"
 
 namespace {
 
@@ -76,6 +77,17 @@ int32_t HostValueOf(const CPluginControl* i_control, const ChunkDataParser::Entr
     if (i_entry.Type() == ChunkDataParser::e_Double)
         return static_cast<const CPluginControl_Continuous*>(i_control)->ContinuousToLong(i_entry.doubleValue);
     return static_cast<const CPluginControl_Discrete*>(i_control)->DiscreteToLong(int32_t(i_entry.intValue));
+}
+
+// Notes a stored value outside its control's range, which the control clamps.
+void NoteClamp(CEffectProcess& io_process, const CPluginControl* i_control, const ChunkDataParser::Entry& i_entry)
+{
+    if (const auto* continuous = dynamic_cast<const CPluginControl_Continuous*>(i_control))
+        zovud::NoteIfClamped(io_process, i_control->GetID(), i_entry.doubleValue, continuous->GetMin(),
+                             continuous->GetMax());
+    else if (const auto* discrete = dynamic_cast<const CPluginControl_Discrete*>(i_control))
+        zovud::NoteIfClamped(io_process, i_control->GetID(), double(i_entry.intValue), double(discrete->GetMin()),
+                             double(discrete->GetMax()));
 }
 
 } // namespace
@@ -159,18 +171,20 @@ int32_t CKelvoyProcess::SetChunk(uint32_t i_id, const void* i_chunk, uint32_t i_
     if (!i_chunk)
         return HostErr::kBadParam;
 
-    // Everything is checked before anything changes.
+    // Everything is checked before anything changes (HostLibrary/ChunkChecks.h).
     ChunkDataParser stored;
-    if (const int32_t status = stored.ReadChunk(i_chunk, i_available))
-        return status;
+    if (stored.ReadStoredChunk(i_chunk, i_available) != 0)
+        return RefuseChunk(stored.GetReadProblem());
     std::vector<int32_t> values;
     for (int32_t number = 1; number <= m_controlCount; ++number) {
         const CPluginControl* control = GetControl(number);
         SControlKey key;
         int32_t value = 0;
-        if (const ChunkDataParser::Entry* entry = KeyOf(control, &key) ? FindFirst(stored, key) : nullptr) {
-            if (entry->Type() == ChunkDataParser::e_Double && !std::isfinite(entry->doubleValue))
-                return HostErr::kBadParam;
+        if (KeyOf(control, &key)) {
+            const ChunkDataParser::Entry* entry = nullptr;
+            if (const int32_t status = zovud::RequireStoredEntry(*this, stored, control->GetID(), key.type, &entry))
+                return status;
+            NoteClamp(*this, control, *entry);
             value = HostValueOf(control, *entry);
         } else {
             GetControlDefault(number, &value);
@@ -255,17 +269,9 @@ int32_t CKelvoyProcess::CompareChunk(const void* i_chunk, uint32_t i_available, 
 
 void CKelvoyProcess::Idle(uint32_t i_tick)
 {
+    // The editor's animations and hover run on the process idle too.
+    IdleEditorView(i_tick);
     CEffectProcess::CallIdle(i_tick);
-    if (CPlugInView* view = GetEditorView()) {
-        ZvEventRecord event{};
-        event.what = ZV_EVENT_NULL;
-        event.when = zovud::TickCount();
-        zovud::QDPoint mouse;
-        zovud::GetMouse(&mouse);
-        event.h = mouse.h;
-        event.v = mouse.v;
-        view->Idle(event);
-    }
 }
 
 void CKelvoyProcess::SetViewPort(ZvWindowPort* i_port)

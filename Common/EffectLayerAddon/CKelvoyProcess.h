@@ -14,14 +14,14 @@
 // named by the control's four-character ID: continuous controls as 'd'
 // entries with their value, discrete controls as 'l' entries with their step.
 // Saving writes the controls' current values; restoring sets every control,
-// as a user edit, to the value the chunk holds for it (its default when the
-// chunk holds none), so the restore reaches the effect's ApplyControlValue
-// (through the host's automation when its token service is present).
-// Entries the chunk holds for no control are kept and written again with the
-// next save, as is the restored chunk's header. Chunks come from session
-// files: a chunk whose sizes do not fit the bytes handed in, whose body does
-// not parse or whose values are not finite numbers is refused with -7401 and
-// changes nothing.
+// as a user edit, to the value the chunk holds for it, so the restore reaches
+// the effect's ApplyControlValue (through the host's automation when its
+// token service is present). Entries the chunk holds for no control are kept
+// and written again with the next save, as is the restored chunk's header.
+// Chunks come from session files and are checked whole before anything
+// changes (HostLibrary/ChunkChecks.h): a chunk whose header or sizes do not
+// fit, whose body does not parse, whose values are not finite numbers or that
+// lacks a control's value is refused with -7401 and changes nothing.
 #include <cstdint>
 #include <vector>
 

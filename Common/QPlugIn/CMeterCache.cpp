@@ -30,6 +30,16 @@ bool CMeterCache::IsReductionMeter(int32_t i_meter) const
     return i_meter >= 0 && i_meter < c_maxMeters && m_reductionFlags[i_meter].load(std::memory_order_relaxed);
 }
 
+void CMeterCache::DeclareReductionMeter(int32_t i_meter)
+{
+    if (!IsActive(i_meter))
+        return;
+    m_reductionFlags[i_meter].store(true, std::memory_order_release);
+    m_readerReduction[i_meter] = true;
+    m_heldValues[i_meter] = -1.0f;
+    m_blockPeaks[i_meter] = -1.0f;
+}
+
 void CMeterCache::Setup(int32_t i_count, int32_t i_sampleRate, bool i_longHistory)
 {
     const int32_t count = std::clamp(i_count, int32_t(0), c_maxMeters);
@@ -75,8 +85,11 @@ void CMeterCache::ComputeDecays()
 void CMeterCache::ClearMeters()
 {
     for (int32_t i = 0; i < c_maxMeters; ++i) {
-        m_blockPeaks[i] = 0.0f;
-        m_heldValues[i] = 0.0f;
+        // A gain-reduction meter rests at "no reduction" (-1.0 held), not at
+        // 0.0, which would read as the deepest reduction.
+        const bool reduction = m_readerReduction[i];
+        m_blockPeaks[i] = reduction ? -1.0f : 0.0f;
+        m_heldValues[i] = reduction ? -1.0f : 0.0f;
         m_readPositions[i] = 0;
         if (m_rings[i]) {
             for (int32_t k = 0; k < m_historyLength; ++k)

@@ -45,6 +45,11 @@ public:
     float GetDecay() const { return m_decay.load(std::memory_order_relaxed); }
     float GetReductionDecay() const { return m_reductionDecay.load(std::memory_order_relaxed); }
     bool IsReductionMeter(int32_t i_meter) const;
+    // Marks a meter as a gain-reduction meter before any reading: until the
+    // first block arrives it reads 1.0 (no reduction), as it does again after
+    // Setup or Reset, instead of 0.0, which on such a meter means the deepest
+    // reduction. Call it after Setup, outside the render path.
+    void DeclareReductionMeter(int32_t i_meter);
 
 protected:
     // The block peak in progress of a meter, for writers that fold many

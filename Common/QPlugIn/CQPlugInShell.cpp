@@ -53,12 +53,21 @@ bool CQPlugInShell::AddControl(int32_t i_controlIndex, QPluginControl* i_control
         return false;
     if (i_publish)
         i_control->SetHidden(false);
-    if (i_controlIndex >= 0 && m_controls.AddControl(uint32_t(i_controlIndex), i_control))
+    // One owner per control: the manager for an adopted one (added again, it
+    // stays where it is), the shell for a refused one (refused again, it is
+    // still deleted once).
+    if (m_controls.Holds(i_control))
+        return false;
+    const auto refused = std::find_if(m_refused.begin(), m_refused.end(),
+                                      [&](const std::unique_ptr<QPluginControl>& c) { return c.get() == i_control; });
+    if (i_controlIndex >= 0 && m_controls.AddControl(uint32_t(i_controlIndex), i_control)) {
+        if (refused != m_refused.end()) {
+            refused->release();
+            m_refused.erase(refused);
+        }
         return true;
-    // The same control refused twice must still be deleted once.
-    const bool known = std::any_of(m_refused.begin(), m_refused.end(),
-                                   [&](const std::unique_ptr<QPluginControl>& c) { return c.get() == i_control; });
-    if (!known)
+    }
+    if (refused == m_refused.end())
         m_refused.emplace_back(i_control);
     return false;
 }

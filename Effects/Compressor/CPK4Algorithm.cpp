@@ -1,5 +1,6 @@
 #include "Effects/Compressor/CPK4Algorithm.h"
 
+#include "Common/DSP/DspFiniteInput.h"
 #include "Common/DSP/DspFixedPoint.h"
 #include "Common/QPlugIn/QPlugInMath.h"
 
@@ -271,8 +272,8 @@ void CPK4Algorithm::ProcessStereo(float** i_in, float** i_out, int32_t i_frames,
         const float dryL = prevL, dryR = prevR;
         const float aL = g * dryL;
         const float aR = g * dryR;
-        prevL = inL[i];
-        prevR = inR[i];
+        prevL = DspFiniteInput(inL[i]);
+        prevR = DspFiniteInput(inR[i]);
         minGain = std::min(minGain, g);
 
         const float t = float(mix * Run(lp, X));
@@ -291,8 +292,8 @@ void CPK4Algorithm::ProcessStereo(float** i_in, float** i_out, int32_t i_frames,
 
         // The detector for the next frame; only the upper side of its input
         // is limited.
-        const float qL = std::min(1.0f, detL[i]);
-        const float qR = std::min(1.0f, detR[i]);
+        const float qL = std::min(1.0f, DspFiniteInput(detL[i]));
+        const float qR = std::min(1.0f, DspFiniteInput(detR[i]));
         const double s = double(qL + qR) * 0.5;
         const double h = Run(hp, s);
         const double v = std::min(1.0, double(std::fabs(float(h) * g)));
@@ -376,7 +377,7 @@ void CPK4Algorithm::ProcessMono(float** i_in, float** i_out, int32_t i_frames, i
 
         const float dry = prev;
         const float aL = g * dry;
-        prev = in[i];
+        prev = DspFiniteInput(in[i]);
         minGain = std::min(minGain, g);
 
         const float t = float(mix * Run(lp, X));
@@ -389,7 +390,7 @@ void CPK4Algorithm::ProcessMono(float** i_in, float** i_out, int32_t i_frames, i
         const float y = ClampOutput(float(double(float(blend * hL + (1.0 - blend) * double(dry))) * gain));
         peak = std::max(peak, std::fabs(y));
 
-        const double s = double(std::min(1.0f, det[i]));
+        const double s = double(std::min(1.0f, DspFiniteInput(det[i])));
         const double h = Run(hp, s);
         const double v = std::min(1.0, double(std::fabs(float(h) * g)));
         d = halfK * v;
@@ -426,7 +427,7 @@ void CPK4Algorithm::ProcessListen(float** i_in, float** i_out, int32_t i_frames,
     float* last = i_out[channels - 1];
     float peak = 0.0f;
     for (int32_t i = 0; i < i_frames; ++i) {
-        const float x = source[i];
+        const float x = DspFiniteInput(source[i]);
         first[i] = x;
         last[i] = x;
         peak = std::max(peak, std::fabs(x));
@@ -446,7 +447,7 @@ void CPK4Algorithm::BypassMono(float** i_in, float** i_out, int32_t i_frames, in
     float prev = m_prevL;
     float peak = 0.0f;
     for (int32_t i = 0; i < i_frames; ++i) {
-        const float x = in[i];
+        const float x = DspFiniteInput(in[i]);
         out[i] = prev;
         prev = x;
         peak = std::max(peak, std::fabs(x));
@@ -466,8 +467,8 @@ void CPK4Algorithm::BypassStereo(float** i_in, float** i_out, int32_t i_frames, 
     float prevL = m_prevL, prevR = m_prevR;
     float peakL = 0.0f, peakR = 0.0f;
     for (int32_t i = 0; i < i_frames; ++i) {
-        const float xL = inL[i];
-        const float xR = inR[i];
+        const float xL = DspFiniteInput(inL[i]);
+        const float xR = DspFiniteInput(inR[i]);
         outL[i] = prevL;
         outR[i] = prevR;
         prevL = xL;

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "HostLibrary/CDAEError.h"
 #include "HostLibrary/ShowErrorAlert.h"
 
 namespace {
@@ -108,6 +109,18 @@ int32_t CPK4MuSh::InitializeDSP()
     ResetMeters();
     std::fprintf(stderr, "MUSH: %s\n", __TIME__);
     PushAllControls();
+    return 0;
+}
+
+int32_t CPK4MuSh::RequestDSPConnection(const int32_t* i_hostRecord)
+{
+    if (!i_hostRecord)
+        throw CDAEError(HostErr::kBadParam);
+    // The library's record, but the compressor's program takes word 17 as
+    // it stands and reads no fifth routing word.
+    const int32_t words[c_connectionWords] = {i_hostRecord[23], i_hostRecord[22], i_hostRecord[17], i_hostRecord[0],
+                                              i_hostRecord[1],  i_hostRecord[2],  i_hostRecord[3],  0};
+    PostDSPRequest133(words);
     return 0;
 }
 

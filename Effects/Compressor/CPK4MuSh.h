@@ -38,6 +38,9 @@ public:
     // follower entries, resets the meters, traces "MUSH: " with the build's
     // time of day and pushes every control, whose setters fill the rest.
     int32_t InitializeDSP() override;
+    // Posts the connection record (kind 133): the host record's words 23,
+    // 22, 17, 0, 1, 2, 3, then 0.
+    int32_t RequestDSPConnection(const int32_t* i_hostRecord) override;
     // The library's meter reset.
     int32_t ResetMeters() override;
     // Meter 0 from the reduction word, the output meters from the peak

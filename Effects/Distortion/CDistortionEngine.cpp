@@ -1,5 +1,6 @@
 #include "Effects/Distortion/CDistortionEngine.h"
 
+#include "Common/DSP/DspFiniteInput.h"
 #include "Common/QPlugIn/CDenormalScope.h"
 #include "Common/QPlugIn/QPlugInMath.h"
 
@@ -106,9 +107,9 @@ void CDistortionEngine::Run(const float* i_in, float* o_out, int32_t i_frames)
     for (int32_t n = 0; n < i_frames; ++n) {
         m_driveGain += (p.m_driveTarget - m_driveGain) * m_glide;
         m_level += (p.m_levelTarget - m_level) * m_glide;
-        // A sample that is not a number (or infinite) would poison every
-        // filter state for good; it enters as silence.
-        const double x = std::isfinite(i_in[n]) ? double(i_in[n]) : 0.0;
+        // A sample that is not finite would poison every filter state for
+        // good; NaN enters as silence, an infinity as full scale.
+        const double x = DspFiniteInput(i_in[n]);
         const double o = t_lowRate ? m_resampler.LowRateSample(x, stage) : m_resampler.HighRateSample(x, stage);
         const float out = float(Clamp1(o * m_level));
         o_out[n] = out;

@@ -1,5 +1,6 @@
 #include "Effects/Equaliser/CNB7Algorithm.h"
 
+#include "Common/DSP/DspFiniteInput.h"
 #include "Common/QPlugIn/QPlugInMath.h"
 #include "Common/XPlatform/XTime.h"
 
@@ -141,7 +142,7 @@ void CNB7Algorithm::Process(float** i_in, float** i_out, int32_t i_frames, int32
         double g = m_smoothedLow[ch];
         float peak = PeakSlot(ch);
         for (int32_t i = 0; i < i_frames; ++i) {
-            const double x = std::clamp(double(in[i]), -1.0, 1.0);
+            const double x = std::clamp(double(DspFiniteInput(in[i])), -1.0, 1.0);
             low = low + f * band;
             const double e = k * low + band - x;
             band = band + c * e;

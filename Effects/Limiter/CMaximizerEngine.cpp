@@ -1,5 +1,6 @@
 #include "Effects/Limiter/CMaximizerEngine.h"
 
+#include "Common/DSP/DspFiniteInput.h"
 #include "Common/QPlugIn/CDenormalScope.h"
 #include "Common/QPlugIn/QPlugInMath.h"
 
@@ -13,11 +14,7 @@ constexpr auto c_relaxed = std::memory_order_relaxed;
 // The input clamp; a sample that is not a number enters as silence.
 float ClampInput(float i_v)
 {
-    if (i_v > 1.0f)
-        return 1.0f;
-    if (i_v < -1.0f)
-        return -1.0f;
-    return i_v == i_v ? i_v : 0.0f;
+    return std::clamp(DspFiniteInput(i_v), -1.0f, 1.0f);
 }
 
 void Follow(float i_x, float& io_e, float i_attack, float i_release)

@@ -1,5 +1,6 @@
 #include "Effects/TapeDelay/CTapeDelayEngine.h"
 
+#include "Common/DSP/DspFiniteInput.h"
 #include "Common/QPlugIn/CDenormalScope.h"
 #include "Common/QPlugIn/QPlugInMath.h"
 
@@ -278,7 +279,7 @@ void CTapeDelayEngine::Process(const float* const* i_in, float* const* o_out, in
     const double highestRead = double(L - 1) * 512.0;
 
     for (int32_t i = 0; i < i_frames; ++i) {
-        const double x = in[i];
+        const double x = DspFiniteInput(in[i]);
 
         m_wet += (wetT - m_wet) * sp;
         m_dry += (dryT - m_dry) * sp;

@@ -1,5 +1,6 @@
 #include "Effects/TapeSaturation/CTapeToneEngine.h"
 
+#include "Common/DSP/DspFiniteInput.h"
 #include "Common/QPlugIn/CDenormalScope.h"
 #include "Common/QPlugIn/QPlugInMath.h"
 
@@ -74,8 +75,7 @@ void CTapeToneEngine::ProcessSamples(const float* const* i_in, float* const* o_o
         for (int32_t n = 0; n < i_frames; ++n) {
             // The input clip; a sample that is not a number enters as
             // silence rather than poisoning the filter for good.
-            const double x = in[n];
-            const double xc = x == x ? Clamp1(x) : 0.0;
+            const double xc = Clamp1(DspFiniteInput(in[n]));
             low += f * band;
             const double h = low * k + band - xc;
             band += h * c;

@@ -2,22 +2,12 @@
 
 #include <memory>
 
-#include "HostABI/DSPCardQueries.h"
 #include "HostABI/FourCC.h"
+#include "HostLibrary/AudioSuiteHost.h"
 #include "HostLibrary/CEffectTypeAS.h"
-#include "Platform/HostServices.h"
+#include "PQM/Source/CKBXAudioSuite.h"
 
 using zovud::FourCC;
-
-namespace {
-
-bool HostHasExcludingCard()
-{
-    const auto count = zovud::FindHostService<ZvCountDSPCardsOfTypeFn>(ZV_SERVICE_COUNT_DSP_CARDS_OF_TYPE);
-    return count && count(zovud::HostContext(), CKBXAvid::c_excludingCardType) > 0;
-}
-
-} // namespace
 
 CKBXAvid::CKBXAvid()
 {
@@ -29,7 +19,7 @@ CKBXAvid::CKBXAvid()
 
 int32_t CKBXAvid::CreateEffectTypes()
 {
-    if (HostHasExcludingCard())
+    if (HostHasDSPCardType(c_excludingCardType))
         return 0;
     auto type = std::make_unique<CEffectTypeAS>(FourCC("piA1"), FourCC("qkbx"), 2048);
     type->DefineTypeName("Kelvoy HPX");
@@ -38,7 +28,11 @@ int32_t CKBXAvid::CreateEffectTypes()
     type->AddGestalt(45);
     type->AddGestalt(46);
     type->DefineStemChannels(2, 2);
-    // Process factory (CKBXAvid::CreateProcess, making the tool's AudioSuite
-    // process) joins with that process.
+    type->DefineProcessFactory(&CKBXAvid::CreateProcess);
     return AddType(type.release());
+}
+
+CEffectProcess* CKBXAvid::CreateProcess()
+{
+    return new CKBXAudioSuite();
 }

@@ -14,4 +14,6 @@ public:
     // Defines the tool's type and answers the add-type result; defines nothing
     // (and answers 0) when the host reports a DSP card of type 30.
     int32_t CreateEffectTypes() override;
+    // The type's process factory: a new drum tool process.
+    static CEffectProcess* CreateProcess();
 };

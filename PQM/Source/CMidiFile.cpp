@@ -55,10 +55,11 @@ STrackRecord TempoRecord(uint32_t i_tick, uint32_t i_microsecondsPerQuarter)
 
 }  // namespace
 
-CMidiFile::CMidiFile() : CMidiTempoMap(0), CXFile(), m_division(c_division), m_startTick(0) {}
+CMidiFile::CMidiFile() : CMidiTempoMap(0), CXFile(), m_division(c_division), m_startTick(c_midiMaxPosition) {}
 
 CMidiFile::CMidiFile(uint32_t i_sampleRate, const std::string& i_path, uint32_t i_mode)
-    : CMidiTempoMap(i_sampleRate), CXFile(), m_division(c_division), m_startTick(0), m_destination(i_path)
+    : CMidiTempoMap(i_sampleRate), CXFile(), m_division(c_division), m_startTick(c_midiMaxPosition),
+      m_destination(i_path)
 {
     if (!(i_mode & e_write)) {
         m_error = "The MIDI file \"" + i_path + "\" was not opened for writing.";
@@ -203,7 +204,7 @@ std::vector<uint8_t> CMidiFile::BuildTrack() const
     records.push_back(STrackRecord{lastTick, 3, {0xFF, 0x2F, 0x00, 0, 0, 0}});
 
     std::vector<uint8_t> out;
-    int64_t previous = m_startTick;
+    int64_t previous = m_startTick == c_midiMaxPosition ? 0 : m_startTick;
     for (const STrackRecord& r : records) {
         int64_t delta = std::max<int64_t>(int64_t(r.m_tick) - previous, 0);
         while (delta > int64_t(c_maxDelta)) {

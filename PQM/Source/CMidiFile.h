@@ -10,6 +10,7 @@
 #include "PQM/Source/CMidiTempoMap.h"
 
 #include <cstdint>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,9 @@ struct SMidiFileEvent {
 class CMidiFile : public CMidiTempoMap, public CXFile {
 public:
     static constexpr int32_t c_division = 32767;  // ticks per quarter note
+    // The start position of a file that has none of its own: the first
+    // delta time then counts from tick 0.
+    static constexpr int64_t c_midiMaxPosition = std::numeric_limits<int64_t>::max();
 
     CMidiFile();
     // Opens for writing when i_mode asks for it (e_write); binary is implied.
@@ -60,6 +64,8 @@ private:
 
     std::vector<SMidiFileEvent> m_events;
     int32_t m_division;
+    // Tick from which the first delta time is measured; c_midiMaxPosition
+    // until a start is set.
     int64_t m_startTick;
     std::string m_destination;
     std::string m_tempPath;

@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "Platform/BundleResourceNames.h"
+#include "Resources/Generator/EditorBackgrounds.h"
 #include "Resources/Generator/FilmstripEncoder.h"
 #include "Resources/Generator/LegacyArt.h"
 
@@ -237,71 +238,6 @@ void DrawNeedle(cairo_t* cr, int w, int h, double t)
     cairo_move_to(cr, px + std::cos(a) * (reach - 36.0), py + std::sin(a) * (reach - 36.0));
     cairo_line_to(cr, px + std::cos(a) * (reach + 1.0), py + std::sin(a) * (reach + 1.0));
     cairo_stroke(cr);
-}
-
-// Places where the editors put their controls, so the backgrounds can label them.
-struct Spot {
-    double x, y, w, h;
-    double CentreX() const { return x + w / 2; }
-};
-
-void Title(cairo_t* cr, const std::string& i_text, double i_x, double i_y)
-{
-    CentredText(cr, i_text, i_x, i_y, 11.0, c_label);
-}
-
-void DrawNb7Background(cairo_t* cr)
-{
-    const int w = 440;
-    const int h = 136;
-    FillAll(cr, c_panel);
-    cairo_set_line_width(cr, 2.0);
-    SetColour(cr, c_panelLight);
-    cairo_rectangle(cr, 2, 2, w - 4, h - 4);
-    cairo_stroke(cr);
-    Title(cr, "KELVOY  nb7  EQ", 202.0, 16.0);
-    const Spot knobs[3] = {{43, 40, 80, 65}, {163, 40, 79, 65}, {282, 40, 81, 65}};
-    const char* const names[3] = {"BASS", "MID", "TREBLE"};
-    for (int i = 0; i < 3; ++i) {
-        const Spot& k = knobs[i];
-        CentredText(cr, names[i], k.CentreX(), 121.0, 10.0, c_label);
-        CentredText(cr, "-20", k.x + 8.0, k.y + k.h + 3.0, 7.0, c_dimLabel);
-        CentredText(cr, "+20", k.x + k.w - 8.0, k.y + k.h + 3.0, 7.0, c_dimLabel);
-        CentredText(cr, "0", k.CentreX(), k.y - 5.0, 7.0, c_dimLabel);
-    }
-    // The meter's scale, one label per segment of the meter strip.
-    const Spot meter{375, 17, 24, 98};
-    const std::vector<double> ticks = {-30, -20, -10, -7, -5, -3, -1};
-    const double pitch = (meter.h - 6.0 + 2.0) / double(ticks.size());
-    for (size_t i = 0; i < ticks.size(); ++i) {
-        const double centre = meter.y + meter.h - 3.0 - i * pitch - (pitch - 2.0) / 2.0;
-        CentredText(cr, std::to_string(int(-ticks[i])), meter.x - 8.0, centre, 7.0, c_dimLabel);
-    }
-    CentredText(cr, "OUT", meter.CentreX(), 124.0, 8.0, c_label);
-}
-
-void DrawPk4Panel(cairo_t* cr)
-{
-    const int w = 481;
-    const int h = 300;
-    FillAll(cr, c_panel);
-    cairo_set_line_width(cr, 2.0);
-    SetColour(cr, c_panelLight);
-    cairo_rectangle(cr, 2, 2, w - 4, h - 4);
-    cairo_stroke(cr);
-    Title(cr, "KELVOY  PK4  COMPRESSOR", 240.0, 16.0);
-    CentredText(cr, "COMPRESS", 160.0, 147.0, 9.0, c_label);
-    CentredText(cr, "OUTPUT", 347.0, 146.0, 9.0, c_label);
-    CentredText(cr, "BLEND", 344.0, 129.0, 8.0, c_label);
-    CentredText(cr, "SIDECHAIN", 142.0, 275.0, 8.0, c_dimLabel);
-    CentredText(cr, "LISTEN", 349.0, 275.0, 8.0, c_dimLabel);
-    CentredText(cr, "GAIN REDUCTION", 242.0, 99.0, 8.0, c_dimLabel);
-    CentredText(cr, "L", 226.5, 291.0, 8.0, c_dimLabel);
-    CentredText(cr, "R", 255.5, 291.0, 8.0, c_dimLabel);
-    // A bezel around the needle's face.
-    cairo_set_source_rgb(cr, 0.06, 0.06, 0.07);
-    cairo_rectangle(cr, 189, 48, 106, 45);
-    cairo_fill(cr);
 }
 
 const std::vector<double>& Pk4MeterTicks()

@@ -109,9 +109,12 @@ void RoundedRect(cairo_t* i_cr, double i_x, double i_y, double i_w, double i_h, 
     cairo_close_path(i_cr);
 }
 
-void CentredText(cairo_t* i_cr, const std::string& i_text, double i_x, double i_y, double i_size, const Rgb& i_colour)
+namespace {
+
+// The label face at the size, unhinted so that measuring and drawing agree
+// on every machine.
+void UseLabelFont(cairo_t* i_cr, double i_size)
 {
-    cairo_save(i_cr);
     cairo_set_font_face(i_cr, LabelFace());
     cairo_set_font_size(i_cr, i_size);
     cairo_font_options_t* options = cairo_font_options_create();
@@ -120,6 +123,26 @@ void CentredText(cairo_t* i_cr, const std::string& i_text, double i_x, double i_
     cairo_font_options_set_antialias(options, CAIRO_ANTIALIAS_GRAY);
     cairo_set_font_options(i_cr, options);
     cairo_font_options_destroy(options);
+}
+
+} // namespace
+
+TextInk MeasureText(const std::string& i_text, double i_size)
+{
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 1, 1);
+    cairo_t* cr = cairo_create(surface);
+    UseLabelFont(cr, i_size);
+    cairo_text_extents_t extents;
+    cairo_text_extents(cr, i_text.c_str(), &extents);
+    cairo_destroy(cr);
+    cairo_surface_destroy(surface);
+    return TextInk{extents.width, extents.height};
+}
+
+void CentredText(cairo_t* i_cr, const std::string& i_text, double i_x, double i_y, double i_size, const Rgb& i_colour)
+{
+    cairo_save(i_cr);
+    UseLabelFont(i_cr, i_size);
     cairo_text_extents_t extents;
     cairo_text_extents(i_cr, i_text.c_str(), &extents);
     cairo_move_to(i_cr, i_x - extents.width / 2 - extents.x_bearing, i_y - extents.height / 2 - extents.y_bearing);

@@ -46,6 +46,11 @@ Rgb Mix(const Rgb& i_a, const Rgb& i_b, double i_t);
 void SetColour(cairo_t* i_cr, const Rgb& i_colour, double i_alpha = 1.0);
 void FillAll(cairo_t* i_cr, const Rgb& i_colour);
 void RoundedRect(cairo_t* i_cr, double i_x, double i_y, double i_w, double i_h, double i_radius);
+// The size of a text's ink in the label face at the size.
+struct TextInk {
+    double width, height;
+};
+TextInk MeasureText(const std::string& i_text, double i_size);
 // Text centred on (x, y) in the bold sans label face at the size.
 void CentredText(cairo_t* i_cr, const std::string& i_text, double i_x, double i_y, double i_size, const Rgb& i_colour);
 

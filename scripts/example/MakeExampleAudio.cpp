@@ -1,51 +1,172 @@
-// Writes the demo's example audio: a few seconds of mono 44.1 kHz float WAV
-// with a bass, a middle and a high tone over soft noise, faded in and out,
-// so that each band of an equaliser has something to change.
+// The demo's example audio, and its before/after table.
 //   make-example-audio OUT.wav
+//     eight seconds of mono 44.1 kHz float WAV: loud and quiet passages in
+//     turn (two seconds each), each holding a tone inside every band of the
+//     equaliser (150 Hz, 2 kHz, 10 kHz) over soft noise.
+//   make-example-audio compare BEFORE.wav AFTER.wav [--bands] [--passages]
+//     peak and RMS of both files; --bands adds the level of each tone,
+//     --passages the RMS of the loud and of the quiet passages.
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <numbers>
 #include <random>
 #include <sndfile.h>
+#include <string>
 #include <vector>
 
-int main(int argc, char** argv)
+namespace {
+
+constexpr int c_rate = 44100;
+constexpr double c_passageSeconds = 2.0;
+constexpr int c_passages = 4;
+constexpr double c_tones[] = {150.0, 2000.0, 10000.0};
+constexpr double c_loud = 0.2;    // each tone's amplitude in a loud passage
+constexpr double c_quiet = 0.02;  // and in a quiet one
+
+bool Loud(size_t i_frame)
 {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: make-example-audio OUT.wav\n");
-        return 2;
-    }
-    const int rate = 44100;
-    const size_t frames = size_t(rate) * 4;
+    return (size_t(double(i_frame) / (c_passageSeconds * c_rate)) % 2) == 0;
+}
+
+int Make(const char* i_path)
+{
+    const size_t frames = size_t(c_passageSeconds * c_rate) * c_passages;
     std::mt19937 random(7);
     std::normal_distribution<double> noise(0.0, 1.0);
     std::vector<float> samples(frames);
-    double pink = 0.0;
     for (size_t i = 0; i < frames; ++i) {
-        const double t = double(i) / rate;
-        // One-pole filtered noise leans toward the low end like speech and music do.
-        pink = 0.97 * pink + 0.03 * noise(random);
-        const double tones = 0.10 * std::sin(2.0 * std::numbers::pi * 110.0 * t) +
-                             0.08 * std::sin(2.0 * std::numbers::pi * 880.0 * t) +
-                             0.05 * std::sin(2.0 * std::numbers::pi * 6000.0 * t);
-        const double fade = std::min({1.0, t / 0.05, (double(frames - i) / rate) / 0.05});
-        samples[i] = float(fade * (tones + 0.12 * pink + 0.01 * noise(random)));
+        const double t = double(i) / c_rate;
+        const double level = Loud(i) ? c_loud : c_quiet;
+        double tones = 0.0;
+        for (const double frequency : c_tones)
+            tones += std::sin(2.0 * std::numbers::pi * frequency * t);
+        // Short fades at the ends, so the file starts and stops without a click.
+        const double fade = std::min({1.0, t / 0.01, (double(frames - i) / c_rate) / 0.01});
+        samples[i] = float(fade * (level * tones / 3.0 * 2.0 + 0.003 * noise(random)));
     }
     SF_INFO info{};
     info.channels = 1;
-    info.samplerate = rate;
+    info.samplerate = c_rate;
     info.format = SF_FORMAT_WAV | SF_FORMAT_FLOAT;
-    SNDFILE* file = sf_open(argv[1], SFM_WRITE, &info);
+    SNDFILE* file = sf_open(i_path, SFM_WRITE, &info);
     if (!file) {
-        std::fprintf(stderr, "make-example-audio: cannot write '%s': %s\n", argv[1], sf_strerror(nullptr));
+        std::fprintf(stderr, "make-example-audio: cannot write '%s': %s\n", i_path, sf_strerror(nullptr));
         return 1;
     }
     const bool ok = sf_writef_float(file, samples.data(), sf_count_t(frames)) == sf_count_t(frames);
     sf_close(file);
     if (!ok) {
-        std::fprintf(stderr, "make-example-audio: writing '%s' failed\n", argv[1]);
+        std::fprintf(stderr, "make-example-audio: writing '%s' failed\n", i_path);
         return 1;
     }
     return 0;
+}
+
+bool Read(const char* i_path, std::vector<float>& o_samples)
+{
+    SF_INFO info{};
+    SNDFILE* file = sf_open(i_path, SFM_READ, &info);
+    if (!file) {
+        std::fprintf(stderr, "make-example-audio: cannot read '%s': %s\n", i_path, sf_strerror(nullptr));
+        return false;
+    }
+    // The first channel is the one the table speaks of.
+    std::vector<float> frames(size_t(info.frames) * size_t(info.channels));
+    sf_readf_float(file, frames.data(), info.frames);
+    sf_close(file);
+    o_samples.resize(size_t(info.frames));
+    for (size_t i = 0; i < o_samples.size(); ++i)
+        o_samples[i] = frames[i * size_t(info.channels)];
+    return true;
+}
+
+std::string Decibels(double i_level)
+{
+    if (i_level <= 1e-9)
+        return "-inf dB";
+    char text[32];
+    std::snprintf(text, sizeof text, "%.1f dB", 20.0 * std::log10(i_level));
+    return text;
+}
+
+double Peak(const std::vector<float>& i_samples)
+{
+    double peak = 0.0;
+    for (const float x : i_samples)
+        peak = std::max(peak, double(std::fabs(x)));
+    return peak;
+}
+
+// RMS over the frames i_keep chooses.
+template <typename Keep>
+double Rms(const std::vector<float>& i_samples, Keep i_keep)
+{
+    double sum = 0.0;
+    size_t count = 0;
+    for (size_t i = 0; i < i_samples.size(); ++i)
+        if (i_keep(i)) {
+            sum += double(i_samples[i]) * double(i_samples[i]);
+            ++count;
+        }
+    return count ? std::sqrt(sum / double(count)) : 0.0;
+}
+
+// The amplitude of one frequency over the whole file (a single-bin DFT).
+double ToneLevel(const std::vector<float>& i_samples, double i_frequency)
+{
+    double re = 0.0, im = 0.0;
+    const double step = 2.0 * std::numbers::pi * i_frequency / c_rate;
+    for (size_t i = 0; i < i_samples.size(); ++i) {
+        re += i_samples[i] * std::cos(step * double(i));
+        im -= i_samples[i] * std::sin(step * double(i));
+    }
+    return 2.0 * std::hypot(re, im) / double(std::max<size_t>(i_samples.size(), 1));
+}
+
+int Compare(int argc, char** argv)
+{
+    std::vector<float> before, after;
+    if (argc < 4 || !Read(argv[2], before) || !Read(argv[3], after))
+        return argc < 4 ? 2 : 1;
+    bool bands = false, passages = false;
+    for (int i = 4; i < argc; ++i) {
+        bands = bands || std::strcmp(argv[i], "--bands") == 0;
+        passages = passages || std::strcmp(argv[i], "--passages") == 0;
+    }
+    auto row = [](const std::string& i_name, double i_before, double i_after) {
+        std::printf("  %-16s %10s %10s\n", i_name.c_str(), Decibels(i_before).c_str(), Decibels(i_after).c_str());
+    };
+    std::printf("  %-16s %10s %10s\n", "", "before", "after");
+    row("peak", Peak(before), Peak(after));
+    auto all = [](size_t) { return true; };
+    row("RMS", Rms(before, all), Rms(after, all));
+    if (passages) {
+        auto loud = [](size_t i) { return Loud(i); };
+        auto quiet = [](size_t i) { return !Loud(i); };
+        row("loud passages", Rms(before, loud), Rms(after, loud));
+        row("quiet passages", Rms(before, quiet), Rms(after, quiet));
+    }
+    if (bands)
+        for (const double frequency : c_tones) {
+            char name[32];
+            std::snprintf(name, sizeof name, "tone %g Hz", frequency);
+            row(name, ToneLevel(before, frequency), ToneLevel(after, frequency));
+        }
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc >= 2 && std::strcmp(argv[1], "compare") == 0)
+        return Compare(argc, argv);
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: make-example-audio OUT.wav\n"
+                             "       make-example-audio compare BEFORE.wav AFTER.wav [--bands] [--passages]\n");
+        return 2;
+    }
+    return Make(argv[1]);
 }

@@ -120,8 +120,13 @@ TEST_F(LoadedHost, SpecSearchThroughTheBundle)
         EXPECT_EQ(host.FindTypeIndexBySpec({type.manufacturerID, type.productID, type.typeID}, &index), 0);
         EXPECT_EQ(index, type.index);
     }
+    // The tape delay under either maker code, as sessions may have saved it.
+    for (const uint32_t maker : {Klvy, KLVY}) {
+        int32_t index = -1;
+        ASSERT_EQ(host.FindTypeIndexBySpec({maker, FourCC("wqX3"), FourCC("wqR1")}, &index), 0);
+        EXPECT_EQ(host.Types().at(size_t(index)).typeID, FourCC("wqR1"));
+    }
     int32_t index = -1;
-    EXPECT_EQ(host.FindTypeIndexBySpec({KLVY, FourCC("wqX3"), FourCC("wqR1")}, &index), -7055);
     EXPECT_EQ(host.FindTypeIndexBySpec({FourCC("ACME"), FourCC("3beq"), FourCC("eqAS")}, &index), -7055);
     EXPECT_EQ(host.FindTypeIndexBySpec({KLVY, FourCC("jq11"), FourCC("qj1M")}, &index), -7055);
 }

@@ -208,6 +208,45 @@ TEST_F(Compressor, DraggingTheEditorsCompressKnobChangesTheControl)
     EXPECT_NE(pixels, after) << "the knob shows its new value";
 }
 
+// Where the red needle is on the gain-reduction face: the mean column of
+// its pixels (the face spans columns 191 to 292; "0" is on the right, "30"
+// on the left), or -1 when no needle is seen.
+double NeedleColumn(hostsim::EditorWindow& io_window)
+{
+    double sum = 0.0;
+    int count = 0;
+    for (int32_t y = 50; y < 91; ++y)
+        for (int32_t x = 191; x < 293; ++x) {
+            const uint32_t p = io_window.Pixel(x, y);
+            const int r = int((p >> 16) & 0xFF), g = int((p >> 8) & 0xFF), b = int(p & 0xFF);
+            if (r > 140 && g < 90 && b < 90) {
+                sum += x;
+                ++count;
+            }
+        }
+    return count > 0 ? sum / count : -1.0;
+}
+
+TEST_F(Compressor, TheNeedleRestsAtNoReductionUntilAudioPlays)
+{
+    auto instance = Make();
+    Set(*instance, "Compress", "8");
+    hostsim::EditorWindow window(host, *instance);
+    window.Idle(10);
+    const double resting = NeedleColumn(window);
+    ASSERT_GT(resting, 0.0) << "the needle is drawn";
+    EXPECT_GT(resting, 262.0) << "before any audio the needle points at 0 on the right";
+    // The host's meter read agrees: no reduction.
+    EXPECT_EQ(instance->ReadMeters()[0], int32_t(c_fullMeter));
+
+    hostsim::Channels out;
+    ASSERT_EQ(hostsim::RenderSignal(*instance, {Sine(0.9, 440.0, size_t(c_rate))}, out, 512), 0);
+    window.Idle(2);
+    const double reducing = NeedleColumn(window);
+    ASSERT_GT(reducing, 0.0);
+    EXPECT_LT(reducing, resting - 15.0) << "with reduction the needle swings toward 30";
+}
+
 TEST_F(Compressor, TheSideChainButtonsAppearWhenTheHostConnectsASideChain)
 {
     auto instance = Make();
@@ -227,6 +266,23 @@ TEST_F(Compressor, TheSideChainButtonsAppearWhenTheHostConnectsASideChain)
     ASSERT_EQ(instance->SetSideChain(false), 0);
     window.Idle(30);
     EXPECT_EQ(area(), hidden);
+}
+
+TEST_F(Compressor, ACardInstancePostsItsConnectionRecordOnceConnected)
+{
+    auto instance = Make(c_cardType);
+    hostsim::DSPCard card(*instance);
+    testing::internal::CaptureStderr();
+    card.Place(1);
+    testing::internal::GetCapturedStderr();
+    // The library's record but word 17 unscaled and no fifth routing word.
+    const std::vector<int32_t> host = hostsim::DSPCard::HostConnectionRecord(1);
+    EXPECT_EQ(card.ConnectionRecord(),
+              (std::vector<int32_t>{host[23], host[22], host[17], host[0], host[1], host[2], host[3], 0}));
+    card.Remove();
+    EXPECT_TRUE(card.ConnectionRecord().empty());
+    auto hostCPU = Make();
+    EXPECT_THROW(hostsim::DSPCard(*hostCPU).ConnectionRecord(), hostsim::HostError);
 }
 
 TEST_F(Compressor, ACardInstanceWritesItsWordsAndLatency)
@@ -336,7 +392,7 @@ TEST_F(CompressorCommand, ASideChainFileDrivesTheReduction)
     const Result keyed = RunHost("process --type k4R1 --in '" + File("main.wav") + "' --out '" + File("keyed.wav") +
                                  "' --set Compress=10 --sidechain '" + File("key.wav") + "'");
     ASSERT_EQ(keyed.status, 0) << keyed.err;
-    EXPECT_NE(keyed.out.find("Reduction: peak"), std::string::npos) << keyed.out;
+    EXPECT_NE(keyed.out.find("Reduction: deepest reduction -"), std::string::npos) << keyed.out;
     const std::vector<float> a = ReadWav(File("plain.wav"));
     const std::vector<float> b = ReadWav(File("keyed.wav"));
     ASSERT_EQ(a.size(), frames);

@@ -10,7 +10,6 @@
 #include <fstream>
 #include <gtest/gtest.h>
 #include <numbers>
-#include <random>
 #include <sndfile.h>
 #include <sstream>
 #include <string>
@@ -25,7 +24,9 @@
 #include "HostSim/HostError.h"
 #include "HostSim/InstanceControls.h"
 #include "HostSim/StateChunks.h"
+#include "Support/HostSignals.h"
 
+using testsupport::Noise;
 using zovud::FourCC;
 
 namespace {
@@ -120,16 +121,6 @@ double BinDB(const std::vector<float>& i_signal, size_t i_n, size_t i_bin)
         x[i] = i_signal[start + i];
     FFT(x);
     return 20.0 * std::log10(std::abs(x[i_bin]));
-}
-
-std::vector<float> Noise(size_t i_frames, uint32_t i_seed, float i_level)
-{
-    std::mt19937 random(i_seed);
-    std::uniform_real_distribution<float> sample(-i_level, i_level);
-    std::vector<float> signal(i_frames);
-    for (float& value : signal)
-        value = sample(random);
-    return signal;
 }
 
 struct Equaliser : ::testing::Test {
@@ -270,6 +261,11 @@ TEST_F(Equaliser, ACardInstanceWritesItsCoefficientWords)
     }
     card.Place(2);
     EXPECT_EQ(card.InstanceIndex(), 2);
+    // The library's own connection record: one connection per channel.
+    const std::vector<int32_t> host = hostsim::DSPCard::HostConnectionRecord(2);
+    const int32_t channels = instance->Type().outputChannels;
+    EXPECT_EQ(card.ConnectionRecord(), (std::vector<int32_t>{host[23], host[22], host[17] * channels, host[0],
+                                                             host[1], host[2], host[3], host[4]}));
     EXPECT_EQ(card.Block(0).kind, 65);
     EXPECT_EQ(card.Block(0).instanceWords, 8);
     EXPECT_EQ(card.Block(1).kind, 67);

@@ -14,8 +14,10 @@
 #include "HostSim/HostError.h"
 #include "HostSim/InstanceControls.h"
 #include "HostSim/StateChunks.h"
+#include "Support/HostSignals.h"
 #include "HostSim/TokenServer.h"
 
+using testsupport::ControlValues;
 using zovud::FourCC;
 
 namespace {
@@ -61,15 +63,6 @@ struct Workstation : ::testing::Test {
 struct WithoutTokens : Workstation {
     WithoutTokens() { withTokens = false; }
 };
-
-std::vector<int32_t> Values(hostsim::Instance& i_instance)
-{
-    hostsim::InstanceControls controls(i_instance);
-    std::vector<int32_t> values;
-    for (int32_t number = 1; number <= controls.Count(); ++number)
-        values.push_back(controls.Value(number));
-    return values;
-}
 
 } // namespace
 
@@ -165,16 +158,18 @@ TEST_F(Workstation, OfflinePassOverASelection)
     EXPECT_EQ(hostsim::SetBypass(*instance, false), 0);
 }
 
-TEST_F(Workstation, OfflinePassRefusesAnUnrecognizedRate)
+TEST_F(Workstation, AnUnrecognizedRateMakesNoInstance)
 {
+    // Before, such an instance was made and its first offline pass failed.
     ASSERT_EQ(host.SetSampleRate(210000), 0);
-    auto instance = Make(c_offline);
-    const hostsim::Channels input = Noise(100, 5);
-    hostsim::Channels output;
-    int64_t frames = -1;
-    EXPECT_EQ(hostsim::ProcessSelection(*instance, input, output, 0, &frames), -7401);
-    EXPECT_EQ(frames, 0);
-    EXPECT_EQ(hostsim::LastBundleError(instance->Bundle()), "unrecognized sample rate");
+    try {
+        Make(c_offline);
+        ADD_FAILURE() << "an instance at 210 kHz was made";
+    } catch (const hostsim::HostError& error) {
+        EXPECT_EQ(error.Code(), -7401);
+        EXPECT_NE(std::string(error.what()).find("unsupported sample rate 210000 Hz"), std::string::npos)
+            << error.what();
+    }
 }
 
 TEST_F(Workstation, UserEditsFromStateGoThroughTheHostOnIdle)
@@ -193,9 +188,9 @@ TEST_F(Workstation, UserEditsFromStateGoThroughTheHostOnIdle)
     hostsim::RestoreState(*fresh, saved);
     // Touch, edit and release per control, set by the host on the idle.
     EXPECT_EQ(tokens.PendingEdits(fresh->Handle()), 2u);
-    EXPECT_NE(Values(*fresh), Values(*source));
+    EXPECT_NE(ControlValues(*fresh), ControlValues(*source));
     ASSERT_EQ(tokens.Idle(*fresh, 1), 0);
-    EXPECT_EQ(Values(*fresh), Values(*source));
+    EXPECT_EQ(ControlValues(*fresh), ControlValues(*source));
     EXPECT_EQ(tokens.TouchCount(fresh->Handle(), FourCC("Gain")), 0);
 }
 
@@ -216,7 +211,7 @@ TEST_F(WithoutTokens, SaveRestoreSaveGivesTheSameBytesAndValues)
 
     auto fresh = Make();
     hostsim::RestoreState(*fresh, saved);
-    EXPECT_EQ(Values(*fresh), Values(*source));
+    EXPECT_EQ(ControlValues(*fresh), ControlValues(*source));
     const std::vector<hostsim::StateChunk> again = hostsim::SaveState(*fresh);
     ASSERT_EQ(again.size(), 1u);
     EXPECT_EQ(again[0].bytes, saved[0].bytes);
@@ -235,7 +230,7 @@ TEST_F(WithoutTokens, SaveRestoreSaveGivesTheSameBytesAndValues)
     hostsim::WriteSession(path, {{c_stereo, saved}});
     auto restored = Make();
     hostsim::RestoreState(*restored, hostsim::ReadSession(path).at(0).chunks);
-    EXPECT_EQ(Values(*restored), Values(*source));
+    EXPECT_EQ(ControlValues(*restored), ControlValues(*source));
     std::remove(path.c_str());
 }
 
@@ -247,7 +242,7 @@ TEST_F(WithoutTokens, DamagedChunksAreRefusedAndChangeNothing)
     int32_t value = 0;
     ASSERT_EQ(controls.ValueFromText(1, "-4", &value), 0);
     ASSERT_EQ(controls.SetValue(1, value), 0);
-    const std::vector<int32_t> before = Values(*instance);
+    const std::vector<int32_t> before = ControlValues(*instance);
     std::mt19937 random(1234);
     int refused = 0;
     for (int round = 0; round < 3000; ++round) {
@@ -274,11 +269,39 @@ TEST_F(WithoutTokens, DamagedChunksAreRefusedAndChangeNothing)
         const int32_t status = hostsim::RestoreChunk(*instance, {c_elck, "", bad});
         if (status != 0) {
             ++refused;
-            ASSERT_EQ(Values(*instance), before) << "round " << round;
+            ASSERT_EQ(ControlValues(*instance), before) << "round " << round;
         } else {
             for (int32_t number = 1; number <= int32_t(before.size()); ++number)
                 ASSERT_EQ(controls.SetValue(number, before[size_t(number - 1)]), 0);
         }
     }
     EXPECT_GT(refused, 1000);
+}
+
+TEST_F(WithoutTokens, TheOfflineKindChecksItsChunkWholeBeforeApplyingAnyValue)
+{
+    auto source = Make(c_offline);
+    hostsim::InstanceControls sourceControls(*source);
+    int32_t value = 0;
+    ASSERT_EQ(sourceControls.ValueFromText(1, "2.5", &value), 0);
+    ASSERT_EQ(sourceControls.SetValue(1, value), 0);
+    ASSERT_EQ(sourceControls.ValueFromText(2, "Hot", &value), 0);
+    ASSERT_EQ(sourceControls.SetValue(2, value), 0);
+    const std::vector<uint8_t> good = hostsim::SaveState(*source).at(0).bytes;
+
+    auto instance = Make(c_offline);
+    const std::vector<int32_t> before = ControlValues(*instance);
+    // The last entry's name changed: that control would be left as it is
+    // while the others moved, so the chunk is refused whole.
+    std::vector<uint8_t> renamed = good;
+    const size_t lastName = renamed.size() - 4 - 8 + 2;
+    ASSERT_EQ(std::string(reinterpret_cast<const char*>(renamed.data()) + lastName, 4), "Mode");
+    renamed[lastName + 3] = 'x';
+    const hostsim::RestoreReport report = hostsim::RestoreChunkReporting(*instance, {c_elck, "", renamed});
+    EXPECT_EQ(report.status, -7401);
+    EXPECT_EQ(report.reason, "the chunk holds no value for control 'Mode'");
+    EXPECT_EQ(ControlValues(*instance), before);
+
+    ASSERT_EQ(hostsim::RestoreChunk(*instance, {c_elck, "", good}), 0);
+    EXPECT_EQ(ControlValues(*instance), ControlValues(*source));
 }

@@ -90,7 +90,7 @@ TEST(ZovudHost, ErrorsAreOneLineAndAFailingStatus)
     } table[] = {
         {"", 2, "no command"},
         {c_bundle + "frobnicate", 2, "unknown command 'frobnicate'"},
-        {c_bundle + "list --yaml", 2, "unknown argument '--yaml'"},
+        {c_bundle + "list --yaml", 2, "unknown option '--yaml'"},
         {"--colour list", 2, "unknown option '--colour'"},
         {"--bundle /no/such/bundle list", 1, "no bundle at /no/such/bundle"},
     };

@@ -1,6 +1,7 @@
 // The workstation's side through the loaded bundle: render of any block size,
 // state chunks and their refusal of damaged input, and the command-line
 // host's process command.
+#include <bit>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -24,63 +25,16 @@
 #include "HostSim/InstanceControls.h"
 #include "HostSim/LoadedBundle.h"
 #include "HostSim/StateChunks.h"
+#include "Support/ChunkDataView.h"
 
 using zovud::FourCC;
+
+using testsupport::ChunkDataView;
 
 namespace {
 
 constexpr uint32_t c_placeholder = FourCC("dlcr");
 
-// Reads the entries of a saved chunk's body (marker, then tag '_' name NUL
-// padding value, big-endian), independently of the bundle's parser.
-class ChunkDataView {
-public:
-    explicit ChunkDataView(const std::vector<uint8_t>& i_chunk)
-    {
-        size_t at = 60;
-        while (at + 4 <= i_chunk.size()) {
-            const char tag = char(i_chunk[at]);
-            std::string name;
-            size_t p = at + 2;
-            while (p < i_chunk.size() && i_chunk[p])
-                name += char(i_chunk[p++]);
-            const size_t nameField = (name.size() + 3 + 3) / 4 * 4;
-            const size_t value = at + nameField;
-            const size_t width = tag == 'd' ? 8 : 4;
-            if (value + width > i_chunk.size())
-                break;
-            uint64_t bits = 0;
-            for (size_t i = 0; i < width; ++i)
-                bits = (bits << 8) | i_chunk[value + i];
-            m_entries.push_back({tag, name, bits});
-            at = value + width;
-        }
-    }
-    int32_t Long(const std::string& i_name) const { return int32_t(uint32_t(Find('l', i_name))); }
-    double Double(const std::string& i_name) const
-    {
-        const uint64_t bits = Find('d', i_name);
-        double value = 0.0;
-        std::memcpy(&value, &bits, 8);
-        return value;
-    }
-
-private:
-    uint64_t Find(char i_tag, const std::string& i_name) const
-    {
-        for (const auto& entry : m_entries)
-            if (entry.tag == i_tag && entry.name == i_name)
-                return entry.bits;
-        ADD_FAILURE() << "no entry " << i_tag << " " << i_name;
-        return 0;
-    }
-    struct Entry {
-        char tag;
-        std::string name;
-        uint64_t bits;
-    };
-    std::vector<Entry> m_entries;
-};
 constexpr uint32_t c_elck = FourCC("elck");
 
 hostsim::Channels Noise(size_t i_channels, size_t i_frames, uint32_t i_seed)
@@ -129,13 +83,22 @@ TEST_F(Placeholder, ControlsChunkIsNothingToSaveAndDamageIsRefused)
     EXPECT_EQ(hostsim::SaveChunk(*instance, c_elck, &chunk), -7083);
     EXPECT_TRUE(hostsim::SaveState(*instance).empty());
 
-    // A well-formed empty chunk is taken; its header alone too.
+    // A well-formed empty chunk labelled for the placeholder is taken.
     std::vector<uint8_t> empty(60, 0);
     const uint32_t size = 60, marker = 0x01010101u;
+    const hostsim::TypeInfo* type = host.FindType(c_placeholder);
+    ASSERT_NE(type, nullptr);
     std::memcpy(empty.data(), &size, 4);
+    std::memcpy(empty.data() + 8, &type->productID, 4);
+    std::memcpy(empty.data() + 12, &type->typeID, 4);
     std::memcpy(empty.data() + 20, &c_elck, 4);
+    std::memcpy(empty.data() + 24, "Complete Controls State", 23);
     std::memcpy(empty.data() + 56, &marker, 4);
     EXPECT_EQ(hostsim::RestoreChunk(*instance, {c_elck, "", empty}), 0);
+    // Unlabelled, it belongs to no instance.
+    std::vector<uint8_t> unlabelled = empty;
+    std::memset(unlabelled.data() + 8, 0, 8);
+    EXPECT_EQ(hostsim::RestoreChunk(*instance, {c_elck, "", unlabelled}), -7401);
     bool matches = false;
     ASSERT_EQ(hostsim::CompareChunk(*instance, {c_elck, "", empty}, &matches), 0);
     EXPECT_TRUE(matches);
@@ -279,6 +242,15 @@ TEST_F(ProcessCommand, BadInputIsOneLineAndAFailingStatus)
     WriteAudio(Path("stereo.wav"), 2, 48000, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 100);
     WriteAudio(Path("three.wav"), 3, 48000, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 100);
     std::ofstream(Path("junk.wav")) << "this is not audio";
+    // A compressed file damaged in its header pages (their check sums no
+    // longer hold): the decoder gives up on it. (The sanitizer build runs
+    // with the leak of the decoder's library suppressed; see scripts/.)
+    WriteAudio(Path("damaged.ogg"), 3, 48000, SF_FORMAT_OGG | SF_FORMAT_VORBIS, 4800);
+    {
+        std::fstream ogg(Path("damaged.ogg"), std::ios::in | std::ios::out | std::ios::binary);
+        ogg.seekp(200);
+        ogg.write("\xff\x00\xff\x00\xff\x00\xff\x00", 8);
+    }
     std::ofstream(Path("junk.state")) << "nor is this a session";
     const std::string out = " --out '" + Path("out.wav") + "'";
     const struct {
@@ -287,13 +259,14 @@ TEST_F(ProcessCommand, BadInputIsOneLineAndAFailingStatus)
     } cases[] = {
         {"--type dlcr --in '" + Path("missing.wav") + "'" + out, "cannot read audio file"},
         {"--type dlcr --in '" + Path("junk.wav") + "'" + out, "cannot read audio file"},
+        {"--type dlcr --in '" + Path("damaged.ogg") + "'" + out, "cannot read audio file"},
         {"--type dlcr --in '" + Path("stereo.wav") + "'" + out, "has 2 channels; type 'dlcr' takes 3"},
         {"--type none --in '" + Path("three.wav") + "'" + out, "no type 'none'"},
         {"--type dlcr --in '" + Path("three.wav") + "'" + out + " --set Gain=6", "has no control 'Gain'"},
         {"--type dlcr --in '" + Path("three.wav") + "'" + out + " --state '" + Path("junk.state") + "'",
          "is not a session file"},
         {"--type dlcr --in '" + Path("three.wav") + "' --out '" + Path("no/such/dir/out.wav") + "'",
-         "cannot write audio file"},
+         "cannot write '"},
     };
     for (const auto& c : cases) {
         const Result result = Run(c.arguments);
@@ -332,8 +305,8 @@ TEST_F(ProcessCommand, FrameworkProductTakesSettingsStateAndPrintsItsMeters)
     ASSERT_EQ(result.status, 0) << result.err;
     EXPECT_EQ(ReadAudio(Path("out.wav")).samples, ReadAudio(Path("stereo.wav")).samples);
     // One line per meter; the noise peaks just under -6 dBFS.
-    EXPECT_NE(result.out.find("Left: peak -6."), std::string::npos) << result.out;
-    EXPECT_NE(result.out.find("Right: peak -6."), std::string::npos) << result.out;
+    EXPECT_NE(result.out.find("Left: highest -6."), std::string::npos) << result.out;
+    EXPECT_NE(result.out.find("Right: highest -6."), std::string::npos) << result.out;
 
     const auto session = hostsim::ReadSession(Path("state"));
     ASSERT_EQ(session.size(), 1u);
@@ -353,7 +326,12 @@ TEST_F(ProcessCommand, FrameworkProductTakesSettingsStateAndPrintsItsMeters)
     result = run("--type zvA1 --in '" + Path("stereo.wav") + "' --out '" + Path("offline.wav") + "' --set Gain=3");
     ASSERT_EQ(result.status, 0) << result.err;
     EXPECT_EQ(ReadAudio(Path("offline.wav")).samples, ReadAudio(Path("stereo.wav")).samples);
-    EXPECT_NE(result.out.find("Left: peak"), std::string::npos) << result.out;
+    EXPECT_NE(result.out.find("Left: highest"), std::string::npos) << result.out;
+    // Handed over in deliveries of 100 frames, the selection renders the same.
+    result = run("--type zvA1 --block 100 --in '" + Path("stereo.wav") + "' --out '" + Path("pieces.wav") +
+                 "' --set Gain=3");
+    ASSERT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(ReadAudio(Path("pieces.wav")).samples, ReadAudio(Path("offline.wav")).samples);
 
     for (const auto& [arguments, says] :
          {std::pair{io + " --set Gain=loud", "control 'Gain' cannot take the value 'loud'"},
@@ -363,4 +341,33 @@ TEST_F(ProcessCommand, FrameworkProductTakesSettingsStateAndPrintsItsMeters)
         EXPECT_EQ(result.status, 1) << arguments;
         EXPECT_NE(result.err.find(says), std::string::npos) << result.err;
     }
+}
+
+TEST_F(ProcessCommand, ARefusedStateIsOneLineAndAFailingStatusAndAClampIsSaid)
+{
+    WriteAudio(Path("mono.wav"), 1, 44100, SF_FORMAT_WAV | SF_FORMAT_FLOAT, 4410);
+    const std::string io = "--type eqAS --in '" + Path("mono.wav") + "' --out '" + Path("out.wav") + "'";
+    Result result = Run(io + " --set Bass=3 --save-state '" + Path("state") + "'");
+    ASSERT_EQ(result.status, 0) << result.err;
+    std::vector<hostsim::SessionInstance> session = hostsim::ReadSession(Path("state"));
+    ASSERT_EQ(session.at(0).chunks.size(), 1u);
+    std::vector<uint8_t>& chunk = session[0].chunks[0].bytes;
+    const std::vector<uint8_t> good = chunk;
+
+    const uint32_t flags = 1;
+    std::memcpy(chunk.data() + 16, &flags, 4);
+    hostsim::WriteSession(Path("flagged"), session);
+    result = Run(io + " --state '" + Path("flagged") + "'");
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.err, "zovud-host process: restoring chunk 'elck': -7401 (bad value): chunk 'elck' has unknown flags 1\n");
+
+    // The bass stored far above its range: taken at the top, and said.
+    chunk = good;
+    const uint64_t bits = std::bit_cast<uint64_t>(1000.0);
+    for (int i = 0; i < 8; ++i)
+        chunk[68 + size_t(i)] = uint8_t(bits >> (56 - 8 * i));
+    hostsim::WriteSession(Path("loud"), session);
+    result = Run(io + " --state '" + Path("loud") + "'");
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_NE(result.err.find("control 'bd00' value 1000 clamped to"), std::string::npos) << result.err;
 }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <memory>
+#include <stdexcept>
 #include <string>
 
 #include "HostABI/FourCC.h"
@@ -169,6 +170,7 @@ TEST_F(GroupFixture, ProcessesTakeTypeChannelsAndGroupRate)
 
 TEST_F(GroupFixture, ProcessCreationFailuresLeaveNothing)
 {
+    group.SetGroupValue(48000);
     s_liveProcesses = 0;
     auto codeOf = [&](int32_t i_index) {
         try {
@@ -185,10 +187,26 @@ TEST_F(GroupFixture, ProcessCreationFailuresLeaveNothing)
     EXPECT_EQ(group.NumProcesses(), 0);
 }
 
+TEST_F(GroupFixture, OnlyTheRatesOfTheThreeClassesMakeAProcess)
+{
+    s_liveProcesses = 0;
+    for (const int32_t rate : {0, 1, 8000, 22050, 32000, 50000, 64000, 100000, 200000, 384000, -44100}) {
+        group.SetGroupValue(rate);
+        EXPECT_THROW(group.CreateProcess(0), std::invalid_argument) << rate << " Hz";
+    }
+    EXPECT_EQ(s_liveProcesses, 0) << "the factory is not called";
+    for (const int32_t rate : {44100, 48000, 88200, 96000, 176400, 192000}) {
+        group.SetGroupValue(rate);
+        EXPECT_EQ(group.CreateProcess(0)->GetSampleRate(), rate);
+    }
+    EXPECT_EQ(group.NumProcesses(), 6);
+}
+
 TEST(CEffectProcessRTAS, RenderChecksWhatTheHostHands)
 {
     CTestGroup group;
     group.Initialize();
+    group.SetGroupValue(48000);
     CEffectProcess* process = group.CreateProcess(0);
     auto* rtas = dynamic_cast<CEffectProcessRTAS*>(process);
     ASSERT_NE(rtas, nullptr);

@@ -8,7 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
+#include <vector>
 
 namespace {
 
@@ -129,6 +131,32 @@ TEST(CMultiShellProcess, RequestsWriteReadAndExchange)
     EXPECT_EQ(writes[5].instance, false);
     EXPECT_EQ(writes.back().request, 134);
     EXPECT_EQ(writes.back().value, 123);
+}
+
+TEST(CMultiShellProcess, TheLibrarysConnectionRequestPostsItsEightWords)
+{
+    struct CCountingProcess : CProbeProcess {
+        int16_t GetDSPConnectionCount() const override { return 3; }
+    };
+    CCountingProcess process;
+    std::vector<int32_t> host(CMultiShellProcess::c_hostConnectionWords);
+    for (size_t i = 0; i < host.size(); ++i)
+        host[i] = 500 + int32_t(i);
+    EXPECT_EQ(ErrorOf([&] { process.ConnectDSPInstance(host.data(), int32_t(host.size())); }), -1);
+    process.AttachDSPInstance(TestGenus(), 0);
+    EXPECT_EQ(ErrorOf([&] { process.ConnectDSPInstance(host.data(), 23); }), -7401);
+    EXPECT_EQ(ErrorOf([&] { process.ConnectDSPInstance(nullptr, 24); }), -7401);
+    EXPECT_TRUE(process.GetDSPConnectionRecord().empty());
+
+    process.ConnectDSPInstance(host.data(), int32_t(host.size()));
+    const std::vector<uint8_t>& bytes = process.GetDSPConnectionRecord();
+    ASSERT_EQ(bytes.size(), 32u);
+    int32_t words[8];
+    std::memcpy(words, bytes.data(), sizeof words);
+    EXPECT_EQ(std::vector<int32_t>(words, words + 8), (std::vector<int32_t>{523, 522, 517 * 3, 500, 501, 502, 503, 504}));
+    EXPECT_TRUE(process.GetDSPMemory()->Writes().size() == 1u) << "the record is no memory write";
+    process.DetachDSPInstance();
+    EXPECT_TRUE(process.GetDSPConnectionRecord().empty());
 }
 
 TEST(CMultiShellProcess, RequestsOutsideTheBlocksFailAndChangeNothing)

@@ -536,3 +536,44 @@ TEST(ChunkDataParserRead, SeededFuzzNeverReadsPastTheBufferAndKeepsContentOnRefu
     EXPECT_GT(accepted, 200);
     EXPECT_GT(refused, 1000);
 }
+
+// ---- chunks restored from a session ------------------------------------------
+
+TEST(ChunkDataParserStoredRead, HoldsTheBodyFormatExactlyAndKeepsContentOnRefusal)
+{
+    const Bytes gain = {'l', '_', 'g', 'a', 'i', 'n', 0, 0, 0, 0, 0, 1};
+    const Bytes nanDouble = {'d', '_', 'q', 0, 0x7F, 0xF8, 0, 0, 0, 0, 0, 0};
+    const Bytes infFloat = {'f', '_', 'q', 0, 0xFF, 0x80, 0, 0};
+    const struct {
+        const char* what;
+        Bytes chunk;
+        bool taken;
+    } cases[] = {
+        {"marker and an entry", MakeChunk(Cat(Marker(), gain)), true},
+        {"header alone", MakeChunk({}), true},
+        {"marker alone", MakeChunk(Marker()), true},
+        {"body without the marker", MakeChunk(Cat({0x01, 0x01, 0x01, 0x02}, gain)), false},
+        {"body of three bytes", MakeChunk({0x01, 0x01, 0x01}), false},
+        {"size word short of the bytes", Cat(MakeChunk(Cat(Marker(), gain)), {0}), false},
+        {"no '_' after the tag", MakeChunk(Cat(Marker(), {'l', '-', 'g', 'a', 'i', 'n', 0, 0, 0, 0, 0, 1})), false},
+        {"a fill byte set", MakeChunk(Cat(Marker(), {'l', '_', 'g', 'a', 'i', 'n', 0, 7, 0, 0, 0, 1})), false},
+        {"a short's padding set", MakeChunk(Cat(Marker(), {'s', '_', 'a', 'b', 0, 0, 0, 0, 0x80, 0x01, 0x55, 0})),
+         false},
+        {"a name twice", MakeChunk(Cat(Cat(Marker(), gain), gain)), false},
+        {"a NaN double", MakeChunk(Cat(Marker(), nanDouble)), false},
+        {"an infinite float", MakeChunk(Cat(Marker(), infFloat)), false},
+    };
+    for (const auto& c : cases) {
+        ChunkDataParser parser = Filled();
+        const int32_t status = parser.ReadStoredChunk(c.chunk.data(), c.chunk.size());
+        if (c.taken) {
+            EXPECT_EQ(status, 0) << c.what << ": " << parser.GetReadProblem();
+            continue;
+        }
+        EXPECT_EQ(status, HostErr::kBadParam) << c.what;
+        EXPECT_STRNE(parser.GetReadProblem(), "") << c.what;
+        EXPECT_EQ(Write(parser), Write(Filled())) << c.what << ": the previous content stays";
+        // The plain reader is more lenient; the stored reader is the one a
+        // restore uses.
+    }
+}

@@ -12,6 +12,7 @@ struct Placeholder : ::testing::Test {
     void SetUp() override
     {
         ASSERT_EQ(group.Initialize(), 0);
+        group.SetGroupValue(48000);
         const CEffectType* type = group.FindTypeByID(zovud::FourCC("dlcr"));
         ASSERT_NE(type, nullptr);
         process = dynamic_cast<CEffectProcessRTAS*>(group.CreateProcess(group.IndexOfType(type)));

@@ -6,7 +6,10 @@
 
 #include "HostABI/DSPCardQueries.h"
 #include "HostABI/FourCC.h"
+#include "Effects/Compressor/CPK4Group.h"
+#include "Effects/Equaliser/CNB7Group.h"
 #include "HostLibrary/CEffectType.h"
+#include "HostLibrary/CEffectTypeMuSh.h"
 #include "HostLibrary/PlugInLibrary.h"
 #include "Platform/HostServices.h"
 #include "Support/TempBundle.h"
@@ -52,7 +55,7 @@ TEST_F(Registry, TypeSpecsReportEachFamilysManufacturer)
     EXPECT_EQ(klvyTypes, (std::set<uint32_t>{FourCC("wqR1"), FourCC("wqM1")}));
 }
 
-TEST_F(Registry, SpecSearchFindsTypesOnlyUnderTheirOwnCode)
+TEST_F(Registry, SpecSearchFindsTypesUnderEitherMakerCode)
 {
     const struct {
         uint32_t maker;
@@ -60,7 +63,8 @@ TEST_F(Registry, SpecSearchFindsTypesOnlyUnderTheirOwnCode)
         int32_t status;
     } table[] = {
         {Klvy, "wqR1", 0},        {Klvy, "wqM1", 0},        {KLVY, "eqAS", 0},     {KLVY, "dlcr", 0},
-        {KLVY, "piA1", 0},        {KLVY, "wqR1", -7055},    {Klvy, "eqAS", -7055}, {FourCC("ABCD"), "eqAS", -7055},
+        {KLVY, "piA1", 0},        {KLVY, "wqR1", 0},        {KLVY, "wqM1", 0},     {Klvy, "eqAS", 0},
+        {Klvy, "satM", 0},        {FourCC("ABCD"), "eqAS", -7055}, {FourCC("ABCD"), "wqR1", -7055},
         {FourCC("klvy"), "wqR1", -7055}, {KLVY, "qj1M", -7055},
     };
     for (const auto& row : table) {
@@ -162,12 +166,27 @@ TEST_F(Registry, GroupValueReachesEveryType)
 
 TEST_F(Registry, GeneraDispatchIgnoresTypesWithoutAShell)
 {
+    // DSP-card types of three products: the equaliser's reaches its shell
+    // and gets its genus (once, however often asked); the placeholder's and
+    // the drum tool's reach no shell and get nothing; a null type is skipped.
     group.DefineTDMGenera(nullptr, 0);
-    group.DefineTDMGenera(group.FindTypeByID(FourCC("dlcr")), 1);
-    group.DefineTDMGenera(group.FindTypeByID(FourCC("piA1")), 1);
+    CEffectTypeMuSh equaliser(FourCC("tsE1"), FourCC("3beq"), 0);
+    CEffectTypeMuSh placeholder(FourCC("tsD1"), FourCC("dmcm"), 0);
+    CEffectTypeMuSh drumTool(FourCC("tsB1"), FourCC("qkbx"), 0);
+    for (int pass = 0; pass < 2; ++pass)
+        for (CEffectTypeMuSh* type : {&equaliser, &placeholder, &drumTool})
+            group.DefineTDMGenera(type, 0);
+    ASSERT_EQ(equaliser.Genera().size(), 1u);
+    EXPECT_EQ(equaliser.Genera()[0].ID(), CNB7Group::MakeGenus(equaliser.OutputChannels()).ID());
+    EXPECT_TRUE(placeholder.Genera().empty());
+    EXPECT_TRUE(drumTool.Genera().empty());
+    // The compressor declares its genus with its type; the dispatch keeps it.
     for (int32_t i = 0; i < group.NumTypes(); ++i)
         group.DefineTDMGenera(group.GetType(i), 0);
-    SUCCEED();
+    const auto* card = dynamic_cast<const CEffectTypeMuSh*>(group.FindTypeByID(FourCC("k4T1")));
+    ASSERT_NE(card, nullptr);
+    ASSERT_EQ(card->Genera().size(), 1u);
+    EXPECT_EQ(card->Genera()[0].ID(), CPK4Group::MakeGenus().ID());
 }
 
 TEST(RegistryAndHost, DrumToolStaysAwayWhenTheHostHasACardOfType30)

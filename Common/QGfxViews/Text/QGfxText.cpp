@@ -4,8 +4,10 @@
 
 QAttributes QGfxText::WithDefaults(const QAttributes& i_attributes)
 {
-    // Appended after the caller's records: lookups see the caller's first.
-    return QAttributes(a_rejectClick.WithFlag(true), QAttributes(a_disableEditing.WithFlag(true), i_attributes));
+    // The caller's records replace the defaults of their names, so that each
+    // name stands once and a later change of it is not hidden by a default.
+    const QAttributes defaults(a_disableEditing.WithFlag(true), a_rejectClick.WithFlag(true));
+    return QAttributes(defaults, i_attributes);
 }
 
 QGfxText::QGfxText(const QAttributes& i_attributes) : QGfxTextEditor(WithDefaults(i_attributes))

@@ -10,7 +10,7 @@ constexpr int32_t c_escapeChar = 27;
 // The field centres its text vertically unless the caller says otherwise.
 QAttributes WithFieldDefaults(const QAttributes& i_attributes)
 {
-    return QAttributes(a_verticalAlignment.WithInteger(1), i_attributes);
+    return QAttributes(QAttributes(a_verticalAlignment.WithInteger(1)), i_attributes);
 }
 } // namespace
 

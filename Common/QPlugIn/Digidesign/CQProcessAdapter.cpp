@@ -131,6 +131,7 @@ int32_t CQProcessAdapter::InitializeEffect()
             AddMeter(SMeterDescription(record.m_name, int8_t(uint8_t(record.m_kind & 0xFF)),
                                        int8_t(uint8_t(record.m_flag & 0xFF))));
             m_meterRanges[i] = std::fabs(double(record.m_rangeDB));
+            m_reductionMeters[i] = record.m_kind == c_gainReductionKind;
         }
     }
     if (m_algorithm) {
@@ -138,6 +139,9 @@ int32_t CQProcessAdapter::InitializeEffect()
                                 GetProcessKind() == CEffectType::e_kindAudioSuite);
         // The algorithm's own reset, not the meter cache's of the same name.
         static_cast<IPlugInAlgorithm*>(m_algorithm)->Reset();
+        for (int32_t i = 0; i < c_maxHostMeters; ++i)
+            if (m_reductionMeters[i])
+                m_algorithm->DeclareReductionMeter(i);
     }
     if (m_plugInShell)
         m_plugInShell->FlushPending();
@@ -155,7 +159,7 @@ void CQProcessAdapter::Idle(uint32_t i_tick)
 {
     if (m_plugInShell)
         m_plugInShell->Idle();
-    // The editor view's idle joins here once the editor exists.
+    IdleEditorView(i_tick);
     PushMeters();
     CEffectProcess::CallIdle(i_tick);
 }
@@ -263,11 +267,15 @@ void CQProcessAdapter::SetControlVisible(QPluginControl* i_control, bool i_visib
 
 void CQProcessAdapter::GetMeters(int32_t* o_values)
 {
-    if (!m_algorithm || !o_values)
+    if (!o_values)
         return;
     const int32_t count = GetNumMeters();
-    for (int32_t i = 0; i < count; ++i)
-        o_values[i] = int32_t(double(m_algorithm->GetMeter(i)) * 2147483647.0);
+    for (int32_t i = 0; i < count; ++i) {
+        if (m_algorithm)
+            o_values[i] = int32_t(double(m_algorithm->GetMeter(i)) * 2147483647.0);
+        else if (i < c_maxHostMeters && m_reductionMeters[i])
+            o_values[i] = 2147483647;  // no reading: no reduction
+    }
 }
 
 double CQProcessAdapter::GetMeterRange(int32_t i_meter) const
@@ -282,7 +290,11 @@ void CQProcessAdapter::PushMeters()
     const int32_t count = std::min(GetNumMeters(), c_maxHostMeters);
     if (count < 1)
         return;
+    // A meter the read leaves unanswered shows its rest: silence, or no
+    // reduction on a gain-reduction meter.
     int32_t values[c_maxHostMeters] = {};
+    for (int32_t i = 0; i < count; ++i)
+        values[i] = m_reductionMeters[i] ? 2147483647 : 0;
     ReadMeters(values, nullptr);
     for (int32_t i = 0; i < count; ++i) {
         const double x = double(values[i]) * 4.656612875245797e-10 + 1e-7;

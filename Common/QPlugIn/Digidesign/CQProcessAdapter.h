@@ -31,6 +31,8 @@ class QPluginControl;
 class CQProcessAdapter : public IQPlugInAdapterInterface, public virtual CEffectProcess, public CProcessEditor {
 public:
     static constexpr int32_t c_maxHostMeters = 64;
+    // The meter kind the host shows as gain reduction.
+    static constexpr int32_t c_gainReductionKind = 2;
     static constexpr uint32_t c_persistentChunkID = 0x6D696469u;  // 'midi'
     bool IsPersistentChunkRegistered() const { return m_persistentChunkRegistered; }
 
@@ -142,6 +144,8 @@ public:
     int32_t CompareChunk(const void* i_chunk, uint32_t i_available, bool* o_matches) override;
     void FillChunkParser() override;
     int32_t ApplyChunkValues(int32_t i_number, bool i_direct) override;
+    // Every framework control but the master bypass must be in the parser.
+    int32_t CheckStoredValues() override;
     const std::vector<uint8_t>& GetKeptChunk() const { return m_keptChunk; }
 
     CQPlugInShell* GetPlugInShell() const { return m_plugInShell.get(); }
@@ -167,6 +171,9 @@ private:
     void FillPersistentParser();
     // The stored host value of control i_number in the library's parser.
     bool StoredValue(int32_t i_number, int32_t* o_value);
+    // The host value stored for every control but the master bypass, in
+    // host-number order, the clamped ones noted; or the refusal.
+    int32_t StoredValues(std::vector<std::pair<int32_t, int32_t>>* o_values);
 
 private:
     std::unique_ptr<CQPlugInShell> m_plugInShell;
@@ -175,6 +182,9 @@ private:
     bool m_ownsAlgorithm;
     bool m_editorAttachedOnce = false;
     double m_meterRanges[c_maxHostMeters] = {};
+    // Meters the product declared as gain reduction (kind 2): with no
+    // reading they show no reduction, never the deepest.
+    bool m_reductionMeters[c_maxHostMeters] = {};
     std::vector<uint8_t> m_keptChunk;
     std::map<uint32_t, std::string> m_persistentLongs;
     std::map<uint32_t, std::string> m_persistentDoubles;

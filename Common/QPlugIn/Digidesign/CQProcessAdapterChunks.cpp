@@ -1,12 +1,15 @@
 // The process adapter's state chunks: 'midi' (the product's persistent named
 // values) and 'elck' (every framework control), in the chunk body format.
 //
-// A restored 'elck' chunk sets every control to its stored value (a control
-// the chunk lacks goes to its default), and the next save writes the
-// controls' current values; the chunk is never kept and handed back
-// unchanged, so a session comes back as it was saved.
+// A restored 'elck' chunk sets every control to its stored value, and the
+// next save writes the controls' current values; the chunk is never kept and
+// handed back unchanged, so a session comes back as it was saved. A chunk is
+// checked whole before any value is set (HostLibrary/ChunkChecks.h): one that
+// lacks a control is refused rather than leaving that control at its default.
 #include <cstring>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "Common/Controls/QPluginControl.h"
 #include "Common/Controls/QPluginControl_Continuous.h"
@@ -16,6 +19,7 @@
 #include "HostABI/FourCC.h"
 #include "HostLibrary/CDAEError.h"
 #include "HostLibrary/CEffectType.h"
+#include "HostLibrary/ChunkChecks.h"
 
 namespace {
 
@@ -92,8 +96,8 @@ int32_t CQProcessAdapter::SetChunk(uint32_t i_id, const void* i_chunk, uint32_t 
         return HostErr::kBadParam;
     if (i_id == c_persistentChunkID) {
         // A damaged chunk is refused before anything changes.
-        if (const int32_t status = m_chunkParser->ReadChunk(i_chunk, i_available))
-            return status;
+        if (m_chunkParser->ReadStoredChunk(i_chunk, i_available) != 0)
+            return RefuseChunk(m_chunkParser->GetReadProblem());
         if (!m_plugInShell)
             return 0;
         // Both go through the host as user edits.
@@ -110,19 +114,16 @@ int32_t CQProcessAdapter::SetChunk(uint32_t i_id, const void* i_chunk, uint32_t 
         return 0;
     }
     if (i_id == c_controlsChunkID && GetProcessKind() != CEffectType::e_kindAudioSuite) {
-        if (const int32_t status = GetChunkParser().ReadChunk(i_chunk, i_available))
+        ChunkDataParser& parser = GetChunkParser();
+        if (parser.ReadStoredChunk(i_chunk, i_available) != 0)
+            return RefuseChunk(parser.GetReadProblem());
+        std::vector<std::pair<int32_t, int32_t>> values;
+        if (const int32_t status = StoredValues(&values))
             return status;
         const auto* bytes = static_cast<const uint8_t*>(i_chunk);
         m_keptChunk.assign(bytes, bytes + ReadWord(bytes));
-        const int32_t count = NumHostControls();
-        for (int32_t number = 1; number <= count; ++number) {
-            if (IsMasterBypassNumber(number))
-                continue;
-            int32_t value = 0;
-            if (!StoredValue(number, &value))
-                GetControlDefault(number, &value);
+        for (const auto& [number, value] : values)
             UserEditControl(number, value);
-        }
         return 0;
     }
     return CEffectProcess::SetChunk(i_id, i_chunk, i_available);
@@ -171,6 +172,46 @@ bool CQProcessAdapter::StoredValue(int32_t i_number, int32_t* o_value)
         return true;
     }
     return false;
+}
+
+int32_t CQProcessAdapter::StoredValues(std::vector<std::pair<int32_t, int32_t>>* o_values)
+{
+    const int32_t count = NumHostControls();
+    if (!m_plugInShell)
+        return 0;
+    const ChunkDataParser& parser = GetChunkParser();
+    for (int32_t number = 1; number <= count; ++number) {
+        const int32_t index = IndexOfNumber(number);
+        if (IsMasterBypassNumber(number) || index < 0 || index >= m_plugInShell->GetNumControls())
+            continue;
+        const ChunkDataParser::Entry* entry = nullptr;
+        int32_t value = 0;
+        if (const QPluginControl_Continuous* continuous = m_plugInShell->GetContinuousControl(index)) {
+            if (const int32_t status =
+                    zovud::RequireStoredEntry(*this, parser, continuous->GetID(), ChunkDataParser::e_Double, &entry))
+                return status;
+            zovud::NoteIfClamped(*this, continuous->GetID(), entry->doubleValue, continuous->GetMin(),
+                                 continuous->GetMax());
+            value = continuous->ValueToNormalized(entry->doubleValue);
+        } else if (const QPluginControl_Discrete* discrete = m_plugInShell->GetDiscreteControl(index)) {
+            if (const int32_t status =
+                    zovud::RequireStoredEntry(*this, parser, discrete->GetID(), ChunkDataParser::e_Long, &entry))
+                return status;
+            zovud::NoteIfClamped(*this, discrete->GetID(), double(entry->intValue), double(discrete->GetMin()),
+                                 double(discrete->GetMax()));
+            value = discrete->ValueToNormalized(int32_t(entry->intValue));
+        } else {
+            continue;
+        }
+        if (o_values)
+            o_values->emplace_back(number, value);
+    }
+    return 0;
+}
+
+int32_t CQProcessAdapter::CheckStoredValues()
+{
+    return StoredValues(nullptr);
 }
 
 int32_t CQProcessAdapter::ApplyChunkValues(int32_t i_number, bool i_direct)

@@ -93,6 +93,22 @@ TEST(QPluginControlManager, DestructionDeletesEachAddedControlOnce)
     EXPECT_EQ(deletions, 3);
 }
 
+TEST(QPluginControlManager, OneControlStandsAtOneIndexOnly)
+{
+    int deletions = 0;
+    {
+        QPluginControlManager manager;
+        auto* control = new CCountedControl(&deletions);
+        EXPECT_TRUE(manager.AddControl(1, control));
+        EXPECT_TRUE(manager.Holds(control));
+        EXPECT_FALSE(manager.AddControl(1, control));
+        EXPECT_FALSE(manager.AddControl(3, control));
+        EXPECT_EQ(manager.GetNumControls(), 2u);
+        EXPECT_FALSE(manager.Holds(manager.GetControl(0)));
+    }
+    EXPECT_EQ(deletions, 1);
+}
+
 TEST(QPluginControlManagerDeathTest, LookupBeyondTheCountStopsTheProgram)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");

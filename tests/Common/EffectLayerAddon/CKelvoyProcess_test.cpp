@@ -12,6 +12,8 @@
 #include "HostLibrary/CControlToken.h"
 #include "HostLibrary/CDAEError.h"
 #include "HostLibrary/ChunkDataParser.h"
+#include "HostLibrary/CPlugInView.h"
+#include "HostLibrary/CProcessEditor.h"
 #include "LegacyTestEffect.h"
 #include "Support/DesktopHost.h"
 #include "Support/FakeTokenHost.h"
@@ -176,6 +178,7 @@ TEST_F(KelvoyProcessTest, WithTheTokenServiceTheRestoreIsPostedAsUserEdits)
     ChunkDataParser body;
     body.AddDouble("gain", 0.75);
     body.AddLong("mode", 2);
+    body.AddDouble("freq", 2000.0);
     const Bytes chunk = MakeChunk(body);
     ASSERT_EQ(effect.SetChunk(c_elck, chunk.data(), uint32_t(chunk.size())), 0);
     std::vector<std::pair<uint32_t, int32_t>> edits;
@@ -188,28 +191,43 @@ TEST_F(KelvoyProcessTest, WithTheTokenServiceTheRestoreIsPostedAsUserEdits)
     const auto* freq = static_cast<const CPluginControl_Continuous*>(effect.GetControl(3));
     EXPECT_EQ(edits, (std::vector<std::pair<uint32_t, int32_t>>{{legacytest::c_gainID, gain->ContinuousToLong(0.75)},
                                                                 {legacytest::c_modeID, mode->DiscreteToLong(2)},
-                                                                {legacytest::c_freqID, freq->GetDefaultValue()}}));
+                                                                {legacytest::c_freqID, freq->ContinuousToLong(2000.0)}}));
 }
 
-TEST_F(KelvoyProcessTest, ARestoreSetsMissingControlsToTheirDefaultsAndKeepsWhatItDoesNotKnow)
+TEST_F(KelvoyProcessTest, ARestoreKeepsWhatItDoesNotKnowAndNeedsEveryControl)
 {
     effect.SetContinuousControlValue(3, 5000.0, false);
     effect.SetDiscreteControlValue(2, 0, false);
+    const std::vector<int32_t> values = effect.HostValues();
+    // A chunk that lacks a control, or holds it as the other kind, would
+    // leave that control at its default: it is refused whole.
+    ChunkDataParser lacking;
+    lacking.AddDouble("gain", 1.5);
+    lacking.AddDouble("freq", 300.0);
+    ChunkDataParser wrongKind = lacking;
+    wrongKind.AddDouble("mode", 2.0);
+    for (const ChunkDataParser* body : {&lacking, &wrongKind}) {
+        const Bytes chunk = MakeChunk(*body);
+        EXPECT_EQ(effect.SetChunk(c_elck, chunk.data(), uint32_t(chunk.size())), HostErr::kBadParam);
+        EXPECT_EQ(effect.HostValues(), values);
+    }
+    EXPECT_NE(effect.GetChunkProblem().find("'mode'"), std::string::npos) << effect.GetChunkProblem();
+
     ChunkDataParser body;
     body.AddLong("zzzz", 77);          // no control of this effect
     body.AddDouble("gain", 1.5);
-    body.AddDouble("mode", 2.0);       // the wrong kind for the list control
     body.AddFloat("note", 0.25f);
-    body.AddDouble("gain", 0.1);       // a second entry: the first one counts
+    body.AddLong("mode", 2);
+    body.AddDouble("freq", 300.0);
     const Bytes chunk = MakeChunk(body, 7);
     ASSERT_EQ(effect.SetChunk(c_elck, chunk.data(), uint32_t(chunk.size())), 0);
-
     EXPECT_NEAR(effect.GetContinuousControlValue(1), 1.5, 1e-6);
-    EXPECT_EQ(effect.GetDiscreteControlValue(2), 1);  // default "Medium"
-    EXPECT_NEAR(effect.GetContinuousControlValue(3), 1000.0, 1e-5);  // default
+    EXPECT_EQ(effect.GetDiscreteControlValue(2), 2);
+    EXPECT_NEAR(effect.GetContinuousControlValue(3), 300.0, 1e-5);
 
     // The next save: unknown entries in place, the controls' values current,
     // the restored header kept.
+    effect.SetContinuousControlValue(1, 0.5, false);
     const Bytes saved = Save(effect);
     ChunkDataParser read;
     ASSERT_EQ(read.ReadChunk(saved.data(), saved.size()), 0);
@@ -217,8 +235,26 @@ TEST_F(KelvoyProcessTest, ARestoreSetsMissingControlsToTheirDefaultsAndKeepsWhat
     for (size_t i = 0; i < read.GetNumEntries(); ++i)
         names.push_back(std::string(1, "dfls"[read.GetEntry(i).Type()]) + "_" + read.GetEntry(i).Name());
     EXPECT_EQ(names, (std::vector<std::string>{"l_zzzz", "d_gain", "f_note", "l_mode", "d_freq"}));
+    double gain = 0.0;
+    EXPECT_TRUE(read.FindDouble("gain", &gain));
+    EXPECT_NEAR(gain, 0.5, 1e-6);
     EXPECT_EQ(Word(saved, 4), 7u);
     EXPECT_EQ(Bytes(saved.begin() + 4, saved.begin() + 56), Bytes(chunk.begin() + 4, chunk.begin() + 56));
+}
+
+TEST_F(KelvoyProcessTest, AValueOutsideItsRangeIsClampedAndNoted)
+{
+    ChunkDataParser body;
+    body.AddDouble("gain", 1.0e6);
+    body.AddLong("mode", 2);
+    body.AddDouble("freq", 300.0);
+    const Bytes chunk = MakeChunk(body);
+    ASSERT_EQ(effect.SetChunk(c_elck, chunk.data(), uint32_t(chunk.size())), 0);
+    const auto* gain = static_cast<const CPluginControl_Continuous*>(effect.GetControl(1));
+    EXPECT_NEAR(effect.GetContinuousControlValue(1), gain->GetMax(), 1e-6);
+    ASSERT_EQ(effect.GetChunkNotes().size(), 1u);
+    EXPECT_NE(effect.GetChunkNotes()[0].find("'gain' value 1000000 clamped"), std::string::npos)
+        << effect.GetChunkNotes()[0];
 }
 
 TEST(KelvoyProcess, AChunkForAnEffectWithoutControlsComesBackVerbatim)
@@ -234,7 +270,7 @@ TEST(KelvoyProcess, AChunkForAnEffectWithoutControlsComesBackVerbatim)
     body.AddDouble("bb", 2.5);
     body.AddLong("ccccc", 3);
     while (body.GetChunkSize() + 8 <= 200)
-        body.AddShort("s", int16_t(body.GetNumEntries()));
+        body.AddShort(std::string(1, char('d' + body.GetNumEntries())), int16_t(body.GetNumEntries()));
     ASSERT_EQ(body.GetChunkSize(), 200u);
     ASSERT_EQ(body.WriteChunk(chunk.data(), chunk.size()), 0);
     ASSERT_EQ(bare.SetChunk(c_elck, chunk.data(), 200), 0);
@@ -254,6 +290,7 @@ TEST_F(KelvoyProcessTest, DamagedChunksAreRefusedAndChangeNothing)
     ChunkDataParser body;
     body.AddDouble("gain", 1.9);
     body.AddLong("mode", 0);
+    body.AddDouble("freq", 300.0);
     const Bytes good = MakeChunk(body);
 
     std::vector<std::pair<std::string, Bytes>> bad;
@@ -270,8 +307,20 @@ TEST_F(KelvoyProcessTest, DamagedChunksAreRefusedAndChangeNothing)
     const uint32_t cut = uint32_t(good.size()) - 3;  // the last value cut short
     std::memcpy(cutEntry.data(), &cut, 4);
     bad.emplace_back("entry cut short", cutEntry);
+    // The size word must be the bytes handed in, neither more nor fewer.
+    Bytes longer = good;
+    longer.resize(good.size() + 16, 0xAB);
+    bad.emplace_back("bytes after the size word's end", longer);
+    Bytes noMarker = good;
+    noMarker[56] = 0x02;
+    bad.emplace_back("no marker", noMarker);
+    ChunkDataParser twice = body;
+    twice.AddDouble("gain", 0.1);
+    bad.emplace_back("a name twice", MakeChunk(twice));
     ChunkDataParser nanBody;
     nanBody.AddDouble("gain", 1.0);
+    nanBody.AddLong("mode", 0);
+    nanBody.AddDouble("freq", 300.0);
     Bytes nan = MakeChunk(nanBody);
     PutBigEndianDouble(nan, 68, std::numeric_limits<double>::quiet_NaN());
     bad.emplace_back("not a number", nan);
@@ -286,12 +335,8 @@ TEST_F(KelvoyProcessTest, DamagedChunksAreRefusedAndChangeNothing)
         EXPECT_EQ(Save(effect), before) << what;
     }
     EXPECT_EQ(effect.SetChunk(c_elck, nullptr, 100), HostErr::kBadParam);
-    // A chunk that is good except for its size word being honest about fewer
-    // bytes than were handed in is read to its size word.
-    Bytes longer = good;
-    longer.resize(good.size() + 16, 0xAB);
-    EXPECT_EQ(effect.SetChunk(c_elck, longer.data(), uint32_t(longer.size())), 0);
-    EXPECT_EQ(Save(effect).size(), good.size() + 16);  // plus the default 'freq' entry
+    EXPECT_EQ(effect.SetChunk(c_elck, good.data(), uint32_t(good.size())), 0);
+    EXPECT_NEAR(effect.GetContinuousControlValue(1), 1.9, 1e-6);
 }
 
 TEST_F(KelvoyProcessTest, RandomBytesNeverCrashAndNeverChangeAControlWhenRefused)
@@ -374,6 +419,36 @@ TEST_F(KelvoyProcessTest, IdleRunsTheLibrarysIdleFirst)
     EXPECT_EQ(effect.GetIdleCount(), 2u);
     EXPECT_EQ(effect.GetLastIdleTick(), 42u);
     EXPECT_EQ(effect.idleTicks, (std::vector<uint32_t>{41, 42}));
+}
+
+TEST(KelvoyProcess, IdleRunsTheOpenEditorViewsIdle)
+{
+    // An older effect with an editor: the process idle also runs the view's
+    // idle, with a null event, once a view is open and never after it closed.
+    struct CIdleView : CPlugInView {
+        explicit CIdleView(std::vector<uint32_t>& o_ticks) : ticks(o_ticks) {}
+        void Idle(const ZvEventRecord& i_event) override
+        {
+            EXPECT_EQ(i_event.what, ZV_EVENT_NULL);
+            ticks.push_back(i_event.when);
+        }
+        std::vector<uint32_t>& ticks;
+    };
+    struct CEditorEffect : CTestEffect {
+        CPlugInView* CreateView() override { return new CIdleView(viewTicks); }
+        std::vector<uint32_t> viewTicks;
+    };
+    testsupport::FakeTokenHost noTokens{false};
+    CEditorEffect effect;
+    ASSERT_EQ(effect.InitializeEffect(), 0);
+    effect.CallIdle(5);
+    ASSERT_NE(effect.OpenEditorView(&effect), nullptr);
+    effect.CallIdle(6);
+    effect.CallIdle(7);
+    effect.CloseEditorView();
+    effect.CallIdle(8);
+    EXPECT_EQ(effect.viewTicks, (std::vector<uint32_t>{6, 7}));
+    EXPECT_EQ(effect.idleTicks, (std::vector<uint32_t>{5, 6, 7, 8}));
 }
 
 TEST(KelvoyProcess, OnlyTheFirstVersionPageOfTheProgramOpens)

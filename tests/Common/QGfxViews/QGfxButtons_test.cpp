@@ -121,6 +121,20 @@ TEST_F(ButtonTest, AButtonIsACentredLabelThatTakesPressesButNotTheFocus)
     EXPECT_FALSE(button->GetCaret().IsValid());
 }
 
+TEST_F(ButtonTest, ARejectClickSetAndClearedAgainReadsAsLastGiven)
+{
+    // The label's default must not hide under the caller's record and come
+    // back when the caller changes its mind twice.
+    QGfxButton* button = MakeButton(QAttributes(a_rejectClick.WithFlag(false)));
+    EXPECT_TRUE(button->AcceptsClicks());
+    for (const bool reject : {true, false, true, false}) {
+        button->SetAttributes(QAttributes(a_rejectClick.WithFlag(reject)));
+        EXPECT_EQ(button->GetAttributes().Find(a_rejectClick).GetFlag(), reject);
+    }
+    // A view that once rejected clicks keeps rejecting them.
+    EXPECT_FALSE(button->AcceptsClicks());
+}
+
 TEST_F(ButtonTest, TheClickColourContrastsWithTheBackground)
 {
     const struct

@@ -222,6 +222,28 @@ TEST_F(CQPlugInShellTest, RefusedControlsAreNeitherUsedNorLeaked)
     EXPECT_EQ(std::count(log.begin(), log.end(), "~control " + std::to_string(uint32_t(zovud::FourCC("dup ")))), 1);
 }
 
+TEST_F(CQPlugInShellTest, AControlAddedAgainIsDeletedOnce)
+{
+    // Each case would be a double delete under the sanitizer build.
+    auto* again = new CLoggedStep(log, zovud::FourCC("agn "));
+    auto* twoPlaces = new CLoggedStep(log, zovud::FourCC("two "));
+    auto* lateFit = new CLoggedStep(log, zovud::FourCC("late"));
+    EXPECT_TRUE(shell->AddControl(0, again, true));
+    EXPECT_FALSE(shell->AddControl(0, again, true));
+    EXPECT_TRUE(shell->AddControl(1, twoPlaces, true));
+    EXPECT_FALSE(shell->AddControl(4, twoPlaces, true));
+    EXPECT_FALSE(shell->AddControl(300, lateFit, true)); // refused, then fits
+    EXPECT_TRUE(shell->AddControl(2, lateFit, true));
+    EXPECT_FALSE(shell->AddControl(2, lateFit, true));
+    EXPECT_EQ(shell->GetNumControls(), 3);
+    EXPECT_EQ(shell->GetControl(0), again);
+    EXPECT_EQ(shell->GetControl(1), twoPlaces);
+    EXPECT_EQ(shell->GetControl(2), lateFit);
+    shell.reset();
+    for (const uint32_t id : {zovud::FourCC("agn "), zovud::FourCC("two "), zovud::FourCC("late")})
+        EXPECT_EQ(std::count(log.begin(), log.end(), "~control " + std::to_string(id)), 1) << id;
+}
+
 TEST_F(CQPlugInShellTest, FirstBypassControlStaysButPublishAppliesToEach)
 {
     QPluginControl_Discrete first(zovud::FourCC("byp1"), "Bypass", 0, 1, 0, true);

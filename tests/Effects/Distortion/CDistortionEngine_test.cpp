@@ -179,6 +179,24 @@ TEST(CDistortionEngine, ABadSampleDoesNotSilenceTheEngineForGood)
     EXPECT_GT(late, 0.01f);
 }
 
+TEST(CDistortionEngine, NonFiniteSamplesAreTakenAsSilenceOrFullScale)
+{
+    std::vector<float> in(4096);
+    for (size_t n = 0; n < in.size(); ++n)
+        in[n] = float(0.5 * std::sin(2.0 * c_pi * 440.0 * double(n) / 44100.0));
+    std::vector<float> reference = in;
+    in[100] = std::nanf("");
+    reference[100] = 0.0f;
+    in[200] = INFINITY;
+    reference[200] = 1.0f;
+    in[300] = -INFINITY;
+    reference[300] = -1.0f;
+    const std::vector<float> out = Render(*MakeEngine(44100), in);
+    const std::vector<float> expected = Render(*MakeEngine(44100), reference);
+    for (size_t n = 0; n < out.size(); ++n)
+        ASSERT_EQ(out[n], expected[n]) << n;
+}
+
 TEST(CDistortionEngine, BeforeInitialisationItRendersSilence)
 {
     CDistortionEngine engine;

@@ -240,6 +240,20 @@ TEST_F(CMidiFileTest, DeltaTimesAreVariableLengthQuantities)
     }
 }
 
+TEST_F(CMidiFileTest, EitherConstructorCountsTheFirstDeltaFromTickZero)
+{
+    // Both start without a position of their own; a note at tick 300 must
+    // not be pulled to the start of the track.
+    CMidiFile plain;
+    CMidiFile opened(44100, PathOf("late.mid"), CXFile::e_write);
+    for (CMidiFile* file : {&plain, &opened}) {
+        file->AddNoteOn(60, 1, 300, 8);
+        const std::vector<uint8_t> track = file->BuildTrack();
+        ASSERT_GE(track.size(), 3u);
+        EXPECT_EQ(std::vector<uint8_t>(track.begin(), track.begin() + 3), Track({0x82, 0x2C, 0x90}));
+    }
+}
+
 TEST_F(CMidiFileTest, NoteEndsBeforeTheNextOfTheSameKey)
 {
     CMidiFile file(44100, PathOf("close.mid"), CXFile::e_write);

@@ -297,4 +297,30 @@ TEST_F(TextLabelTest, TheCallersSetWinsOverTheLabelsDefaults)
     EXPECT_EQ(canvas.GetFocus(), editable);
 }
 
+TEST_F(TextLabelTest, AFlagSetAgainAndBackReadsAsTheCallerLastSaidIt)
+{
+    // The label's defaults must not hide under the caller's records and come
+    // back when the caller changes its mind twice.
+    auto* label = new QGfxText(QAttributes(a_disableEditing.WithFlag(false)));
+    canvas.GetRoot()->AddChild(QGfxRectF(0, 0, 100, 20), label);
+    IdleAt(-1, -1);
+    for (const bool disabled : {true, false, true, false}) {
+        label->SetAttributes(QAttributes(a_disableEditing.WithFlag(disabled)));
+        EXPECT_EQ(label->IsEditingDisabled(), disabled);
+    }
+    Down(50, 10);
+    Up(50, 10);
+    EXPECT_EQ(canvas.GetFocus(), label);
+}
+
+TEST_F(TextFieldTest, AnAlignmentSetAgainAndBackReadsAsTheCallerLastSaidIt)
+{
+    auto* top = new QGfxTextField(QAttributes(a_verticalAlignment.WithInteger(0)));
+    canvas.GetRoot()->AddChild(QGfxRectF(0, 100, 100, 140), top);
+    IdleAt(-1, -1);
+    top->SetAttributes(QAttributes(a_verticalAlignment.WithInteger(1)));
+    top->SetAttributes(QAttributes(a_verticalAlignment.WithInteger(0)));
+    EXPECT_EQ(top->GetAttributes().Find(a_verticalAlignment).GetInteger(), 0);
+}
+
 } // namespace

@@ -4,6 +4,9 @@
 #include "Common/Controls/ControlConversions.h"
 #include "Common/Controls/QPluginControl_Linear.h"
 #include "Common/QGfx/QAttributes.h"
+#include "Common/QGfx/QGfxAnimatorT.h"
+#include "Common/QGfx/QGfxCanvas.h"
+#include "Common/QGfx/QGfxRootView.h"
 #include "Common/QGfx/QGfxView.h"
 #include "Common/QPlugIn/CKelvoyPlugInUI.h"
 #include "Common/QPlugIn/CQPlugInShell.h"
@@ -143,4 +146,43 @@ TEST_F(AdapterEditorTest, TheEditorViewIsMadeOnceAndClosedWithThePortDetached)
     process->CloseEditorView();
     EXPECT_EQ(process->GetEditorView(), nullptr);
     EXPECT_EQ(Count("editor 0"), 1);
+}
+
+TEST_F(AdapterEditorTest, TheProcessIdleRunsTheOpenEditorsIdle)
+{
+    // A host that only calls the process idle (as during a mouse drag) still
+    // moves the editor's animations on and deletes what it let go of.
+    process->CallIdle(1); // no editor yet: nothing to run
+    auto* view = dynamic_cast<CQGfxDigiAdapter*>(process->OpenEditorView(process.get()));
+    ASSERT_NE(view, nullptr);
+    view->GetRect();
+    ZvWindowPort port{};
+    process->SetViewPort(&port);
+    QGfxCanvas* canvas = view->GetUIShell()->GetCanvas();
+    ASSERT_NE(canvas, nullptr);
+    uint64_t now = 0;
+    canvas->GetAnimationManager().SetClock([&now] { return now; });
+
+    QGfxAnimatedValue<float> level(ui->view, 0.0f);
+    QGfxAnimatorT<float>::Animate(level, 1.0f, 0.1f, 0);
+    bool deleted = false;
+    class CDoomedView : public QGfxView {
+    public:
+        explicit CDoomedView(bool& o_deleted) : QGfxView(QAttributes()), m_deleted(o_deleted) {}
+        ~CDoomedView() override { m_deleted = true; }
+        bool& m_deleted;
+    };
+    auto* doomed = new CDoomedView(deleted);
+    canvas->GetRoot()->AddChild(QGfxRectF(0, 0, 10, 10), doomed);
+    canvas->RemoveAndDelete(doomed);
+
+    process->CallIdle(2); // the animation starts at 0 ms
+    now = 50;
+    process->CallIdle(3);
+    EXPECT_NEAR(level.Get(0), 0.5f, 1e-4);
+    EXPECT_FALSE(deleted); // deletion waits for the animation to end
+    now = 100;
+    process->CallIdle(4);
+    EXPECT_FLOAT_EQ(level.Get(0), 1.0f);
+    EXPECT_TRUE(deleted);
 }

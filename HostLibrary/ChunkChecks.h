@@ -1,0 +1,51 @@
+#pragma once
+// The rule for every state chunk a process restores. Chunks come from session
+// files and settings the user exchanges, so they are outside input:
+//
+// 1. The library's chunk entry checks the header before the process sees it
+//    (CheckChunkHeader): the size word equals the bytes handed in; version,
+//    flags, product and type IDs, chunk ID and name are those this library
+//    writes for the instance.
+// 2. The process reads the body with ChunkDataParser::ReadStoredChunk, which
+//    holds it to the body format and refuses non-finite values.
+// 3. Every control the process saves must be in the chunk, once and of its
+//    kind (RequireStoredEntry): a chunk that lacks one is refused rather than
+//    leaving that control at its default. Entries that name no control are
+//    ignored.
+// 4. A finite value outside a control's range is clamped as the control
+//    does, and noted (NoteIfClamped) so the host can say so.
+// 5. Nothing is applied until every check has passed. A refusal answers
+//    -7401 with one line of reason (CEffectProcess::RefuseChunk) and leaves
+//    every value the instance had.
+#include <cstdint>
+
+#include "HostLibrary/ChunkDataParser.h"
+
+class CEffectProcess;
+
+namespace zovud {
+
+// The header words this library writes besides size, IDs and name.
+inline constexpr uint32_t c_chunkVersion = 0;
+inline constexpr uint32_t c_chunkFlags = 0;
+inline constexpr size_t c_chunkVersionOffset = 4;
+inline constexpr size_t c_chunkProductOffset = 8;
+inline constexpr size_t c_chunkTypeOffset = 12;
+inline constexpr size_t c_chunkFlagsOffset = 16;
+
+// Step 1 for chunk i_id of i_length bytes handed to the process. The type ID
+// may be that of any type of the instance's product (settings move between
+// the channel formats and kinds of one product). A process without a type
+// (built outside a group) is checked for everything but the IDs.
+int32_t CheckChunkHeader(CEffectProcess& io_process, uint32_t i_id, const void* i_chunk, uint32_t i_length);
+
+// Step 3 for one control: 0 with *o_entry (when asked) set to the control's
+// entry, or the refusal.
+int32_t RequireStoredEntry(CEffectProcess& io_process, const ChunkDataParser& i_parser, uint32_t i_controlID,
+                           ChunkDataParser::EntryType i_type, const ChunkDataParser::Entry** o_entry = nullptr);
+
+// Step 4: notes "control 'ID' value V clamped to C" when i_stored lies
+// outside i_lo .. i_hi.
+void NoteIfClamped(CEffectProcess& io_process, uint32_t i_controlID, double i_stored, double i_lo, double i_hi);
+
+} // namespace zovud

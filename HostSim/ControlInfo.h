@@ -1,0 +1,41 @@
+#pragma once
+// What a workstation learns about one control of an instance, asking only
+// the host's control queries: its names of every length, ID, kind, range or
+// items, default, unit, steps and whether the host may automate it.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace hostsim {
+
+class Instance;
+
+struct ControlItem {
+    int32_t value = 0;  // the host value that selects the item
+    std::string text;
+};
+
+struct ControlInfo {
+    int32_t number = 0;  // 1-based host number
+    uint32_t id = 0;
+    std::string name;                     // the long name
+    std::vector<std::string> shortNames;  // shorter forms, longest first
+    std::string kind;                     // "continuous", "switch" or "list"
+    int32_t steps = 0;
+    int32_t defaultValue = 0;
+    std::string defaultText;
+    std::string minimumText, maximumText;  // the texts at either end of the range
+    std::vector<ControlItem> items;        // the choices of a switch or list
+    std::string unit;                      // "" when the values carry none
+    bool automatable = false;
+};
+
+// Every control of the instance, in host order.
+std::vector<ControlInfo> DescribeControls(Instance& io_instance);
+
+// The unit a value text ends in ("+20.0 dB" -> "dB", "1.5 kHz" -> "Hz"
+// with the prefix dropped, "Slow" -> ""); only texts that begin with a
+// number carry one.
+std::string UnitOfText(const std::string& i_text);
+
+} // namespace hostsim

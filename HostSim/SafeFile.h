@@ -1,0 +1,44 @@
+#pragma once
+// A file written so that a failure never leaves a partial file behind: the
+// bytes go to a temporary file beside the target, which replaces the target
+// only after a successful write, flush, sync and close. A target that is a
+// device or a pipe (/dev/stdout, /dev/full, a FIFO) is written in place, as
+// it cannot be replaced; "-" is standard output. Any error throws HostError
+// with the target's path in one line.
+#include <cstdio>
+#include <string>
+
+namespace hostsim {
+
+class SafeFile {
+public:
+    explicit SafeFile(std::string i_target);
+    // Without a Commit the temporary file is removed.
+    ~SafeFile();
+    SafeFile(const SafeFile&) = delete;
+    SafeFile& operator=(const SafeFile&) = delete;
+
+    FILE* Stream() const { return m_stream; }
+    int Descriptor() const;
+    const std::string& Target() const { return m_target; }
+    // Whether the bytes go straight to the target (a device, a pipe, "-").
+    bool InPlace() const { return m_temporary.empty(); }
+
+    // Writes all of i_size bytes; throws on a short write.
+    void Write(const void* i_bytes, size_t i_size);
+    // Flushes, syncs and closes, then renames the temporary file over the
+    // target; throws HostError (and removes the temporary file) on failure.
+    void Commit();
+    // Throws the one-line error for this target ("cannot write 'path': why").
+    [[noreturn]] void Fail(const std::string& i_why);
+
+private:
+    void Discard();
+
+    std::string m_target;
+    std::string m_temporary;
+    FILE* m_stream = nullptr;
+    bool m_ownsStream = true;
+};
+
+} // namespace hostsim

@@ -1,0 +1,254 @@
+#include "HostTool/AudioFiles.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <regex>
+#include <unistd.h>
+
+#include "HostSim/HostError.h"
+#include "HostSim/NoCase.h"
+
+namespace hosttool {
+
+using hostsim::HostError;
+using hostsim::Lower;
+
+namespace {
+
+// Integer formats go through 32-bit integers scaled by 2^31 (exact both
+// ways for up to 24 bits); float formats through floats. libsndfile's own
+// float scaling differs between reading and writing, which would change
+// every sample of a file that is only passed through.
+bool IsIntegerFormat(int i_format)
+{
+    switch (i_format & SF_FORMAT_SUBMASK) {
+    case SF_FORMAT_PCM_S8:
+    case SF_FORMAT_PCM_U8:
+    case SF_FORMAT_PCM_16:
+    case SF_FORMAT_PCM_24:
+    case SF_FORMAT_PCM_32:
+    case SF_FORMAT_ULAW:
+    case SF_FORMAT_ALAW:
+        return true;
+    default:
+        return false;
+    }
+}
+
+constexpr double c_intScale = 2147483648.0;
+
+// What the file's header says about its data, where libsndfile found it at
+// odds with the file's length: libsndfile reads what there is and notes the
+// declared size in its log ("data : 4000000000 (should be 2000)"). The
+// declared frames follow from the bytes declared and the bytes present.
+int64_t HeaderFrames(SNDFILE* i_file, const SF_INFO& i_info)
+{
+    if (!i_info.seekable || i_info.frames < 0)
+        return -1;
+    std::string log(16384, '\0');
+    sf_command(i_file, SFC_GET_LOG_INFO, log.data(), int(log.size()));
+    log.resize(log.find('\0'));
+    static const std::regex c_dataLine(R"((?:^|\n)\s*(?:data|SSND|Data Size)\s*:\s*(\d+)\s*\(should be (\d+)\))");
+    std::smatch match;
+    if (!std::regex_search(log, match, c_dataLine))
+        return i_info.frames;
+    const double declared = std::stod(match[1].str());
+    const double present = std::stod(match[2].str());
+    // 0 and all ones are the placeholders of a file written to a pipe.
+    if (declared <= present || declared >= 4294967295.0 || present <= 0.0 || i_info.frames == 0)
+        return i_info.frames;
+    return int64_t(double(i_info.frames) * declared / present);
+}
+
+std::string ExtensionOf(const std::string& i_path)
+{
+    const size_t slash = i_path.rfind('/');
+    const size_t dot = i_path.rfind('.');
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash) || dot + 1 == i_path.size() ||
+        dot == (slash == std::string::npos ? 0 : slash + 1))
+        return "";
+    return Lower(i_path.substr(dot + 1));
+}
+
+// The output's encoding: the input's where the format takes it, else the
+// first of these the format takes.
+int ChooseFormat(int i_major, const SF_INFO& i_input, int i_channels)
+{
+    SF_INFO probe = i_input;
+    probe.channels = i_channels;
+    const int subtypes[] = {i_input.format & SF_FORMAT_SUBMASK,
+                            IsIntegerFormat(i_input.format) ? SF_FORMAT_PCM_24 : SF_FORMAT_FLOAT,
+                            SF_FORMAT_PCM_24,
+                            SF_FORMAT_PCM_16,
+                            SF_FORMAT_FLOAT,
+                            SF_FORMAT_VORBIS,
+                            SF_FORMAT_MPEG_LAYER_III};
+    for (const int subtype : subtypes) {
+        probe.format = i_major | subtype;
+        if (sf_format_check(&probe))
+            return probe.format;
+    }
+    return 0;
+}
+
+} // namespace
+
+int FormatForExtension(const std::string& i_extension)
+{
+    const std::string extension = Lower(i_extension);
+    if (extension.empty())
+        return 0;
+    // Names people use beside the ones libsndfile lists.
+    if (extension == "aif")
+        return SF_FORMAT_AIFF;
+    if (extension == "ogg")
+        return SF_FORMAT_OGG;
+    int count = 0;
+    sf_command(nullptr, SFC_GET_FORMAT_MAJOR_COUNT, &count, int(sizeof count));
+    for (int i = 0; i < count; ++i) {
+        SF_FORMAT_INFO info{};
+        info.format = i;
+        if (sf_command(nullptr, SFC_GET_FORMAT_MAJOR, &info, int(sizeof info)) == 0 && info.extension &&
+            Lower(info.extension) == extension)
+            return info.format & SF_FORMAT_TYPEMASK;
+    }
+    return 0;
+}
+
+AudioReader::AudioReader(std::string i_path) : m_path(std::move(i_path))
+{
+    if (m_path == "-")
+        m_file = sf_open_fd(STDIN_FILENO, SFM_READ, &m_info, 0);
+    else
+        m_file = sf_open(m_path.c_str(), SFM_READ, &m_info);
+    const std::string name = m_path == "-" ? "standard input" : "audio file '" + m_path + "'";
+    if (!m_file)
+        throw HostError("cannot read " + name + ": " + sf_strerror(nullptr));
+    if (m_info.channels < 1 || m_info.samplerate < 1)
+        throw HostError(name + " has no usable audio");
+    m_declared = HeaderFrames(m_file, m_info);
+}
+
+AudioReader::~AudioReader()
+{
+    if (m_file)
+        sf_close(m_file);
+}
+
+size_t AudioReader::Read(std::vector<std::vector<float>>& o_channels, size_t i_frames)
+{
+    const size_t channels = size_t(m_info.channels);
+    const size_t samples = i_frames * channels;
+    sf_count_t got = 0;
+    if (IsIntegerFormat(m_info.format)) {
+        m_ints.resize(samples);
+        got = sf_readf_int(m_file, m_ints.data(), sf_count_t(i_frames));
+        for (size_t i = 0; i < size_t(std::max<sf_count_t>(got, 0)); ++i)
+            for (size_t c = 0; c < channels; ++c)
+                o_channels[c][i] = float(double(m_ints[i * channels + c]) / c_intScale);
+    } else {
+        m_floats.resize(samples);
+        got = sf_readf_float(m_file, m_floats.data(), sf_count_t(i_frames));
+        for (size_t i = 0; i < size_t(std::max<sf_count_t>(got, 0)); ++i)
+            for (size_t c = 0; c < channels; ++c)
+                o_channels[c][i] = m_floats[i * channels + c];
+    }
+    if (sf_error(m_file) != SF_ERR_NO_ERROR)
+        throw HostError("cannot decode audio file '" + m_path + "' after frame " + std::to_string(m_read) + ": " +
+                        sf_strerror(m_file));
+    m_read += std::max<sf_count_t>(got, 0);
+    return size_t(std::max<sf_count_t>(got, 0));
+}
+
+void AudioReader::CheckComplete() const
+{
+    if (m_declared >= 0 && m_read < m_declared)
+        throw HostError("audio file '" + m_path + "' ends after " + std::to_string(m_read) + " of the " +
+                        std::to_string(m_declared) + " frames it declares: it is cut short or damaged");
+}
+
+AudioWriter::AudioWriter(std::string i_path, const SF_INFO& i_input, int i_channels) : m_file(std::move(i_path))
+{
+    int major = 0;
+    const std::string& path = m_file.Target();
+    if (path == "-") {
+        major = SF_FORMAT_AU;
+    } else {
+        const std::string extension = ExtensionOf(path);
+        major = extension.empty() ? (i_input.format & SF_FORMAT_TYPEMASK) : FormatForExtension(extension);
+        if (major == 0)
+            Fail("libsndfile writes no audio format with the extension '." + extension + "'");
+    }
+    m_info.samplerate = i_input.samplerate;
+    m_info.channels = i_channels;
+    m_info.format = (major == (i_input.format & SF_FORMAT_TYPEMASK)) ? i_input.format : 0;
+    if (m_info.format == 0 || !sf_format_check(&m_info))
+        m_info.format = ChooseFormat(major, i_input, i_channels);
+    if (m_info.format == 0)
+        Fail("libsndfile cannot write " + std::to_string(i_channels) + " channels at " +
+             std::to_string(i_input.samplerate) + " Hz in this format");
+    m_sound = sf_open_fd(m_file.Descriptor(), SFM_WRITE, &m_info, 0);
+    if (!m_sound)
+        Fail(sf_strerror(nullptr));
+}
+
+AudioWriter::~AudioWriter()
+{
+    if (m_sound)
+        sf_close(m_sound);
+}
+
+bool AudioWriter::Clips() const
+{
+    return IsIntegerFormat(m_info.format);
+}
+
+void AudioWriter::Write(const std::vector<std::vector<float>>& i_channels, size_t i_offset, size_t i_frames)
+{
+    if (i_frames == 0)
+        return;
+    const size_t channels = size_t(m_info.channels);
+    sf_count_t written = 0;
+    if (IsIntegerFormat(m_info.format)) {
+        m_ints.resize(i_frames * channels);
+        for (size_t i = 0; i < i_frames; ++i)
+            for (size_t c = 0; c < channels; ++c) {
+                const double scaled = std::nearbyint(double(i_channels[c][i_offset + i]) * c_intScale);
+                m_ints[i * channels + c] =
+                    std::isnan(scaled) ? 0 : int32_t(std::clamp(scaled, -c_intScale, c_intScale - 1.0));
+            }
+        written = sf_writef_int(m_sound, m_ints.data(), sf_count_t(i_frames));
+    } else {
+        m_floats.resize(i_frames * channels);
+        for (size_t i = 0; i < i_frames; ++i)
+            for (size_t c = 0; c < channels; ++c)
+                m_floats[i * channels + c] = i_channels[c][i_offset + i];
+        written = sf_writef_float(m_sound, m_floats.data(), sf_count_t(i_frames));
+    }
+    if (written != sf_count_t(i_frames))
+        Fail(sf_strerror(m_sound));
+}
+
+void AudioWriter::Finish()
+{
+    SNDFILE* sound = m_sound;
+    m_sound = nullptr;
+    sf_write_sync(sound);
+    const int error = sf_error(sound);
+    const int closed = sf_close(sound);
+    if (error != SF_ERR_NO_ERROR || closed != 0)
+        Fail(sf_error_number(error != SF_ERR_NO_ERROR ? error : closed));
+    m_file.Commit();
+}
+
+void AudioWriter::Fail(const std::string& i_why)
+{
+    if (m_sound) {
+        sf_close(m_sound);
+        m_sound = nullptr;
+    }
+    m_file.Fail(i_why);
+}
+
+} // namespace hosttool

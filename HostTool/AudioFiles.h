@@ -1,0 +1,81 @@
+#pragma once
+// Audio files read and written block by block through libsndfile, so that
+// memory stays flat whatever a file's length. "-" is standard input or
+// output. A file that declares more audio than it holds is read as far as
+// its data goes; Finish then refuses it.
+#include <cstdint>
+#include <memory>
+#include <sndfile.h>
+#include <string>
+#include <vector>
+
+#include "HostSim/SafeFile.h"
+
+namespace hosttool {
+
+class AudioReader {
+public:
+    explicit AudioReader(std::string i_path);
+    ~AudioReader();
+    AudioReader(const AudioReader&) = delete;
+    AudioReader& operator=(const AudioReader&) = delete;
+
+    const std::string& Path() const { return m_path; }
+    const SF_INFO& Info() const { return m_info; }
+    int Channels() const { return m_info.channels; }
+    int SampleRate() const { return m_info.samplerate; }
+    // The frames the file says it holds; -1 when it does not say (a pipe).
+    int64_t DeclaredFrames() const { return m_declared; }
+    int64_t FramesRead() const { return m_read; }
+
+    // Reads up to i_frames frames, channel by channel into o_channels (each
+    // at least i_frames long); answers the frames read, 0 at the end. Throws
+    // HostError when the data cannot be decoded.
+    size_t Read(std::vector<std::vector<float>>& o_channels, size_t i_frames);
+    // Throws HostError when the file ended before the frames it declares.
+    void CheckComplete() const;
+
+private:
+    std::string m_path;
+    SF_INFO m_info{};
+    SNDFILE* m_file = nullptr;
+    int64_t m_declared = -1;
+    int64_t m_read = 0;
+    std::vector<float> m_floats;
+    std::vector<int32_t> m_ints;
+};
+
+class AudioWriter {
+public:
+    // The format follows the target's extension (the input's format when it
+    // has none; "-" streams the input's encoding as AU, which a pipe
+    // carries). Throws HostError when libsndfile cannot write it.
+    AudioWriter(std::string i_path, const SF_INFO& i_input, int i_channels);
+    ~AudioWriter();
+    AudioWriter(const AudioWriter&) = delete;
+    AudioWriter& operator=(const AudioWriter&) = delete;
+
+    const SF_INFO& Info() const { return m_info; }
+    // Whether samples beyond full scale are clipped by the format.
+    bool Clips() const;
+    // Writes i_frames frames from the channels, starting at i_offset.
+    void Write(const std::vector<std::vector<float>>& i_channels, size_t i_offset, size_t i_frames);
+    // Closes the file and puts it in place; until then nothing of it exists
+    // at the target.
+    void Finish();
+
+private:
+    [[noreturn]] void Fail(const std::string& i_why);
+
+    hostsim::SafeFile m_file;
+    SF_INFO m_info{};
+    SNDFILE* m_sound = nullptr;
+    std::vector<float> m_floats;
+    std::vector<int32_t> m_ints;
+};
+
+// The major format libsndfile writes for a file name's extension ("wav",
+// "flac", ...), 0 when it has none or libsndfile knows no such extension.
+int FormatForExtension(const std::string& i_extension);
+
+} // namespace hosttool

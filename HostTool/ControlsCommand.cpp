@@ -1,0 +1,106 @@
+#include "HostTool/ControlsCommand.h"
+
+#include <iostream>
+#include <sstream>
+
+#include "HostABI/FourCC.h"
+#include "HostSim/Host.h"
+#include "HostTool/JsonWriter.h"
+#include "HostTool/TypeLookup.h"
+#include "HostTool/Usage.h"
+
+namespace hosttool {
+
+void WriteControlsJson(std::ostream& o_out, const std::vector<hostsim::ControlInfo>& i_controls, int i_indent)
+{
+    const std::string pad(size_t(i_indent), ' ');
+    if (i_controls.empty()) {
+        o_out << "[]";
+        return;
+    }
+    o_out << "[\n";
+    for (size_t i = 0; i < i_controls.size(); ++i) {
+        const hostsim::ControlInfo& control = i_controls[i];
+        o_out << pad << "  {\"number\": " << control.number << ", \"id\": " << JsonString(zovud::FourCCToString(control.id))
+              << ", \"name\": " << JsonString(control.name) << ", \"shortNames\": [";
+        for (size_t n = 0; n < control.shortNames.size(); ++n)
+            o_out << (n ? ", " : "") << JsonString(control.shortNames[n]);
+        o_out << "], \"kind\": " << JsonString(control.kind) << ",\n"
+              << pad << "   \"minimum\": " << JsonString(control.minimumText)
+              << ", \"maximum\": " << JsonString(control.maximumText) << ", \"items\": [";
+        for (size_t n = 0; n < control.items.size(); ++n)
+            o_out << (n ? ", " : "") << "{\"text\": " << JsonString(control.items[n].text)
+                  << ", \"value\": " << control.items[n].value << "}";
+        o_out << "],\n"
+              << pad << "   \"default\": " << JsonString(control.defaultText)
+              << ", \"defaultValue\": " << control.defaultValue << ", \"unit\": " << JsonString(control.unit)
+              << ", \"steps\": " << control.steps
+              << ", \"automatable\": " << (control.automatable ? "true" : "false") << "}"
+              << (i + 1 < i_controls.size() ? "," : "") << "\n";
+    }
+    o_out << pad << "]";
+}
+
+void WriteControlLines(std::ostream& o_out, const std::vector<hostsim::ControlInfo>& i_controls)
+{
+    for (const hostsim::ControlInfo& control : i_controls) {
+        o_out << control.number << "  " << zovud::FourCCToString(control.id) << "  " << control.name;
+        if (!control.shortNames.empty()) {
+            o_out << " (";
+            for (size_t n = 0; n < control.shortNames.size(); ++n)
+                o_out << (n ? ", " : "") << control.shortNames[n];
+            o_out << ")";
+        }
+        o_out << "  " << control.kind << "  ";
+        if (control.items.empty()) {
+            o_out << control.minimumText << " .. " << control.maximumText;
+        } else {
+            for (size_t n = 0; n < control.items.size(); ++n)
+                o_out << (n ? " | " : "") << control.items[n].text;
+        }
+        o_out << "  default " << control.defaultText;
+        if (!control.unit.empty())
+            o_out << "  unit " << control.unit;
+        o_out << "  " << control.steps << " steps" << (control.automatable ? "  automatable" : "") << "\n";
+    }
+}
+
+int RunControls(const std::string& i_bundle, const std::vector<std::string>& i_arguments)
+{
+    std::string typeText;
+    bool json = false;
+    for (size_t i = 0; i < i_arguments.size(); ++i) {
+        const std::string& option = i_arguments[i];
+        if (option == "--json") {
+            json = true;
+        } else if (option == "--type") {
+            if (i + 1 >= i_arguments.size())
+                throw UsageError("option '--type' needs a value");
+            typeText = i_arguments[++i];
+        } else {
+            throw UsageError("unknown option '" + option + "'");
+        }
+    }
+    if (typeText.empty())
+        throw UsageError("option --type ID is needed");
+    hostsim::Host host(i_bundle);
+    host.Load();
+    const hostsim::TypeInfo& type = FindTypeNamed(host, typeText);
+    auto instance = host.CreateInstance(type.typeID);
+    const std::vector<hostsim::ControlInfo> controls = hostsim::DescribeControls(*instance);
+    std::ostringstream out;
+    if (json) {
+        out << "{\"typeID\": " << JsonString(zovud::FourCCToString(type.typeID))
+            << ", \"name\": " << JsonString(type.typeName) << ", \"controls\": ";
+        WriteControlsJson(out, controls, 0);
+        out << "}\n";
+    } else {
+        out << zovud::FourCCToString(type.typeID) << " (" << type.typeName << "): " << controls.size()
+            << (controls.size() == 1 ? " control\n" : " controls\n");
+        WriteControlLines(out, controls);
+    }
+    std::cout << out.str();
+    return 0;
+}
+
+} // namespace hosttool

@@ -1,0 +1,154 @@
+#include "HostTool/StreamRender.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "HostABI/AudioEntries.h"
+#include "HostABI/FourCC.h"
+#include "HostSim/AudioRender.h"
+#include "HostSim/Host.h"
+#include "HostSim/HostError.h"
+#include "HostSim/Instance.h"
+#include "HostTool/AudioFiles.h"
+#include "HostTool/ControlSettings.h"
+
+namespace hosttool {
+
+using hostsim::HostError;
+
+namespace {
+
+constexpr int64_t c_ticksPerSecond = 60;
+
+// Idle ticks due on the virtual clock once i_frames more frames are rendered.
+class RenderClock {
+public:
+    explicit RenderClock(int32_t i_rate) : m_rate(std::max(i_rate, 1)) {}
+    int64_t Advance(size_t i_frames)
+    {
+        m_frames += int64_t(i_frames);
+        const int64_t due = m_frames * c_ticksPerSecond / m_rate;
+        const int64_t ticks = due - m_ticks;
+        m_ticks = due;
+        return ticks;
+    }
+
+private:
+    int64_t m_rate;
+    int64_t m_frames = 0;
+    int64_t m_ticks = 0;
+};
+
+} // namespace
+
+void SignalStats::Add(const std::vector<std::vector<float>>& i_channels, size_t i_count, size_t i_offset,
+                      size_t i_frames)
+{
+    for (size_t c = 0; c < i_count; ++c)
+        for (size_t i = i_offset; i < i_offset + i_frames; ++i) {
+            const double x = i_channels[c][i];
+            const double size = std::fabs(x);
+            peak = std::max(peak, size);
+            sumOfSquares += x * x;
+            if (size > 1.0)
+                ++overFullScale;
+        }
+    samples += uint64_t(i_frames) * i_count;
+}
+
+double SignalStats::Rms() const
+{
+    return samples == 0 ? 0.0 : std::sqrt(sumOfSquares / double(samples));
+}
+
+RenderReport StreamRender(hostsim::Host& io_host, hostsim::Instance& io_instance, const RenderRequest& i_request,
+                          AudioReader& io_input, AudioReader* io_sideChain, AudioWriter& io_output)
+{
+    const std::string typeName = zovud::FourCCToString(io_instance.Type().typeID);
+    RenderReport report;
+    if (const int32_t status = hostsim::Latency(io_instance, &report.latency))
+        throw HostError("asking type '" + typeName + "' for its latency: " + DescribeStatus(io_instance, status),
+                        status);
+    report.latency = std::max(report.latency, 0);
+    const size_t block = size_t(std::max(i_request.block, 1));
+    const size_t mainChannels = size_t(io_input.Channels());
+    const size_t inputs = std::max(size_t(std::max(io_instance.NumInputs(), 0)), mainChannels);
+    std::vector<std::vector<float>> in(inputs, std::vector<float>(block, 0.0f));
+    std::vector<std::vector<float>> out(size_t(std::max(io_instance.NumOutputs(), 0)), std::vector<float>(block));
+    std::vector<std::vector<float>> side(1, std::vector<float>(block, 0.0f));
+    std::vector<const float*> inPointers(in.size());
+    std::vector<float*> outPointers(out.size());
+    for (size_t c = 0; c < in.size(); ++c)
+        inPointers[c] = in[c].data();
+    for (size_t c = 0; c < out.size(); ++c)
+        outPointers[c] = out[c].data();
+
+    hostsim::MeterWatch meters(io_instance);
+    RenderClock clock(io_input.SampleRate());
+    size_t toDrop = i_request.compensate ? size_t(report.latency) : 0;
+    size_t flushLeft = toDrop;
+    bool inputEnded = false;
+    bool sideEnded = io_sideChain == nullptr;
+    bool flushing = false;
+    for (;;) {
+        size_t frames = 0;
+        if (!inputEnded) {
+            frames = io_input.Read(in, block);
+            inputEnded = frames < block;
+            report.input.Add(in, mainChannels, 0, frames);
+        }
+        if (frames == 0) {
+            // The tail: silence in until the delayed output is all out.
+            if (flushLeft == 0)
+                break;
+            frames = std::min(block, flushLeft);
+            flushLeft -= frames;
+            flushing = true;
+            for (size_t c = 0; c < mainChannels; ++c)
+                std::fill_n(in[c].begin(), frames, 0.0f);
+        }
+        if (inputs > mainChannels) {
+            // The side chain runs beside the input and stops with it.
+            size_t got = 0;
+            if (!flushing && !sideEnded) {
+                got = io_sideChain->Read(side, frames);
+                sideEnded = got < frames;
+            }
+            std::copy_n(side[0].begin(), got, in[mainChannels].begin());
+            std::fill(in[mainChannels].begin() + long(got), in[mainChannels].begin() + long(frames), 0.0f);
+        }
+
+        if (i_request.audioSuite) {
+            int32_t handled = 0;
+            const int32_t status = hostsim::DeliverSelection(io_instance, ZV_PASS_PROCESS, inPointers, outPointers,
+                                                             int32_t(frames), &handled);
+            if (status != 0)
+                throw HostError("processing through type '" + typeName + "' failed: " +
+                                    DescribeStatus(io_instance, status),
+                                status);
+            if (handled != int32_t(frames))
+                throw HostError("type '" + typeName + "' processed " + std::to_string(handled) + " of the " +
+                                std::to_string(frames) + " frames it was handed");
+        } else if (const int32_t status = io_instance.Render(inPointers, outPointers, int32_t(frames))) {
+            throw HostError("rendering through type '" + typeName + "' failed: " +
+                                DescribeStatus(io_instance, status),
+                            status);
+        }
+        for (int64_t tick = clock.Advance(frames); tick > 0; --tick) {
+            io_host.Idle(io_instance);
+            meters.Read();
+        }
+
+        const size_t drop = std::min(toDrop, frames);
+        toDrop -= drop;
+        io_output.Write(out, drop, frames - drop);
+        report.output.Add(out, out.size(), drop, frames - drop);
+        report.frames += int64_t(frames - drop);
+    }
+    meters.Read();
+    io_input.CheckComplete();
+    report.meters = meters.Meters();
+    return report;
+}
+
+} // namespace hosttool

@@ -1,0 +1,54 @@
+#pragma once
+// An audio file through an instance as a workstation plays it, block by
+// block from file to file: host-CPU types are rendered, AudioSuite types get
+// one process pass whose selection is handed over in bounded deliveries.
+// The instance's reported latency is compensated (its first output frames
+// are dropped and the tail is flushed with silence), unless asked not to;
+// the instance idles at 60 ticks a second of rendered audio, and each tick
+// reads the meters.
+#include <cstdint>
+#include <vector>
+
+#include "HostSim/MeterWatch.h"
+
+namespace hostsim {
+class Host;
+class Instance;
+} // namespace hostsim
+
+namespace hosttool {
+
+class AudioReader;
+class AudioWriter;
+
+struct SignalStats {
+    double peak = 0.0;
+    double sumOfSquares = 0.0;
+    uint64_t samples = 0;
+    uint64_t overFullScale = 0;  // samples beyond +-1.0
+
+    // Frames i_offset .. i_offset + i_frames of the first i_count channels.
+    void Add(const std::vector<std::vector<float>>& i_channels, size_t i_count, size_t i_offset, size_t i_frames);
+    double Rms() const;
+};
+
+struct RenderRequest {
+    bool audioSuite = false;
+    int32_t block = 512;   // frames per render call or per delivery
+    bool compensate = true;
+};
+
+struct RenderReport {
+    int32_t latency = 0;
+    int64_t frames = 0;  // written per channel
+    SignalStats input, output;
+    std::vector<hostsim::MeterExtreme> meters;
+};
+
+// Renders i_input into o_output (side chain from io_sideChain when given:
+// silence after its end, cut at the input's end). Throws HostError on any
+// failure; the output is finished only when all went well.
+RenderReport StreamRender(hostsim::Host& io_host, hostsim::Instance& io_instance, const RenderRequest& i_request,
+                          AudioReader& io_input, AudioReader* io_sideChain, AudioWriter& io_output);
+
+} // namespace hosttool

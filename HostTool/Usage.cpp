@@ -1,0 +1,80 @@
+#include "HostTool/Usage.h"
+
+#include <ostream>
+
+namespace hosttool {
+
+namespace {
+
+constexpr const char* c_overview =
+    "usage: zovud-host [--bundle PATH] COMMAND [OPTIONS]\n"
+    "       zovud-host --help | --version | help [COMMAND]\n"
+    "\n"
+    "commands:\n"
+    "  list       every plug-in type of the bundle\n"
+    "  controls   the controls of one type\n"
+    "  process    an audio file through a type\n"
+    "  editor     a type's editor, drawn offscreen into a PNG\n"
+    "\n"
+    "--bundle PATH (or $ZOVUD_BUNDLE) picks the bundle folder. Type IDs may be\n"
+    "given in any case. 'zovud-host COMMAND --help' tells more.\n";
+
+constexpr const char* c_list =
+    "usage: zovud-host list [--json]\n"
+    "\n"
+    "Every plug-in type: type, product and manufacturer IDs, kind, name and\n"
+    "channel formats. --json adds, per type, its category and formats in words,\n"
+    "what it does here and its controls.\n";
+
+constexpr const char* c_controls =
+    "usage: zovud-host controls --type ID [--json]\n"
+    "\n"
+    "Every control of the type: number, names, four-character ID, kind, range\n"
+    "or items, default, unit, steps and whether the host can automate it.\n";
+
+constexpr const char* c_process =
+    "usage: zovud-host process --type ID --in FILE --out FILE [--set NAME=VALUE ...]\n"
+    "                          [--block N] [--keep-latency] [--state FILE]\n"
+    "                          [--save-state FILE] [--sidechain FILE]\n"
+    "\n"
+    "Renders an audio file through the type block by block (host-CPU types in\n"
+    "blocks of 512 frames, AudioSuite types in deliveries of 65536, unless\n"
+    "--block says otherwise). The output lines up with the input and has its\n"
+    "length: the latency the instance reports is compensated unless\n"
+    "--keep-latency is given. FILE '-' is standard input or output (the output\n"
+    "then streams as AU); the output's format follows its extension. The summary\n"
+    "(levels, clipping, latency, meters) goes to standard output, or to standard\n"
+    "error when the audio does. NAME is a control's name or four-character ID.\n";
+
+constexpr const char* c_editor =
+    "usage: zovud-host editor --type ID --png FILE [--state FILE] [--set NAME=VALUE ...]\n"
+    "                         [--click X,Y] [--drag X1,Y1:X2,Y2] [--key K]\n"
+    "\n"
+    "Opens the type's editor offscreen (after the saved state and the settings\n"
+    "given), applies the gestures in order and writes the window as a PNG.\n";
+
+} // namespace
+
+bool WriteHelp(std::ostream& o_out, const std::string& i_command)
+{
+    const char* text = i_command.empty()            ? c_overview
+                       : i_command == "list"        ? c_list
+                       : i_command == "controls"    ? c_controls
+                       : i_command == "process"     ? c_process
+                       : i_command == "editor"      ? c_editor
+                                                    : nullptr;
+    if (!text)
+        return false;
+    o_out << text;
+    return true;
+}
+
+bool AsksForHelp(const std::vector<std::string>& i_arguments)
+{
+    for (const std::string& argument : i_arguments)
+        if (argument == "-h" || argument == "--help")
+            return true;
+    return false;
+}
+
+} // namespace hosttool

@@ -1,0 +1,172 @@
+// What zovud-host process tells after a render, and the delay compensation
+// it applies: checked against the files themselves, read back by libsndfile.
+#include <cmath>
+#include <cstdio>
+#include <gtest/gtest.h>
+#include <sndfile.h>
+
+#include "EndToEnd/HostToolRun.h"
+
+using namespace hosttooltest;
+
+namespace {
+
+constexpr int c_rate = 44100;
+
+void WriteMono(const std::string& i_path, const std::vector<float>& i_samples, int i_format)
+{
+    SF_INFO info{};
+    info.channels = 1;
+    info.samplerate = c_rate;
+    info.format = i_format;
+    SNDFILE* file = sf_open(i_path.c_str(), SFM_WRITE, &info);
+    ASSERT_NE(file, nullptr);
+    sf_writef_float(file, i_samples.data(), sf_count_t(i_samples.size()));
+    sf_close(file);
+}
+
+std::vector<float> ReadMono(const std::string& i_path)
+{
+    SF_INFO info{};
+    SNDFILE* file = sf_open(i_path.c_str(), SFM_READ, &info);
+    if (!file || info.channels != 1)
+        return {};
+    std::vector<float> samples(size_t(info.frames));
+    sf_readf_float(file, samples.data(), info.frames);
+    sf_close(file);
+    return samples;
+}
+
+std::vector<float> Sine(double i_amplitude, double i_frequency, size_t i_frames)
+{
+    std::vector<float> samples(i_frames);
+    for (size_t i = 0; i < i_frames; ++i)
+        samples[i] = float(i_amplitude * std::sin(2.0 * M_PI * i_frequency * double(i) / c_rate));
+    return samples;
+}
+
+std::string Decibels(double i_level)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%.2f dB", 20.0 * std::log10(i_level));
+    return text;
+}
+
+// The text after "PREFIX" up to the end of its line.
+std::string After(const std::string& i_text, const std::string& i_prefix)
+{
+    const size_t at = i_text.find(i_prefix);
+    if (at == std::string::npos)
+        return "";
+    const size_t start = at + i_prefix.size();
+    return i_text.substr(start, i_text.find('\n', start) - start);
+}
+
+size_t PeakIndex(const std::vector<float>& i_samples)
+{
+    size_t best = 0;
+    for (size_t i = 0; i < i_samples.size(); ++i)
+        if (std::fabs(i_samples[i]) > std::fabs(i_samples[best]))
+            best = i;
+    return best;
+}
+
+} // namespace
+
+TEST(HostToolSummary, LatencyIsCompensatedUnlessKept)
+{
+    ScratchFolder folder("zovud-latency");
+    std::vector<float> impulse(4410, 0.0f);
+    impulse[1000] = 0.5f;
+    WriteMono(folder / "impulse.wav", impulse, SF_FORMAT_WAV | SF_FORMAT_FLOAT);
+    const struct {
+        std::vector<std::string> extra;
+        size_t lands;
+        const char* says;
+    } cases[] = {
+        {{}, 1000, "latency 1 sample, compensated"},
+        {{"--keep-latency"}, 1001, "latency 1 sample, kept"},
+        {{"--block", "1"}, 1000, "latency 1 sample, compensated"},
+        {{"--block", "4096"}, 1000, "latency 1 sample, compensated"},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> arguments = {"process", "--type", "k4R1", "--in", folder / "impulse.wav",
+                                              "--out", folder / "out.wav"};
+        arguments.insert(arguments.end(), c.extra.begin(), c.extra.end());
+        const HostRun run = RunZovudHost(arguments);
+        ASSERT_EQ(run.status, 0) << run.err;
+        const std::vector<float> out = ReadMono(folder / "out.wav");
+        EXPECT_EQ(out.size(), impulse.size());
+        EXPECT_EQ(PeakIndex(out), c.lands) << c.says;
+        EXPECT_GT(std::fabs(out[c.lands]), 0.25f);
+        EXPECT_NE(run.out.find(c.says), std::string::npos) << run.out;
+    }
+}
+
+TEST(HostToolSummary, ReductionIsTheDeepestWhateverTheBlock)
+{
+    ScratchFolder folder("zovud-reduction");
+    std::vector<float> loud = Sine(0.9, 220.0, size_t(c_rate));
+    std::vector<float> loudThenQuiet = loud;
+    const std::vector<float> quiet = Sine(0.01, 220.0, size_t(c_rate) * 2);
+    loudThenQuiet.insert(loudThenQuiet.end(), quiet.begin(), quiet.end());
+    WriteMono(folder / "loud.wav", loud, SF_FORMAT_WAV | SF_FORMAT_FLOAT);
+    WriteMono(folder / "loud-quiet.wav", loudThenQuiet, SF_FORMAT_WAV | SF_FORMAT_FLOAT);
+    auto reduction = [&](const std::string& i_file, const std::string& i_block) {
+        const HostRun run = RunZovudHost({"process", "--type", "k4R1", "--set", "Compress=8", "--block", i_block,
+                                          "--in", folder / i_file, "--out", folder / "out.wav"});
+        EXPECT_EQ(run.status, 0) << run.err;
+        return After(run.out, "meter Reduction: deepest reduction ");
+    };
+    const std::string figure = reduction("loud-quiet.wav", "64");
+    ASSERT_FALSE(figure.empty());
+    // Deep, not the light reduction the quiet end leaves.
+    EXPECT_LT(std::stod(figure), -6.0) << figure;
+    EXPECT_EQ(reduction("loud-quiet.wav", "1"), figure);
+    EXPECT_EQ(reduction("loud-quiet.wav", "4096"), figure);
+    // The quiet end does not change what the loud start reached.
+    EXPECT_EQ(reduction("loud.wav", "512"), figure);
+}
+
+TEST(HostToolSummary, LevelsClippingAndSettingsAreReportedAsTheyAre)
+{
+    ScratchFolder folder("zovud-levels");
+    const std::vector<float> in = Sine(0.5, 100.0, size_t(c_rate));
+    WriteMono(folder / "in.wav", in, SF_FORMAT_WAV | SF_FORMAT_PCM_16);
+    const HostRun run = RunZovudHost({"process", "--type", "eqAS", "--set", "Bass=99", "--set", "Treble=-4",
+                                      "--in", folder / "in.wav", "--out", folder / "out.wav"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    // The value the control took, and only for the setting it changed.
+    EXPECT_EQ(run.FirstLine(), "Bass=99 -> 20.0");
+    EXPECT_EQ(run.out.find("Treble="), std::string::npos) << run.out;
+
+    const std::vector<float> reread = ReadMono(folder / "in.wav");
+    const std::vector<float> out = ReadMono(folder / "out.wav");
+    ASSERT_EQ(out.size(), reread.size());
+    auto peak = [](const std::vector<float>& i_samples) {
+        double level = 0.0;
+        for (const float x : i_samples)
+            level = std::max(level, double(std::fabs(x)));
+        return level;
+    };
+    auto rms = [](const std::vector<float>& i_samples) {
+        double sum = 0.0;
+        for (const float x : i_samples)
+            sum += double(x) * double(x);
+        return std::sqrt(sum / double(i_samples.size()));
+    };
+    const std::string inputLine = After(run.out, "\ninput");
+    EXPECT_NE(inputLine.find(Decibels(peak(reread))), std::string::npos) << inputLine;
+    EXPECT_NE(inputLine.find(Decibels(rms(reread))), std::string::npos) << inputLine;
+    // +20 dB of bass drives the 16-bit output far past full scale.
+    size_t atFullScale = 0;
+    for (const float x : out)
+        atFullScale += std::fabs(x) >= 32767.0f / 32768.0f ? 1 : 0;
+    const std::string clipped = After(run.out, "clipped ");
+    ASSERT_FALSE(clipped.empty()) << run.out;
+    const double count = std::stod(clipped);
+    EXPECT_GT(atFullScale, 1000u);
+    EXPECT_LE(count, double(atFullScale));
+    EXPECT_GE(count, 0.95 * double(atFullScale));
+    EXPECT_NE(run.out.find("latency 0 samples\n"), std::string::npos) << run.out;
+}
