@@ -96,8 +96,10 @@ inline double CDistortionEngine::Stage(double i_u, const SStageParameters& i_p)
     return t;
 }
 
+// Inlined into each of the loops below, so it is built for every target
+// they are cloned for.
 template <bool t_lowRate>
-void CDistortionEngine::Run(const float* i_in, float* o_out, int32_t i_frames)
+[[gnu::always_inline]] inline void CDistortionEngine::Run(const float* i_in, float* o_out, int32_t i_frames)
 {
     const CDenormalScope flush;
     const SStageParameters p = LoadParameters();
@@ -122,12 +124,12 @@ void CDistortionEngine::Run(const float* i_in, float* o_out, int32_t i_frames)
     }
 }
 
-void CDistortionEngine::ProcessLowRate(const float* i_in, float* o_out, int32_t i_frames)
+ZOVUD_WIDE_CLONES void CDistortionEngine::ProcessLowRate(const float* i_in, float* o_out, int32_t i_frames)
 {
     Run<true>(i_in, o_out, i_frames);
 }
 
-void CDistortionEngine::ProcessHighRate(const float* i_in, float* o_out, int32_t i_frames)
+ZOVUD_WIDE_CLONES void CDistortionEngine::ProcessHighRate(const float* i_in, float* o_out, int32_t i_frames)
 {
     Run<false>(i_in, o_out, i_frames);
 }

@@ -43,12 +43,14 @@ void CMaximizerEngine::Initialize(int32_t i_sampleRate)
     m_blocks = LookAheadBlocksForRate(i_sampleRate);
     m_n = c_lookAheadBlockSize * m_blocks;
     m_chunk = MaximizerChunkLength(i_sampleRate);
-    m_invN = float(1.0 / double(m_n));
     std::fill(std::begin(m_xL), std::end(m_xL), 0.0f);
     std::fill(std::begin(m_xR), std::end(m_xR), 0.0f);
     std::fill(std::begin(m_level), std::end(m_level), 0.0f);
     std::fill(std::begin(m_target), std::end(m_target), 1.0f);
     std::fill(std::begin(m_blockMax), std::end(m_blockMax), 0.0f);
+    std::fill(std::begin(m_suffixMax), std::end(m_suffixMax), 0.0f);
+    m_othersMax = 0.0f;
+    m_sum = double(m_n);
     m_i = 0;
     m_lowL = m_lowR = m_bandL = m_bandR = 0.0f;
     m_eLL = m_eLR = m_eBL = m_eBR = m_eHL = m_eHR = 0.0f;
@@ -192,26 +194,45 @@ void CMaximizerEngine::ProcessSamples(const float* const* i_in, float* const* o_
             m_xL[m_i] = vL;
             m_xR[m_i] = vR;
 
+            // The window maximum without a scan: the other sub-blocks' maxima
+            // cannot change while this sub-block fills, so their maximum is
+            // taken once at its start; within it the new entries' running
+            // maximum meets the maximum of the entries not yet overwritten,
+            // kept as suffix maxima when the sub-block last completed.
             const int32_t j = m_i >> 4;
-            if ((m_i & 15) == 0)
+            const int32_t slot = m_i & 15;
+            if (slot == 0) {
                 m_blockMax[j] = 0.0f;
-            m_blockMax[j] = std::max(level, m_blockMax[j]);
-
-            float windowMax = 0.0f;
-            const float* current = m_level + 16 * j;
-            for (int32_t e = 0; e < 16; ++e)
-                windowMax = std::max(windowMax, current[e]);
-            for (int32_t b = 1, other = j + 1; b < blocks; ++b, ++other) {
-                if (other == blocks)
-                    other = 0;
-                windowMax = std::max(m_blockMax[other], windowMax);
+                float others = 0.0f;
+                for (int32_t b = 0; b < blocks; ++b)
+                    if (b != j)
+                        others = std::max(m_blockMax[b], others);
+                m_othersMax = others;
             }
-            m_target[m_i] = windowMax > threshold ? windowMax : threshold;
+            m_blockMax[j] = std::max(level, m_blockMax[j]);
+            const float older = slot == 15 ? 0.0f : m_suffixMax[m_i + 1];
+            const float windowMax = std::max(std::max(m_blockMax[j], older), m_othersMax);
+            if (slot == 15) {
+                float tail = 0.0f;
+                for (int32_t e = m_i; e > m_i - 16; --e) {
+                    tail = std::max(m_level[e], tail);
+                    m_suffixMax[e] = tail;
+                }
+            }
 
-            float sum = 0.0f;
-            for (int32_t e = 0; e < n; ++e)
-                sum += m_invN * m_target[e];
-            m_g = sum;
+            // The mean as a running sum in double precision: the targets
+            // are floats of a limited range, so the sum is exact and cannot
+            // drift; it is summed afresh once per window all the same.
+            const float targetValue = windowMax > threshold ? windowMax : threshold;
+            m_sum += double(targetValue) - double(m_target[m_i]);
+            m_target[m_i] = targetValue;
+            if (m_i == n - 1) {
+                double fresh = 0.0;
+                for (int32_t e = 0; e < n; ++e)
+                    fresh += double(m_target[e]);
+                m_sum = fresh;
+            }
+            m_g = float(m_sum / double(n));
 
             if (++m_i == n)
                 m_i = 0;
