@@ -3,6 +3,7 @@
 #include "Common/QPlugIn/CDenormalScope.h"
 #include "Common/QPlugIn/QPlugInMath.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -78,7 +79,7 @@ CDistortionEngine::SStageParameters CDistortionEngine::LoadParameters() const
             m_k1.load(c_relaxed),          m_k2.load(c_relaxed)};
 }
 
-inline double CDistortionEngine::Stage(double i_u, const SStageParameters& i_p)
+[[gnu::always_inline]] inline double CDistortionEngine::Stage(double i_u, const SStageParameters& i_p)
 {
     const double u = i_u - m_feedbackS * c_feedbackScale;
     const double h = -0.5 * Clamp1(u);
@@ -103,7 +104,7 @@ template <bool t_lowRate>
 {
     const CDenormalScope flush;
     const SStageParameters p = LoadParameters();
-    auto stage = [this, &p](double i_u) { return Stage(i_u, p); };
+    auto stage = [this, &p](double i_u) [[gnu::always_inline]] { return Stage(i_u, p); };
     float peak = m_runningPeak;
     for (int32_t n = 0; n < i_frames; ++n) {
         m_driveGain += (p.m_driveTarget - m_driveGain) * m_glide;
@@ -114,7 +115,7 @@ template <bool t_lowRate>
         const double o = t_lowRate ? m_resampler.LowRateSample(x, stage) : m_resampler.HighRateSample(x, stage);
         const float out = float(Clamp1(o * m_level));
         o_out[n] = out;
-        peak = std::fmax(peak, std::fabs(out));
+        peak = std::max(peak, std::fabs(out));
     }
     m_runningPeak = peak;
     if (m_handOver.load(std::memory_order_acquire)) {

@@ -30,8 +30,10 @@ public:
 
     // One host sample through the 8x chain; i_stage(u) is called eight
     // times with the working-rate samples and answers the stage's output.
+    // Both are inlined into the caller's loop (which may be built for a
+    // wider instruction set than this header's default).
     template <class TStage>
-    double LowRateSample(double i_x, TStage&& i_stage)
+    [[gnu::always_inline]] double LowRateSample(double i_x, TStage&& i_stage)
     {
         m_inRing[m_inPos] = i_x;
         m_inRing[m_inPos + c_distortionUpTaps] = i_x;
@@ -54,7 +56,7 @@ public:
 
     // One host sample through the 4x chain; i_stage is called four times.
     template <class TStage>
-    double HighRateSample(double i_x, TStage&& i_stage)
+    [[gnu::always_inline]] double HighRateSample(double i_x, TStage&& i_stage)
     {
         WriteShort(i_x);
         RunQuadPhases(i_stage);
@@ -73,7 +75,7 @@ private:
     // The padded copies of the 71- and 142-tap kernels.
     void PadKernels();
 
-    void WriteShort(double i_x)
+    [[gnu::always_inline]] void WriteShort(double i_x)
     {
         m_shortRing[m_shortPos] = i_x;
         m_shortRing[m_shortPos + c_distortionShortTaps] = i_x;
@@ -83,7 +85,7 @@ private:
     // The four sub-phases of the 4x interpolator, each run through the stage
     // into the over-sampled ring.
     template <class TStage>
-    void RunQuadPhases(TStage& i_stage)
+    [[gnu::always_inline]] void RunQuadPhases(TStage& i_stage)
     {
         // The four interpolated samples do not depend on the stage: all
         // four first, then the stage in time order.
