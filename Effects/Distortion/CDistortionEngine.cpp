@@ -104,7 +104,7 @@ template <bool t_lowRate>
 {
     const CDenormalScope flush;
     const SStageParameters p = LoadParameters();
-    auto stage = [this, &p](double i_u) [[gnu::always_inline]] { return Stage(i_u, p); };
+    auto stage = [this, &p](double i_u) __attribute__((always_inline)) { return Stage(i_u, p); };
     float peak = m_runningPeak;
     for (int32_t n = 0; n < i_frames; ++n) {
         m_driveGain += (p.m_driveTarget - m_driveGain) * m_glide;
