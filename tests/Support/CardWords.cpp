@@ -45,9 +45,10 @@ double Decode(int64_t i_word, const WordFormat& i_format)
         high = w + 1.0;  // the end word holds values up to full scale
     if (i_format.clips && i_word == i_format.MinWord())
         low = w - 1.0;
-    // The writer may form the product in another order: a few units in the
-    // last place of it, and the caller's slack, both in steps.
-    const double tolerance = 8.0 * std::ldexp(std::fabs(steps), -52) +
+    // The writer may form the product in another order: a unit in the last
+    // place of it either way, and the caller's slack, both in steps. (So a
+    // value within that of an open end of the step counts as inside.)
+    const double tolerance = 2.0 * std::ldexp(std::fabs(steps), -52) +
                              std::ldexp(std::fabs(i_slack * i_format.scale), i_format.fractionBits);
     const bool openLow = i_word <= 0 && !(i_format.clips && i_word == i_format.MinWord());
     const bool openHigh = i_word >= 0 && !(i_format.clips && i_word == i_format.MaxWord());
