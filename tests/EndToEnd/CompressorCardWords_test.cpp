@@ -9,16 +9,16 @@
 #include <cmath>
 #include <gtest/gtest.h>
 #include <numbers>
-#include <sstream>
 #include <string>
 
 #include "HostABI/FourCC.h"
 #include "HostSim/DSPCard.h"
 #include "HostSim/Host.h"
-#include "HostSim/InstanceControls.h"
+#include "tests/EndToEnd/SetByText.h"
 #include "tests/Support/CardWords.h"
 
 using namespace testsupport;
+using e2e::SetByText;
 using zovud::FourCC;
 
 namespace {
@@ -95,23 +95,6 @@ struct Setting {
     double compress, outputDB, blend;
 };
 
-void Set(hostsim::Instance& io_instance, const std::string& i_name, const std::string& i_text)
-{
-    hostsim::InstanceControls controls(io_instance);
-    const int32_t number = controls.FindByName(i_name);
-    ASSERT_GT(number, 0) << i_name;
-    int32_t value = 0;
-    ASSERT_EQ(controls.ValueFromText(number, i_text, &value), 0) << i_name << "=" << i_text;
-    ASSERT_EQ(controls.SetValue(number, value), 0);
-}
-
-std::string Text(double i_value)
-{
-    std::ostringstream text;
-    text << i_value;
-    return text.str();
-}
-
 } // namespace
 
 TEST(CompressorCardWordsThroughTheHost, EveryWordCarriesItsDesignValueAcrossSettingsAndRates)
@@ -138,12 +121,12 @@ TEST(CompressorCardWordsThroughTheHost, EveryWordCarriesItsDesignValueAcrossSett
                     SCOPED_TRACE(testing::Message() << rate << " Hz, limit " << limit << ", attack " << attack
                                                     << ", release " << release << ", compress " << s.compress
                                                     << ", output " << s.outputDB << " dB, blend " << s.blend);
-                    Set(*instance, "Limit", limit ? "On" : "Off");
-                    Set(*instance, "Attack", steps[attack]);
-                    Set(*instance, "Release", steps[release]);
-                    Set(*instance, "Compress", Text(s.compress));
-                    Set(*instance, "Output", Text(s.outputDB));
-                    Set(*instance, "Blend", Text(s.blend));
+                    SetByText(*instance, "Limit", limit ? "On" : "Off");
+                    SetByText(*instance, "Attack", steps[attack]);
+                    SetByText(*instance, "Release", steps[release]);
+                    SetByText(*instance, "Compress", s.compress);
+                    SetByText(*instance, "Output", s.outputDB);
+                    SetByText(*instance, "Blend", s.blend);
                     const CardImage image = ReadCard(card, 4);
 
                     // Values through a control carry its resolution (31 bits

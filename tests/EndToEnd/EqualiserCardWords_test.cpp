@@ -5,7 +5,6 @@
 #include <cmath>
 #include <gtest/gtest.h>
 #include <random>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -13,7 +12,7 @@
 #include "HostSim/AudioRender.h"
 #include "HostSim/DSPCard.h"
 #include "HostSim/Host.h"
-#include "HostSim/InstanceControls.h"
+#include "tests/EndToEnd/SetByText.h"
 #include "tests/Effects/Equaliser/NB7CardModel.h"
 #include "tests/Support/CardWords.h"
 #include "tests/Support/Sensitivity.h"
@@ -30,18 +29,9 @@ struct Setting {
 
 void Set(hostsim::Instance& io_instance, const Setting& i_setting)
 {
-    hostsim::InstanceControls controls(io_instance);
-    const std::pair<const char*, double> gains[] = {
-        {"Bass", i_setting.bass}, {"Mid", i_setting.mid}, {"Treble", i_setting.treble}};
-    for (const auto& [name, dB] : gains) {
-        const int32_t number = controls.FindByName(name);
-        ASSERT_GT(number, 0) << name;
-        std::ostringstream text;
-        text << dB;
-        int32_t value = 0;
-        ASSERT_EQ(controls.ValueFromText(number, text.str(), &value), 0) << text.str();
-        ASSERT_EQ(controls.SetValue(number, value), 0);
-    }
+    e2e::SetByText(io_instance, "Bass", i_setting.bass);
+    e2e::SetByText(io_instance, "Mid", i_setting.mid);
+    e2e::SetByText(io_instance, "Treble", i_setting.treble);
 }
 
 } // namespace

@@ -111,7 +111,8 @@ TEST(EqualiserCardWords, EveryWordCarriesTheHostCPUValueAcrossSettingsAndRates)
 // to first order (carried through the filter by Sensitive); the host's
 // output is then rounded to single precision (half an ulp, |y| x 2^-24).
 // The first-order sum is doubled to cover the second-order terms (products
-// of two steps, below 1e-12 here) and the double-precision rounding.
+// of two steps, each below 1e-12, times the second derivatives) and the
+// double-precision rounding.
 TEST(EqualiserCardWords, TheDecodedFilterGivesTheHostCPUOutputWithinTheWordsQuantisation)
 {
     const std::vector<float> in = Noise(3000, 41);
