@@ -14,28 +14,16 @@
 #include "HostABI/FourCC.h"
 #include "HostSim/DSPCard.h"
 #include "HostSim/Host.h"
+#include "tests/Effects/Compressor/PK4CardWords.h"
 #include "tests/EndToEnd/SetByText.h"
 #include "tests/Support/CardWords.h"
 
 using namespace testsupport;
+using namespace pk4_test;
 using e2e::SetByText;
 using zovud::FourCC;
 
 namespace {
-
-constexpr WordFormat c_plain = c_fraction24.Clipped();
-constexpr WordFormat c_feedForward = c_plain.Scaled(0.5);
-constexpr WordFormat c_feedBack = c_plain.Scaled(0.5).Negated();
-constexpr WordFormat c_compress = c_plain.Scaled(1.0 / 32.0).Negated();
-constexpr WordFormat c_output = c_fraction24.Scaled(1.0 / 64.0);
-constexpr WordFormat c_dcInput = c_plain.Scaled(128.0);
-constexpr WordFormat c_follower = c_long48.Scaled(8.0);
-
-double OnePole(double i_frequency, double i_rate)
-{
-    const double y = 2.0 - std::cos(2.0 * std::numbers::pi * i_frequency / i_rate);
-    return 1.0 - (y - std::sqrt(y * y - 1.0));
-}
 
 double DBToGain(double i_dB)
 {
@@ -135,20 +123,20 @@ TEST(CompressorCardWordsThroughTheHost, EveryWordCarriesItsDesignValueAcrossSett
                     const auto single = [](double i_x) { return std::fabs(i_x) * 0x1p-24; };
                     const double k = DBToGain((s.compress - 1.0) / 9.0 * 50.0 - 30.0) * 0.25 * (limit ? 12.0 : 1.0);
                     EXPECT_EQ(image.Word(0, 0), limit ? 1 : 0);
-                    EXPECT_TRUE(Carries(image.Word(0, 18), c_compress, k, control(k)));
+                    EXPECT_TRUE(Carries(image.Word(0, 18), c_compressWord, k, control(k)));
                     const double b = DBToGain(-15.0 * std::pow(1.0 - s.blend / 100.0, 2.8));
-                    EXPECT_TRUE(Carries(image.Word(1, 17), c_plain, b, control(b)));
-                    EXPECT_TRUE(Carries(image.Word(1, 18), c_output, DBToGain(s.outputDB), control(1.0)));
-                    EXPECT_TRUE(Carries(image.Word(1, 13), c_plain, limit ? -0.015 : -0.025));
+                    EXPECT_TRUE(Carries(image.Word(1, 17), c_plainWord, b, control(b)));
+                    EXPECT_TRUE(Carries(image.Word(1, 18), c_outputWord, DBToGain(s.outputDB), control(1.0)));
+                    EXPECT_TRUE(Carries(image.Word(1, 13), c_plainWord, limit ? -0.015 : -0.025));
 
-                    const double dc = OnePole(17.229999542236328, rate);
-                    EXPECT_TRUE(Carries(image.Word(1, 14), c_dcInput, dc));
-                    EXPECT_TRUE(Carries(image.Word(1, 15), c_plain, 1.0 - dc));
-                    const double s100 = OnePole(100.0, rate), slow = 1.0 - OnePole(0.15, rate),
-                                 meter = 1.0 - OnePole(1.5, rate);
-                    EXPECT_TRUE(Carries(image.Word(1, 16), c_plain, s100, single(s100)));
-                    EXPECT_TRUE(Carries(image.Word(1, 6), c_plain, slow, single(slow)));
-                    EXPECT_TRUE(Carries(image.Word(1, 19), c_plain, meter, single(meter)));
+                    const double dc = OnePoleReference(17.229999542236328, rate);
+                    EXPECT_TRUE(Carries(image.Word(1, 14), c_dcInputWord, dc));
+                    EXPECT_TRUE(Carries(image.Word(1, 15), c_plainWord, 1.0 - dc));
+                    const double s100 = OnePoleReference(100.0, rate), slow = 1.0 - OnePoleReference(0.15, rate),
+                                 meter = 1.0 - OnePoleReference(1.5, rate);
+                    EXPECT_TRUE(Carries(image.Word(1, 16), c_plainWord, s100, single(s100)));
+                    EXPECT_TRUE(Carries(image.Word(1, 6), c_plainWord, slow, single(slow)));
+                    EXPECT_TRUE(Carries(image.Word(1, 19), c_plainWord, meter, single(meter)));
 
                     const struct {
                         int32_t first;
@@ -160,13 +148,13 @@ TEST(CompressorCardWordsThroughTheHost, EveryWordCarriesItsDesignValueAcrossSett
                     };
                     for (const auto& [first, section] : sections)
                         for (int32_t i = 0; i < 5; ++i)
-                            EXPECT_TRUE(Carries(image.Word(1, first + i), i < 3 ? c_feedForward : c_feedBack,
+                            EXPECT_TRUE(Carries(image.Word(1, first + i), i < 3 ? c_feedForwardWord : c_feedBackWord,
                                                 section[size_t(i)]))
                                 << "word " << first + i;
 
                     const std::array<double, 6> hz = FollowerFrequencies(limit, attack, release);
                     for (int32_t i = 0; i < 6; ++i)
-                        EXPECT_TRUE(Carries(image.Word(3, i), c_follower, OnePole(hz[size_t(i)], rate)))
+                        EXPECT_TRUE(Carries(image.Word(3, i), c_followerEntry, OnePoleReference(hz[size_t(i)], rate)))
                             << "follower entry " << i;
                 }
     }

@@ -7,6 +7,7 @@
 
 #include "Effects/Compressor/CPK4.h"
 #include "HostLibrary/CDSPMemory.h"
+#include "tests/Effects/Compressor/PK4CardWords.h"
 #include "tests/Effects/Compressor/PK4TestSupport.h"
 #include "tests/Support/CardMemory.h"
 #include "tests/Support/Sensitivity.h"
@@ -24,33 +25,11 @@ using zovud::FourCC;
 
 namespace {
 
-// Writers that clip hold values past the range at its ends.
-constexpr WordFormat c_plain = c_fraction24.Clipped();
-// A biquad's b0, b1, b2 are written halved, a1 and a2 halved and negated.
-constexpr WordFormat c_feedForward = c_plain.Scaled(0.5);
-constexpr WordFormat c_feedBack = c_plain.Scaled(0.5).Negated();
-// The detector gain as -(k / 32), the output gain as gain / 64, the DC
-// filter's input coefficient as c x 128.
-constexpr WordFormat c_compress = c_plain.Scaled(1.0 / 32.0).Negated();
-constexpr WordFormat c_output = c_fraction24.Scaled(1.0 / 64.0);
-constexpr WordFormat c_dcInput = c_plain.Scaled(128.0);
-// Follower coefficients as 48-bit fractions of 8c.
-constexpr WordFormat c_follower = c_long48.Scaled(8.0);
-
 constexpr int32_t c_rates[] = {44100, 96000, 192000};
 // Both ends of each range and values between.
 constexpr double c_compressValues[] = {1.0, 3.7, 5.5, 10.0};
 constexpr double c_blendValues[] = {0.0, 37.3, 100.0, 64.1};
 const double c_outputValues[] = {1.0, 3.3, std::pow(10.0, 31.0 / 20.0), 1.07};
-
-constexpr int32_t c_apWord = 0, c_lpWord = 7, c_hpWord = 20;
-
-// c(f) from its definition, independent of the code under test.
-double OnePole(double i_frequency, double i_rate)
-{
-    const double y = 2.0 - std::cos(2.0 * std::numbers::pi * i_frequency / i_rate);
-    return 1.0 - (y - std::sqrt(y * y - 1.0));
-}
 
 struct Pair {
     std::unique_ptr<CEffectTypeMuSh> cardType = MakeType<CEffectTypeMuSh>(FourCC("k4T1"), 0);
@@ -72,16 +51,16 @@ struct Pair {
 void ExpectBiquad(const CardImage& i_image, int32_t i_first, const CBiquadT<double>& i_host)
 {
     SCOPED_TRACE(testing::Message() << "biquad at word " << i_first);
-    EXPECT_TRUE(Carries(i_image.Word(1, i_first + 0), c_feedForward, i_host.m_b0));
-    EXPECT_TRUE(Carries(i_image.Word(1, i_first + 1), c_feedForward, i_host.m_b1));
-    EXPECT_TRUE(Carries(i_image.Word(1, i_first + 2), c_feedForward, i_host.m_b2));
-    EXPECT_TRUE(Carries(i_image.Word(1, i_first + 3), c_feedBack, i_host.m_a1));
-    EXPECT_TRUE(Carries(i_image.Word(1, i_first + 4), c_feedBack, i_host.m_a2));
+    EXPECT_TRUE(Carries(i_image.Word(1, i_first + 0), c_feedForwardWord, i_host.m_b0));
+    EXPECT_TRUE(Carries(i_image.Word(1, i_first + 1), c_feedForwardWord, i_host.m_b1));
+    EXPECT_TRUE(Carries(i_image.Word(1, i_first + 2), c_feedForwardWord, i_host.m_b2));
+    EXPECT_TRUE(Carries(i_image.Word(1, i_first + 3), c_feedBackWord, i_host.m_a1));
+    EXPECT_TRUE(Carries(i_image.Word(1, i_first + 4), c_feedBackWord, i_host.m_a2));
     // The host's sections already run at the card's resolution (each
     // coefficient 2 Q(x / 2)), so the words give them back exactly.
-    EXPECT_EQ(Decode(i_image.Word(1, i_first + 0), c_feedForward), i_host.m_b0);
-    EXPECT_EQ(Decode(i_image.Word(1, i_first + 3), c_feedBack), i_host.m_a1);
-    EXPECT_EQ(Decode(i_image.Word(1, i_first + 4), c_feedBack), i_host.m_a2);
+    EXPECT_EQ(Decode(i_image.Word(1, i_first + 0), c_feedForwardWord), i_host.m_b0);
+    EXPECT_EQ(Decode(i_image.Word(1, i_first + 3), c_feedBackWord), i_host.m_a1);
+    EXPECT_EQ(Decode(i_image.Word(1, i_first + 4), c_feedBackWord), i_host.m_a2);
 }
 
 void ExpectWordsCarryTheHostsValues(const CardImage& i_image, const CPK4Algorithm& i_host, double i_rate)
@@ -90,30 +69,30 @@ void ExpectWordsCarryTheHostsValues(const CardImage& i_image, const CPK4Algorith
     EXPECT_EQ(i_image.Word(0, 0), i_host.IsLimit() ? 1 : 0);
     EXPECT_EQ(i_image.Word(0, 11), i_host.IsSidechain() ? 1 : 0);
     EXPECT_EQ(i_image.Word(0, 12), i_host.IsListen() ? 1 : 0);
-    EXPECT_TRUE(Carries(i_image.Word(0, 18), c_compress, i_host.GetDetectorGain()));
+    EXPECT_TRUE(Carries(i_image.Word(0, 18), c_compressWord, i_host.GetDetectorGain()));
     // Block 1: the three sections, the mix, the DC filter, the smoothing,
     // blend and output targets; words rounded to single precision first
     // get that rounding as slack.
-    ExpectBiquad(i_image, c_apWord, i_host.GetAllPass());
-    ExpectBiquad(i_image, c_lpWord, i_host.GetLowPass());
-    ExpectBiquad(i_image, c_hpWord, i_host.GetHighPass());
-    EXPECT_TRUE(Carries(i_image.Word(1, 13), c_plain, i_host.GetMix()));
-    EXPECT_TRUE(Carries(i_image.Word(1, 14), c_dcInput, i_host.GetDCFilter(0).m_c));
-    EXPECT_TRUE(Carries(i_image.Word(1, 15), c_plain, i_host.GetDCFilter(0).m_p));
+    ExpectBiquad(i_image, c_allPassWord, i_host.GetAllPass());
+    ExpectBiquad(i_image, c_lowPassWord, i_host.GetLowPass());
+    ExpectBiquad(i_image, c_highPassWord, i_host.GetHighPass());
+    EXPECT_TRUE(Carries(i_image.Word(1, 13), c_plainWord, i_host.GetMix()));
+    EXPECT_TRUE(Carries(i_image.Word(1, 14), c_dcInputWord, i_host.GetDCFilter(0).m_c));
+    EXPECT_TRUE(Carries(i_image.Word(1, 15), c_plainWord, i_host.GetDCFilter(0).m_p));
     const auto single = [](double i_x) { return std::fabs(i_x) * 0x1p-24; };
-    EXPECT_TRUE(Carries(i_image.Word(1, 16), c_plain, i_host.GetSmoothing(), single(i_host.GetSmoothing())));
-    EXPECT_TRUE(Carries(i_image.Word(1, 17), c_plain, i_host.GetBlendTarget()));
-    EXPECT_TRUE(Carries(i_image.Word(1, 18), c_output, i_host.GetOutputTarget()));
+    EXPECT_TRUE(Carries(i_image.Word(1, 16), c_plainWord, i_host.GetSmoothing(), single(i_host.GetSmoothing())));
+    EXPECT_TRUE(Carries(i_image.Word(1, 17), c_plainWord, i_host.GetBlendTarget()));
+    EXPECT_TRUE(Carries(i_image.Word(1, 18), c_outputWord, i_host.GetOutputTarget()));
     // The card's own slow and meter smoothing have no host counterpart: the
     // one-pole formula stands for it.
-    const double slow = 1.0 - OnePole(0.15, i_rate), meter = 1.0 - OnePole(1.5, i_rate);
-    EXPECT_TRUE(Carries(i_image.Word(1, 6), c_plain, slow, single(slow)));
-    EXPECT_TRUE(Carries(i_image.Word(1, 19), c_plain, meter, single(meter)));
+    const double slow = 1.0 - OnePoleReference(0.15, i_rate), meter = 1.0 - OnePoleReference(1.5, i_rate);
+    EXPECT_TRUE(Carries(i_image.Word(1, 6), c_plainWord, slow, single(slow)));
+    EXPECT_TRUE(Carries(i_image.Word(1, 19), c_plainWord, meter, single(meter)));
     // Block 3: the six followers in the host's order atk1, rel1, atk2,
     // rel2, atk3, rel3.
     const std::array<double, 6> followers = i_host.GetFollowerCoefficients();
     for (int32_t i = 0; i < 6; ++i)
-        EXPECT_TRUE(Carries(i_image.Word(3, i), c_follower, followers[size_t(i)])) << "follower entry " << i;
+        EXPECT_TRUE(Carries(i_image.Word(3, i), c_followerEntry, followers[size_t(i)])) << "follower entry " << i;
 }
 
 std::vector<double> Noise(size_t i_frames, uint32_t i_seed)
@@ -130,7 +109,7 @@ std::vector<double> Noise(size_t i_frames, uint32_t i_seed)
 // input of the sensitivities.
 std::vector<Sensitive<5>> CardBiquad(const CardImage& i_image, int32_t i_first, const std::vector<double>& i_in)
 {
-    const WordFormat formats[5] = {c_feedForward, c_feedForward, c_feedForward, c_feedBack, c_feedBack};
+    const WordFormat formats[5] = {c_feedForwardWord, c_feedForwardWord, c_feedForwardWord, c_feedBackWord, c_feedBackWord};
     std::array<Sensitive<5>, 5> q;
     for (size_t i = 0; i < 5; ++i)
         q[i] = Sensitive<5>::Input(Decode(i_image.Word(1, i_first + int32_t(i)), formats[i]), i);
@@ -151,8 +130,8 @@ std::vector<Sensitive<5>> CardBiquad(const CardImage& i_image, int32_t i_first, 
 // The one-pole DC filter y = y (1 - c) + x c on its two decoded words.
 std::vector<Sensitive<2>> CardDCFilter(const CardImage& i_image, const std::vector<double>& i_in)
 {
-    const Sensitive<2> c = Sensitive<2>::Input(Decode(i_image.Word(1, 14), c_dcInput), 0);
-    const Sensitive<2> p = Sensitive<2>::Input(Decode(i_image.Word(1, 15), c_plain), 1);
+    const Sensitive<2> c = Sensitive<2>::Input(Decode(i_image.Word(1, 14), c_dcInputWord), 0);
+    const Sensitive<2> p = Sensitive<2>::Input(Decode(i_image.Word(1, 15), c_plainWord), 1);
     Sensitive<2> y = 0.0;
     std::vector<Sensitive<2>> out;
     for (const double sample : i_in) {
@@ -255,9 +234,9 @@ TEST(CompressorCardWords, TheDecodedFiltersGiveTheHostCPUFiltersOutputWithinTheW
                 const char* name;
                 int32_t first;
                 const CBiquadT<double>& host;
-            } sections[] = {{"all-pass", c_apWord, h.GetAllPass()},
-                            {"low-pass", c_lpWord, h.GetLowPass()},
-                            {"high-pass", c_hpWord, h.GetHighPass()}};
+            } sections[] = {{"all-pass", c_allPassWord, h.GetAllPass()},
+                            {"low-pass", c_lowPassWord, h.GetLowPass()},
+                            {"high-pass", c_highPassWord, h.GetHighPass()}};
             double widest = 0.0;
             for (const auto& section : sections) {
                 EXPECT_LE(WorstRatio(CardBiquad(image, section.first, in), RunHost(section.host, in), c_biquadSteps,
