@@ -1,7 +1,7 @@
 // The detector's passes, window, gate, hit rules and learning, driven the way
 // the AudioSuite process drives them.
 #include "PQM/Source/CHpxAlgorithm.h"
-#include "PQM/Source/KbxAnalysisRun.h"
+#include "Support/KbxAnalysisRun.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 // turned into the list's settings, and the window told.
 #include "PQM/Source/CHpxAlgorithm.h"
 #include "PQM/Source/CKBX.h"
-#include "PQM/Source/KbxAnalysisRun.h"
+#include "Support/KbxAnalysisRun.h"
 
 #include "Common/QGfx/EpMessage.h"
 #include "Common/QPlugIn/CQPlugInShell.h"

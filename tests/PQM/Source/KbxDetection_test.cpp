@@ -3,7 +3,7 @@
 // the other drums, velocities against levels, and the host's block sizes.
 #include "PQM/Source/CHpxAlgorithm.h"
 #include "PQM/Source/CKBX.h"
-#include "PQM/Source/KbxAnalysisRun.h"
+#include "Support/KbxAnalysisRun.h"
 
 #include <gtest/gtest.h>
 
