@@ -107,6 +107,30 @@ TEST(CKBXCoreAlgorithm, GateSetting)
     }
 }
 
+// The gate's threshold is relative to the capture's peak: with a peak of
+// 0.5 and gate 1 (-21 dB), a tone 15 dB below the peak passes and one 30 dB
+// below it is cut to about -40 dB. (Taken absolutely, -21 dB would close on
+// both.)
+TEST(CKBXCoreAlgorithm, GateThresholdIsRelativeToThePeak)
+{
+    const int64_t second = 44100;
+    drumtrack::STrack track;
+    track.m_left.assign(size_t(2 * second), 0.0f);
+    track.m_left[100] = 0.5f;
+    for (int64_t k = 1000; k < 2 * second; ++k) {
+        const double db = k < second ? -15.0 : -30.0;
+        track.m_left[size_t(k)] = float(0.5 * std::pow(10.0, db / 20.0) * std::sin(0.1 * double(k)));
+    }
+    track.m_right = track.m_left;
+    SDetector d;
+    d.detector.SetGate(1.0f);
+    RunAnalysis(d.detector, d.host, track, 0, 2 * second, 1024);
+    for (int64_t k : {second / 2, second / 2 + 7}) {
+        EXPECT_NEAR(d.detector.GetStoredSample(k) / track.m_left[size_t(k)], 1.0, 0.01) << k;
+        EXPECT_NEAR(d.detector.GetStoredSample(k + second) / track.m_left[size_t(k + second)], 0.01, 0.002) << k;
+    }
+}
+
 // A loud start sets the peak; the quiet tail after it lies far below the
 // threshold, so the gate closes on it. The last look-ahead positions are
 // left as they were; without look-ahead (192 kHz) the gain applies to the
@@ -387,7 +411,13 @@ TEST(CKBXCoreAlgorithm, LearningNearTheCaptureEnd)
     const int64_t end = hit + probe.detector.GetLastHitLength() + 300;
     ASSERT_LT(end - hit, 2600);
 
+    // A full pattern first, whose analysis leaves the correlation ring's
+    // index beyond the length of the shorter pattern that replaces it.
     SDetector d;
+    RunAnalysis(d.detector, d.host, track, hit - 2000, hit + 5000, 1024, true);
+    ASSERT_EQ(d.detector.GetPatternRange().m_end, 2600);
+    d.Analyse(track);
+    d.detector.ForgetPattern();
     RunAnalysis(d.detector, d.host, track, hit - 2000, end, 1024, true);
     ASSERT_TRUE(d.detector.HasPattern());
     const int64_t length = d.detector.GetPatternRange().m_end;
