@@ -369,23 +369,29 @@ void CKBXCoreAlgorithm::GateStep()
         stored[j] = float(double(stored[j]) * g);
 }
 
+namespace {
+
+// Eight running sums in a fixed order, so that every instruction set gives
+// the same result; the wider one only takes more of them at a time.
+__attribute__((target_clones("avx2", "default"))) double DotProduct(const double* i_a, const double* i_b,
+                                                                     int32_t i_count)
+{
+    double s[8] = {0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0};
+    int32_t k = 0;
+    for (; k + 8 <= i_count; k += 8)
+        for (int32_t j = 0; j < 8; ++j)
+            s[j] += i_a[k + j] * i_b[k + j];
+    for (; k < i_count; ++k)
+        s[0] += i_a[k] * i_b[k];
+    return ((s[0] + s[1]) + (s[2] + s[3])) + ((s[4] + s[5]) + (s[6] + s[7]));
+}
+
+} // namespace
+
 double CKBXCoreAlgorithm::Correlate() const
 {
     // The L latest values, oldest first, lie contiguous in the doubled ring.
-    const double* ring = m_correlationRing.Data() + m_ringIndex;
-    const double* pattern = m_pattern.Data();
-    const int32_t n = m_patternLength;
-    double s0 = 0.0, s1 = 0.0, s2 = 0.0, s3 = 0.0;
-    int32_t k = 0;
-    for (; k + 4 <= n; k += 4) {
-        s0 += ring[k] * pattern[k];
-        s1 += ring[k + 1] * pattern[k + 1];
-        s2 += ring[k + 2] * pattern[k + 2];
-        s3 += ring[k + 3] * pattern[k + 3];
-    }
-    for (; k < n; ++k)
-        s0 += ring[k] * pattern[k];
-    return (s0 + s1) + (s2 + s3);
+    return DotProduct(m_correlationRing.Data() + m_ringIndex, m_pattern.Data(), m_patternLength);
 }
 
 void CKBXCoreAlgorithm::DetectStep(double i_live, double i_shapedSource)
