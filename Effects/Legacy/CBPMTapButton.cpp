@@ -31,9 +31,14 @@ void CBPMTapButton::Tap()
     m_taps[size_t(m_writeIndex)] = now;
     m_writeIndex = (m_writeIndex + 1) % c_taps;  // now at the oldest tap
 
-    // The window at step j reaches (j + 0.1) intervals back from the newest
-    // tap. It is kept signed: early in the button's life it reaches before
-    // the start, and taps before a pause still fall out of it.
+    // Walking from the oldest tap to the newest: the interval from a tap to
+    // its successor counts, with the mean interval from that tap to the
+    // newest, when it is shorter than the longest accepted one and the tap
+    // lies within (j + 0.1) longest intervals of the newest, j taps back.
+    // An interval that does not count (a pause) drops what was counted
+    // before it, so only the unbroken run of recent taps makes the tempo.
+    // The window is kept signed: early in the button's life it reaches
+    // before the start without letting taps before a pause count.
     constexpr int64_t c_window = c_longestInterval * 191 / 10;
     int64_t threshold = now - c_window;
     int32_t count = 0;
@@ -47,6 +52,9 @@ void CBPMTapButton::Tap()
             newer - older < c_longestInterval && now > older) {
             ++count;
             sum += double(now - older) / double(back);
+        } else {
+            count = 0;
+            sum = 0.0;
         }
         threshold += c_longestInterval;
     }

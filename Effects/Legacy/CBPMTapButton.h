@@ -8,8 +8,9 @@
 // The estimate: every interval of 1.2 s or less (50 beats per minute and
 // faster) between two stored taps counts, with the mean interval from the
 // older tap of the two to the newest tap, as long as that older tap lies
-// less than (j + 0.1) x 1.2 s before the newest tap, j taps back. A pause
-// therefore restarts the estimate; two counted intervals give a tempo.
+// less than (j + 0.1) x 1.2 s before the newest tap, j taps back, and no
+// longer interval (a pause) follows it. A pause therefore restarts the
+// estimate; two counted intervals give a tempo.
 //
 // Tap times come from a monotonic clock, so setting the time of day never
 // makes or breaks a tempo; the animation runs on the host's tick count.
