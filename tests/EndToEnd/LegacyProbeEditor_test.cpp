@@ -35,6 +35,7 @@ constexpr Rect c_knob = {20, 28, 64, 64};
 constexpr Rect c_toggle = {104, 36, 40, 48};
 constexpr Rect c_zones = {160, 40, 90, 30};
 constexpr Rect c_push = {264, 40, 40, 30};
+constexpr Rect c_gainDisplay = {140, 140, 79, 26};
 constexpr uint32_t c_panel = 0x2a2e35;
 
 // The host value of frame i of n (the library's step mapping).
@@ -88,7 +89,7 @@ TEST_F(ProbeEditor, DrawsEveryViewOfItsLayout)
     hostsim::EditorWindow window(host, *instance, &tokens);
     window.Idle(2);
     ASSERT_EQ(window.Width(), 320);
-    ASSERT_EQ(window.Height(), 120);
+    ASSERT_EQ(window.Height(), 180);
     EXPECT_EQ(window.Pixel(2, 60), c_panel);
     // Each control view shows art of its own over the panel, the toggle's
     // from the bundle's numbered resource.
@@ -203,7 +204,7 @@ int RunEditor(const std::string& i_arguments)
 
 } // namespace
 
-TEST(ProbeEditorCommand, DrawsTheEditorAndADragTurnsOnlyTheKnob)
+TEST(ProbeEditorCommand, DrawsTheEditorAndADragTurnsOnlyTheKnobAndTheGainDisplay)
 {
     const auto dir = std::filesystem::temp_directory_path() / ("zovud-lprobe-editor-" + std::to_string(getpid()));
     std::filesystem::create_directories(dir);
@@ -216,9 +217,9 @@ TEST(ProbeEditorCommand, DrawsTheEditorAndADragTurnsOnlyTheKnob)
     const std::vector<uint8_t> b = testsupport::ReadPngRgb(dragged, &w2, &h2);
     std::filesystem::remove_all(dir);
     ASSERT_EQ(w1, 320);
-    ASSERT_EQ(h1, 120);
+    ASSERT_EQ(h1, 180);
     ASSERT_EQ(w2, 320);
-    ASSERT_EQ(h2, 120);
+    ASSERT_EQ(h2, 180);
     // The panel colour where no view lies.
     EXPECT_EQ(a[(60 * 320 + 2) * 3], 0x2a);
     EXPECT_EQ(a[(60 * 320 + 2) * 3 + 1], 0x2e);
@@ -229,6 +230,8 @@ TEST(ProbeEditorCommand, DrawsTheEditorAndADragTurnsOnlyTheKnob)
             const size_t at = (size_t(y) * size_t(w1) + size_t(x)) * 3;
             if (a[at] == b[at] && a[at + 1] == b[at + 1] && a[at + 2] == b[at + 2])
                 continue;
+            if (c_gainDisplay.Holds(x, y))
+                continue;  // it shows the gain as well
             ++(c_knob.Holds(x, y) ? insideKnob : elsewhere);
         }
     EXPECT_GT(insideKnob, 50);
