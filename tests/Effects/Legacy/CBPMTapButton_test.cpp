@@ -16,19 +16,13 @@ using legacytest::MakeStrip;
 
 namespace {
 
-uint32_t s_tick = 1000;
-uint32_t Tick(void*)
-{
-    return s_tick;
-}
-
 struct Receiver : IBPMTapButtonReceiver {
     void TapTempo(double i_bpm) override { tempo = i_bpm; }
     std::optional<double> tempo;
 };
 
 struct TapButton : legacytest::LegacyViewTest {
-    void SetUp() override { m_host.Replace(ZV_SERVICE_EDITOR_TICK_COUNT, reinterpret_cast<void*>(&Tick)); }
+    void SetUp() override { UseManualTicks(1000); }
 
     // Taps at the given seconds after the button was made; the tempo each
     // tap reported (0 for none).
@@ -98,11 +92,10 @@ TEST_F(TapButton, TheStripRunsFromFrameZeroToTheLastInTwentyTicks)
     EXPECT_EQ(button->GetShownStripFrame(), 0);
     std::vector<int32_t> frames;
     for (const uint32_t ticks : {5u, 10u, 20u, 21u, 100u}) {
-        const uint32_t at = s_tick;
-        s_tick += ticks;
+        AdvanceTicks(ticks);
         m_root->Idle(ZvEventRecord{});
         frames.push_back(button->GetShownStripFrame());
-        s_tick = at;
+        AdvanceTicks(0u - ticks);
     }
     // truncate(e / 20 x 7 + 0.5)
     EXPECT_EQ(frames, (std::vector<int32_t>{2, 4, 7, 7, 7}));

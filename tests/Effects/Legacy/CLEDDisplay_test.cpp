@@ -23,12 +23,6 @@ namespace {
 constexpr int32_t c_gain = 1;  // 0 .. 2 in hundredths
 constexpr int32_t c_freq = 3;  // 20 .. 20000 in steps of 1
 
-uint32_t s_tick = 5000;
-uint32_t Tick(void*)
-{
-    return s_tick;
-}
-
 // Four digits 10 pixels wide with 4-pixel points between them, from x = 10.
 constexpr int16_t c_left = 10;
 constexpr int16_t c_top = 20;
@@ -38,7 +32,7 @@ constexpr int16_t c_pointWidth = 4;
 struct LEDDisplay : legacytest::LegacyViewTest {
     void SetUp() override
     {
-        m_host.Replace(ZV_SERVICE_EDITOR_TICK_COUNT, reinterpret_cast<void*>(&Tick));
+        UseManualTicks(5000);
         AddStripFile("digit.z", MakeStrip(c_digitWidth, 12, 11, false));
         AddStripFile("point.z", MakeStrip(c_pointWidth, 12, 2, false));
     }
@@ -280,13 +274,13 @@ TEST_F(LEDDisplay, AClickOffTheDigitsSelectsTheNearestAndTheSelectionBlinksAbout
 
     std::string seen;
     for (int32_t step = 0; step < 8; ++step) {
-        s_tick += 31;
+        AdvanceTicks(31);
         m_root->Idle(ZvEventRecord{});
         seen += Shown()[3];
     }
     EXPECT_EQ(seen, " 4 4 4 4");
     // Nothing blinks within half a second of the last step.
-    s_tick += 30;
+    AdvanceTicks(30);
     m_root->Idle(ZvEventRecord{});
     EXPECT_EQ(Shown()[3], '4');
 }

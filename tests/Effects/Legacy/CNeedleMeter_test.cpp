@@ -14,12 +14,6 @@ using legacytest::MakeStrip;
 
 namespace {
 
-uint32_t s_tick = 2000;
-uint32_t Tick(void*)
-{
-    return s_tick;
-}
-
 constexpr int16_t c_left = 20;
 constexpr int16_t c_top = 30;
 constexpr int32_t c_w = 100;
@@ -28,7 +22,7 @@ constexpr int32_t c_h = 60;
 struct NeedleMeter : legacytest::LegacyViewTest {
     void SetUp() override
     {
-        m_host.Replace(ZV_SERVICE_EDITOR_TICK_COUNT, reinterpret_cast<void*>(&Tick));
+        UseManualTicks(2000);
         AddStripFile("face.z", MakeStrip(c_w, c_h, 1, false));
         m_meter = MakeAs<CNeedleMeter>("!NeedleMeter[('NoID')('NoID')(0 `zfile` `face.z`)]", c_left, c_top, c_w, c_h);
         ASSERT_NE(m_meter, nullptr);
@@ -82,7 +76,7 @@ TEST_F(NeedleMeter, AReadingRisesAtOnceAndFallsByPointNinePerTick)
     EXPECT_EQ(m_meter->GetLevel(), 1.0);
     for (const SCase& c : {SCase{10, 0.0f, std::pow(0.9, 10)}, SCase{0, 0.8f, 0.8}, SCase{1, -3.0f, 0.72},
                            SCase{2, nan, 0.72 * 0.81}, SCase{5, 0.9f, 0.9}}) {
-        s_tick += c.ticksLater;
+        AdvanceTicks(c.ticksLater);
         m_meter->SetLevel(c.reading);
         EXPECT_NEAR(m_meter->GetLevel(), c.level, 1e-7) << c.ticksLater << " " << c.reading;
     }
