@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <string>
 
 #include "HostABI/FourCC.h"
@@ -11,24 +12,6 @@
 namespace {
 
 std::string KeyOf(int32_t i_index) { return zovud::FourCCToString(KbxControlSpec(i_index).id); }
-
-// The parser without the named entry (the parser has no removal of its own).
-void RemoveEntry(ChunkDataParser& io_parser, const std::string& i_name)
-{
-    ChunkDataParser kept;
-    for (size_t i = 0; i < io_parser.GetNumEntries(); ++i) {
-        const ChunkDataParser::Entry& entry = io_parser.GetEntry(i);
-        if (entry.Name() == i_name)
-            continue;
-        switch (entry.Type()) {
-        case ChunkDataParser::e_Double: kept.AddDouble(entry.Name(), entry.doubleValue); break;
-        case ChunkDataParser::e_Float: kept.AddFloat(entry.Name(), entry.floatValue); break;
-        case ChunkDataParser::e_Long: kept.AddLong(entry.Name(), int32_t(entry.intValue)); break;
-        case ChunkDataParser::e_Short: kept.AddShort(entry.Name(), int16_t(entry.intValue)); break;
-        }
-    }
-    io_parser = std::move(kept);
-}
 
 } // namespace
 
@@ -47,10 +30,7 @@ void ControlsToThresholds(ChunkDataParser& io_parser, CKbxEventManager& i_events
         if (!io_parser.FindDouble(key, nullptr))
             continue;
         const double threshold = i_events.GetThreshold(int32_t(k));
-        if (std::isfinite(threshold))
-            io_parser.SetDouble(key, threshold);
-        else
-            RemoveEntry(io_parser, key);
+        io_parser.SetDouble(key, std::isfinite(threshold) ? threshold : c_kbxNoThreshold);
     }
 }
 
@@ -60,12 +40,10 @@ void ThresholdsToControls(ChunkDataParser& io_parser, CKbxEventManager& i_events
         const SKbxControlSpec& spec = KbxControlSpec(c_kbxThresholdControls[k]);
         const std::string key = KeyOf(spec.index);
         double threshold = 0.0;
-        if (!io_parser.FindDouble(key, &threshold)) {
-            if (!io_parser.FindEntry(key))
-                io_parser.AddDouble(key, spec.defaultValue);
+        if (!io_parser.FindDouble(key, &threshold))
             continue;
-        }
-        const double y = i_events.NormalizeThreshold(int32_t(k), threshold);
+        const double y =
+            threshold == c_kbxNoThreshold ? -1.0 : i_events.NormalizeThreshold(int32_t(k), threshold);
         io_parser.SetDouble(key, std::isfinite(y) && y >= 0.0 ? 1.0 - std::min(y, 1.0) : spec.defaultValue);
     }
 }
@@ -109,6 +87,19 @@ CKbxError ReadControlsChunk(const void* i_chunk, size_t i_available, CKbxEventMa
                                       "\" as the wrong kind of value.");
     }
     io_parser = std::move(parser);
+    return CKbxError();
+}
+
+CKbxError ControlsChunkInPositions(const void* i_chunk, size_t i_available, CKbxEventManager& i_events,
+                                   std::vector<uint8_t>& o_chunk)
+{
+    ChunkDataParser parser;
+    if (CKbxError error = ReadControlsChunk(i_chunk, i_available, i_events, parser); !error.IsSuccess())
+        return error;
+    std::vector<uint8_t> chunk(parser.GetChunkSize(), 0);
+    std::memcpy(chunk.data(), i_chunk, ChunkDataParser::c_HeaderSize);
+    parser.WriteChunk(chunk.data(), chunk.size());
+    o_chunk = std::move(chunk);
     return CKbxError();
 }
 

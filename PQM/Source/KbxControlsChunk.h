@@ -10,6 +10,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <vector>
 
 #include "PQM/Source/CKbxError.h"
@@ -30,18 +31,21 @@ KbxControlValues KbxDefaultControlValues();
 inline constexpr std::array<int32_t, 3> c_kbxThresholdControls = {e_kbxSensitivity, e_kbxLoudness,
                                                                   e_kbxFiltering};
 
+// What a detection setting without a threshold (nothing analysed yet) is
+// saved as. Not a number would make the chunk unreadable, and leaving the
+// entry out would change the chunk's size, which the host takes once.
+inline constexpr double c_kbxNoThreshold = std::numeric_limits<double>::lowest();
+
 // On a filled parser, before it is written: each detection setting's double
-// entry becomes the trigger list's threshold. A setting without a threshold
-// (nothing analysed yet) is left out of the chunk, which the restore reads
-// as "use the default"; a not-a-number entry would make the chunk unreadable.
+// entry becomes the trigger list's threshold, or c_kbxNoThreshold.
 void ControlsToThresholds(ChunkDataParser& io_parser, CKbxEventManager& i_events);
 
 // On a parser that read a chunk, before its values are applied or compared:
 // each detection setting's threshold t becomes the control position
 // 1 - y, y being t placed in the current range of its feature (clamped into
-// it). When no range is set (y negative), the value is not a number, or the
-// entry is missing, the entry holds the control's default. Entries of
-// another kind are left alone.
+// it). When no range is set (y negative), y is not a number (an empty
+// range) or t is c_kbxNoThreshold, the entry holds the control's default.
+// Missing entries and entries of another kind are left alone.
 void ThresholdsToControls(ChunkDataParser& io_parser, CKbxEventManager& i_events);
 
 // Empties the parser and adds every control's entry from the values.
@@ -57,6 +61,13 @@ std::vector<uint8_t> BuildControlsChunk(const KbxControlValues& i_values, CKbxEv
 // io_parser's content; a refused one leaves it as it was.
 CKbxError ReadControlsChunk(const void* i_chunk, size_t i_available, CKbxEventManager& i_events,
                             ChunkDataParser& io_parser);
+
+// The stored chunk with its thresholds turned into control positions
+// (ReadControlsChunk, then written with the chunk's own header bytes): the
+// framework's own restore and compare can take it as it is. o_chunk changes
+// only on success.
+CKbxError ControlsChunkInPositions(const void* i_chunk, size_t i_available, CKbxEventManager& i_events,
+                                   std::vector<uint8_t>& o_chunk);
 
 // The values a read parser holds (discrete steps clamped into their ranges,
 // continuous values into theirs); controls without an entry keep i_current.

@@ -76,6 +76,28 @@ TEST(KbxControlsChunk, LoudnessIsSavedAsItsThresholdAndPlacedInTheRangeAtRestore
     }
 }
 
+TEST(KbxControlsChunk, InPositionsTheChunkKeepsItsHeaderForTheFrameworksRestore)
+{
+    CKbxEventManager events;
+    Analyse(events, -3.0f, -1.0f);
+    KbxControlValues values = Moved();
+    events.SetLoudness(1.0 - values[e_kbxLoudness]);
+    std::vector<uint8_t> stored = BuildControlsChunk(values, events);
+    for (size_t i = 4; i < 56; ++i)
+        stored[i] = uint8_t(i);
+    std::vector<uint8_t> positions;
+    ASSERT_TRUE(ControlsChunkInPositions(stored.data(), stored.size(), events, positions).IsSuccess());
+    ASSERT_EQ(positions.size(), stored.size());
+    EXPECT_TRUE(std::equal(stored.begin() + 4, stored.begin() + 56, positions.begin() + 4));
+    EXPECT_NEAR(StoredDouble(positions, "thrs"), values[e_kbxLoudness], 1e-6);
+    EXPECT_EQ(StoredDouble(positions, "wtdr"), values[e_kbxWetDry]);
+
+    std::vector<uint8_t> untouched = {9};
+    stored.resize(stored.size() - 1);
+    EXPECT_FALSE(ControlsChunkInPositions(stored.data(), stored.size(), events, untouched).IsSuccess());
+    EXPECT_EQ(untouched, std::vector<uint8_t>{9});
+}
+
 TEST(KbxControlsChunk, AllControlsRoundTripOverTheSameMaterial)
 {
     CKbxEventManager events;
@@ -101,12 +123,13 @@ TEST(KbxControlsChunk, SavedOrRestoredBeforeAnyAnalysisTheDetectionSettingsTakeT
     CKbxEventManager nothing;
     const KbxControlValues values = Moved();
     const std::vector<uint8_t> chunk = BuildControlsChunk(values, nothing);
-    // No threshold is saved as a missing entry, never as a not-a-number the
-    // reader would refuse.
+    // No threshold is saved as a finite stand-in, never as a not-a-number
+    // the reader would refuse, and the chunk keeps its size once material
+    // is analysed (the host asks for the size only once).
     ChunkDataParser parser;
     ASSERT_EQ(parser.ReadStoredChunk(chunk.data(), chunk.size()), 0);
-    EXPECT_EQ(parser.GetNumEntries(), size_t(e_kbxControlCount - 3));
-    EXPECT_EQ(parser.FindEntry("thrs"), nullptr);
+    EXPECT_EQ(parser.GetNumEntries(), size_t(e_kbxControlCount));
+    EXPECT_EQ(StoredDouble(chunk, "thrs"), c_kbxNoThreshold);
 
     CKbxEventManager analysed;
     Analyse(analysed, -3.0f, -1.0f);
@@ -124,6 +147,9 @@ TEST(KbxControlsChunk, SavedOrRestoredBeforeAnyAnalysisTheDetectionSettingsTakeT
     Analyse(saving, -3.0f, -1.0f);
     saving.SetLoudness(0.5);
     const std::vector<uint8_t> withThresholds = BuildControlsChunk(values, saving);
+    EXPECT_EQ(withThresholds.size(), chunk.size());
+    EXPECT_TRUE(std::isfinite(StoredDouble(withThresholds, "thrs")));
+    EXPECT_NE(StoredDouble(withThresholds, "thrs"), c_kbxNoThreshold);
     KbxControlValues restored = values;
     ASSERT_TRUE(ApplyControlsChunk(withThresholds.data(), withThresholds.size(), nothing, restored).IsSuccess());
     EXPECT_EQ(restored[e_kbxLoudness], 1.0);
