@@ -9,6 +9,11 @@ constexpr size_t c_versionOffset = 4;
 constexpr size_t c_typeOffset = 20;
 
 std::string Quoted(uint32_t i_code) { return "'" + zovud::FourCCToPrintable(i_code) + "'"; }
+
+void SetKbxChunkWord(void* io_chunk, size_t i_offset, uint32_t i_value)
+{
+    std::memcpy(static_cast<uint8_t*>(io_chunk) + i_offset, &i_value, sizeof i_value);
+}
 } // namespace
 
 uint32_t KbxChunkWord(const void* i_chunk, size_t i_offset)
@@ -16,11 +21,6 @@ uint32_t KbxChunkWord(const void* i_chunk, size_t i_offset)
     uint32_t word = 0;
     std::memcpy(&word, static_cast<const uint8_t*>(i_chunk) + i_offset, sizeof word);
     return word;
-}
-
-void SetKbxChunkWord(void* io_chunk, size_t i_offset, uint32_t i_value)
-{
-    std::memcpy(static_cast<uint8_t*>(io_chunk) + i_offset, &i_value, sizeof i_value);
 }
 
 void WriteKbxChunkHeader(void* io_chunk, uint32_t i_type, uint32_t i_size)

@@ -13,10 +13,9 @@ inline constexpr size_t c_kbxChunkHeaderSize = 56;
 inline constexpr uint32_t c_kbxChunkVersion = 1;
 inline constexpr uint32_t c_kbxSettingsChunkType = 0x7363746Cu;  // 'sctl'
 inline constexpr uint32_t c_kbxSamplesChunkType = 0x736D7073u;   // 'smps'
-inline constexpr uint32_t c_kbxControlsChunkType = 0x656C636Bu;  // 'elck'
 
+// A header word at a byte offset.
 uint32_t KbxChunkWord(const void* i_chunk, size_t i_offset);
-void SetKbxChunkWord(void* io_chunk, size_t i_offset, uint32_t i_value);
 
 // Writes size, version 1 and the type into a chunk's header.
 void WriteKbxChunkHeader(void* io_chunk, uint32_t i_type, uint32_t i_size);
