@@ -2,9 +2,14 @@
 
 #include <memory>
 
+#include "Common/QPlugIn/CCycleCount.h"
+#include "Effects/TapeSaturation/CTapeToneMuSh.h"
+#include "Effects/TapeSaturation/CTapeToneRTAS.h"
 #include "HostABI/FourCC.h"
 #include "HostLibrary/CEffectTypeMuSh.h"
 #include "HostLibrary/CEffectTypeRTAS.h"
+#include "HostLibrary/CGenusAdapter.h"
+#include "HostLibrary/DSPChipSpecs.h"
 
 using zovud::FourCC;
 
@@ -27,17 +32,55 @@ int32_t CTapeToneGroup::CreateEffectTypes()
     rtas->SetTypeValue(6);
     rtas->DefineSecondaryID(FourCC("qrlc"));
     rtas->DefineStemFormats(0, 0, 0);
-    // Process factory (CreateTapeToneRTASProcess) joins with the saturation's process.
+    rtas->DefineProcessFactory(&CreateTapeToneRTASProcess);
     CEffectType* first = rtas.get();
     AddType(rtas.release());
 
     auto mush = std::make_unique<CEffectTypeMuSh>(FourCC("satM"), FourCC("satr"), 64);
     mush->CopySettingsFrom(*first);
-    // Process factory (CreateTapeToneMuShProcess) joins with the saturation's DSP-card process.
-    mush->DefineProcessFactory(nullptr);
+    mush->DefineProcessFactory(&CreateTapeToneMuShProcess);
     mush->SetTypeValueForChipFamily(6, 29);
     mush->SetTypeValueForChipFamily(6, 26);
     mush->SetTypeValueForChipFamily(0, 21);
     AddType(mush.release());
     return 0;
+}
+
+CGenusAdapter CTapeToneGroup::MakeGenus(int32_t i_channels)
+{
+    const int32_t c = i_channels;
+    const CCycleCount cycles(10, 114, 117);
+    CSpeciesAdapter species("All IRAM", 0, 0);
+    species.SetChipSpec(DSPChip::c_x21.family, DSPChip::c_x21.mask);
+    species.SetCycles(cycles.GetCycles(), cycles.GetThird() - cycles.GetSecond() + cycles.GetFirst());
+    species.SetRAMTypes({DSPRAMType::c_internal, DSPRAMType::c_internal});
+
+    CGenusAdapter genus(806, "Reel-Core", 1);
+    genus.AddSpecies(species);
+    for (const SDSPChipSpec& chip : {DSPChip::c_x26, DSPChip::c_x29a}) {
+        CSpeciesAdapter copy(species);
+        copy.SetChipSpec(chip.family, chip.mask);
+        genus.AddSpecies(copy);
+    }
+    CMemAdapter words(0, 0, 0);
+    words.SetKind(CMemAdapter::e_kindInstanceRAM);
+    words.SetBlockNumber(0);
+    words.SetWordsPerInstance(8 * c);
+    CMemAdapter longs(0, 0, 0);
+    longs.SetKind(CMemAdapter::e_kindLongRAM);
+    longs.SetBlockNumber(1);
+    longs.SetWordsPerInstance(8 * c);
+    genus.AddMemBlock(words);
+    genus.AddMemBlock(longs);
+    return genus;
+}
+
+void CTapeToneGroup::DefineTDMGenera(CEffectType* i_type, int32_t)
+{
+    auto* type = dynamic_cast<CEffectTypeMuSh*>(i_type);
+    if (!type)
+        return;
+    const CGenusAdapter genus = MakeGenus(type->OutputChannels());
+    type->ClearGenera();
+    type->AddGenus(genus);
 }
