@@ -2,10 +2,14 @@
 
 #include <array>
 #include <cmath>
+#include <memory>
 
 #include "Effects/Distortion/DistortionDesign.h"
+#include "Effects/Legacy/CZLibView.h"
+#include "Effects/Legacy/LegacyLayout.h"
 #include "HostABI/FourCC.h"
 #include "HostLibrary/CPluginControl_Linear.h"
+#include "HostLibrary/CNoResourceView.h"
 #include "HostLibrary/CPluginControl_List.h"
 #include "HostLibrary/TransportState.h"
 
@@ -18,6 +22,16 @@ constexpr double c_displayDecay = 0.7;
 // Lower edges of frames 1 to 9, in dB.
 constexpr double c_frameEdges[CDistortion::c_levelFrames - 1] = {-40.0, -30.0, -20.0, -15.0, -10.0,
                                                                   -7.0,  -5.0,  -3.0,  -1.0};
+
+// The editor, in drawing order; the numbers name the filmstrips.
+const SLegacyLayoutItem c_editorLayout[] = {
+    {"!ZView[('NoID')('NoID')(600)]", 0, 0, CDistortion::c_editorWidth, CDistortion::c_editorHeight, false},
+    {"!ZView[('NoID')('driv')(601)]", 68, 64, 58, 53, true},
+    {"!ZView[('NoID')('filt')(602)]", 174, 64, 61, 56, true},
+    {"!ZView[('NoID')('levl')(603)]", 281, 64, 62, 56, true},
+    {"!ZView[('NoID')('NoID')(610 1)]", 108, 149, 194, 39, false},
+};
+constexpr size_t c_levelDisplayItem = 4;
 
 }  // namespace
 
@@ -133,4 +147,18 @@ void CDistortion::UpdateLevelDisplay(uint32_t i_elapsed)
     ShowLevelFrame(m_displayedFrame);
 }
 
-void CDistortion::ShowLevelFrame(int32_t) {}
+CPlugInView* CDistortion::CreateView()
+{
+    auto root = std::make_unique<CNoResourceView>(c_editorWidth, c_editorHeight);
+    const std::vector<CPlugInView*> views = NewItemViews(root.get(), c_editorLayout);
+    HoldEditorView(m_levelDisplay, dynamic_cast<CZLibView*>(views[c_levelDisplayItem]));
+    if (m_levelDisplay)
+        m_levelDisplay->SetFrameIndex(m_displayedFrame < 0 ? 0 : m_displayedFrame);
+    return root.release();
+}
+
+void CDistortion::ShowLevelFrame(int32_t i_frame)
+{
+    if (m_levelDisplay)
+        m_levelDisplay->SetFrameIndex(i_frame);
+}

@@ -9,6 +9,8 @@
 
 #include "Effects/Legacy/CLegacyEffect.h"
 
+class CZLibView;
+
 class CDistortion : public CLegacyEffect {
 public:
     static constexpr int32_t c_driveControl = 1;
@@ -29,6 +31,14 @@ public:
     // the output meter.
     int32_t InitializeEffect() override;
     void ApplyControlValue(int32_t i_number) override;
+    // The 410 x 306 editor: background, the drive, filter and level knobs
+    // and the level display, from layout strings.
+    CPlugInView* CreateView() override;
+    static constexpr int16_t c_editorWidth = 410;
+    static constexpr int16_t c_editorHeight = 306;
+    // The editor's level display while the editor is open, else null.
+    CZLibView* GetLevelDisplay() const { return m_levelDisplay; }
+
     // Switches the feedback loop for the mode and the transport.
     void SetTransportState(bool i_running) override;
 
@@ -74,4 +84,5 @@ private:
     int32_t m_feedbackMode = e_feedbackNone;
     double m_displayedLevel = 0.0;
     int32_t m_displayedFrame = -1;
+    CZLibView* m_levelDisplay = nullptr;  // in the editor tree, held: null once it closes
 };

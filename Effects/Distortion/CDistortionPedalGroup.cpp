@@ -5,10 +5,16 @@
 #include "Common/QPlugIn/CCycleCount.h"
 #include "Effects/Distortion/CDistortionMuSh.h"
 #include "Effects/Distortion/CDistortionRTAS.h"
+#include "Effects/Legacy/CMultiPictButton.h"
+#include "Effects/Legacy/LegacyViewCreators.h"
 #include "HostABI/FourCC.h"
 #include "HostLibrary/CEffectTypeMuSh.h"
 #include "HostLibrary/CEffectTypeRTAS.h"
 #include "HostLibrary/CGenusAdapter.h"
+#include "HostLibrary/CPictBackgroundTextEditor.h"
+#include "HostLibrary/CPictButton.h"
+#include "HostLibrary/CStaticCustomText.h"
+#include "HostLibrary/CViewRegistry.h"
 #include "HostLibrary/DSPChipSpecs.h"
 #include "HostLibrary/SampleRate.h"
 
@@ -62,6 +68,20 @@ int32_t CDistortionPedalGroup::CreateEffectTypes()
     mush->SetTypeValueForChipFamily(2, 26);
     AddType(mush.release());
     return 0;
+}
+
+int32_t CDistortionPedalGroup::Initialize()
+{
+    const int32_t status = CEffectGroupMuSh::Initialize();
+    // "PictDialControlEditor", "BackgroundPictView" and "LimiterMeter" have
+    // no view class in this library yet; the rest register in their order.
+    CStaticCustomText::RegisterViewClass();
+    CPictBackgroundTextEditor::RegisterViewClass();
+    CPictButton::RegisterViewClass();
+    CViewRegistry::RegisterViewClass("ZView", &CreateZLibView);
+    CViewRegistry::RegisterViewClass("MultiPictButton", &CreateMultiPictButton);
+    CViewRegistry::RegisterViewClass("ToggleSwitch", &CreateToggleSwitch);
+    return status;
 }
 
 CGenusAdapter CDistortionPedalGroup::MakeGenus(int32_t i_rateClass)

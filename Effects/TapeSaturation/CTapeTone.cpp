@@ -2,8 +2,12 @@
 
 #include <array>
 #include <cmath>
+#include <memory>
 
+#include "Effects/Legacy/CZLibView.h"
+#include "Effects/Legacy/LegacyLayout.h"
 #include "HostABI/FourCC.h"
+#include "HostLibrary/CNoResourceView.h"
 #include "HostLibrary/CPluginControl_Linear.h"
 #include "HostLibrary/CPluginControl_List.h"
 
@@ -14,6 +18,16 @@ namespace {
 constexpr float c_displayDecay = 0.7f;
 // Lower edges of frames 1 to 7, in dB.
 constexpr double c_frameEdges[CTapeTone::c_levelFrames - 1] = {-30.0, -20.0, -10.0, -7.0, -5.0, -3.0, -1.0};
+
+// The editor, in drawing order; the numbers name the filmstrips.
+const SLegacyLayoutItem c_editorLayout[] = {
+    {"!ZView[('NoID')('NoID')(800)]", 0, 0, CTapeTone::c_editorWidth, CTapeTone::c_editorHeight, false},
+    {"!ZView[('NoID')('driv')(801)]", 48, 38, 80, 65, true},
+    {"!ToggleSwitch[('NoID')('colr')(838 1)]", 160, 28, 94, 30, true},
+    {"!ZView[('NoID')('trim')(802)]", 285, 38, 81, 65, true},
+    {"!ZView[('NoID')('NoID')(830 1)]", 160, 59, 90, 14, false},
+};
+constexpr size_t c_levelDisplayItem = 4;
 
 }  // namespace
 
@@ -69,8 +83,20 @@ void CTapeTone::UpdateEditorDisplays(uint32_t, uint32_t)
     UpdateLevelDisplay();
 }
 
+CPlugInView* CTapeTone::CreateView()
+{
+    auto root = std::make_unique<CNoResourceView>(c_editorWidth, c_editorHeight);
+    const std::vector<CPlugInView*> views = NewItemViews(root.get(), c_editorLayout);
+    HoldEditorView(m_levelDisplay, dynamic_cast<CZLibView*>(views[c_levelDisplayItem]));
+    // A new display shows its frame at the next idle, changed or not.
+    m_displayedFrame = -1;
+    return root.release();
+}
+
 void CTapeTone::UpdateLevelDisplay()
 {
+    if (!m_levelDisplay)
+        return;
     const std::vector<int32_t> meters = ReadMeterValues();
     const float peak = meters.empty() ? 0.0f : float(meters[0]) * (1.0f / 2147483648.0f);
     m_displayedLevel *= c_displayDecay;
@@ -83,4 +109,8 @@ void CTapeTone::UpdateLevelDisplay()
     ShowLevelFrame(frame);
 }
 
-void CTapeTone::ShowLevelFrame(int32_t) {}
+void CTapeTone::ShowLevelFrame(int32_t i_frame)
+{
+    if (m_levelDisplay)
+        m_levelDisplay->SetFrameIndex(i_frame);
+}

@@ -9,6 +9,8 @@
 #include "Effects/Legacy/CLegacyEffect.h"
 #include "Effects/TapeSaturation/TapeToneDesign.h"
 
+class CZLibView;
+
 class CTapeTone : public CLegacyEffect {
 public:
     static constexpr int32_t c_driveControl = 1;
@@ -27,6 +29,14 @@ public:
     // states run on).
     void ApplyControlValue(int32_t i_number) override;
 
+    // The 410 x 132 editor: background, drive knob, colour switch, trim
+    // knob and level display, from layout strings.
+    CPlugInView* CreateView() override;
+    static constexpr int16_t c_editorWidth = 410;
+    static constexpr int16_t c_editorHeight = 132;
+    // The editor's level display while the editor is open, else null.
+    CZLibView* GetLevelDisplay() const { return m_levelDisplay; }
+
     // The filter for the colour frequency at the process's rate.
     virtual void SetupFilter();
     const STapeToneFilter& GetFilter() const { return m_filter; }
@@ -42,7 +52,8 @@ public:
 
 protected:
     // Falls by 0.7 each idle, whatever the time between; the frame is shown
-    // when it changes.
+    // when it changes. Nothing while the editor is closed (the host's own
+    // meter reads then have the meter to themselves).
     void UpdateEditorDisplays(uint32_t i_tick, uint32_t i_elapsed) override;
     virtual void UpdateLevelDisplay();
     // Shows a frame on the editor's level display, when it is open.
@@ -52,4 +63,5 @@ private:
     STapeToneFilter m_filter;
     float m_displayedLevel = -1.0f;
     int32_t m_displayedFrame = -1;
+    CZLibView* m_levelDisplay = nullptr;  // in the editor tree, held: null once it closes
 };

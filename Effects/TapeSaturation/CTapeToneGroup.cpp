@@ -5,10 +5,15 @@
 #include "Common/QPlugIn/CCycleCount.h"
 #include "Effects/TapeSaturation/CTapeToneMuSh.h"
 #include "Effects/TapeSaturation/CTapeToneRTAS.h"
+#include "Effects/Legacy/LegacyViewCreators.h"
 #include "HostABI/FourCC.h"
 #include "HostLibrary/CEffectTypeMuSh.h"
 #include "HostLibrary/CEffectTypeRTAS.h"
 #include "HostLibrary/CGenusAdapter.h"
+#include "HostLibrary/CPictBackgroundTextEditor.h"
+#include "HostLibrary/CPictButton.h"
+#include "HostLibrary/CStaticCustomText.h"
+#include "HostLibrary/CViewRegistry.h"
 #include "HostLibrary/DSPChipSpecs.h"
 
 using zovud::FourCC;
@@ -44,6 +49,18 @@ int32_t CTapeToneGroup::CreateEffectTypes()
     mush->SetTypeValueForChipFamily(0, 21);
     AddType(mush.release());
     return 0;
+}
+
+int32_t CTapeToneGroup::Initialize()
+{
+    const int32_t status = CEffectGroupMuSh::Initialize();
+    // "BackgroundPictView" and "PictDialControlEditor" have no view class in
+    // this library yet; the rest register in their order.
+    CStaticCustomText::RegisterViewClass();
+    CPictButton::RegisterViewClass();
+    CViewRegistry::RegisterViewClass("ZView", &CreateZLibView);
+    CViewRegistry::RegisterViewClass("ToggleSwitch", &CreateToggleSwitch);
+    return status;
 }
 
 CGenusAdapter CTapeToneGroup::MakeGenus(int32_t i_channels)

@@ -20,6 +20,7 @@
 #include "HostLibrary/CPluginControl_Discrete.h"
 #include "HostLibrary/TransportState.h"
 #include "HostLibrary/SampleRate.h"
+#include "Quanbury/LegacyViewKinds.h"
 #include "Support/FakeTokenHost.h"
 
 namespace {
@@ -151,6 +152,25 @@ TEST_F(DistortionProcess, InSilenceTheDisplayFallsBySevenTenthsATick)
     pedal.meter = 1 << 30;
     pedal.Idle(++tick);
     EXPECT_DOUBLE_EQ(pedal.GetDisplayedLevel(), 0.5);
+}
+
+TEST_F(DistortionProcess, TheLevelDisplayIsForgottenWhenTheEditorCloses)
+{
+    RegisterLegacyViewKinds();
+    MeteredPedal pedal;
+    Prepare(pedal, rtasType, 44100);
+    pedal.meter = 1 << 30;
+    for (int round = 0; round < 2; ++round) {
+        ASSERT_NE(pedal.OpenEditorView(nullptr), nullptr);
+        ASSERT_NE(pedal.GetLevelDisplay(), nullptr);
+        pedal.Idle(uint32_t(10 * round + 1));
+        EXPECT_EQ(pedal.GetDisplayedFrame(), 6);  // -6 dB
+        pedal.CloseEditorView();
+        EXPECT_EQ(pedal.GetLevelDisplay(), nullptr);
+        // Idle goes on with the editor closed (the sanitizer build sees any
+        // touch of the deleted view).
+        pedal.Idle(uint32_t(10 * round + 2));
+    }
 }
 
 TEST_F(DistortionProcess, FeedbackSuppressionFollowsTheModeAndTheTransport)

@@ -16,6 +16,7 @@
 #include "HostLibrary/CGenusAdapter.h"
 #include "HostLibrary/CPluginControl_Continuous.h"
 #include "HostLibrary/CPluginControl_Discrete.h"
+#include "Quanbury/LegacyViewKinds.h"
 #include "Support/FakeTokenHost.h"
 
 namespace {
@@ -134,10 +135,16 @@ TEST_F(TapeToneProcess, TwoChannelsKeepTheirOwnStates)
 
 TEST_F(TapeToneProcess, TheLevelDisplayFallsEachIdleAndShowsEightFrames)
 {
+    RegisterLegacyViewKinds();
     MeteredTone tone;
     Prepare(tone, monoType, 44100);
     EXPECT_EQ(tone.GetDisplayedFrame(), -1);
     tone.meter = 2147483647;
+    // Without an editor there is no display to update.
+    tone.Idle(1);
+    EXPECT_EQ(tone.GetDisplayedFrame(), -1);
+    ASSERT_NE(tone.OpenEditorView(nullptr), nullptr);
+    ASSERT_NE(tone.GetLevelDisplay(), nullptr);
     tone.Idle(1);
     EXPECT_EQ(tone.GetDisplayedFrame(), 7);
     tone.meter = 0;
@@ -151,6 +158,12 @@ TEST_F(TapeToneProcess, TheLevelDisplayFallsEachIdleAndShowsEightFrames)
         tone.Idle(102 + uint32_t(i));
     EXPECT_EQ(tone.GetDisplayedFrame(), 0);
     EXPECT_EQ(CTapeTone::LevelFrame(0.0f), 0);
+    // Closed, the editor's display is forgotten before its view goes.
+    tone.CloseEditorView();
+    EXPECT_EQ(tone.GetLevelDisplay(), nullptr);
+    tone.meter = 2147483647;
+    tone.Idle(200);
+    EXPECT_EQ(tone.GetDisplayedFrame(), 0);
 }
 
 // ---- The DSP-card process ----
