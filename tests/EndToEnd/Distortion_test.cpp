@@ -15,6 +15,7 @@
 #include "HostSim/Host.h"
 #include "HostSim/InstanceControls.h"
 #include "HostSim/StateChunks.h"
+#include "tests/EndToEnd/SetByText.h"
 #include "HostToolRun.h"
 
 using zovud::FourCC;
@@ -23,14 +24,6 @@ namespace {
 
 constexpr uint32_t c_pedal = FourCC("dpV3");
 constexpr uint32_t c_card = FourCC("dpM3");
-
-void Set(hostsim::Instance& io_instance, int32_t i_number, const std::string& i_text)
-{
-    hostsim::InstanceControls controls(io_instance);
-    int32_t value = 0;
-    ASSERT_EQ(controls.ValueFromText(i_number, i_text, &value), 0) << i_text;
-    ASSERT_EQ(controls.SetValue(i_number, value), 0);
-}
 
 std::vector<float> Render(hostsim::Instance& io_instance, const std::vector<float>& i_input)
 {
@@ -49,8 +42,8 @@ TEST_F(Distortion, ATwentyDecibelSineStaysWithinFullScale)
     for (const int32_t rate : {44100, 96000}) {
         ASSERT_EQ(host.SetSampleRate(rate), 0);
         auto pedal = host.CreateInstance(c_pedal);
-        Set(*pedal, 1, "11");
-        Set(*pedal, 3, "11");
+        e2e::SetByText(*pedal, "Drive", "11");
+        e2e::SetByText(*pedal, "Level", "11");
         std::vector<float> sine(size_t(rate) / 2);
         for (size_t n = 0; n < sine.size(); ++n)
             sine[n] = float(10.0 * std::sin(2.0 * 3.14159265358979 * 220.0 * double(n) / rate));
@@ -84,8 +77,8 @@ TEST_F(Distortion, SavedStateRestoresIntoAFreshInstance)
 {
     ASSERT_EQ(host.SetSampleRate(48000), 0);
     auto pedal = host.CreateInstance(c_pedal);
-    Set(*pedal, 1, "8.5");
-    Set(*pedal, 4, "Transport");
+    e2e::SetByText(*pedal, "Drive", "8.5");
+    e2e::SetByText(*pedal, "Feedback Supression", "Transport");
     const std::vector<hostsim::StateChunk> state = hostsim::SaveState(*pedal);
     auto fresh = host.CreateInstance(c_pedal);
     hostsim::RestoreState(*fresh, state);

@@ -13,6 +13,7 @@
 #include "HostSim/Host.h"
 #include "HostSim/InstanceControls.h"
 #include "HostSim/StateChunks.h"
+#include "tests/EndToEnd/SetByText.h"
 
 using zovud::FourCC;
 
@@ -20,14 +21,6 @@ namespace {
 
 constexpr uint32_t c_tone = FourCC("satA");
 constexpr uint32_t c_card = FourCC("satM");
-
-void Set(hostsim::Instance& io_instance, int32_t i_number, const std::string& i_text)
-{
-    hostsim::InstanceControls controls(io_instance);
-    int32_t value = 0;
-    ASSERT_EQ(controls.ValueFromText(i_number, i_text, &value), 0) << i_text;
-    ASSERT_EQ(controls.SetValue(i_number, value), 0);
-}
 
 std::vector<float> Render(hostsim::Instance& io_instance, const std::vector<float>& i_input)
 {
@@ -60,9 +53,9 @@ TEST_F(TapeSaturation, AConstantInputSettlesToTheClippedLowPart)
         ASSERT_EQ(host.SetSampleRate(rate), 0);
         for (const auto& c : cases) {
             auto tone = host.CreateInstance(c_tone);
-            Set(*tone, 1, std::to_string(c.drive));
-            Set(*tone, 2, std::to_string(c.trim));
-            Set(*tone, 3, c.colour);
+            e2e::SetByText(*tone, "Drive", std::to_string(c.drive));
+            e2e::SetByText(*tone, "Trim", std::to_string(c.trim));
+            e2e::SetByText(*tone, "Color", c.colour);
             const std::vector<float> out = Render(*tone, std::vector<float>(size_t(rate), float(c.x)));
             const double g = 0.8 * std::pow(10.0, (c.drive - 1.0) / 9.0);
             const double o = 0.7 * std::pow(10.0, c.trim / 20.0);
@@ -102,10 +95,10 @@ TEST_F(TapeSaturation, TheColourStepsThroughItsThreeNames)
     }
     std::set<std::vector<float>> outputs;
     for (const char* colour : {"normal", "medium", "bright"}) {
-        Set(*tone, 3, colour);
+        e2e::SetByText(*tone, "Color", colour);
         EXPECT_EQ(controls.ValueText(3, controls.Value(3)), colour);
         auto fresh = host.CreateInstance(c_tone);
-        Set(*fresh, 3, colour);
+        e2e::SetByText(*fresh, "Color", colour);
         outputs.insert(Render(*fresh, noise));
     }
     EXPECT_EQ(outputs.size(), 3u);
@@ -115,9 +108,9 @@ TEST_F(TapeSaturation, SavedStateRestoresIntoAFreshInstance)
 {
     ASSERT_EQ(host.SetSampleRate(44100), 0);
     auto tone = host.CreateInstance(c_tone);
-    Set(*tone, 1, "7.4");
-    Set(*tone, 2, "-12.5");
-    Set(*tone, 3, "bright");
+    e2e::SetByText(*tone, "Drive", "7.4");
+    e2e::SetByText(*tone, "Trim", "-12.5");
+    e2e::SetByText(*tone, "Color", "bright");
     auto fresh = host.CreateInstance(c_tone);
     hostsim::RestoreState(*fresh, hostsim::SaveState(*tone));
     hostsim::InstanceControls a(*tone), b(*fresh);
@@ -142,7 +135,7 @@ TEST_F(TapeSaturation, TheMonoCardWritesEightWordsAndTheDrivesEndWord)
             if (write.block == 0)
                 words.insert(write.index);
         EXPECT_EQ(*words.rbegin(), 7) << rate;
-        Set(*card, 1, "10");
+        e2e::SetByText(*card, "Drive", "10");
         EXPECT_EQ(dsp.Word(0, 3), -8388608);
         int32_t latency = 0;
         ASSERT_EQ(hostsim::Latency(*card, &latency), 0);

@@ -13,10 +13,9 @@
 #include "HostLibrary/CEffectTypeMuSh.h"
 #include "HostLibrary/CEffectTypeRTAS.h"
 #include "HostLibrary/CGenusAdapter.h"
-#include "HostLibrary/CPluginControl_Continuous.h"
-#include "HostLibrary/CPluginControl_Discrete.h"
 #include "HostLibrary/SampleRate.h"
 #include "Support/FakeTokenHost.h"
+#include "Support/LegacyControls.h"
 #include "tests/Support/CardWords.h"
 
 using namespace testsupport;
@@ -39,13 +38,9 @@ void Apply(CEffectProcess& io_process, const Setting& i_setting)
 {
     const double values[] = {i_setting.drive, i_setting.filter, i_setting.level};
     for (int32_t n = 1; n <= 3; ++n) {
-        auto* control = dynamic_cast<CPluginControl_Continuous*>(io_process.GetControl(n));
-        ASSERT_NE(control, nullptr);
-        ASSERT_EQ(io_process.SetControlValue(n, control->ContinuousToLong(values[n - 1])), 0);
+        SetControlValue(io_process, n, values[n - 1]);
     }
-    auto* mode = dynamic_cast<CPluginControl_Discrete*>(io_process.GetControl(4));
-    ASSERT_NE(mode, nullptr);
-    ASSERT_EQ(io_process.SetControlValue(4, mode->DiscreteToLong(i_setting.feedback)), 0);
+    SetControlStep(io_process, 4, i_setting.feedback);
 }
 
 struct Pair {

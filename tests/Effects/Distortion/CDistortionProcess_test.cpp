@@ -16,35 +16,16 @@
 #include "HostLibrary/CEffectTypeMuSh.h"
 #include "HostLibrary/CEffectTypeRTAS.h"
 #include "HostLibrary/CGenusAdapter.h"
-#include "HostLibrary/CPluginControl_Continuous.h"
-#include "HostLibrary/CPluginControl_Discrete.h"
 #include "HostLibrary/TransportState.h"
 #include "HostLibrary/SampleRate.h"
 #include "Quanbury/LegacyViewKinds.h"
 #include "Support/FakeTokenHost.h"
+#include "Support/LegacyControls.h"
 
 namespace {
 
-template <class TProcess>
-void Prepare(TProcess& io_process, const CEffectType& i_type, int32_t i_rate)
-{
-    io_process.SetUpFromType(i_type, i_rate);
-    ASSERT_EQ(io_process.InitializeEffect(), 0);
-}
-
-void SetStep(CEffectProcess& io_process, int32_t i_number, int32_t i_step)
-{
-    auto* control = dynamic_cast<CPluginControl_Discrete*>(io_process.GetControl(i_number));
-    ASSERT_NE(control, nullptr);
-    ASSERT_EQ(io_process.SetControlValue(i_number, control->DiscreteToLong(i_step)), 0);
-}
-
-void SetValue(CEffectProcess& io_process, int32_t i_number, double i_value)
-{
-    auto* control = dynamic_cast<CPluginControl_Continuous*>(io_process.GetControl(i_number));
-    ASSERT_NE(control, nullptr);
-    ASSERT_EQ(io_process.SetControlValue(i_number, control->ContinuousToLong(i_value)), 0);
-}
+using testsupport::SetControlStep;
+using testsupport::SetControlValue;
 
 // The pedal with a meter the test sets, to drive the level display.
 struct MeteredPedal : CDistortionRTAS {
@@ -76,7 +57,7 @@ struct DistortionProcess : ::testing::Test {
 TEST_F(DistortionProcess, TheHostSeesFourControlsInTheirOrder)
 {
     CDistortionRTAS process;
-    Prepare(process, rtasType, 44100);
+    testsupport::PrepareProcess(process, rtasType, 44100);
     ASSERT_EQ(process.GetControlCount(), 4);
     const struct {
         uint32_t id;
@@ -113,7 +94,7 @@ TEST_F(DistortionProcess, TheLevelDisplayShowsTheMeterOnItsTenFrames)
     };
     for (const auto& c : cases) {
         MeteredPedal pedal;
-        Prepare(pedal, rtasType, 44100);
+        testsupport::PrepareProcess(pedal, rtasType, 44100);
         pedal.meter = c.meter;
         pedal.Idle(1);
         EXPECT_EQ(pedal.GetDisplayedFrame(), c.frame) << c.meter;
@@ -126,7 +107,7 @@ TEST_F(DistortionProcess, TheLevelDisplayShowsTheMeterOnItsTenFrames)
 TEST_F(DistortionProcess, InSilenceTheDisplayFallsBySevenTenthsATick)
 {
     MeteredPedal pedal;
-    Prepare(pedal, rtasType, 48000);
+    testsupport::PrepareProcess(pedal, rtasType, 48000);
     pedal.meter = 2147483647;
     pedal.Idle(10);
     const double start = pedal.GetDisplayedLevel();
@@ -158,7 +139,7 @@ TEST_F(DistortionProcess, TheLevelDisplayIsForgottenWhenTheEditorCloses)
 {
     RegisterLegacyViewKinds();
     MeteredPedal pedal;
-    Prepare(pedal, rtasType, 44100);
+    testsupport::PrepareProcess(pedal, rtasType, 44100);
     pedal.meter = 1 << 30;
     for (int round = 0; round < 2; ++round) {
         ASSERT_NE(pedal.OpenEditorView(nullptr), nullptr);
@@ -190,11 +171,11 @@ TEST_F(DistortionProcess, FeedbackSuppressionFollowsTheModeAndTheTransport)
     for (const auto& c : cases) {
         EXPECT_EQ(CDistortion::FeedbackLoopOn(c.mode, c.running), c.loopOn);
         CDistortionRTAS pedal;
-        Prepare(pedal, rtasType, 44100);
-        SetValue(pedal, CDistortion::c_driveControl, 11.0);
+        testsupport::PrepareProcess(pedal, rtasType, 44100);
+        SetControlValue(pedal, CDistortion::c_driveControl, 11.0);
         ReportTransportState(nullptr, c.running);
         pedal.SetTransportState(c.running);
-        SetStep(pedal, CDistortion::c_feedbackControl, c.mode);
+        SetControlStep(pedal, CDistortion::c_feedbackControl, c.mode);
         const float* in[] = {loud.data()};
         float* outs[] = {out.data()};
         ASSERT_EQ(pedal.Render(in, 1, outs, 1, int32_t(loud.size())), 0);
@@ -204,16 +185,16 @@ TEST_F(DistortionProcess, FeedbackSuppressionFollowsTheModeAndTheTransport)
     // choosing "Enabled" switches it off whatever the transport.
     ReportTransportState(nullptr, false);
     CDistortionRTAS pedal;
-    Prepare(pedal, rtasType, 44100);
-    SetStep(pedal, CDistortion::c_feedbackControl, CDistortion::e_feedbackTransport);
+    testsupport::PrepareProcess(pedal, rtasType, 44100);
+    SetControlStep(pedal, CDistortion::c_feedbackControl, CDistortion::e_feedbackTransport);
     EXPECT_EQ(pedal.GetEngine().GetParameters().m_k2, 0.0);
     ReportTransportState(nullptr, true);
     pedal.SetTransportState(true);
     EXPECT_GT(pedal.GetEngine().GetParameters().m_k2, 0.0);
-    SetStep(pedal, CDistortion::c_feedbackControl, CDistortion::e_feedbackEnabled);
+    SetControlStep(pedal, CDistortion::c_feedbackControl, CDistortion::e_feedbackEnabled);
     EXPECT_EQ(pedal.GetEngine().GetParameters().m_k2, 0.0);
     // A mode chosen while the transport runs takes it as running.
-    SetStep(pedal, CDistortion::c_feedbackControl, CDistortion::e_feedbackTransport);
+    SetControlStep(pedal, CDistortion::c_feedbackControl, CDistortion::e_feedbackTransport);
     EXPECT_GT(pedal.GetEngine().GetParameters().m_k2, 0.0);
 }
 
@@ -221,13 +202,13 @@ TEST_F(DistortionProcess, TheLoopAndLatencyFollowTheRate)
 {
     for (const int32_t rate : c_acceptedSampleRates) {
         CDistortionRTAS pedal;
-        Prepare(pedal, rtasType, rate);
+        testsupport::PrepareProcess(pedal, rtasType, rate);
         EXPECT_EQ(pedal.UsesLowRateLoop(), rate <= 48000) << rate;
         int32_t latency = -1;
         ASSERT_EQ(pedal.GetLatency(&latency), 0);
         EXPECT_EQ(latency, rate <= 48000 ? 77 : 12) << rate;
         CDistortionMuSh card;
-        Prepare(card, mushType, rate);
+        testsupport::PrepareProcess(card, mushType, rate);
         int32_t cardLatency = -1;
         ASSERT_EQ(card.GetLatency(&cardLatency), 0);
         EXPECT_EQ(cardLatency, latency + 2) << rate;
@@ -241,7 +222,7 @@ struct DistortionCard : DistortionProcess {
     std::unique_ptr<CDistortionMuSh> Place(int32_t i_rate)
     {
         auto card = std::make_unique<CDistortionMuSh>();
-        Prepare(*card, mushType, i_rate);
+        testsupport::PrepareProcess(*card, mushType, i_rate);
         card->AttachDSPInstance(CDistortionPedalGroup::MakeGenus(GetSampleRateIndex(i_rate)), 0);
         return card;
     }
@@ -285,7 +266,7 @@ TEST_F(DistortionCard, TheSetUpWritesTheWholeTableForItsLayout)
 TEST_F(DistortionCard, LevelElevenIsAWordWideItemAndTheShapeItemsAreLong)
 {
     auto card = Place(44100);
-    SetValue(*card, CDistortion::c_levelControl, 11.0);
+    SetControlValue(*card, CDistortion::c_levelControl, 11.0);
     const double level = std::pow(10.0, 3.1) / 256.0;  // about 4.92
     EXPECT_EQ(Word(*card, 6, 4), int64_t(std::trunc(level * 0.125 * 8388608.0)));
     EXPECT_EQ(Word(*card, 6, 0), int64_t(std::trunc(2.173913043478261e-5 / 1.0005 * 140737488355328.0)));
@@ -296,13 +277,13 @@ TEST_F(DistortionCard, LevelElevenIsAWordWideItemAndTheShapeItemsAreLong)
 TEST_F(DistortionCard, EnabledModeKeepsTheFeedbackWordsAtZero)
 {
     auto card = Place(48000);
-    SetStep(*card, CDistortion::c_feedbackControl, CDistortion::e_feedbackEnabled);
+    SetControlStep(*card, CDistortion::c_feedbackControl, CDistortion::e_feedbackEnabled);
     EXPECT_EQ(Word(*card, 0, 9), 0);
     EXPECT_EQ(Word(*card, 0, 10), 0);
     card->InitializeDSP();
     EXPECT_EQ(Word(*card, 0, 9), 0);
     EXPECT_EQ(Word(*card, 0, 10), 0);
-    SetStep(*card, CDistortion::c_feedbackControl, CDistortion::e_feedbackNone);
+    SetControlStep(*card, CDistortion::c_feedbackControl, CDistortion::e_feedbackNone);
     EXPECT_GT(Word(*card, 0, 10), 0);
     EXPECT_GT(Word(*card, 0, 9), 0);
 }

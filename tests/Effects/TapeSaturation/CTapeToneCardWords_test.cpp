@@ -10,9 +10,8 @@
 #include "HostLibrary/CEffectTypeMuSh.h"
 #include "HostLibrary/CEffectTypeRTAS.h"
 #include "HostLibrary/CGenusAdapter.h"
-#include "HostLibrary/CPluginControl_Continuous.h"
-#include "HostLibrary/CPluginControl_Discrete.h"
 #include "Support/FakeTokenHost.h"
+#include "Support/LegacyControls.h"
 #include "tests/Support/CardWords.h"
 
 using namespace testsupport;
@@ -31,13 +30,9 @@ void Apply(CEffectProcess& io_process, const Setting& i_setting)
 {
     const double values[] = {i_setting.drive, i_setting.trim};
     for (int32_t n = 1; n <= 2; ++n) {
-        auto* control = dynamic_cast<CPluginControl_Continuous*>(io_process.GetControl(n));
-        ASSERT_NE(control, nullptr);
-        ASSERT_EQ(io_process.SetControlValue(n, control->ContinuousToLong(values[n - 1])), 0);
+        SetControlValue(io_process, n, values[n - 1]);
     }
-    auto* colour = dynamic_cast<CPluginControl_Discrete*>(io_process.GetControl(3));
-    ASSERT_NE(colour, nullptr);
-    ASSERT_EQ(io_process.SetControlValue(3, colour->DiscreteToLong(i_setting.colour)), 0);
+    SetControlStep(io_process, 3, i_setting.colour);
 }
 
 TEST(TapeToneCardWords, EveryChannelsWordsCarryTheHostEnginesValues)

@@ -14,33 +14,14 @@
 #include "HostLibrary/CEffectTypeMuSh.h"
 #include "HostLibrary/CEffectTypeRTAS.h"
 #include "HostLibrary/CGenusAdapter.h"
-#include "HostLibrary/CPluginControl_Continuous.h"
-#include "HostLibrary/CPluginControl_Discrete.h"
 #include "Quanbury/LegacyViewKinds.h"
 #include "Support/FakeTokenHost.h"
+#include "Support/LegacyControls.h"
 
 namespace {
 
-template <class TProcess>
-void Prepare(TProcess& io_process, const CEffectType& i_type, int32_t i_rate)
-{
-    io_process.SetUpFromType(i_type, i_rate);
-    ASSERT_EQ(io_process.InitializeEffect(), 0);
-}
-
-void SetStep(CEffectProcess& io_process, int32_t i_number, int32_t i_step)
-{
-    auto* control = dynamic_cast<CPluginControl_Discrete*>(io_process.GetControl(i_number));
-    ASSERT_NE(control, nullptr);
-    ASSERT_EQ(io_process.SetControlValue(i_number, control->DiscreteToLong(i_step)), 0);
-}
-
-void SetValue(CEffectProcess& io_process, int32_t i_number, double i_value)
-{
-    auto* control = dynamic_cast<CPluginControl_Continuous*>(io_process.GetControl(i_number));
-    ASSERT_NE(control, nullptr);
-    ASSERT_EQ(io_process.SetControlValue(i_number, control->ContinuousToLong(i_value)), 0);
-}
+using testsupport::SetControlStep;
+using testsupport::SetControlValue;
 
 struct MeteredTone : CTapeToneRTAS {
     int32_t meter = 0;
@@ -70,7 +51,7 @@ struct TapeToneProcess : ::testing::Test {
 TEST_F(TapeToneProcess, ThreeControlsAndTheColourSteps)
 {
     CTapeToneRTAS tone;
-    Prepare(tone, monoType, 48000);
+    testsupport::PrepareProcess(tone, monoType, 48000);
     ASSERT_EQ(tone.GetControlCount(), 3);
     EXPECT_EQ(tone.GetControl(1)->GetName(), "Drive\nDrv");
     EXPECT_EQ(tone.GetControl(2)->GetName(), "Trim\nTrm");
@@ -80,7 +61,7 @@ TEST_F(TapeToneProcess, ThreeControlsAndTheColourSteps)
     EXPECT_NEAR(tone.GetEngine().GetDriveGain(), 0.8 * std::pow(10.0, 2.5 / 9.0), 1e-9);
     EXPECT_NEAR(tone.GetEngine().GetOutputGain(), 0.7 * std::pow(10.0, -3.0 / 20.0), 1e-9);
     for (const auto& [step, frequency] : {std::pair{0, 2100.0}, {1, 3680.0}, {2, 5000.0}, {0, 2100.0}}) {
-        SetStep(tone, CTapeTone::c_colourControl, step);
+        SetControlStep(tone, CTapeTone::c_colourControl, step);
         EXPECT_EQ(tone.GetColourFrequency(), frequency);
         const STapeToneFilter filter = tone.GetEngine().GetFilter();
         EXPECT_DOUBLE_EQ(filter.m_f, 2.0 * std::sin(3.14159265358979 * frequency / 48000.0));
@@ -94,8 +75,8 @@ TEST_F(TapeToneProcess, AColourChangeKeepsTheFilterStatesRunning)
     // between two blocks. Were the states cleared, its next block would
     // start from silence and differ.
     CTapeToneRTAS steady, changed;
-    Prepare(steady, monoType, 44100);
-    Prepare(changed, monoType, 44100);
+    testsupport::PrepareProcess(steady, monoType, 44100);
+    testsupport::PrepareProcess(changed, monoType, 44100);
     std::vector<float> in(256), a(256), b(256);
     for (size_t n = 0; n < in.size(); ++n)
         in[n] = float(0.7 * std::sin(0.3 * double(n)));
@@ -104,8 +85,8 @@ TEST_F(TapeToneProcess, AColourChangeKeepsTheFilterStatesRunning)
     float* outB[] = {b.data()};
     ASSERT_EQ(steady.Render(ins, 1, outA, 1, 256), 0);
     ASSERT_EQ(changed.Render(ins, 1, outB, 1, 256), 0);
-    SetStep(changed, CTapeTone::c_colourControl, 2);
-    SetStep(changed, CTapeTone::c_colourControl, 0);
+    SetControlStep(changed, CTapeTone::c_colourControl, 2);
+    SetControlStep(changed, CTapeTone::c_colourControl, 0);
     ASSERT_EQ(steady.Render(ins, 1, outA, 1, 256), 0);
     ASSERT_EQ(changed.Render(ins, 1, outB, 1, 256), 0);
     EXPECT_EQ(a, b);
@@ -114,8 +95,8 @@ TEST_F(TapeToneProcess, AColourChangeKeepsTheFilterStatesRunning)
 TEST_F(TapeToneProcess, TwoChannelsKeepTheirOwnStates)
 {
     CTapeToneRTAS stereo, mono;
-    Prepare(stereo, stereoType, 96000);
-    Prepare(mono, monoType, 96000);
+    testsupport::PrepareProcess(stereo, stereoType, 96000);
+    testsupport::PrepareProcess(mono, monoType, 96000);
     ASSERT_EQ(stereo.GetNumChannels(), 2);
     std::vector<float> left(512), right(512, 0.0f), outL(512), outR(512), outMono(512);
     for (size_t n = 0; n < left.size(); ++n)
@@ -137,7 +118,7 @@ TEST_F(TapeToneProcess, TheLevelDisplayFallsEachIdleAndShowsEightFrames)
 {
     RegisterLegacyViewKinds();
     MeteredTone tone;
-    Prepare(tone, monoType, 44100);
+    testsupport::PrepareProcess(tone, monoType, 44100);
     EXPECT_EQ(tone.GetDisplayedFrame(), -1);
     tone.meter = 2147483647;
     // Without an editor there is no display to update.
@@ -172,7 +153,7 @@ struct TapeToneCard : TapeToneProcess {
     std::unique_ptr<CTapeToneMuSh> Place(const CEffectTypeMuSh& i_type, int32_t i_rate)
     {
         auto card = std::make_unique<CTapeToneMuSh>();
-        Prepare(*card, i_type, i_rate);
+        testsupport::PrepareProcess(*card, i_type, i_rate);
         card->AttachDSPInstance(CTapeToneGroup::MakeGenus(card->GetNumChannels()), 0);
         return card;
     }
@@ -216,11 +197,11 @@ TEST_F(TapeToneCard, AMonoInstanceWritesItsEightWordsAndAStereoOneEachTwice)
 TEST_F(TapeToneCard, DriveTenIsTheMostNegativeWord)
 {
     auto card = Place(monoCard, 48000);
-    SetValue(*card, CTapeTone::c_driveControl, 10.0);
+    SetControlValue(*card, CTapeTone::c_driveControl, 10.0);
     EXPECT_EQ(Word(*card, 0, 3), -8388608);
-    SetValue(*card, CTapeTone::c_driveControl, 1.0);
+    SetControlValue(*card, CTapeTone::c_driveControl, 1.0);
     EXPECT_EQ(Word(*card, 0, 3), int64_t(std::trunc(-0.1 * 8388608.0)));
-    SetValue(*card, CTapeTone::c_trimControl, 0.0);
+    SetControlValue(*card, CTapeTone::c_trimControl, 0.0);
     EXPECT_EQ(Word(*card, 0, 5), int64_t(std::trunc(-0.7 * 8388608.0)));
     // The high gain's word at 44.1 / 48 kHz and at other rates.
     EXPECT_EQ(Word(*card, 0, 4), int64_t(std::trunc(0.5 * std::pow(10.0, double(1.4f) * 0.15) / 1.4 * 8388608.0)));
