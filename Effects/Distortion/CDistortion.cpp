@@ -139,6 +139,10 @@ void CDistortion::UpdateEditorDisplays(uint32_t, uint32_t i_elapsed)
 
 void CDistortion::UpdateLevelDisplay(uint32_t i_elapsed)
 {
+    // The display's meter read hands the peak over as the host's own does:
+    // with the editor closed it would only take peaks from the host's meter.
+    if (!m_levelDisplay)
+        return;
     const std::vector<int32_t> meters = ReadMeterValues();
     const double peak = meters.empty() ? 0.0 : double(meters[0]) * (1.0 / 2147483648.0);
     const double decayed = m_displayedLevel * std::pow(c_displayDecay, double(i_elapsed));

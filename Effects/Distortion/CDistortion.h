@@ -72,7 +72,7 @@ protected:
     void GetFeedbackCoefficients(double* o_k1, double* o_k2) const;
 
     // The level display: the meter's peak against the displayed level,
-    // which falls by 0.7 a tick.
+    // which falls by 0.7 a tick; nothing while the editor is closed.
     void UpdateEditorDisplays(uint32_t i_tick, uint32_t i_elapsed) override;
     virtual void UpdateLevelDisplay(uint32_t i_elapsed);
     // Shows a frame on the editor's level display, when it is open.

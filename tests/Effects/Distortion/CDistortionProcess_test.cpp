@@ -92,9 +92,11 @@ TEST_F(DistortionProcess, TheLevelDisplayShowsTheMeterOnItsTenFrames)
         {int32_t(std::pow(10.0, -40.1 / 20.0) * 2147483648.0), 0},
         {0, 0},
     };
+    RegisterLegacyViewKinds();
     for (const auto& c : cases) {
         MeteredPedal pedal;
         testsupport::PrepareProcess(pedal, rtasType, 44100);
+        ASSERT_NE(pedal.OpenEditorView(nullptr), nullptr);
         pedal.meter = c.meter;
         pedal.Idle(1);
         EXPECT_EQ(pedal.GetDisplayedFrame(), c.frame) << c.meter;
@@ -106,8 +108,10 @@ TEST_F(DistortionProcess, TheLevelDisplayShowsTheMeterOnItsTenFrames)
 
 TEST_F(DistortionProcess, InSilenceTheDisplayFallsBySevenTenthsATick)
 {
+    RegisterLegacyViewKinds();
     MeteredPedal pedal;
     testsupport::PrepareProcess(pedal, rtasType, 48000);
+    ASSERT_NE(pedal.OpenEditorView(nullptr), nullptr);
     pedal.meter = 2147483647;
     pedal.Idle(10);
     const double start = pedal.GetDisplayedLevel();
@@ -149,8 +153,12 @@ TEST_F(DistortionProcess, TheLevelDisplayIsForgottenWhenTheEditorCloses)
         pedal.CloseEditorView();
         EXPECT_EQ(pedal.GetLevelDisplay(), nullptr);
         // Idle goes on with the editor closed (the sanitizer build sees any
-        // touch of the deleted view).
+        // touch of the deleted view), and the display leaves the meter to
+        // the host.
+        pedal.meter = 2147483647;
         pedal.Idle(uint32_t(10 * round + 2));
+        EXPECT_EQ(pedal.GetDisplayedFrame(), 6);
+        pedal.meter = 1 << 30;
     }
 }
 
