@@ -194,6 +194,13 @@ TEST_F(DistortionCommand, ABadTransportWordIsRefusedWithOneLine)
     EXPECT_EQ(run.status, 2);
     EXPECT_NE(run.FirstErrorLine().find("'--transport' takes 'play' or 'stop', not 'run'"), std::string::npos)
         << run.err;
+    const hosttooltest::HostRun editor = hosttooltest::RunZovudHost(
+        {"editor", "--type", "dpV3", "--png", folder / "e.png", "--transport", "Play"});
+    EXPECT_EQ(editor.status, 2);
+    EXPECT_NE(editor.FirstErrorLine().find("not 'Play'"), std::string::npos) << editor.err;
+    const hosttooltest::HostRun playing = hosttooltest::RunZovudHost(
+        {"editor", "--type", "dpV3", "--png", folder / "e.png", "--transport", "play"});
+    EXPECT_EQ(playing.status, 0) << playing.err;
 }
 
 } // namespace
