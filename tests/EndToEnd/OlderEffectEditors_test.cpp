@@ -4,6 +4,7 @@
 // else), and rendered audio lights the level display, which stays unused
 // once the editor has closed. The command-line host draws both as PNGs.
 #include <gtest/gtest.h>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -34,6 +35,11 @@ const SEditorCase c_editors[] = {
     {"dpV3", FourCC("dpV3"), 410, 306, {68, 64, 58, 53}, {281, 64, 62, 56}, {108, 149, 194, 39}},
     {"satA", FourCC("satA"), 410, 132, {48, 38, 80, 65}, {285, 38, 81, 65}, {160, 59, 90, 14}},
 };
+
+void PrintTo(const SEditorCase& i_case, std::ostream* o_out)
+{
+    *o_out << i_case.type;
+}
 
 std::vector<uint32_t> Region(const hostsim::EditorWindow& i_window, const Rect& i_rect)
 {
