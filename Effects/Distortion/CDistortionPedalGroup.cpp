@@ -27,10 +27,7 @@ constexpr int32_t c_genusBase = 601;
 CMemAdapter Block(int32_t i_kind, int32_t i_number, int32_t i_instanceWords, int32_t i_sharedWords,
                   int32_t i_alignment)
 {
-    CMemAdapter block(0, 0, 0);
-    block.SetKind(i_kind);
-    block.SetBlockNumber(i_number);
-    block.SetWordsPerInstance(i_instanceWords);
+    CMemAdapter block(i_kind, i_number, i_instanceWords);
     block.SetSharedWords(i_sharedWords);
     block.SetAlignment(i_alignment);
     return block;

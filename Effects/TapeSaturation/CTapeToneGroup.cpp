@@ -79,16 +79,8 @@ CGenusAdapter CTapeToneGroup::MakeGenus(int32_t i_channels)
         copy.SetChipSpec(chip.family, chip.mask);
         genus.AddSpecies(copy);
     }
-    CMemAdapter words(0, 0, 0);
-    words.SetKind(CMemAdapter::e_kindInstanceRAM);
-    words.SetBlockNumber(0);
-    words.SetWordsPerInstance(8 * c);
-    CMemAdapter longs(0, 0, 0);
-    longs.SetKind(CMemAdapter::e_kindLongRAM);
-    longs.SetBlockNumber(1);
-    longs.SetWordsPerInstance(8 * c);
-    genus.AddMemBlock(words);
-    genus.AddMemBlock(longs);
+    genus.AddMemBlock(CMemAdapter(CMemAdapter::e_kindInstanceRAM, 0, 8 * c));
+    genus.AddMemBlock(CMemAdapter(CMemAdapter::e_kindLongRAM, 1, 8 * c));
     return genus;
 }
 
