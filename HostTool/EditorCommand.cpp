@@ -10,6 +10,7 @@
 #include "HostSim/InstanceControls.h"
 #include "HostSim/TokenServer.h"
 #include "HostTool/ControlSettings.h"
+#include "HostTool/TransportOption.h"
 #include "HostTool/TypeLookup.h"
 #include "HostTool/Usage.h"
 
@@ -44,6 +45,7 @@ int RunEditor(const std::string& i_bundle, const std::vector<std::string>& i_arg
     std::string state;
     std::vector<Gesture> gestures;
     std::vector<std::string> settings;
+    std::optional<bool> transport;
     for (size_t i = 0; i < i_arguments.size(); ++i) {
         const std::string& option = i_arguments[i];
         if (i + 1 >= i_arguments.size())
@@ -55,6 +57,8 @@ int RunEditor(const std::string& i_bundle, const std::vector<std::string>& i_arg
             settings.push_back(value);
         } else if (option == "--state") {
             state = value;
+        } else if (option == "--transport") {
+            transport = ParseTransport(value);
         } else if (option == "--png") {
             png = value;
         } else if (option == "--click") {
@@ -95,6 +99,7 @@ int RunEditor(const std::string& i_bundle, const std::vector<std::string>& i_arg
     for (const std::string& setting : settings)
         if (const std::string note = ApplySetting(*instance, setting); !note.empty())
             std::cout << note << "\n";
+    ReportTransport(host, transport);
     if (const int32_t status = tokens.Idle(*instance, 0))
         throw hostsim::HostError("the instance failed its idle (" + std::to_string(status) + ")", status);
     hostsim::EditorWindow window(host, *instance, &tokens);

@@ -15,6 +15,7 @@
 #include "HostTool/AudioFiles.h"
 #include "HostTool/ControlSettings.h"
 #include "HostTool/StreamRender.h"
+#include "HostTool/TransportOption.h"
 #include "HostTool/TypeLookup.h"
 #include "HostTool/Usage.h"
 
@@ -31,6 +32,7 @@ struct Options {
     std::string type, in, out, state, saveState, sideChain;
     std::vector<std::string> sets;
     std::optional<int32_t> block;
+    std::optional<bool> transport;
     bool keepLatency = false;
 };
 
@@ -58,6 +60,8 @@ Options Parse(const std::vector<std::string>& i_arguments)
             options.saveState = value();
         else if (option == "--sidechain")
             options.sideChain = value();
+        else if (option == "--transport")
+            options.transport = ParseTransport(value());
         else if (option == "--keep-latency")
             options.keepLatency = true;
         else if (option == "--block") {
@@ -193,6 +197,7 @@ int RunProcess(const std::string& i_bundle, const std::vector<std::string>& i_ar
     for (const std::string& setting : options.sets)
         if (std::string note = ApplySetting(*instance, setting); !note.empty())
             notes.push_back(note);
+    ReportTransport(host, options.transport);
 
     if (instance->NumOutputs() < 1)
         throw HostError("type '" + typeName + "' has no outputs");

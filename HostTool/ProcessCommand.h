@@ -8,6 +8,7 @@ namespace hosttool {
 // zovud-host process --type ID --in FILE --out FILE [--set NAME=VALUE ...]
 //                    [--block N] [--keep-latency] [--state FILE]
 //                    [--save-state FILE] [--sidechain FILE]
+//                    [--transport play|stop]
 // Streams an audio file through an instance of the type (see StreamRender),
 // writes the result where --out says, then prints a summary. Answers the
 // exit status; failures throw with a one-line message (UsageError for the

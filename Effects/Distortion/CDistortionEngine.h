@@ -64,13 +64,16 @@ public:
     // The feedback loop's output state s.
     double GetFeedbackState() const { return m_feedbackS; }
 
-private:
+    // The parameters as the loop reads them: the setters' results.
     struct SStageParameters {
         double m_driveTarget, m_bias, m_levelTarget;
         double m_f, m_c1, m_c0, m_lowMix;
         double m_toneB0, m_toneA1;
         double m_k1, m_k2;
     };
+    SStageParameters GetParameters() const { return LoadParameters(); }
+
+private:
     SStageParameters LoadParameters() const;
     double Stage(double i_u, const SStageParameters& i_p);
     template <bool t_lowRate>

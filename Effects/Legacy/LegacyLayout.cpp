@@ -16,3 +16,13 @@ CPushButton* CreatePushButtonFromLayout(CPlugInView* io_parent, const std::strin
     return dynamic_cast<CPushButton*>(
         CPlugInView::NewItemView(io_parent, "!CPushButton[" + i_arguments + "]", i_left, i_top, i_width, i_height, true));
 }
+
+std::vector<CPlugInView*> NewItemViews(CPlugInView* io_parent, std::span<const SLegacyLayoutItem> i_items)
+{
+    std::vector<CPlugInView*> views;
+    views.reserve(i_items.size());
+    for (const SLegacyLayoutItem& item : i_items)
+        views.push_back(CPlugInView::NewItemView(io_parent, item.text, item.left, item.top, item.width, item.height,
+                                                 item.enabled));
+    return views;
+}

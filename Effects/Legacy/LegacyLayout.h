@@ -3,7 +3,9 @@
 // text, e.g. "('NoID')('lstn')(913 1)": the kind is put in front and the
 // view made with the library's layout parser.
 #include <cstdint>
+#include <span>
 #include <string>
+#include <vector>
 
 class CPlugInView;
 class CZLibView;
@@ -17,3 +19,14 @@ CZLibView* CreateZViewFromLayout(CPlugInView* io_parent, const std::string& i_ar
 // is a push button, else null.
 CPushButton* CreatePushButtonFromLayout(CPlugInView* io_parent, const std::string& i_arguments, int16_t i_left,
                                         int16_t i_top, int16_t i_width, int16_t i_height);
+
+// One item of an editor's layout: its text and place, and whether it takes
+// clicks.
+struct SLegacyLayoutItem {
+    const char* text;
+    int16_t left, top, width, height;
+    bool enabled;
+};
+// The items made under io_parent in order (later items lie above earlier
+// ones); null in the place of an item the parser refused.
+std::vector<CPlugInView*> NewItemViews(CPlugInView* io_parent, std::span<const SLegacyLayoutItem> i_items);

@@ -138,4 +138,32 @@ struct ScratchFolder {
     }
 };
 
+// Samples (interleaved) as a 32-bit float WAV at i_rate.
+inline void WriteFloatWav(const std::string& i_path, const std::vector<float>& i_samples, int i_rate,
+                          int i_channels = 1)
+{
+    SF_INFO info{};
+    info.channels = i_channels;
+    info.samplerate = i_rate;
+    info.format = SF_FORMAT_WAV | SF_FORMAT_FLOAT;
+    SNDFILE* file = sf_open(i_path.c_str(), SFM_WRITE, &info);
+    ASSERT_NE(file, nullptr) << sf_strerror(nullptr);
+    sf_writef_float(file, i_samples.data(), sf_count_t(i_samples.size() / size_t(i_channels)));
+    sf_close(file);
+}
+
+// Every sample of an audio file (interleaved) as libsndfile reads it; empty
+// when it cannot be read.
+inline std::vector<float> ReadSamples(const std::string& i_path)
+{
+    SF_INFO info{};
+    SNDFILE* file = sf_open(i_path.c_str(), SFM_READ, &info);
+    if (!file)
+        return {};
+    std::vector<float> samples(size_t(info.frames) * size_t(info.channels));
+    sf_readf_float(file, samples.data(), info.frames);
+    sf_close(file);
+    return samples;
+}
+
 } // namespace hosttooltest

@@ -181,6 +181,8 @@ TEST_F(Registry, GeneraDispatchIgnoresTypesWithoutAShell)
     EXPECT_TRUE(placeholder.Genera().empty());
     EXPECT_TRUE(drumTool.Genera().empty());
     // The compressor declares its genus with its type; the dispatch keeps it.
+    // (Some genera follow the group's sample rate.)
+    group.SetGroupValue(44100);
     for (int32_t i = 0; i < group.NumTypes(); ++i)
         group.DefineTDMGenera(group.GetType(i), 0);
     const auto* card = dynamic_cast<const CEffectTypeMuSh*>(group.FindTypeByID(FourCC("k4T1")));

@@ -1,0 +1,56 @@
+// The distortion pedal's and the tape saturation's host-CPU processes
+// rendering as the host calls them (the library's render with its
+// processor-mode guard, the host part's loop and its meter), mono, in frames
+// per second and as a multiple of real time ("xRealTime"), beside the
+// equaliser's.
+#include "Effects/Distortion/CDistortionRTAS.h"
+#include "Effects/TapeSaturation/CTapeToneRTAS.h"
+#include "HostLibrary/CEffectTypeRTAS.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <vector>
+
+namespace {
+
+template <class TProcess>
+void RenderMono(benchmark::State& io_state, uint32_t i_typeID, uint32_t i_productID)
+{
+    const int32_t frames = int32_t(io_state.range(0));
+    const int32_t rate = int32_t(io_state.range(1));
+    CEffectTypeRTAS type(i_typeID, i_productID, 64);
+    type.DefineStemFormats(0, 0, 0);
+    TProcess process;
+    process.SetUpFromType(type, rate);
+    process.InitializeEffect();
+    std::vector<float> in(static_cast<size_t>(frames)), out(static_cast<size_t>(frames));
+    for (int32_t k = 0; k < frames; ++k)
+        in[size_t(k)] = float(0.7 * std::sin(0.031 * double(k)) + 0.2 * std::sin(0.77 * double(k)));
+    const float* inputs[1] = {in.data()};
+    float* outputs[1] = {out.data()};
+    for (auto _ : io_state) {
+        process.Render(inputs, 1, outputs, 1, frames);
+        benchmark::DoNotOptimize(outputs[0]);
+        benchmark::ClobberMemory();
+    }
+    const double total = double(io_state.iterations()) * double(frames);
+    io_state.SetItemsProcessed(int64_t(total));
+    io_state.counters["xRealTime"] = benchmark::Counter(total / double(rate), benchmark::Counter::kIsRate);
+}
+
+void BM_DistortionProcessMono(benchmark::State& io_state)
+{
+    RenderMono<CDistortionRTAS>(io_state, CDistortionRTAS::c_typeID, CDistortionRTAS::c_productID);
+}
+
+void BM_TapeToneProcessMono(benchmark::State& io_state)
+{
+    RenderMono<CTapeToneRTAS>(io_state, CTapeToneRTAS::c_typeID, CTapeToneRTAS::c_productID);
+}
+
+}  // namespace
+
+// Frames per block, host rate.
+BENCHMARK(BM_DistortionProcessMono)->ArgsProduct({{64, 512}, {48000, 96000}});
+BENCHMARK(BM_TapeToneProcessMono)->ArgsProduct({{64, 512}, {48000}});
