@@ -1,6 +1,8 @@
 #include "HostLibrary/CProcessEditor.h"
 
+#include "HostLibrary/CEffectProcess.h"
 #include "HostLibrary/CPlugInView.h"
+#include "HostLibrary/CProcessControlView.h"
 #include "Platform/EditorEvents.h"
 
 CProcessEditor::CProcessEditor() = default;
@@ -40,7 +42,26 @@ void CProcessEditor::CloseEditorView()
     if (!m_view)
         return;
     SetViewPort(nullptr);
+    for (const auto& clear : m_heldViews)
+        clear();
+    m_heldViews.clear();
     m_view.reset();
+}
+
+void CProcessEditor::AttachControlViews(CEffectProcess& io_process, bool i_attach)
+{
+    if (!m_view)
+        return;
+    int16_t count = 0;
+    io_process.GetNumControls(&count);
+    for (int32_t number = 1; number <= count; ++number) {
+        uint32_t id = CEffectProcess::c_noControlID;
+        io_process.GetControlID(number, &id);
+        if (id == CEffectProcess::c_noControlID)
+            continue;
+        if (auto* view = dynamic_cast<CProcessControlView*>(m_view->FindViewByControlID(id)))
+            view->AttachControl(i_attach ? &io_process : nullptr, i_attach ? number : 0, true);
+    }
 }
 
 void CProcessEditor::IdleEditorView(uint32_t i_tick)

@@ -3,12 +3,19 @@
 // when the host opens the editor, owns it until the editor closes, hands it
 // the window's port and answers which control lies under a point. A process
 // with an editor derives from it and makes its own view in CreateView.
+//
+// Pointers a process keeps into its editor's view tree must not outlive the
+// tree: a process stores them with HoldEditorView, and every slot so held is
+// cleared when the editor closes, before the tree is deleted.
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <vector>
 
 #include "HostABI/EditorWindowServices.h"
 
 class CPlugInView;
+class CEffectProcess;
 
 class CProcessEditor {
 public:
@@ -29,7 +36,7 @@ public:
     CPlugInView* GetEditorView() const { return m_view.get(); }
     // The editor view, made the first time; null when CreateView makes none.
     CPlugInView* OpenEditorView(const void* i_hostHandle);
-    // Detaches the port and deletes the view.
+    // Detaches the port, clears every held view pointer and deletes the view.
     void CloseEditorView();
     // The open view's idle step with a null event at the mouse's place, so
     // that the editor animates, follows the pointer and cleans up while the
@@ -37,6 +44,25 @@ public:
     // Nothing without a view.
     void IdleEditorView(uint32_t i_tick);
 
+    // Stores a view of the editor tree in a slot of the process (a member
+    // that lives as long as the process) and remembers the slot, so that
+    // closing the editor clears it. Answers the view.
+    template <typename T>
+    T* HoldEditorView(T*& o_slot, T* i_view)
+    {
+        o_slot = i_view;
+        m_heldViews.push_back([&o_slot] { o_slot = nullptr; });
+        return i_view;
+    }
+
+protected:
+    // The classic editor's binding of views to controls: for every host
+    // control of the process, the editor tree's first view with the
+    // control's identifier (not 'NONE') is attached to the control when a
+    // port is given, or detached when not.
+    void AttachControlViews(CEffectProcess& io_process, bool i_attach);
+
 private:
     std::unique_ptr<CPlugInView> m_view;
+    std::vector<std::function<void()>> m_heldViews;
 };

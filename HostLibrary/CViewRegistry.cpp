@@ -10,6 +10,12 @@ std::vector<std::pair<std::string, ViewCreatorFn>>& Kinds()
     return kinds;
 }
 
+std::vector<std::pair<std::string, int32_t>>& Keywords()
+{
+    static std::vector<std::pair<std::string, int32_t>> keywords;
+    return keywords;
+}
+
 } // namespace
 
 void CViewRegistry::RegisterViewClass(const char* i_name, ViewCreatorFn i_creator)
@@ -46,7 +52,31 @@ std::vector<std::string> CViewRegistry::RegisteredNames()
     return names;
 }
 
+void CViewRegistry::RegisterKeyword(const std::string& i_name, int32_t i_value)
+{
+    if (i_name.empty())
+        return;
+    for (auto& keyword : Keywords())
+        if (keyword.first == i_name) {
+            keyword.second = i_value;
+            return;
+        }
+    Keywords().emplace_back(i_name, i_value);
+}
+
+bool CViewRegistry::FindKeyword(const std::string& i_name, int32_t* o_value)
+{
+    for (const auto& keyword : Keywords())
+        if (keyword.first == i_name) {
+            if (o_value)
+                *o_value = keyword.second;
+            return true;
+        }
+    return false;
+}
+
 void CViewRegistry::Clear()
 {
     Kinds().clear();
+    Keywords().clear();
 }

@@ -1,7 +1,10 @@
 #pragma once
 // The library's registry of view kinds by name: a layout item that names a
-// registered kind builds a view through the kind's creator.
+// registered kind builds a view through the kind's creator. It also keeps the
+// bare keywords layout strings may use (a view kind registers its own, the
+// static text its alignments and styles), each with a value.
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -18,6 +21,10 @@ public:
     static CPlugInView* CreateView(const std::string& i_name);
     // Kind names in registration order.
     static std::vector<std::string> RegisteredNames();
-    // Forgets every kind (the bundle is being unloaded).
+    // Registers or replaces a keyword; an empty name is ignored.
+    static void RegisterKeyword(const std::string& i_name, int32_t i_value);
+    // False when the word is no registered keyword (exact comparison).
+    static bool FindKeyword(const std::string& i_name, int32_t* o_value);
+    // Forgets every kind and keyword (the bundle is being unloaded).
     static void Clear();
 };

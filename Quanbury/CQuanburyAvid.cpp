@@ -4,6 +4,8 @@
 #include "HostABI/FourCC.h"
 #include "HostLibrary/CDAEError.h"
 #include "HostLibrary/CEffectType.h"
+#include "HostLibrary/CPictBackgroundTextEditor.h"
+#include "HostLibrary/CStaticCustomText.h"
 #include "HostLibrary/PlugInLibrary.h"
 #include "Quanbury/CDistortionPedalGroupCluster.h"
 #include "Quanbury/CDumDumCluster.h"
@@ -118,8 +120,10 @@ int32_t CQuanburyAvid::CreateEffectTypes()
 int32_t CQuanburyAvid::Initialize()
 {
     const int32_t status = CEffectGroupMuSh::Initialize();
-    // The library's own view kinds ("PictDialControlEditor", "StaticCustomText",
-    // "PictBackgroundTextEditor") register here once the library has them.
+    // The library's own view kinds ("PictDialControlEditor" registers here
+    // once the library has it), then the older effects' kinds.
+    CStaticCustomText::RegisterViewClass();
+    CPictBackgroundTextEditor::RegisterViewClass();
     RegisterLegacyViewKinds();
     return status;
 }

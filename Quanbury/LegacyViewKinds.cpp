@@ -1,5 +1,6 @@
 #include "Quanbury/LegacyViewKinds.h"
 
+#include "Effects/Legacy/LegacyViewCreators.h"
 #include "HostLibrary/CViewRegistry.h"
 
 namespace {
@@ -8,15 +9,26 @@ struct SViewKind {
     const char* m_name;
     ViewCreatorFn m_creator;  // null until the kind's view class is built
 };
+// Kinds without a creator yet: "NeedleMeter", "BPMTapButton", "LEDDisplay",
+// "LEDNumber", "CustomText", "LimiterMeter", "HiddenTextEditor".
 
 // The order is part of the registry's behaviour; each kind's creator is filled
 // in with its view class.
 const SViewKind c_viewKinds[] = {
-    {"ZView", nullptr},           {"ToggleSwitch", nullptr}, {"NeedleMeter", nullptr},
-    {"BPMTapButton", nullptr},    {"ZonedButton", nullptr},  {"LEDDisplay", nullptr},
-    {"LEDNumber", nullptr},       {"CustomText", nullptr},   {"CPushButton", nullptr},
-    {"CHoverButton", nullptr},    {"LimiterMeter", nullptr}, {"CClickArea", nullptr},
-    {"HiddenTextEditor", nullptr}, {"NoteValueButtons", nullptr},
+    {"ZView", &CreateZLibView},
+    {"ToggleSwitch", &CreateToggleSwitch},
+    {"NeedleMeter", nullptr},
+    {"BPMTapButton", nullptr},
+    {"ZonedButton", &CreateZonedButton},
+    {"LEDDisplay", nullptr},
+    {"LEDNumber", nullptr},
+    {"CustomText", nullptr},
+    {"CPushButton", &CreatePushButton},
+    {"CHoverButton", &CreateHoverButton},
+    {"LimiterMeter", nullptr},
+    {"CClickArea", &CreateClickArea},
+    {"HiddenTextEditor", nullptr},
+    {"NoteValueButtons", &CreateNoteValueButtons},
 };
 
 } // namespace

@@ -9,6 +9,8 @@
 #include "HostLibrary/CDAEError.h"
 #include "HostLibrary/CPluginControl_Continuous.h"
 #include "HostLibrary/CPluginControl_Discrete.h"
+#include "HostLibrary/CPlugInView.h"
+#include "HostLibrary/CProcessControlView.h"
 #include "HostLibrary/CProcessEditor.h"
 #include "HostLibrary/ChunkChecks.h"
 #include "HostLibrary/ChunkDataParser.h"
@@ -268,9 +270,38 @@ int32_t CKelvoyProcess::CompareChunk(const void* i_chunk, uint32_t i_available, 
 void CKelvoyProcess::Idle(uint32_t i_tick)
 {
     // The editor's animations and hover run on the process idle too.
-    if (auto* editor = dynamic_cast<CProcessEditor*>(this))
-        editor->IdleEditorView(i_tick);
+    IdleEditorView(i_tick);
     CEffectProcess::CallIdle(i_tick);
+}
+
+void CKelvoyProcess::SetViewPort(ZvWindowPort* i_port)
+{
+    CProcessEditor::SetViewPort(i_port);
+    AttachControlViews(*this, i_port != nullptr);
+}
+
+int32_t CKelvoyProcess::GetControlAtPoint(int32_t i_point, int32_t* o_number)
+{
+    if (!o_number)
+        return 0;
+    *o_number = 0;
+    CPlugInView* root = GetEditorView();
+    if (!root)
+        return 0;
+    const auto horizontal = int16_t(uint32_t(i_point) >> 16);
+    const auto vertical = int16_t(uint32_t(i_point) & 0xFFFFu);
+    if (auto* view = dynamic_cast<CProcessControlView*>(root->FindViewAt(horizontal, vertical)))
+        if (CProcessControlView* master = view->GetMasterView())
+            *o_number = master->GetControlNumber();
+    return 0;
+}
+
+int32_t CKelvoyProcess::ControlValueChanged(int32_t i_number, int32_t i_value)
+{
+    const int32_t status = CEffectProcess::ControlValueChanged(i_number, i_value);
+    if (CPlugInView* root = GetEditorView())
+        CProcessControlView::ControlValueChanged(*root, this, i_number, i_value);
+    return status;
 }
 
 void CKelvoyProcess::CallIdle(uint32_t i_tick)

@@ -2,7 +2,12 @@
 // The process base of the older effects (tape delay, distortion pedal, tape
 // saturation, limiter, sibilance reducer): product information, control
 // registration, the effect's 'elck' "Settings" chunk, the idle pass-through
-// and the maker's version page.
+// and the maker's version page. Its editor is a tree of the library's
+// classic views that the effect builds in CreateView (usually from layout
+// strings): when the window's port comes, the tree's views are attached to
+// the controls they name; host changes of a control reach every view of
+// it; the tree idles with the process; closing the editor clears the view
+// pointers the effect holds (HoldEditorView).
 //
 // Settings chunk: the host's 56-byte header and a body in the library's
 // chunk format (ChunkDataParser) holding one entry per published control,
@@ -21,10 +26,14 @@
 #include <vector>
 
 #include "Common/EffectLayerAddon/CEffectProcessAddOn.h"
+#include "HostLibrary/CPictBackgroundTextEditor_Delegate.h"
+#include "HostLibrary/CProcessEditor.h"
 
 class ChunkDataParser;
 
-class CKelvoyProcess : public virtual CEffectProcessAddOn {
+class CKelvoyProcess : public virtual CEffectProcessAddOn,
+                       public CPictBackgroundTextEditor_Delegate,
+                       public CProcessEditor {
 public:
     static constexpr uint32_t c_settingsChunkID = 0x656C636Bu;  // 'elck'
     static constexpr const char* c_settingsChunkName = "Settings";
@@ -58,11 +67,20 @@ public:
     // same step (discrete).
     int32_t CompareChunk(const void* i_chunk, uint32_t i_available, bool* o_matches) override;
 
-    // The library's idle work of the tick. The effects override it, call this
-    // first and then update their own displays.
+    // The library's idle work of the tick, then the editor's idle when the
+    // editor is open. The effects override it, call this first and then
+    // update their own displays.
     virtual void Idle(uint32_t i_tick);
     // The library's idle call reaches Idle.
     void CallIdle(uint32_t i_tick) override;
+
+    // The library's port hand-over, then every control's first view of the
+    // tree is attached to its control (detached without a port).
+    void SetViewPort(ZvWindowPort* i_port) override;
+    // The control of the view under the point (0 when there is none).
+    int32_t GetControlAtPoint(int32_t i_point, int32_t* o_number) override;
+    // The library's handling, then every view of the control updates.
+    int32_t ControlValueChanged(int32_t i_number, int32_t i_value) override;
 
     // The first call after the bundle is loaded, from any instance, opens the
     // maker's version-check page with the name and the version text (see

@@ -57,3 +57,8 @@ double CLegacyProbe::FactorOf(double i_gain, int32_t i_mode)
         return 0.0;
     return i_mode == e_modeInvert ? -i_gain : i_gain;
 }
+
+CPlugInView* CLegacyProbe::CreateView()
+{
+    return m_editor.Build();
+}

@@ -15,6 +15,7 @@
 
 #include "Effects/Legacy/CLegacyEffect.h"
 #include "HostLibrary/CFicIdleClient.h"
+#include "Effects/LegacyProbe/CLegacyProbeEditor.h"
 
 class CLegacyProbe : public CLegacyEffect, public CFicIdleClient {
 public:
@@ -36,6 +37,10 @@ public:
     // the idle client.
     int32_t InitializeEffect() override;
     void ApplyControlValue(int32_t i_number) override;
+
+    // The editor, built from its layout strings.
+    CPlugInView* CreateView() override;
+    CLegacyProbeEditor& Editor() { return m_editor; }
 
     // The latest applies, oldest first (at most c_maxRecorded).
     const std::vector<SApplied>& AppliedControls() const { return m_applied; }
@@ -60,4 +65,5 @@ private:
     std::vector<SApplied> m_applied;
     std::vector<bool> m_transportReports;
     uint32_t m_idleClientCalls = 0;
+    CLegacyProbeEditor m_editor{*this};
 };

@@ -5,8 +5,10 @@
 #include <fstream>
 #include <stdexcept>
 
+#include "Platform/BundleResourceNames.h"
 #include "Resources/Generator/EditorBackgrounds.h"
 #include "Resources/Generator/FilmstripEncoder.h"
+#include "Resources/Generator/LegacyArt.h"
 
 namespace resgen {
 
@@ -23,14 +25,8 @@ double Fraction(int i_frame, int i_frames)
     return i_frames > 1 ? double(i_frame) / double(i_frames - 1) : 0.0;
 }
 
-Rgb Mix(const Rgb& i_a, const Rgb& i_b, double i_t)
-{
-    return Rgb{i_a.r + (i_b.r - i_a.r) * i_t, i_a.g + (i_b.g - i_a.g) * i_t, i_a.b + (i_b.b - i_a.b) * i_t};
-}
+} // namespace
 
-// A knob at position t (0..1) on a panel-coloured square: a scale of ticks,
-// a lit arc for the value (from the top for bipolar controls) and a body
-// with a pointer.
 void DrawKnob(cairo_t* cr, int w, int h, double t, bool bipolar)
 {
     FillAll(cr, c_panel);
@@ -89,6 +85,8 @@ void DrawKnob(cairo_t* cr, int w, int h, double t, bool bipolar)
     cairo_stroke(cr);
 }
 
+namespace {
+
 // A segment colour by its level in dB.
 Rgb LevelColour(double i_db)
 {
@@ -120,6 +118,9 @@ void DrawBarMeter(cairo_t* cr, int w, int h, const std::vector<double>& i_thresh
     }
 }
 
+} // namespace
+
+
 // A push button with a caption that lights when on; pressed sinks it.
 void DrawLampButton(cairo_t* cr, int w, int h, const std::string& i_caption, bool i_on, bool i_pressed)
 {
@@ -140,6 +141,8 @@ void DrawLampButton(cairo_t* cr, int w, int h, const std::string& i_caption, boo
     const double size = std::min(9.0, h * 0.45);
     CentredText(cr, i_caption, w / 2.0, h / 2.0 + sink, size, i_on ? c_accent : c_dimLabel);
 }
+
+namespace {
 
 // A round lamp over a caption: the limiter switch.
 void DrawLampSwitch(cairo_t* cr, int w, int h, const std::string& i_caption, bool i_on, bool i_pressed)
@@ -344,7 +347,21 @@ std::vector<FilmstripArt> MakeFilmstrips()
 
     strips.push_back(Meter("pk4.lmeter.29x149", 29, 149, Pk4MeterTicks(), false));
     strips.push_back(Meter("pk4.rmeter.29x150", 29, 150, Pk4MeterTicks(), false));
+
+    AddLegacyArt(strips);
     return strips;
+}
+
+void WriteStripResource(const std::filesystem::path& i_resources, int i_id, const std::vector<uint8_t>& i_bytes)
+{
+    constexpr uint32_t c_stripType = 0x78787878u;  // 'xxxx'
+    const std::filesystem::path folder = i_resources / zovud::c_resourceMapFolder;
+    std::filesystem::create_directories(folder);
+    const std::filesystem::path out = folder / zovud::ResourceFileName(c_stripType, int16_t(i_id));
+    std::ofstream file(out, std::ios::binary | std::ios::trunc);
+    file.write(reinterpret_cast<const char*>(i_bytes.data()), std::streamsize(i_bytes.size()));
+    if (!file)
+        throw std::runtime_error("cannot write " + out.string());
 }
 
 } // namespace
@@ -395,6 +412,8 @@ void WriteArt(const std::filesystem::path& i_resources)
         file.write(reinterpret_cast<const char*>(result.bytes.data()), std::streamsize(result.bytes.size()));
         if (!file)
             throw std::runtime_error("cannot write " + out.string());
+        if (art.resourceID != 0)
+            WriteStripResource(i_resources, art.resourceID, result.bytes);
     }
     for (const PngArt& art : PngCatalogue())
         PaintPng(art.width, art.height, art.draw, (i_resources / art.name).string());

@@ -21,6 +21,9 @@ struct FilmstripArt {
     bool useKeyAsFirstFrame = false;
     bool deltaGroups = false;
     bool pairedPressedFrames = false;
+    // Not 0: the strip is also the bundle's numbered resource 'xxxx' of this
+    // number (the older editors read strips by number).
+    int resourceID = 0;
     std::function<void(cairo_t*, int i_frame)> draw;
 };
 
@@ -32,6 +35,13 @@ struct PngArt {
 };
 
 const std::vector<FilmstripArt>& FilmstripCatalogue();
+
+// Shapes other art files reuse. A knob at position t (0..1) on a
+// panel-coloured square: a scale of ticks, a lit arc for the value (from the
+// top for bipolar controls) and a body with a pointer.
+void DrawKnob(cairo_t* cr, int w, int h, double t, bool bipolar);
+// A rounded button with its caption, lit when on, sunk when pressed.
+void DrawLampButton(cairo_t* cr, int w, int h, const std::string& i_caption, bool i_on, bool i_pressed);
 const std::vector<PngArt>& PngCatalogue();
 
 // The entry of that name, or null.

@@ -9,6 +9,11 @@
 
 namespace resgen {
 
+Rgb Mix(const Rgb& i_a, const Rgb& i_b, double i_t)
+{
+    return Rgb{i_a.r + (i_b.r - i_a.r) * i_t, i_a.g + (i_b.g - i_a.g) * i_t, i_a.b + (i_b.b - i_a.b) * i_t};
+}
+
 uint32_t PanelWord()
 {
     return (uint32_t(0x2a) << 16) | (uint32_t(0x2e) << 8) | uint32_t(0x35);

@@ -40,6 +40,9 @@ Frame Paint(int i_width, int i_height, const std::function<void(cairo_t*)>& i_dr
 // Writes a surface drawn the same way as a PNG file; throws on failure.
 void PaintPng(int i_width, int i_height, const std::function<void(cairo_t*)>& i_draw, const std::string& i_path);
 
+// The colour a fraction t of the way from a to b.
+Rgb Mix(const Rgb& i_a, const Rgb& i_b, double i_t);
+
 void SetColour(cairo_t* i_cr, const Rgb& i_colour, double i_alpha = 1.0);
 void FillAll(cairo_t* i_cr, const Rgb& i_colour);
 void RoundedRect(cairo_t* i_cr, double i_x, double i_y, double i_w, double i_h, double i_radius);

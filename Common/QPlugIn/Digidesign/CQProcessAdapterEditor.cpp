@@ -16,6 +16,7 @@ CPlugInView* CQProcessAdapter::CreateView()
 void CQProcessAdapter::SetViewPort(ZvWindowPort* i_port)
 {
     CProcessEditor::SetViewPort(i_port);
+    AttachControlViews(*this, i_port != nullptr);
     if (auto* view = dynamic_cast<CQGfxDigiAdapter*>(GetEditorView())) {
         view->SetHostProcess(this);
         view->RunCanvasIdle();

@@ -434,7 +434,7 @@ TEST(KelvoyProcess, IdleRunsTheOpenEditorViewsIdle)
         }
         std::vector<uint32_t>& ticks;
     };
-    struct CEditorEffect : CTestEffect, CProcessEditor {
+    struct CEditorEffect : CTestEffect {
         CPlugInView* CreateView() override { return new CIdleView(viewTicks); }
         std::vector<uint32_t> viewTicks;
     };

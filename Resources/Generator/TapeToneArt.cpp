@@ -1,0 +1,21 @@
+// The tape saturation's editor art (410 x 132 editor).
+#include "Resources/Generator/LegacyArt.h"
+
+namespace resgen {
+
+void AddTapeToneArt(std::vector<FilmstripArt>& io_strips)
+{
+    io_strips.push_back(NumberedStrip(LegacyPanel("satr.background.410x132", 410, 132, false, "TAPE SATURATION",
+                                                  {{"DRIVE", 88, 32}, {"COLOUR", 207, 24}, {"TRIM", 325, 32},
+                                                   {"LEVEL", 205, 82, 7}}),
+                                      800, false));
+    // Drive 1 to 10 in steps of 0.2, trim -21 to 0 dB in steps of 0.5.
+    io_strips.push_back(NumberedStrip(LegacyKnob("satr.drive.80x65", 80, 65, 46), 801, false));
+    io_strips.push_back(NumberedStrip(LegacyKnob("satr.trim.81x65", 81, 65, 43), 802, false));
+    io_strips.push_back(NumberedStrip(LegacyZones("satr.colour.94x30", 94, 30, 31, 31, {"NORMAL", "MEDIUM", "BRIGHT"}),
+                                      838, true));
+    // The level display's eight frames, 0 below -30 dB to 7 at -1 dB and up.
+    io_strips.push_back(NumberedStrip(LegacyLadder("satr.leveldisplay.90x14", 90, 14, 8), 830, true));
+}
+
+} // namespace resgen
