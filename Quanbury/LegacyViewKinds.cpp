@@ -10,7 +10,7 @@ struct SViewKind {
     ViewCreatorFn m_creator;  // null until the kind's view class is built
 };
 // Kinds without a creator yet: "NeedleMeter", "BPMTapButton", "LEDDisplay",
-// "LEDNumber", "CustomText", "LimiterMeter", "HiddenTextEditor".
+// "LEDNumber".
 
 // The order is part of the registry's behaviour; each kind's creator is filled
 // in with its view class.
@@ -22,12 +22,12 @@ const SViewKind c_viewKinds[] = {
     {"ZonedButton", &CreateZonedButton},
     {"LEDDisplay", nullptr},
     {"LEDNumber", nullptr},
-    {"CustomText", nullptr},
+    {"CustomText", &CreateCustomText},
     {"CPushButton", &CreatePushButton},
     {"CHoverButton", &CreateHoverButton},
-    {"LimiterMeter", nullptr},
+    {"LimiterMeter", &CreateLimiterMeter},
     {"CClickArea", &CreateClickArea},
-    {"HiddenTextEditor", nullptr},
+    {"HiddenTextEditor", &CreateHiddenTextEditor},
     {"NoteValueButtons", &CreateNoteValueButtons},
 };
 

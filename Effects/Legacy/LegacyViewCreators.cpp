@@ -1,7 +1,10 @@
 #include "Effects/Legacy/LegacyViewCreators.h"
 
 #include "Effects/Legacy/CClickArea.h"
+#include "Effects/Legacy/CCustomText.h"
+#include "Effects/Legacy/CHiddenTextEditor.h"
 #include "Effects/Legacy/CHoverButton.h"
+#include "Effects/Legacy/CLimiterMeter.h"
 #include "Effects/Legacy/CNoteValueButtons.h"
 #include "Effects/Legacy/CPushButton.h"
 #include "Effects/Legacy/CToggleSwitch.h"
@@ -40,4 +43,19 @@ CPlugInView* CreateHoverButton()
 CPlugInView* CreateClickArea()
 {
     return new CClickArea();
+}
+
+CPlugInView* CreateLimiterMeter()
+{
+    return new CLimiterMeter();
+}
+
+CPlugInView* CreateCustomText()
+{
+    return new CCustomText();
+}
+
+CPlugInView* CreateHiddenTextEditor()
+{
+    return new CHiddenTextEditor();
 }

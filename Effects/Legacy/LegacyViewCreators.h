@@ -11,3 +11,6 @@ CPlugInView* CreateNoteValueButtons();
 CPlugInView* CreatePushButton();
 CPlugInView* CreateHoverButton();
 CPlugInView* CreateClickArea();
+CPlugInView* CreateLimiterMeter();
+CPlugInView* CreateCustomText();
+CPlugInView* CreateHiddenTextEditor();

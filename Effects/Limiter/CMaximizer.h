@@ -18,9 +18,14 @@
 #include <cstdint>
 
 #include "Effects/Legacy/CLegacyEffect.h"
+#include "Effects/Legacy/IClickAreaReceiver.h"
 #include "Effects/Limiter/CMaximizerMeterDisplay.h"
 
-class CMaximizer : public CLegacyEffect {
+class CClickArea;
+class CLimiterMeter;
+class CStaticCustomText;
+
+class CMaximizer : public IClickAreaReceiver, public CLegacyEffect {
 public:
     static constexpr int32_t c_thresholdControl = 1;
     static constexpr int32_t c_ceilingControl = 2;
@@ -32,8 +37,19 @@ public:
     // QueryControlFlag's answer for the two list controls.
     static constexpr int32_t c_listControlFlag = 17;
 
+    // The editor window.
+    static constexpr int16_t c_editorWidth = 538;
+    static constexpr int16_t c_editorHeight = 166;
+    // The gain-reduction meter's scale covers this many dB.
+    static constexpr float c_reductionRange = -20.0f;
+
     CMaximizer();
     ~CMaximizer() override;
+
+    // The editor: knobs for threshold and maximum output, switches for mode
+    // and release, the four level meters, the gain-reduction meter with the
+    // peak readout under it and the click area over both.
+    CPlugInView* CreateView() override;
 
     // Controls, meters by the channel count, the look-ahead for the rate.
     int32_t InitializeEffect() override;
@@ -45,7 +61,7 @@ public:
     // The click area over the gain-reduction display: the readout shows the
     // present reduction at once and deepens again from there; the meter's
     // peak marker goes.
-    void ClickAreaClicked(int32_t i_tag);
+    void ClickAreaClicked(int32_t i_tag) override;
 
     // One refresh of the editor's meters from a meter read. i_draw false (an
     // offline analysis pass) refreshes only when the read handed over gain
@@ -56,6 +72,10 @@ public:
     int32_t GetLookAheadBlocks() const { return m_lookAheadBlocks; }
     float GetReleaseFactor() const { return m_releaseFactor; }
     const CMaximizerMeterDisplay& GetMeterDisplay() const { return m_display; }
+    // The editor's meters (input left, input right, output left, output
+    // right, gain reduction) and readout while the editor is open, else null.
+    CLimiterMeter* GetMeterView(int32_t i_index) const { return i_index >= 0 && i_index < 5 ? m_meters[i_index] : nullptr; }
+    CStaticCustomText* GetPeakText() const { return m_peakText; }
 
     // ---- Engine parameters ----
     virtual void SetThreshold(double i_linear) = 0;
@@ -90,6 +110,10 @@ private:
     void ShowLevelMarker(int32_t i_control, float i_db);
     void ClearGainReductionMarker();
 
+    // Held while the editor is open (null otherwise).
+    CLimiterMeter* m_meters[5] = {};
+    CStaticCustomText* m_peakText = nullptr;
+    CClickArea* m_clickArea = nullptr;
     CMaximizerMeterDisplay m_display;
     int32_t m_lookAheadBlocks = 4;
     float m_releaseFactor = 1.0f;

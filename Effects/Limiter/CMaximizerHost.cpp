@@ -23,3 +23,9 @@ void CMaximizerHost::ReadEngineMeters(int32_t* o_values, char* o_clips)
     if (read.m_gainConsumed)
         NoteMetersChanged();
 }
+
+void CMaximizerHost::SetViewPort(ZvWindowPort* i_port)
+{
+    CMaximizer::SetViewPort(i_port);
+    m_engine.SetEditorAttached(i_port != nullptr);
+}

@@ -24,6 +24,10 @@ public:
 
     const CMaximizerEngine& GetEngine() const { return m_engine; }
 
+    // The window's port, then the gain-reduction ring advances while a
+    // window is attached.
+    void SetViewPort(ZvWindowPort* i_port) override;
+
     void SetThreshold(double i_linear) override { m_engine.SetThreshold(i_linear); }
     void SetCeiling(double i_linear) override { m_engine.SetCeiling(i_linear); }
     void SetCrossover(float i_frequency, float i_damping) override { m_engine.SetCrossover(i_frequency, i_damping); }
@@ -39,9 +43,6 @@ protected:
     int32_t InitializeEngine() override;
     int32_t EngineLatency() const override { return 16 * GetLookAheadBlocks(); }
     void ReadEngineMeters(int32_t* o_values, char* o_clips) override;
-
-    // Whether an editor window is attached: the gain-reduction ring advances.
-    void SetEditorAttached(bool i_attached) { m_engine.SetEditorAttached(i_attached); }
 
 private:
     CMaximizerEngine m_engine;

@@ -148,8 +148,9 @@ TEST_F(Maximizer, TypedLevelsWithoutASignAreBelowFullScale)
             int32_t value = 0;
             try {
                 EXPECT_EQ(process->GetControlValueFromString(number, &value, text.c_str()), 0);
-                if (number == 1 && text.back() == '6')
+                if (number == 1 && text.back() == '6') {
                     EXPECT_EQ(value, Typed(1, "-6"));
+                }
             } catch (const CDAEError& error) {
                 EXPECT_LT(error.Code(), 0);
             }
