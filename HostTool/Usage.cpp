@@ -48,10 +48,12 @@ constexpr const char* c_process =
 
 constexpr const char* c_editor =
     "usage: zovud-host editor --type ID --png FILE [--state FILE] [--set NAME=VALUE ...]\n"
-    "                         [--click X,Y] [--drag X1,Y1:X2,Y2] [--key K]\n"
+    "                         [--in FILE] [--click X,Y] [--drag X1,Y1:X2,Y2] [--key K]\n"
     "\n"
     "Opens the type's editor offscreen (after the saved state and the settings\n"
-    "given), applies the gestures in order and writes the window as a PNG.\n";
+    "given), plays the audio file through it when --in is given (host-CPU types;\n"
+    "the editor's meters then show its end), applies the gestures in order and\n"
+    "writes the window as a PNG.\n";
 
 } // namespace
 
