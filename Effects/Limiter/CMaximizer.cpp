@@ -126,11 +126,15 @@ void CMaximizer::UpdateEditorDisplays(uint32_t i_tick, uint32_t)
 
 void CMaximizer::UpdateMeters(bool i_draw, uint32_t i_tick)
 {
+    // A read hands the peaks over, so without the editor's meters nothing is
+    // read: the host's own meter reads keep every peak.
+    if (!HasMeterViews())
+        return;
     m_metersChanged = i_draw;
     // The read reaches the process's GetMeters, whose host part notes a
     // hand-over of gain reduction.
     const std::vector<int32_t> values = ReadMeterValues();
-    if (!m_metersChanged || !HasMeterViews() || int32_t(values.size()) <= m_display.NumLevels())
+    if (!m_metersChanged || int32_t(values.size()) <= m_display.NumLevels())
         return;
     const uint32_t elapsed = i_tick - m_lastTick;
     m_lastTick = i_tick;

@@ -322,3 +322,19 @@ TEST(LimiterCommand, TheEditorPictureShowsTheMetersLitAfterTheAudio)
     EXPECT_NE(mono.status, 0);
     EXPECT_NE(mono.err.find("1 channels"), std::string::npos) << mono.err;
 }
+
+TEST_F(LimiterHost, HostMetersKeepTheirPeaksThroughIdleTicksWithTheEditorClosed)
+{
+    auto instance = Make(44100);
+    const Stereo in = {std::vector<float>(4096, 0.5f), std::vector<float>(4096, -0.25f)};
+    Stereo out;
+    ASSERT_EQ(hostsim::RenderSignal(*instance, in, out, 512, [&] { host.Idle(*instance); }), 0);
+    host.Idle(*instance);
+    const std::vector<int32_t> meters = instance->ReadMeters();
+    ASSERT_EQ(meters.size(), 5u);
+    EXPECT_EQ(meters[0], int32_t(0.5 * 2147483647.0));
+    EXPECT_EQ(meters[1], int32_t(0.25 * 2147483647.0));
+    EXPECT_GT(meters[2], int32_t(0.49 * 2147483647.0));
+    // With no window the reduction stays in its slot: none is reported.
+    EXPECT_EQ(meters[4], 2147483647);
+}
