@@ -3,11 +3,10 @@
 // 48 kHz stereo, in frames per second and as a multiple of real time
 // ("xRealTime"), beside the equaliser's process.
 #include "Effects/Limiter/CMaximizerRtas_Stereo.h"
+#include "bench/ProcessRenderLoop.h"
 #include "HostABI/FourCC.h"
 #include "HostLibrary/CEffectTypeRTAS.h"
 #include "HostLibrary/CPluginControl_Continuous.h"
-
-#include <benchmark/benchmark.h>
 
 #include <cmath>
 #include <vector>
@@ -35,14 +34,7 @@ void BM_MaximizerProcessStereo(benchmark::State& io_state)
     std::vector<float> outL(left.size()), outR(left.size());
     const float* inputs[2] = {left.data(), right.data()};
     float* outputs[2] = {outL.data(), outR.data()};
-    for (auto _ : io_state) {
-        process.Render(inputs, 2, outputs, 2, frames);
-        benchmark::DoNotOptimize(outputs[0]);
-        benchmark::ClobberMemory();
-    }
-    const double total = double(io_state.iterations()) * double(frames);
-    io_state.SetItemsProcessed(int64_t(total));
-    io_state.counters["xRealTime"] = benchmark::Counter(total / double(c_rate), benchmark::Counter::kIsRate);
+    RunProcessRender(io_state, process, inputs, outputs, 2, frames, c_rate);
 }
 
 }  // namespace

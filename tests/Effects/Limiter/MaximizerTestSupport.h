@@ -20,6 +20,7 @@
 #include "HostLibrary/CGenusAdapter.h"
 #include "HostLibrary/CPluginControl_Continuous.h"
 #include "HostLibrary/CPluginControl_Discrete.h"
+#include "tests/Support/ProcessFromType.h"
 
 namespace maximizer_test {
 
@@ -31,15 +32,7 @@ std::unique_ptr<TType> MakeType(uint32_t i_id, int32_t i_format = 1)
     return type;
 }
 
-template <class TProcess>
-std::unique_ptr<TProcess> MakeProcess(const CEffectType& i_type, int32_t i_rate)
-{
-    auto process = std::make_unique<TProcess>();
-    process->SetUpFromType(i_type, i_rate);
-    if (process->InitializeEffect() != 0)
-        return nullptr;
-    return process;
-}
+using testsupport::MakeProcess;
 
 // One engine setter call as the effect class made it.
 struct SSetterCall {
