@@ -42,6 +42,26 @@ void CPortPainter::HorizontalLine(int32_t i_left, int32_t i_right, int32_t i_v, 
     PaintRect(line, i_colour);
 }
 
+void CPortPainter::BlendCoverage(int32_t i_h, int32_t i_v, const uint8_t* i_coverage, int32_t i_pitch,
+                                 int32_t i_width, int32_t i_rows, const RGBColor16& i_colour)
+{
+    if (!m_port || !m_port->pixels || !i_coverage)
+        return;
+    const int32_t left = std::max({i_h, int32_t(m_clip.left), 0});
+    const int32_t top = std::max({i_v, int32_t(m_clip.top), 0});
+    const int32_t right = std::min({i_h + i_width, int32_t(m_clip.right), m_port->width});
+    const int32_t bottom = std::min({i_v + i_rows, int32_t(m_clip.bottom), m_port->height});
+    const int32_t colour[3] = {i_colour.red >> 8, i_colour.green >> 8, i_colour.blue >> 8};
+    for (int32_t v = top; v < bottom; ++v) {
+        for (int32_t h = left; h < right; ++h) {
+            const int32_t alpha = i_coverage[size_t(v - i_v) * size_t(i_pitch) + size_t(h - i_h)];
+            uint8_t* pixel = m_port->pixels + size_t(v) * size_t(m_port->rowBytes) + size_t(h) * 4;
+            for (int32_t c = 0; c < 3; ++c)
+                pixel[c + 1] = uint8_t((colour[c] * alpha + pixel[c + 1] * (255 - alpha) + 127) / 255);
+        }
+    }
+}
+
 RGBColor16 CPortPainter::PixelAt(const ZvWindowPort& i_port, int32_t i_h, int32_t i_v)
 {
     if (!i_port.pixels || i_h < 0 || i_v < 0 || i_h >= i_port.width || i_v >= i_port.height)

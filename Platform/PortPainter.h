@@ -28,6 +28,11 @@ public:
     // The line from (i_left, i_v) to (i_right, i_v), both ends drawn.
     void HorizontalLine(int32_t i_left, int32_t i_right, int32_t i_v, const RGBColor16& i_colour);
 
+    // The colour laid over the pixels by an 8-bit coverage map (255: the
+    // colour, 0: the pixel as it was) whose top left lies at (h, v).
+    void BlendCoverage(int32_t i_h, int32_t i_v, const uint8_t* i_coverage, int32_t i_pitch, int32_t i_width,
+                       int32_t i_rows, const RGBColor16& i_colour);
+
     // The colour of a pixel of a port (black outside it), for tests and
     // for views that read back what lies under them.
     static RGBColor16 PixelAt(const ZvWindowPort& i_port, int32_t i_h, int32_t i_v);

@@ -1,4 +1,5 @@
-// The custom text (its own background whatever lies under it) and the
+// The custom text (its own background whatever lies under it, its text in
+// its font colour) and the
 // hidden text editor (nothing drawn and no text until its first click).
 #include "Effects/Legacy/CCustomText.h"
 #include "Effects/Legacy/CHiddenTextEditor.h"
@@ -30,6 +31,22 @@ TEST_F(TextViews, CustomTextErasesItsOwnRectangleInItsOwnColour)
     DrawAll();
     EXPECT_EQ(Pixel(21, 31), 0x030302u);
     EXPECT_EQ(Pixel(59, 45), 0x030302u);
+    // The text in its font colour, centred: ink in the middle of the view,
+    // none at its ends.
+    int ink = 0, full = 0;
+    for (int y = 30; y < 46; ++y)
+        for (int x = 20; x < 60; ++x) {
+            ink += Pixel(x, y) != 0x030302u ? 1 : 0;
+            // Mostly covered: nearer the font colour (45535, 46535, 30535)
+            // than the background.
+            full += ((Pixel(x, y) >> 8) & 0xff) > 0x5a ? 1 : 0;
+        }
+    EXPECT_GT(ink, 30);
+    EXPECT_GT(full, 3);
+    for (int y = 30; y < 46; ++y) {
+        EXPECT_EQ(Pixel(21, y), 0x030302u) << y;
+        EXPECT_EQ(Pixel(58, y), 0x030302u) << y;
+    }
     EXPECT_EQ(Pixel(60, 45), 0x3366ccu) << "the parent's colour beside it";
     EXPECT_EQ(Pixel(19, 31), 0x3366ccu);
 
@@ -38,7 +55,7 @@ TEST_F(TextViews, CustomTextErasesItsOwnRectangleInItsOwnColour)
     zovud::QDRect area{30, 20, 38, 30};
     m_root->Draw(area);
     EXPECT_EQ(Pixel(25, 35), 0xff0000u);
-    EXPECT_EQ(Pixel(45, 35), 0x030302u);
+    EXPECT_NE(Pixel(45, 35), 0xff0000u) << "outside the area asked for";
 }
 
 TEST_F(TextViews, HiddenEditorShowsNothingUntilItsFirstClick)
