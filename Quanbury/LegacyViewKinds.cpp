@@ -7,21 +7,18 @@ namespace {
 
 struct SViewKind {
     const char* m_name;
-    ViewCreatorFn m_creator;  // null until the kind's view class is built
+    ViewCreatorFn m_creator;
 };
-// Kinds without a creator yet: "NeedleMeter", "BPMTapButton", "LEDDisplay",
-// "LEDNumber".
 
-// The order is part of the registry's behaviour; each kind's creator is filled
-// in with its view class.
+// The order is part of the registry's behaviour.
 const SViewKind c_viewKinds[] = {
     {"ZView", &CreateZLibView},
     {"ToggleSwitch", &CreateToggleSwitch},
-    {"NeedleMeter", nullptr},
-    {"BPMTapButton", nullptr},
+    {"NeedleMeter", &CreateNeedleMeter},
+    {"BPMTapButton", &CreateBPMTapButton},
     {"ZonedButton", &CreateZonedButton},
-    {"LEDDisplay", nullptr},
-    {"LEDNumber", nullptr},
+    {"LEDDisplay", &CreateLEDDisplay},
+    {"LEDNumber", &CreateLEDNumber},
     {"CustomText", &CreateCustomText},
     {"CPushButton", &CreatePushButton},
     {"CHoverButton", &CreateHoverButton},

@@ -1,10 +1,14 @@
 #include "Effects/Legacy/LegacyViewCreators.h"
 
+#include "Effects/Legacy/CBPMTapButton.h"
 #include "Effects/Legacy/CClickArea.h"
 #include "Effects/Legacy/CCustomText.h"
 #include "Effects/Legacy/CHiddenTextEditor.h"
 #include "Effects/Legacy/CHoverButton.h"
+#include "Effects/Legacy/CLEDDisplay.h"
+#include "Effects/Legacy/CLEDNumber.h"
 #include "Effects/Legacy/CLimiterMeter.h"
+#include "Effects/Legacy/CNeedleMeter.h"
 #include "Effects/Legacy/CNoteValueButtons.h"
 #include "Effects/Legacy/CPushButton.h"
 #include "Effects/Legacy/CToggleSwitch.h"
@@ -18,6 +22,26 @@ CPlugInView* CreateZLibView()
 CPlugInView* CreateToggleSwitch()
 {
     return new CToggleSwitch();
+}
+
+CPlugInView* CreateNeedleMeter()
+{
+    return new CNeedleMeter();
+}
+
+CPlugInView* CreateBPMTapButton()
+{
+    return new CBPMTapButton();
+}
+
+CPlugInView* CreateLEDDisplay()
+{
+    return new CLEDDisplay();
+}
+
+CPlugInView* CreateLEDNumber()
+{
+    return new CLEDNumber();
 }
 
 CPlugInView* CreateZonedButton()
