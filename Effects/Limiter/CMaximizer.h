@@ -65,7 +65,8 @@ public:
 
     // One refresh of the editor's meters from a meter read. i_draw false (an
     // offline analysis pass) refreshes only when the read handed over gain
-    // reduction.
+    // reduction. Without the editor's meters nothing is read, so the host's
+    // own meter reads keep every peak.
     void UpdateMeters(bool i_draw, uint32_t i_tick);
 
     // Look-ahead sub-blocks for the process's rate (16 samples each).
