@@ -4,11 +4,13 @@
 #include <iostream>
 #include <optional>
 
+#include "HostSim/AudioRender.h"
 #include "HostSim/EditorWindow.h"
 #include "HostSim/Host.h"
 #include "HostSim/HostError.h"
 #include "HostSim/InstanceControls.h"
 #include "HostSim/TokenServer.h"
+#include "HostTool/AudioFiles.h"
 #include "HostTool/ControlSettings.h"
 #include "HostTool/TransportOption.h"
 #include "HostTool/TypeLookup.h"
@@ -36,6 +38,26 @@ std::optional<std::pair<int, int>> ParsePoint(const std::string& i_text)
     return std::make_pair(x, y);
 }
 
+constexpr size_t c_renderBlock = 512;
+
+// Plays the file through the instance with its editor open, the window
+// idling after every block as a workstation's does, so the editor's meters
+// show the audio's last moments.
+void PlayThrough(AudioReader& io_input, hostsim::Instance& io_instance, hostsim::EditorWindow& io_window)
+{
+    hostsim::Channels block(size_t(io_input.Channels()), std::vector<float>(c_renderBlock));
+    hostsim::Channels out;
+    while (const size_t frames = io_input.Read(block, c_renderBlock)) {
+        hostsim::Channels in = block;
+        for (auto& channel : in)
+            channel.resize(frames);
+        if (const int32_t status = hostsim::RenderSignal(io_instance, in, out, int32_t(frames)))
+            throw hostsim::HostError("the instance failed its render (" + std::to_string(status) + ")", status);
+        io_window.Idle(1);
+    }
+    io_input.CheckComplete();
+}
+
 } // namespace
 
 int RunEditor(const std::string& i_bundle, const std::vector<std::string>& i_arguments)
@@ -43,6 +65,7 @@ int RunEditor(const std::string& i_bundle, const std::vector<std::string>& i_arg
     std::string type;
     std::string png;
     std::string state;
+    std::string in;
     std::vector<Gesture> gestures;
     std::vector<std::string> settings;
     std::optional<bool> transport;
@@ -59,6 +82,8 @@ int RunEditor(const std::string& i_bundle, const std::vector<std::string>& i_arg
             state = value;
         } else if (option == "--transport") {
             transport = ParseTransport(value);
+        } else if (option == "--in") {
+            in = value;
         } else if (option == "--png") {
             png = value;
         } else if (option == "--click") {
@@ -93,7 +118,21 @@ int RunEditor(const std::string& i_bundle, const std::vector<std::string>& i_arg
     hostsim::Host host(i_bundle);
     tokens.Install(host.Services());
     host.Load();
-    auto instance = host.CreateInstance(FindTypeNamed(host, type).typeID);
+    const hostsim::TypeInfo& info = FindTypeNamed(host, type);
+    std::unique_ptr<AudioReader> input;
+    if (!in.empty()) {
+        input = std::make_unique<AudioReader>(in);
+        const std::string inputName = in == "-" ? "standard input" : "audio file '" + in + "'";
+        if (info.kind != ZV_KIND_HOST_CPU)
+            throw hostsim::HostError("type '" + type + "' renders nothing on this computer; --in needs a host-CPU type");
+        if (info.inputChannels != input->Channels())
+            throw hostsim::HostError(inputName + " has " + std::to_string(input->Channels()) + " channels; type '" +
+                                     type + "' takes " + std::to_string(info.inputChannels));
+        if (host.SetSampleRate(input->SampleRate()) != 0)
+            throw hostsim::HostError(inputName + " runs at " + std::to_string(input->SampleRate()) +
+                                     " Hz, which the bundle does not take");
+    }
+    auto instance = host.CreateInstance(info.typeID);
     if (!state.empty())
         RestoreSavedState(*instance, state);
     for (const std::string& setting : settings)
@@ -104,6 +143,8 @@ int RunEditor(const std::string& i_bundle, const std::vector<std::string>& i_arg
         throw hostsim::HostError("the instance failed its idle (" + std::to_string(status) + ")", status);
     hostsim::EditorWindow window(host, *instance, &tokens);
     window.Idle(2);
+    if (input)
+        PlayThrough(*input, *instance, window);
     for (const Gesture& gesture : gestures) {
         switch (gesture.kind) {
         case Gesture::e_click:

@@ -51,12 +51,13 @@ constexpr const char* c_process =
 
 constexpr const char* c_editor =
     "usage: zovud-host editor --type ID --png FILE [--state FILE] [--set NAME=VALUE ...]\n"
-    "                         [--click X,Y] [--drag X1,Y1:X2,Y2] [--key K]\n"
+    "                         [--in FILE] [--click X,Y] [--drag X1,Y1:X2,Y2] [--key K]\n"
     "                         [--transport play|stop]\n"
     "\n"
-    "Opens the type's editor offscreen (after the saved state and the settings\n"
-    "given, and the transport state), applies the gestures in order and writes\n"
-    "the window as a PNG.\n";
+    "Opens the type's editor offscreen (after the saved state, the settings\n"
+    "given and the transport state), plays the audio file through it when --in\n"
+    "is given (host-CPU types; the editor's meters then show its end), applies\n"
+    "the gestures in order and writes the window as a PNG.\n";
 
 } // namespace
 

@@ -7,13 +7,10 @@ namespace {
 
 struct SViewKind {
     const char* m_name;
-    ViewCreatorFn m_creator;  // null until the kind's view class is built
+    ViewCreatorFn m_creator;
 };
-// Kinds without a creator yet: "CustomText", "LimiterMeter",
-// "HiddenTextEditor".
 
-// The order is part of the registry's behaviour; each kind's creator is filled
-// in with its view class.
+// The order is part of the registry's behaviour.
 const SViewKind c_viewKinds[] = {
     {"ZView", &CreateZLibView},
     {"ToggleSwitch", &CreateToggleSwitch},
@@ -22,12 +19,12 @@ const SViewKind c_viewKinds[] = {
     {"ZonedButton", &CreateZonedButton},
     {"LEDDisplay", &CreateLEDDisplay},
     {"LEDNumber", &CreateLEDNumber},
-    {"CustomText", nullptr},
+    {"CustomText", &CreateCustomText},
     {"CPushButton", &CreatePushButton},
     {"CHoverButton", &CreateHoverButton},
-    {"LimiterMeter", nullptr},
+    {"LimiterMeter", &CreateLimiterMeter},
     {"CClickArea", &CreateClickArea},
-    {"HiddenTextEditor", nullptr},
+    {"HiddenTextEditor", &CreateHiddenTextEditor},
     {"NoteValueButtons", &CreateNoteValueButtons},
 };
 

@@ -3,10 +3,9 @@
 // algorithm and the meter cache), at 48 kHz mono, in frames per second and
 // as a multiple of real time ("xRealTime").
 #include "Effects/Equaliser/CNB7RTAS.h"
+#include "bench/ProcessRenderLoop.h"
 #include "HostABI/FourCC.h"
 #include "HostLibrary/CEffectTypeRTAS.h"
-
-#include <benchmark/benchmark.h>
 
 #include <cmath>
 #include <vector>
@@ -28,14 +27,7 @@ void BM_NB7ProcessMono(benchmark::State& io_state)
         in[size_t(k)] = float(0.7 * std::sin(0.031 * double(k)) + 0.2 * std::sin(0.77 * double(k)));
     const float* inputs[1] = {in.data()};
     float* outputs[1] = {out.data()};
-    for (auto _ : io_state) {
-        process.Render(inputs, 1, outputs, 1, frames);
-        benchmark::DoNotOptimize(outputs[0]);
-        benchmark::ClobberMemory();
-    }
-    const double total = double(io_state.iterations()) * double(frames);
-    io_state.SetItemsProcessed(int64_t(total));
-    io_state.counters["xRealTime"] = benchmark::Counter(total / double(c_rate), benchmark::Counter::kIsRate);
+    RunProcessRender(io_state, process, inputs, outputs, 1, frames, c_rate);
 }
 
 }  // namespace

@@ -2,9 +2,12 @@
 
 #include "Effects/Legacy/CBPMTapButton.h"
 #include "Effects/Legacy/CClickArea.h"
+#include "Effects/Legacy/CCustomText.h"
+#include "Effects/Legacy/CHiddenTextEditor.h"
 #include "Effects/Legacy/CHoverButton.h"
 #include "Effects/Legacy/CLEDDisplay.h"
 #include "Effects/Legacy/CLEDNumber.h"
+#include "Effects/Legacy/CLimiterMeter.h"
 #include "Effects/Legacy/CNeedleMeter.h"
 #include "Effects/Legacy/CNoteValueButtons.h"
 #include "Effects/Legacy/CPushButton.h"
@@ -64,4 +67,19 @@ CPlugInView* CreateHoverButton()
 CPlugInView* CreateClickArea()
 {
     return new CClickArea();
+}
+
+CPlugInView* CreateLimiterMeter()
+{
+    return new CLimiterMeter();
+}
+
+CPlugInView* CreateCustomText()
+{
+    return new CCustomText();
+}
+
+CPlugInView* CreateHiddenTextEditor()
+{
+    return new CHiddenTextEditor();
 }

@@ -15,3 +15,6 @@ CPlugInView* CreateNoteValueButtons();
 CPlugInView* CreatePushButton();
 CPlugInView* CreateHoverButton();
 CPlugInView* CreateClickArea();
+CPlugInView* CreateLimiterMeter();
+CPlugInView* CreateCustomText();
+CPlugInView* CreateHiddenTextEditor();

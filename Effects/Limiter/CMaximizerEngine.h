@@ -86,6 +86,19 @@ public:
     // The current gain divisor g (the mean of the targets).
     float GetGainDivisor() const { return m_g; }
 
+    // The parameters as the loop reads them.
+    struct SParameters {
+        float threshold, ceiling, bandSplit, highCompensation;
+        float lowAttack, lowRelease, bandAttack, bandRelease, highAttack, highRelease, sensitivity;
+    };
+    SParameters GetParameters() const
+    {
+        constexpr auto relaxed = std::memory_order_relaxed;
+        return {m_threshold.load(relaxed), m_ceiling.load(relaxed), m_f.load(relaxed),  m_kH.load(relaxed),
+                m_aL.load(relaxed),        m_rL.load(relaxed),      m_aB.load(relaxed), m_rB.load(relaxed),
+                m_aH.load(relaxed),        m_rH.load(relaxed),      m_sensitivity.load(relaxed)};
+    }
+
 private:
     void StorePeak(std::atomic<float>& io_peak, float i_value);
     void DesignCrossover();

@@ -2,9 +2,16 @@
 
 #include <memory>
 
+#include "Common/QPlugIn/CCycleCount.h"
+#include "Common/QPlugIn/QPlugInMath.h"
+#include "Effects/Limiter/CMaximizerMuSh.h"
+#include "Effects/Limiter/CMaximizerRtas_Stereo.h"
+#include "Effects/Limiter/MaximizerModes.h"
 #include "HostABI/FourCC.h"
 #include "HostLibrary/CEffectTypeMuSh.h"
 #include "HostLibrary/CEffectTypeRTAS.h"
+#include "HostLibrary/CGenusAdapter.h"
+#include "HostLibrary/DSPChipSpecs.h"
 
 using zovud::FourCC;
 
@@ -22,7 +29,7 @@ int32_t CMaximizerGroup::CreateEffectTypes()
     auto prototype = std::make_unique<CEffectTypeMuSh>(FourCC("qj1M"), FourCC("jq11"), 2);
     prototype->DefineTypeName("J4011 Mastering Limiter");
     prototype->DefineStemFormats(0, 0, 0);
-    // Process factory (CreateMaximizerMuShProcess) joins with the limiter's DSP-card process.
+    prototype->DefineProcessFactory(&CreateMaximizerMuShProcess);
     prototype->AddGestalt(60);
     prototype->RemoveGestalt(7);
     prototype->DefineSecondaryID(FourCC("qjm1"));
@@ -33,16 +40,70 @@ int32_t CMaximizerGroup::CreateEffectTypes()
     auto mush = std::make_unique<CEffectTypeMuSh>(FourCC("qj2M"), FourCC("jq11"), 2);
     mush->CopySettingsFrom(*prototype);
     mush->DefineStemFormats(1, 1, 0);
-    // Process factory (CreateMaximizerMuShProcess) joins with the limiter's DSP-card process.
-    mush->DefineProcessFactory(nullptr);
+    mush->DefineProcessFactory(&CreateMaximizerMuShProcess);
     AddType(mush.release());
 
     auto rtas = std::make_unique<CEffectTypeRTAS>(FourCC("qj2R"), FourCC("jq11"), 2);
     rtas->CopySettingsFrom(*prototype);
     rtas->DefineStemFormats(1, 1, 0);
-    // Process factory (CreateMaximizerRTASProcess) joins with the limiter's process.
-    rtas->DefineProcessFactory(nullptr);
+    rtas->DefineProcessFactory(&CreateMaximizerRTASProcess);
     rtas->AddGestalt(48);
     AddType(rtas.release());
     return 0;
+}
+
+CGenusAdapter CMaximizerGroup::MakeGenus(int32_t i_channels, int32_t i_sampleRate)
+{
+    const int32_t c = i_channels;
+    const int32_t x = LookAheadBlocksForRate(i_sampleRate);
+    const int32_t m = RoundUpToPowerOfTwo(16 * x);
+    const int32_t p = RoundUpToPowerOfTwo(x);
+
+    const CCycleCount cycles(39, 473 + 17 * x, 479 + 17 * x);
+    CSpeciesAdapter species("LMem", 0, 0);
+    species.SetChipSpec(DSPChip::c_x21.family, DSPChip::c_x21.mask);
+    species.SetCycles(cycles.GetCycles(), cycles.GetThird() - cycles.GetSecond() + cycles.GetFirst());
+    species.SetRAMTypes(std::vector<int32_t>(7, DSPRAMType::c_internal));
+    CSpeciesAdapter species26(species);
+    species26.SetChipSpec(DSPChip::c_x26.family, DSPChip::c_x26.mask);
+    CSpeciesAdapter species29(species);
+    species29.SetChipSpec(DSPChip::c_x29a.family, DSPChip::c_x29a.mask);
+
+    CGenusAdapter genus(700 + c, "Limiter mono/stereo", 1);
+    genus.AddSpecies(species);
+    genus.AddSpecies(species26);
+    genus.AddSpecies(species29);
+    const struct {
+        int32_t kind, block, words, shared, alignment;
+    } blocks[] = {
+        {CMemAdapter::e_kindSharedRAM, 0, 3 * c + 4, 7, 0},
+        {CMemAdapter::e_kindSharedRAM, 2, c * m, 0, CeilLog2(m)},
+        {CMemAdapter::e_kindInstanceRAM, 1, p, 0, CeilLog2(p)},
+        {CMemAdapter::e_kindInstanceRAM, 3, 2 * m, 0, CeilLog2(m)},
+        {CMemAdapter::e_kindLongRAM, 4, 2 * c, 0, 0},
+        {CMemAdapter::e_kindLongRAM, 6, 3 * c, 0, 0},
+        {CMemAdapter::e_kindLongRAM, 5, 10, 0, 0},
+    };
+    for (const auto& block : blocks) {
+        CMemAdapter memory(0, 0, 0);
+        memory.SetKind(block.kind);
+        memory.SetBlockNumber(block.block);
+        memory.SetWordsPerInstance(block.words);
+        memory.SetSharedWords(block.shared);
+        memory.SetAlignment(block.alignment);
+        genus.AddMemBlock(memory);
+    }
+    return genus;
+}
+
+void CMaximizerGroup::DefineTDMGenera(CEffectType* i_type, int32_t)
+{
+    auto* type = dynamic_cast<CEffectTypeMuSh*>(i_type);
+    if (!type)
+        return;
+    // Built before the type's list is touched, so a failure keeps the
+    // previous genera.
+    const CGenusAdapter genus = MakeGenus(type->OutputChannels(), GroupValue() > 0 ? GroupValue() : type->GroupValue());
+    type->ClearGenera();
+    type->AddGenus(genus);
 }

@@ -18,6 +18,9 @@ const std::vector<BackgroundLayout>& BackgroundLayouts();
 const BackgroundLayout& FindBackgroundLayout(const std::string& i_name);
 
 void DrawNb7Background(cairo_t* i_cr);
+
+// The older effects' backgrounds drawn from a label layout (their art files).
+BackgroundLayout MaximizerLayout();
 void DrawPk4Panel(cairo_t* i_cr);
 
 } // namespace resgen

@@ -3,6 +3,8 @@
 //     eight seconds of mono 44.1 kHz float WAV: loud and quiet passages in
 //     turn (two seconds each), each holding a tone inside every band of the
 //     equaliser (150 Hz, 2 kHz, 10 kHz) over soft noise.
+//   make-example-audio stereo OUT.wav
+//     the same on both channels of a stereo file.
 //   make-example-audio compare BEFORE.wav AFTER.wav [--bands] [--passages]
 //     peak and RMS of both files; --bands adds the level of each tone,
 //     --passages the RMS of the loud and of the quiet passages.
@@ -30,7 +32,7 @@ bool Loud(size_t i_frame)
     return (size_t(double(i_frame) / (c_passageSeconds * c_rate)) % 2) == 0;
 }
 
-int Make(const char* i_path)
+int Make(const char* i_path, int i_channels)
 {
     const size_t frames = size_t(c_passageSeconds * c_rate) * c_passages;
     std::mt19937 random(7);
@@ -46,8 +48,12 @@ int Make(const char* i_path)
         const double fade = std::min({1.0, t / 0.01, (double(frames - i) / c_rate) / 0.01});
         samples[i] = float(fade * (level * tones / 3.0 * 2.0 + 0.003 * noise(random)));
     }
+    std::vector<float> interleaved;
+    interleaved.reserve(frames * size_t(i_channels));
+    for (const float sample : samples)
+        interleaved.insert(interleaved.end(), size_t(i_channels), sample);
     SF_INFO info{};
-    info.channels = 1;
+    info.channels = i_channels;
     info.samplerate = c_rate;
     info.format = SF_FORMAT_WAV | SF_FORMAT_FLOAT;
     SNDFILE* file = sf_open(i_path, SFM_WRITE, &info);
@@ -55,7 +61,7 @@ int Make(const char* i_path)
         std::fprintf(stderr, "make-example-audio: cannot write '%s': %s\n", i_path, sf_strerror(nullptr));
         return 1;
     }
-    const bool ok = sf_writef_float(file, samples.data(), sf_count_t(frames)) == sf_count_t(frames);
+    const bool ok = sf_writef_float(file, interleaved.data(), sf_count_t(frames)) == sf_count_t(frames);
     sf_close(file);
     if (!ok) {
         std::fprintf(stderr, "make-example-audio: writing '%s' failed\n", i_path);
@@ -163,10 +169,13 @@ int main(int argc, char** argv)
 {
     if (argc >= 2 && std::strcmp(argv[1], "compare") == 0)
         return Compare(argc, argv);
+    if (argc == 3 && std::strcmp(argv[1], "stereo") == 0)
+        return Make(argv[2], 2);
     if (argc != 2) {
         std::fprintf(stderr, "usage: make-example-audio OUT.wav\n"
+                             "       make-example-audio stereo OUT.wav\n"
                              "       make-example-audio compare BEFORE.wav AFTER.wav [--bands] [--passages]\n");
         return 2;
     }
-    return Make(argv[1]);
+    return Make(argv[1], 1);
 }

@@ -16,6 +16,7 @@
 #include "HostLibrary/CEffectTypeMuSh.h"
 #include "HostLibrary/CEffectTypeRTAS.h"
 #include "HostLibrary/CGenusAdapter.h"
+#include "tests/Support/ProcessFromType.h"
 
 namespace pk4_test {
 
@@ -28,15 +29,7 @@ std::unique_ptr<TType> MakeType(uint32_t i_id, int32_t i_format)
     return type;
 }
 
-template <class TProcess>
-std::unique_ptr<TProcess> MakeProcess(const CEffectType& i_type, int32_t i_rate)
-{
-    auto process = std::make_unique<TProcess>();
-    process->SetUpFromType(i_type, i_rate);
-    if (process->InitializeEffect() != 0)
-        return nullptr;
-    return process;
-}
+using testsupport::MakeProcess;
 
 // The host's set of a continuous control (framework index) to a value in
 // its own units.

@@ -14,6 +14,7 @@
 #include "HostLibrary/CEffectTypeMuSh.h"
 #include "HostLibrary/CEffectTypeRTAS.h"
 #include "HostLibrary/CGenusAdapter.h"
+#include "tests/Support/ProcessFromType.h"
 
 namespace nb7_test {
 
@@ -26,15 +27,7 @@ std::unique_ptr<TType> MakeType(uint32_t i_id, int32_t i_format)
     return type;
 }
 
-template <class TProcess>
-std::unique_ptr<TProcess> MakeProcess(const CEffectType& i_type, int32_t i_rate)
-{
-    auto process = std::make_unique<TProcess>();
-    process->SetUpFromType(i_type, i_rate);
-    if (process->InitializeEffect() != 0)
-        return nullptr;
-    return process;
-}
+using testsupport::MakeProcess;
 
 // The host's set of a gain in dB on host control i_number (1 bass, 2 mid,
 // 3 treble).
