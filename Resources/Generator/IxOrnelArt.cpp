@@ -35,4 +35,12 @@ void AddIxOrnelArt(std::vector<FilmstripArt>& io_strips)
     io_strips.push_back(NumberedStrip(LegacyFader("ix.trim.73x26", 73, 26, 73), 916, false));
 }
 
+const std::vector<SPictureResource>& PictureResources()
+{
+    // The sibilance reducer's background as a picture for the background
+    // picture view.
+    static const std::vector<SPictureResource> pictures = {{"ix.background.421x400", 900}};
+    return pictures;
+}
+
 } // namespace resgen
