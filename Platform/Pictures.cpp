@@ -17,14 +17,7 @@ uint32_t BigEndian(const uint8_t* i_bytes)
 QDRect Clip(const PixMap& i_pixels, const QDRect& i_rect)
 {
     QDRect r;
-    r.top = std::max(i_rect.top, i_pixels.bounds.top);
-    r.left = std::max(i_rect.left, i_pixels.bounds.left);
-    r.bottom = std::min(i_rect.bottom, i_pixels.bounds.bottom);
-    r.right = std::min(i_rect.right, i_pixels.bounds.right);
-    if (r.bottom < r.top)
-        r.bottom = r.top;
-    if (r.right < r.left)
-        r.right = r.left;
+    SectRect(i_rect, i_pixels.bounds, &r);
     return r;
 }
 

@@ -1,7 +1,5 @@
 #include "Effects/SibilanceReducer/CBackgroundPictView.h"
 
-#include <algorithm>
-
 #include "HostLibrary/CGWorldListManager.h"
 #include "HostLibrary/CItemParse.h"
 #include "HostLibrary/CViewRegistry.h"
@@ -117,12 +115,8 @@ void CBackgroundPictView::DrawRect(const zovud::QDRect& i_area)
 {
     const zovud::QDRect& rect = GetViewRect();
     zovud::QDRect dest;
-    dest.left = std::max(rect.left, i_area.left);
-    dest.top = std::max(rect.top, i_area.top);
-    dest.right = std::min(rect.right, i_area.right);
-    dest.bottom = std::min(rect.bottom, i_area.bottom);
     ZvWindowPort* port = GetPort();
-    if (dest.left >= dest.right || dest.top >= dest.bottom || !port || !m_offscreen)
+    if (!zovud::SectRect(i_area, rect, &dest) || !port || !m_offscreen)
         return;
     zovud::QDRect source = dest;
     zovud::OffsetRect(&source, -rect.left, -rect.top);

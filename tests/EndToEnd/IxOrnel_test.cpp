@@ -31,30 +31,6 @@ namespace {
 constexpr int32_t c_freqX = 162 + 21;
 constexpr int32_t c_freqY = 185 + 21;
 
-void WriteWav(const std::string& i_path, const std::vector<float>& i_samples, int i_rate)
-{
-    SF_INFO info{};
-    info.samplerate = i_rate;
-    info.channels = 1;
-    info.format = SF_FORMAT_WAV | SF_FORMAT_FLOAT;
-    SNDFILE* file = sf_open(i_path.c_str(), SFM_WRITE, &info);
-    ASSERT_NE(file, nullptr);
-    sf_writef_float(file, i_samples.data(), sf_count_t(i_samples.size()));
-    sf_close(file);
-}
-
-std::vector<float> ReadWav(const std::string& i_path)
-{
-    SF_INFO info{};
-    SNDFILE* file = sf_open(i_path.c_str(), SFM_READ, &info);
-    if (!file)
-        return {};
-    std::vector<float> samples(size_t(info.frames) * size_t(info.channels));
-    sf_readf_float(file, samples.data(), info.frames);
-    sf_close(file);
-    return samples;
-}
-
 int32_t Value(hostsim::InstanceControls& i_controls, int32_t i_number, const std::string& i_text)
 {
     int32_t value = 0;
@@ -67,11 +43,11 @@ TEST(IxOrnelRender, SibilantBurstsAreReducedMoreThanTheVoice)
 {
     hosttooltest::ScratchFolder folder("zovud-ixornel");
     const std::vector<float> input = sibilant::Make();
-    WriteWav(folder / "in.wav", input, sibilant::c_rate);
+    hosttooltest::WriteFloatWav(folder / "in.wav", input, sibilant::c_rate);
     const auto run = hosttooltest::RunZovudHost(
         {"process", "--type", "ixR1", "--set", "Reduction=20", "--in", folder / "in.wav", "--out", folder / "out.wav"});
     ASSERT_EQ(run.status, 0) << run.err;
-    const std::vector<float> output = ReadWav(folder / "out.wav");
+    const std::vector<float> output = hosttooltest::ReadSamples(folder / "out.wav");
     ASSERT_EQ(output.size(), input.size());
     const sibilant::SBandLevels before = sibilant::Measure(input);
     const sibilant::SBandLevels after = sibilant::Measure(output);
