@@ -48,10 +48,13 @@ constexpr const char* c_process =
 
 constexpr const char* c_editor =
     "usage: zovud-host editor --type ID --png FILE [--state FILE] [--set NAME=VALUE ...]\n"
-    "                         [--click X,Y] [--drag X1,Y1:X2,Y2] [--key K]\n"
+    "                         [--click X,Y] [--drag X1,Y1:X2,Y2] [--hold X,Y] [--key K]\n"
     "\n"
     "Opens the type's editor offscreen (after the saved state and the settings\n"
-    "given), applies the gestures in order and writes the window as a PNG.\n";
+    "given), applies the gestures in order and writes the window as a PNG.\n"
+    "--hold presses at the point for half a second while the host's automation\n"
+    "runs, then releases, and says which controls changed while held and after\n"
+    "the release.\n";
 
 } // namespace
 

@@ -129,6 +129,27 @@ TEST_F(IxOrnelHost, HoldingTheFrequencyKnobListensOnAutoAndTheReleaseEndsIt)
         EXPECT_NEAR(rms, normal, 0.1 * normal);
 }
 
+// The same through the command-line host: holding the frequency knob turns
+// Touch on (which puts "auto" listen on), the release turns it off.
+TEST(IxOrnelHostTool, HoldingTheFrequencyKnobInTheEditorCommandSaysTouchOnThenOff)
+{
+    hosttooltest::ScratchFolder folder("zovud-ixornel-hold");
+    const std::string point = std::to_string(c_freqX) + "," + std::to_string(c_freqY);
+    const auto run =
+        hosttooltest::RunZovudHost({"editor", "--type", "ixR1", "--hold", point, "--png", folder / "editor.png"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    const size_t held = run.out.find("while held: Touch on\n");
+    const size_t released = run.out.find("after the release: Touch off\n");
+    EXPECT_NE(held, std::string::npos) << run.out;
+    EXPECT_NE(released, std::string::npos) << run.out;
+    EXPECT_LT(held, released);
+    // A hold elsewhere (on the background) changes nothing.
+    const auto still = hosttooltest::RunZovudHost({"editor", "--type", "ixR1", "--hold", "420,150", "--png",
+                                                  folder / "editor2.png"});
+    ASSERT_EQ(still.status, 0) << still.err;
+    EXPECT_EQ(still.out.find("Touch"), std::string::npos) << still.out;
+}
+
 TEST_F(IxOrnelHost, ExpandedUIResizesTheOpenEditorAndPostsTheResizeToken)
 {
     hostsim::InstanceControls controls(*instance);
