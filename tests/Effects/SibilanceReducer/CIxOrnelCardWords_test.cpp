@@ -137,4 +137,29 @@ TEST_P(CardWords, DecodeToTheHostEnginesValues)
 
 INSTANTIATE_TEST_SUITE_P(Rates, CardWords, ::testing::Values(44100, 96000, 192000));
 
+// The weighting switched off: its third of the kernel block is zero and the
+// switch word says -1.0; on again, the taps come back.
+TEST_F(CardWords, DisablingTheWeightingClearsItsTaps)
+{
+    std::unique_ptr<CIxOrnelMuSh> card(dynamic_cast<CIxOrnelMuSh*>(CreateIxOrnelMuShProcess()));
+    ASSERT_TRUE(card);
+    card->SetUpFromType(mushType, 44100);
+    ASSERT_EQ(card->InitializeEffect(), 0);
+    card->AttachDSPInstance(CIxOrnelMuSh::MakeGenus(44100), 0);
+    const auto taps = [&] {
+        std::vector<int64_t> words;
+        for (int32_t i = 0; i < 64; ++i)
+            words.push_back(Word(*card, CIxOrnelMuSh::e_kernelBlock, i));
+        return words;
+    };
+    const std::vector<int64_t> on = taps();
+    EXPECT_NE(on, std::vector<int64_t>(64, 0));
+    EXPECT_EQ(Word(*card, CIxOrnelMuSh::e_wordBlock, CIxOrnelMuSh::e_referenceSwitch), 0);
+    card->EnableReference(false);
+    EXPECT_EQ(taps(), std::vector<int64_t>(64, 0));
+    EXPECT_EQ(Word(*card, CIxOrnelMuSh::e_wordBlock, CIxOrnelMuSh::e_referenceSwitch), -8388608);
+    card->EnableReference(true);
+    EXPECT_EQ(taps(), on);
+}
+
 } // namespace
