@@ -13,6 +13,9 @@ extern "C" {
 // Makes the editor (once) and answers its rectangle: top, left, bottom,
 // right in o_rect.
 typedef int32_t (*ZvOpenEditorFn)(ZvProcess* i_process, int16_t* o_rect);
+// The open editor's rectangle now (after it asked the host to resize its
+// window, for instance); -7401 before the editor is open.
+typedef int32_t (*ZvGetEditorRectFn)(ZvProcess* i_process, int16_t* o_rect);
 // The window's port (null when the window goes away). The port must live
 // until it is replaced or the editor is closed.
 typedef int32_t (*ZvSetEditorPortFn)(ZvProcess* i_process, ZvWindowPort* i_port);
@@ -35,6 +38,7 @@ typedef int32_t (*ZvCloseEditorFn)(ZvProcess* i_process);
 
 #define ZV_ENTRY_OPEN_EDITOR "Editor.Open"
 #define ZV_ENTRY_SET_EDITOR_PORT "Editor.SetPort"
+#define ZV_ENTRY_GET_EDITOR_RECT "Editor.GetRect"
 #define ZV_ENTRY_DRAW_EDITOR "Editor.Draw"
 #define ZV_ENTRY_EDITOR_MOUSE_DOWN "Editor.MouseDown"
 #define ZV_ENTRY_EDITOR_KEY_DOWN "Editor.KeyDown"

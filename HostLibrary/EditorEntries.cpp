@@ -71,6 +71,20 @@ int32_t OpenEditor(ZvProcess* i_process, int16_t* o_rect)
     });
 }
 
+int32_t GetEditorRect(ZvProcess* i_process, int16_t* o_rect)
+{
+    return EditorCall(i_process, [&](CProcessEditor& editor) {
+        if (!o_rect)
+            return HostErr::kBadParam;
+        const QDRect rect = ViewOf(editor).GetRect();
+        o_rect[0] = rect.top;
+        o_rect[1] = rect.left;
+        o_rect[2] = rect.bottom;
+        o_rect[3] = rect.right;
+        return 0;
+    });
+}
+
 int32_t SetEditorPort(ZvProcess* i_process, ZvWindowPort* i_port)
 {
     return EditorCall(i_process, [&](CProcessEditor& editor) {
@@ -153,6 +167,7 @@ BundleEntryTable EditorEntryTable()
     static const BundleEntryRecord records[] = {
         {ZV_ENTRY_OPEN_EDITOR, reinterpret_cast<void*>(&OpenEditor)},
         {ZV_ENTRY_SET_EDITOR_PORT, reinterpret_cast<void*>(&SetEditorPort)},
+        {ZV_ENTRY_GET_EDITOR_RECT, reinterpret_cast<void*>(&GetEditorRect)},
         {ZV_ENTRY_DRAW_EDITOR, reinterpret_cast<void*>(&DrawEditor)},
         {ZV_ENTRY_EDITOR_MOUSE_DOWN, reinterpret_cast<void*>(&EditorMouseDown)},
         {ZV_ENTRY_EDITOR_KEY_DOWN, reinterpret_cast<void*>(&EditorKeyDown)},

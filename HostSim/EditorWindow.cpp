@@ -158,6 +158,26 @@ void EditorWindow::Drag(int32_t i_x1, int32_t i_y1, int32_t i_x2, int32_t i_y2, 
     Redraw();
 }
 
+void EditorWindow::Hold(int32_t i_x, int32_t i_y, int32_t i_steps, std::function<void(int32_t)> i_meanwhile)
+{
+    m_meanwhile = std::move(i_meanwhile);
+    try {
+        Drag(i_x, i_y, i_x, i_y, i_steps);
+    } catch (...) {
+        m_meanwhile = nullptr;
+        throw;
+    }
+    m_meanwhile = nullptr;
+}
+
+EditorWindow::Area EditorWindow::CurrentRect() const
+{
+    int16_t rect[4] = {};
+    Check(m_instance.Bundle().Require<ZvGetEditorRectFn>(ZV_ENTRY_GET_EDITOR_RECT)(m_instance.Handle(), rect),
+          "answer the editor's rectangle");
+    return Area{rect[0], rect[1], rect[2], rect[3]};
+}
+
 bool EditorWindow::ServiceStillDown()
 {
     if (!m_buttonDown)
@@ -170,6 +190,8 @@ bool EditorWindow::ServiceStillDown()
     m_mouseH = m_script[m_scriptAt].first;
     m_mouseV = m_script[m_scriptAt].second;
     ++m_scriptAt;
+    if (m_meanwhile)
+        m_meanwhile(int32_t(m_scriptAt));
     return true;
 }
 

@@ -7,6 +7,7 @@
 // drawn again after each gesture and tick, and the window can be read pixel
 // by pixel or written as a PNG.
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -36,8 +37,11 @@ public:
 
     int32_t Width() const { return m_port.width; }
     int32_t Height() const { return m_port.height; }
-    // The editor's rectangle as the bundle answered it.
+    // The editor's rectangle as the bundle answered it at opening.
     const Area& Rect() const { return m_rect; }
+    // The editor's rectangle as the bundle answers it now (the host asks
+    // again when the editor posts its window-resize token).
+    Area CurrentRect() const;
     uint32_t Tick() const { return m_tick; }
 
     // A press and release at one point.
@@ -45,6 +49,11 @@ public:
     // A press at the first point, i_steps moves to the second, the release.
     void Drag(int32_t i_x1, int32_t i_y1, int32_t i_x2, int32_t i_y2, int32_t i_steps = 8,
               uint16_t i_modifiers = 0);
+    // A press at a point held for i_steps still-down queries, then the
+    // release. Before each query answers "still down", i_meanwhile runs with
+    // the step's number (1..i_steps): what the workstation does while the
+    // user holds the mouse (its automation pass, audio blocks).
+    void Hold(int32_t i_x, int32_t i_y, int32_t i_steps, std::function<void(int32_t)> i_meanwhile);
     // A key; answers whether the editor used it.
     bool Key(char i_character, uint16_t i_modifiers = 0);
     // Editor and instance idle ticks, each followed by a redraw.
@@ -84,6 +93,7 @@ private:
     std::vector<std::pair<int16_t, int16_t>> m_script;
     size_t m_scriptAt = 0;
     bool m_buttonDown = false;
+    std::function<void(int32_t)> m_meanwhile;
     std::vector<Area> m_pending;
     std::vector<Area> m_invalidations;
 };

@@ -21,7 +21,7 @@ namespace hosttool {
 namespace {
 
 struct Gesture {
-    enum Kind { e_click, e_drag, e_key } kind;
+    enum Kind { e_click, e_drag, e_key, e_hold } kind;
     int x1 = 0, y1 = 0, x2 = 0, y2 = 0;
     char key = 0;
 };
@@ -56,6 +56,27 @@ void PlayThrough(AudioReader& io_input, hostsim::Instance& io_instance, hostsim:
         io_window.Idle(1);
     }
     io_input.CheckComplete();
+// Still-down queries a --hold lasts: half a second of the host's ticks.
+constexpr int32_t c_holdSteps = 30;
+
+// Every control's value as its text, by host number.
+std::vector<std::string> ControlTexts(hostsim::Instance& i_instance)
+{
+    hostsim::InstanceControls controls(i_instance);
+    std::vector<std::string> texts;
+    for (int32_t n = 1; n <= controls.Count(); ++n)
+        texts.push_back(controls.ValueText(n, controls.Value(n)));
+    return texts;
+}
+
+// One line per control whose text changed: "<when>: Name text".
+void SayChanges(hostsim::Instance& i_instance, const std::vector<std::string>& i_before,
+                const std::vector<std::string>& i_after, const char* i_when)
+{
+    hostsim::InstanceControls controls(i_instance);
+    for (size_t i = 0; i < i_before.size() && i < i_after.size(); ++i)
+        if (i_before[i] != i_after[i])
+            std::cout << i_when << ": " << controls.Name(int32_t(i + 1)) << " " << i_after[i] << "\n";
 }
 
 } // namespace
@@ -98,6 +119,11 @@ int RunEditor(const std::string& i_bundle, const std::vector<std::string>& i_arg
             if (!from || !to)
                 throw UsageError("--drag takes X1,Y1:X2,Y2: '" + value + "'");
             gestures.push_back(Gesture{Gesture::e_drag, from->first, from->second, to->first, to->second});
+        } else if (option == "--hold") {
+            const auto point = ParsePoint(value);
+            if (!point)
+                throw UsageError("--hold takes X,Y: '" + value + "'");
+            gestures.push_back(Gesture{Gesture::e_hold, point->first, point->second, point->first, point->second});
         } else if (option == "--key") {
             if (value.size() != 1)
                 throw UsageError("--key takes one character: '" + value + "'");
@@ -156,6 +182,22 @@ int RunEditor(const std::string& i_bundle, const std::vector<std::string>& i_arg
         case Gesture::e_key:
             window.Key(gesture.key);
             break;
+        case Gesture::e_hold: {
+            // The workstation's automation runs while the button is held,
+            // so the edits the press makes take effect before the release.
+            const std::vector<std::string> before = ControlTexts(*instance);
+            std::vector<std::string> held;
+            window.Hold(gesture.x1, gesture.y1, c_holdSteps, [&](int32_t i_step) {
+                if (const int32_t status = tokens.Idle(*instance, window.Tick()))
+                    throw hostsim::HostError("the instance failed its idle (" + std::to_string(status) + ")", status);
+                if (i_step == c_holdSteps)
+                    held = ControlTexts(*instance);
+            });
+            window.Idle(2);
+            SayChanges(*instance, before, held, "while held");
+            SayChanges(*instance, held, ControlTexts(*instance), "after the release");
+            continue;
+        }
         }
         window.Idle(2);
     }

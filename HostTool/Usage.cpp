@@ -51,13 +51,15 @@ constexpr const char* c_process =
 
 constexpr const char* c_editor =
     "usage: zovud-host editor --type ID --png FILE [--state FILE] [--set NAME=VALUE ...]\n"
-    "                         [--in FILE] [--click X,Y] [--drag X1,Y1:X2,Y2] [--key K]\n"
-    "                         [--transport play|stop]\n"
+    "                         [--in FILE] [--click X,Y] [--drag X1,Y1:X2,Y2] [--hold X,Y]\n"
+    "                         [--key K] [--transport play|stop]\n"
     "\n"
     "Opens the type's editor offscreen (after the saved state, the settings\n"
     "given and the transport state), plays the audio file through it when --in\n"
     "is given (host-CPU types; the editor's meters then show its end), applies\n"
-    "the gestures in order and writes the window as a PNG.\n";
+    "the gestures in order and writes the window as a PNG. --hold presses at the\n"
+    "point for half a second while the host's automation runs, then releases,\n"
+    "and says which controls changed while held and after the release.\n";
 
 } // namespace
 

@@ -1,5 +1,7 @@
 #include "Platform/GWorld.h"
 
+#include <algorithm>
+
 #include <memory>
 #include <new>
 
@@ -9,6 +11,21 @@ struct GWorld {
     PixMap pixMap;
     std::unique_ptr<uint8_t[]> storage;
 };
+
+bool SectRect(const QDRect& i_a, const QDRect& i_b, QDRect* o_rect)
+{
+    QDRect r;
+    r.top = std::max(i_a.top, i_b.top);
+    r.left = std::max(i_a.left, i_b.left);
+    r.bottom = std::min(i_a.bottom, i_b.bottom);
+    r.right = std::min(i_a.right, i_b.right);
+    const bool meets = r.top < r.bottom && r.left < r.right;
+    if (!meets)
+        r = QDRect{i_a.top, i_a.left, i_a.top, i_a.left};
+    if (o_rect)
+        *o_rect = r;
+    return meets;
+}
 
 void OffsetRect(QDRect* io_rect, int32_t i_dh, int32_t i_dv)
 {

@@ -25,6 +25,10 @@ struct QDRect {
 // fields are 16-bit).
 void OffsetRect(QDRect* io_rect, int32_t i_dh, int32_t i_dv);
 
+// The intersection of two rectangles in *o_rect; false (and an empty
+// rectangle at the first one's corner) when they do not meet.
+bool SectRect(const QDRect& i_a, const QDRect& i_b, QDRect* o_rect);
+
 // The pixel map of a world. Fields are open so the port copy can read them.
 struct PixMap {
     uint8_t* baseAddr = nullptr;

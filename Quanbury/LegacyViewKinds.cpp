@@ -1,6 +1,7 @@
 #include "Quanbury/LegacyViewKinds.h"
 
 #include "Effects/Legacy/LegacyViewCreators.h"
+#include "Effects/SibilanceReducer/CBackgroundPictView.h"
 #include "HostLibrary/CViewRegistry.h"
 
 namespace {
@@ -35,4 +36,6 @@ void RegisterLegacyViewKinds()
     for (const SViewKind& kind : c_viewKinds)
         if (kind.m_creator)
             CViewRegistry::RegisterViewClass(kind.m_name, kind.m_creator);
+    // Registered alongside the legacy kinds; no layout of the bundle uses it.
+    CBackgroundPictView::RegisterViewClass();
 }

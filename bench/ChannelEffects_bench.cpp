@@ -1,9 +1,10 @@
-// Render cost of the equaliser and the compressor at 48 kHz, in frames per
+// Render cost of the equaliser, the compressor and the sibilance reducer at 48 kHz, in frames per
 // second and as a multiple of real time ("xRealTime"), next to the base
 // algorithm's metered copy of the same blocks.
 #include "Common/QPlugIn/CPlugInAlgorithm.h"
 #include "Effects/Compressor/CPK4Algorithm.h"
 #include "Effects/Equaliser/CNB7Algorithm.h"
+#include "Effects/SibilanceReducer/CIxOrnelAlgorithm.h"
 
 #include <benchmark/benchmark.h>
 
@@ -88,6 +89,34 @@ void BM_CompressorStereo(benchmark::State& io_state)
     Render(io_state, compressor, compressor, 2);
 }
 
+// The reducer as its process sets it up (Reduction 20), with the band split
+// off (two kernels per sample) or on (three).
+void SibilanceReducer(benchmark::State& io_state, bool i_split)
+{
+    CIxOrnelAlgorithm reducer;
+    reducer.Initialize(1, 1, c_rate, false);
+    reducer.Reset();
+    reducer.SetFrequency(6000.0);
+    reducer.SetBandSplit(i_split);
+    reducer.SetGainSmoothing(0.003);
+    reducer.SetReductionAmount(100.0);
+    reducer.SetDryWet(1.0);
+    reducer.SetResponse(CIxOrnelAlgorithm::e_responseV);
+    reducer.SetDetectorSpeed(0.003);
+    reducer.SetOutputGain(1.0);
+    Render(io_state, reducer, reducer, 1);
+}
+
+void BM_SibilanceReducerMono(benchmark::State& io_state)
+{
+    SibilanceReducer(io_state, false);
+}
+
+void BM_SibilanceReducerSplitMono(benchmark::State& io_state)
+{
+    SibilanceReducer(io_state, true);
+}
+
 }  // namespace
 
 // Frames per block.
@@ -95,3 +124,5 @@ BENCHMARK(BM_BaseCopyMono)->Arg(64)->Arg(512);
 BENCHMARK(BM_EqualiserMono)->Arg(64)->Arg(512);
 BENCHMARK(BM_CompressorMono)->Arg(64)->Arg(512);
 BENCHMARK(BM_CompressorStereo)->Arg(64)->Arg(512);
+BENCHMARK(BM_SibilanceReducerMono)->Arg(64)->Arg(512);
+BENCHMARK(BM_SibilanceReducerSplitMono)->Arg(64)->Arg(512);

@@ -105,7 +105,8 @@ void CPrototypeFIR::Process(double* o_kernel, int32_t i_taps, double i_impulse)
         m_sampler->PushDownsampleInput(lag(t - 1));
         t -= 2;
         o_kernel[i] = m_sampler->DownsampleOutput();
-        std::fprintf(stderr, "%d: %g\n", int(i), o_kernel[i]);
+        if (m_diagnostics)
+            std::fprintf(stderr, "%d: %g\n", int(i), o_kernel[i]);
     }
 }
 

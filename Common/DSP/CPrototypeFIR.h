@@ -6,8 +6,9 @@
 //
 // Below 50 kHz the sections run at twice the rate (so their responses are
 // not cramped near Nyquist) and the kernel is decimated back to the caller's
-// rate through a 52-tap half-band decimator. Each tap designed that way is
-// also written to standard error as a diagnostic line "index: value".
+// rate through a 52-tap half-band decimator. On request (SetDiagnostics)
+// each tap designed that way is also written to standard error as a
+// diagnostic line "index: value"; by default the design is silent.
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -39,6 +40,9 @@ public:
     void SetSampleRate(int32_t i_rate);
     float GetSampleRate() const { return m_sampleRate; }
 
+    // Whether the decimating design writes its taps to standard error.
+    void SetDiagnostics(bool i_on) { m_diagnostics = i_on; }
+
 private:
     double CascadeResponse(double i_x);
 
@@ -51,4 +55,5 @@ private:
     std::unique_ptr<CUpDownSampler> m_sampler;
     // 52 while the sections run at twice the rate, 0 otherwise.
     int32_t m_samplerLength = 0;
+    bool m_diagnostics = false;
 };

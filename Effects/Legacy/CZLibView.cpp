@@ -182,11 +182,7 @@ void CZLibView::Draw(const zovud::QDRect& i_area)
         // Only the part asked for: views above this one are not drawn again.
         const zovud::QDRect& rect = GetViewRect();
         zovud::QDRect dest;
-        dest.left = std::max(rect.left, i_area.left);
-        dest.top = std::max(rect.top, i_area.top);
-        dest.right = std::min(rect.right, i_area.right);
-        dest.bottom = std::min(rect.bottom, i_area.bottom);
-        if (dest.left < dest.right && dest.top < dest.bottom) {
+        if (zovud::SectRect(rect, i_area, &dest)) {
             zovud::QDRect source = dest;
             zovud::OffsetRect(&source, -rect.left, -rect.top);
             zovud::CopyBits(zovud::GetGWorldPixMap(m_strip.GetOffscreen()), port, source, dest, zovud::c_srcCopy);

@@ -2,9 +2,13 @@
 
 #include <memory>
 
+#include "Effects/SibilanceReducer/CIxOrnelMuSh.h"
+#include "Effects/SibilanceReducer/CIxOrnelRTAS.h"
 #include "HostABI/FourCC.h"
 #include "HostLibrary/CEffectTypeMuSh.h"
 #include "HostLibrary/CEffectTypeRTAS.h"
+#include "HostLibrary/CGenusAdapter.h"
+#include "HostLibrary/SampleRate.h"
 
 using zovud::FourCC;
 
@@ -21,7 +25,7 @@ int32_t CIxOrnelGroup::CreateEffectTypes()
     // This product publishes its DSP-card type first; the host-CPU type is its
     // copy.
     auto mush = std::make_unique<CEffectTypeMuSh>(FourCC("ixT1"), FourCC("ixor"), 2);
-    // Process factory (CreateIxOrnelMuShProcess) joins with the sibilance reducer's DSP-card process.
+    mush->DefineProcessFactory(&CreateIxOrnelMuShProcess);
     mush->DefineSecondaryID(FourCC("ixor"));
     mush->DefineTypeName("Kelvoy Ix:Ornel");
     mush->DefineStemFormats(0, 0, 0);
@@ -37,10 +41,22 @@ int32_t CIxOrnelGroup::CreateEffectTypes()
 
     auto rtas = std::make_unique<CEffectTypeRTAS>(FourCC("ixR1"), FourCC("ixor"), 2);
     rtas->CopySettingsFrom(*first);
-    // Process factory (CreateIxOrnelRTASProcess) joins with the sibilance reducer's process.
-    rtas->DefineProcessFactory(nullptr);
+    rtas->DefineProcessFactory(&CreateIxOrnelRTASProcess);
     rtas->SetTypeValue(6);
     rtas->AddGestalt(48);
     AddType(rtas.release());
     return 0;
+}
+
+void CIxOrnelGroup::DefineTDMGenera(CEffectType* i_type, int32_t)
+{
+    auto* type = dynamic_cast<CEffectTypeMuSh*>(i_type);
+    if (!type)
+        return;
+    // The kernels follow the group's rate; a rate the library does not take
+    // is declared as the base rate.
+    const int32_t rate = IsAcceptedSampleRate(GroupValue()) ? GroupValue() : 44100;
+    const CGenusAdapter genus = CIxOrnelMuSh::MakeGenus(rate);
+    type->ClearGenera();
+    type->AddGenus(genus);
 }

@@ -352,12 +352,12 @@ std::vector<FilmstripArt> MakeFilmstrips()
     return strips;
 }
 
-void WriteStripResource(const std::filesystem::path& i_resources, int i_id, const std::vector<uint8_t>& i_bytes)
+void WriteStripResource(const std::filesystem::path& i_resources, int i_id, const std::vector<uint8_t>& i_bytes,
+                        uint32_t i_type = 0x78787878u /* 'xxxx' */)
 {
-    constexpr uint32_t c_stripType = 0x78787878u;  // 'xxxx'
     const std::filesystem::path folder = i_resources / zovud::c_resourceMapFolder;
     std::filesystem::create_directories(folder);
-    const std::filesystem::path out = folder / zovud::ResourceFileName(c_stripType, int16_t(i_id));
+    const std::filesystem::path out = folder / zovud::ResourceFileName(i_type, int16_t(i_id));
     std::ofstream file(out, std::ios::binary | std::ios::trunc);
     file.write(reinterpret_cast<const char*>(i_bytes.data()), std::streamsize(i_bytes.size()));
     if (!file)
@@ -417,6 +417,18 @@ void WriteArt(const std::filesystem::path& i_resources)
     }
     for (const PngArt& art : PngCatalogue())
         PaintPng(art.width, art.height, art.draw, (i_resources / art.name).string());
+    for (const SPictureResource& picture : PictureResources()) {
+        const FilmstripArt* art = FindFilmstrip(picture.strip);
+        if (!art)
+            throw std::runtime_error(std::string("no strip ") + picture.strip + " for a picture");
+        zovud::FilmstripOptions options;
+        options.useKeyAsFirstFrame = true;
+        const zovud::FilmstripResult result =
+            zovud::EncodeFilmstrip(uint32_t(art->width), uint32_t(art->height), {RenderFrame(*art, 0)}, options);
+        if (!result.ok())
+            throw std::runtime_error(std::string(picture.strip) + ": " + result.error);
+        WriteStripResource(i_resources, picture.id, result.bytes, 0x50494354u /* 'PICT' */);
+    }
 }
 
 } // namespace resgen

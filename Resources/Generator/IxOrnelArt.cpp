@@ -24,14 +24,23 @@ void AddIxOrnelArt(std::vector<FilmstripArt>& io_strips)
     io_strips.push_back(
         NumberedStrip(LegacyPushButton("ix.listen.52x27", 52, 27, {"LISTEN", "AUTO", "LISTEN"}), 913, true));
     io_strips.push_back(NumberedStrip(LegacyZones("ix.listenmode.57x25", 57, 25, 26, 100, {"INV", "FLT"}), 914, false));
-    // Level strips: 0 below -40 dB, 1..6 in 3 dB steps, 7..18 in 2 dB steps.
+    // Level strips: output 0 below -40 dB, 1..6 in 3 dB steps, 7..18 in 2 dB
+    // steps; reduction 0 (none) to 19 (about 21 dB).
     io_strips.push_back(NumberedStrip(LegacyLadder("ix.outputmeter.252x10", 252, 10, 19), 949, true));
-    io_strips.push_back(NumberedStrip(LegacyLadder("ix.reductionmeter.252x10", 252, 10, 19), 950, true));
+    io_strips.push_back(NumberedStrip(LegacyLadder("ix.reductionmeter.252x10", 252, 10, 20), 950, true));
     io_strips.push_back(NumberedStrip(LegacyHoverBar("ix.expand.421x21", 421, 21, {"MORE", "LESS"}), 901, true));
     io_strips.push_back(NumberedStrip(LegacyZones("ix.response.60x48", 60, 48, 23, 15, {"X", "V", "D"}), 918, false));
     io_strips.push_back(NumberedStrip(LegacyFader("ix.speed.72x26", 72, 26, 72), 917, false));
     io_strips.push_back(NumberedStrip(LegacyToggle("ix.reess.47x48", 47, 48, {"OFF", "ON"}), 915, true));
     io_strips.push_back(NumberedStrip(LegacyFader("ix.trim.73x26", 73, 26, 73), 916, false));
+}
+
+const std::vector<SPictureResource>& PictureResources()
+{
+    // The sibilance reducer's background as a picture for the background
+    // picture view.
+    static const std::vector<SPictureResource> pictures = {{"ix.background.421x400", 900}};
+    return pictures;
 }
 
 } // namespace resgen

@@ -72,6 +72,13 @@ void AddDistortionArt(std::vector<FilmstripArt>& io_strips);
 void AddTapeToneArt(std::vector<FilmstripArt>& io_strips);
 void AddMaximizerArt(std::vector<FilmstripArt>& io_strips);
 void AddIxOrnelArt(std::vector<FilmstripArt>& io_strips);
+// Picture resources ('PICT', the key frame of a one-frame strip) made from
+// frame 0 of a strip: the strip's name and the picture's resource number.
+struct SPictureResource {
+    const char* strip;
+    int id;
+};
+const std::vector<SPictureResource>& PictureResources();
 
 // Every older effect's strips, in product order.
 void AddLegacyArt(std::vector<FilmstripArt>& io_strips);

@@ -5,9 +5,15 @@
 //     equaliser (150 Hz, 2 kHz, 10 kHz) over soft noise.
 //   make-example-audio stereo OUT.wav
 //     the same on both channels of a stereo file.
+//   make-example-audio sibilant OUT.wav
+//     three seconds of a speech-like signal (SibilantSignal.h): a voiced
+//     tone with bursts of 5 to 9 kHz noise.
 //   make-example-audio compare BEFORE.wav AFTER.wav [--bands] [--passages]
+//                      [--sibilance]
 //     peak and RMS of both files; --bands adds the level of each tone,
-//     --passages the RMS of the loud and of the quiet passages.
+//     --passages the RMS of the loud and of the quiet passages, --sibilance
+//     the level of the bursts' band in the bursts and of the voice in the
+//     gaps (files made with "sibilant").
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -17,6 +23,8 @@
 #include <sndfile.h>
 #include <string>
 #include <vector>
+
+#include "SibilantSignal.h"
 
 namespace {
 
@@ -30,6 +38,27 @@ constexpr double c_quiet = 0.02;  // and in a quiet one
 bool Loud(size_t i_frame)
 {
     return (size_t(double(i_frame) / (c_passageSeconds * c_rate)) % 2) == 0;
+}
+
+int Write(const char* i_path, const std::vector<float>& i_interleaved, int i_channels, int i_rate)
+{
+    SF_INFO info{};
+    info.channels = i_channels;
+    info.samplerate = i_rate;
+    info.format = SF_FORMAT_WAV | SF_FORMAT_FLOAT;
+    SNDFILE* file = sf_open(i_path, SFM_WRITE, &info);
+    if (!file) {
+        std::fprintf(stderr, "make-example-audio: cannot write '%s': %s\n", i_path, sf_strerror(nullptr));
+        return 1;
+    }
+    const sf_count_t frames = sf_count_t(i_interleaved.size() / size_t(i_channels));
+    const bool ok = sf_writef_float(file, i_interleaved.data(), frames) == frames;
+    sf_close(file);
+    if (!ok) {
+        std::fprintf(stderr, "make-example-audio: writing '%s' failed\n", i_path);
+        return 1;
+    }
+    return 0;
 }
 
 int Make(const char* i_path, int i_channels)
@@ -52,22 +81,7 @@ int Make(const char* i_path, int i_channels)
     interleaved.reserve(frames * size_t(i_channels));
     for (const float sample : samples)
         interleaved.insert(interleaved.end(), size_t(i_channels), sample);
-    SF_INFO info{};
-    info.channels = i_channels;
-    info.samplerate = c_rate;
-    info.format = SF_FORMAT_WAV | SF_FORMAT_FLOAT;
-    SNDFILE* file = sf_open(i_path, SFM_WRITE, &info);
-    if (!file) {
-        std::fprintf(stderr, "make-example-audio: cannot write '%s': %s\n", i_path, sf_strerror(nullptr));
-        return 1;
-    }
-    const bool ok = sf_writef_float(file, interleaved.data(), sf_count_t(frames)) == sf_count_t(frames);
-    sf_close(file);
-    if (!ok) {
-        std::fprintf(stderr, "make-example-audio: writing '%s' failed\n", i_path);
-        return 1;
-    }
-    return 0;
+    return Write(i_path, interleaved, i_channels, c_rate);
 }
 
 bool Read(const char* i_path, std::vector<float>& o_samples)
@@ -136,10 +150,11 @@ int Compare(int argc, char** argv)
     std::vector<float> before, after;
     if (argc < 4 || !Read(argv[2], before) || !Read(argv[3], after))
         return argc < 4 ? 2 : 1;
-    bool bands = false, passages = false;
+    bool bands = false, passages = false, sibilance = false;
     for (int i = 4; i < argc; ++i) {
         bands = bands || std::strcmp(argv[i], "--bands") == 0;
         passages = passages || std::strcmp(argv[i], "--passages") == 0;
+        sibilance = sibilance || std::strcmp(argv[i], "--sibilance") == 0;
     }
     auto row = [](const std::string& i_name, double i_before, double i_after) {
         std::printf("  %-16s %10s %10s\n", i_name.c_str(), Decibels(i_before).c_str(), Decibels(i_after).c_str());
@@ -160,6 +175,12 @@ int Compare(int argc, char** argv)
             std::snprintf(name, sizeof name, "tone %g Hz", frequency);
             row(name, ToneLevel(before, frequency), ToneLevel(after, frequency));
         }
+    if (sibilance) {
+        const sibilant::SBandLevels in = sibilant::Measure(before);
+        const sibilant::SBandLevels out = sibilant::Measure(after);
+        row("5-9 kHz bursts", std::sqrt(in.burstBand), std::sqrt(out.burstBand));
+        row("voice in gaps", std::sqrt(in.voiceBand), std::sqrt(out.voiceBand));
+    }
     return 0;
 }
 
@@ -171,10 +192,14 @@ int main(int argc, char** argv)
         return Compare(argc, argv);
     if (argc == 3 && std::strcmp(argv[1], "stereo") == 0)
         return Make(argv[2], 2);
+    if (argc == 3 && std::strcmp(argv[1], "sibilant") == 0)
+        return Write(argv[2], sibilant::Make(), 1, sibilant::c_rate);
     if (argc != 2) {
         std::fprintf(stderr, "usage: make-example-audio OUT.wav\n"
                              "       make-example-audio stereo OUT.wav\n"
-                             "       make-example-audio compare BEFORE.wav AFTER.wav [--bands] [--passages]\n");
+                             "       make-example-audio sibilant OUT.wav\n"
+                             "       make-example-audio compare BEFORE.wav AFTER.wav [--bands] [--passages]"
+                             " [--sibilance]\n");
         return 2;
     }
     return Make(argv[1], 1);

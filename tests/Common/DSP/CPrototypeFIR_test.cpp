@@ -236,14 +236,21 @@ TEST(CPrototypeFIR, ProcessFloatConvertsTheDoubleKernel)
     EXPECT_EQ(untouched, 3.0f);
 }
 
-// The decimating design's per-tap lines are diagnostics: they go to standard
-// error, never to standard output, which carries the command-line host's
-// results.
-TEST(CPrototypeFIR, TapDiagnosticsGoToStandardError)
+// The decimating design's per-tap lines are diagnostics: only when asked
+// for, and then on standard error, never on standard output, which carries
+// the command-line host's results.
+TEST(CPrototypeFIR, TapDiagnosticsGoToStandardErrorOnlyWhenAsked)
 {
     CPrototypeFIR fir(1);
     fir.SetSampleRate(44100);
     std::vector<double> kernel(6);
+    ::testing::internal::CaptureStdout();
+    ::testing::internal::CaptureStderr();
+    fir.Process(kernel.data(), 6, 1.0);
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(::testing::internal::GetCapturedStdout(), "");
+
+    fir.SetDiagnostics(true);
     ::testing::internal::CaptureStdout();
     ::testing::internal::CaptureStderr();
     fir.Process(kernel.data(), 6, 1.0);
@@ -261,6 +268,7 @@ TEST(CPrototypeFIR, TapDiagnosticsGoToStandardError)
     EXPECT_EQ(count, 6);
 
     CPrototypeFIR plain(1);
+    plain.SetDiagnostics(true);
     plain.SetSampleRate(96000);
     ::testing::internal::CaptureStderr();
     plain.Process(kernel.data(), 6, 1.0);
