@@ -56,6 +56,8 @@ void PlayThrough(AudioReader& io_input, hostsim::Instance& io_instance, hostsim:
         io_window.Idle(1);
     }
     io_input.CheckComplete();
+}
+
 // Still-down queries a --hold lasts: half a second of the host's ticks.
 constexpr int32_t c_holdSteps = 30;
 

@@ -117,33 +117,6 @@ inline void WriteTestTone(const std::string& i_path, int i_rate, size_t i_frames
     sf_close(file);
 }
 
-// A mono float WAV of the samples at the rate.
-inline void WriteFloatWav(const std::string& i_path, const std::vector<float>& i_samples, int i_rate)
-{
-    SF_INFO info{};
-    info.samplerate = i_rate;
-    info.channels = 1;
-    info.format = SF_FORMAT_WAV | SF_FORMAT_FLOAT;
-    SNDFILE* file = sf_open(i_path.c_str(), SFM_WRITE, &info);
-    ASSERT_NE(file, nullptr) << sf_strerror(nullptr);
-    sf_writef_float(file, i_samples.data(), sf_count_t(i_samples.size()));
-    sf_close(file);
-}
-
-// Every sample of a sound file, channels interleaved; empty when it does
-// not open.
-inline std::vector<float> ReadSamples(const std::string& i_path)
-{
-    SF_INFO info{};
-    SNDFILE* file = sf_open(i_path.c_str(), SFM_READ, &info);
-    if (!file)
-        return {};
-    std::vector<float> samples(size_t(info.frames) * size_t(info.channels));
-    sf_readf_float(file, samples.data(), info.frames);
-    sf_close(file);
-    return samples;
-}
-
 // A folder of its own for one test, removed afterwards.
 struct ScratchFolder {
     std::filesystem::path path;

@@ -65,7 +65,7 @@ void Apply(TProcess& io_process, const SSetting& i_setting)
     ASSERT_EQ(io_process.SetControlValue(i_setting.number, value), 0);
 }
 
-struct CardWords : ::testing::TestWithParam<int32_t> {
+struct IxOrnelCardWords : ::testing::TestWithParam<int32_t> {
     testsupport::FakeTokenHost noTokens{false};
     CEffectTypeMuSh mushType{FourCC("ixT1"), FourCC("ixor"), 0};
     CEffectTypeRTAS rtasType{FourCC("ixR1"), FourCC("ixor"), 0};
@@ -83,7 +83,7 @@ int64_t Word(const CIxOrnelMuSh& i_card, int32_t i_block, int32_t i_index)
     return value;
 }
 
-TEST_P(CardWords, DecodeToTheHostEnginesValues)
+TEST_P(IxOrnelCardWords, DecodeToTheHostEnginesValues)
 {
     const int32_t rate = GetParam();
     for (const SSetting& setting : c_settings) {
@@ -135,11 +135,11 @@ TEST_P(CardWords, DecodeToTheHostEnginesValues)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Rates, CardWords, ::testing::Values(44100, 96000, 192000));
+INSTANTIATE_TEST_SUITE_P(Rates, IxOrnelCardWords, ::testing::Values(44100, 96000, 192000));
 
 // The weighting switched off: its third of the kernel block is zero and the
 // switch word says -1.0; on again, the taps come back.
-TEST_F(CardWords, DisablingTheWeightingClearsItsTaps)
+TEST_F(IxOrnelCardWords, DisablingTheWeightingClearsItsTaps)
 {
     std::unique_ptr<CIxOrnelMuSh> card(dynamic_cast<CIxOrnelMuSh*>(CreateIxOrnelMuShProcess()));
     ASSERT_TRUE(card);
