@@ -52,7 +52,8 @@ void OfflineHost::Install(ServiceTable& io_services)
     m_nextDispatch = reinterpret_cast<ZvDispatchTokenFn>(io_services.Find(ZV_SERVICE_DISPATCH_TOKEN));
     if (m_nextDispatch == &Dispatch)
         m_nextDispatch = nullptr;
-    m_interface = ZvDirectMidiInterface{this, &IsPlaying, &CurrentSample, &TickResolution, &SampleToTick};
+    m_interface = ZvDirectMidiInterface{this,    &IsPlaying, &CurrentSample, &TickResolution, &SampleToTick,
+                                         nullptr, nullptr,    nullptr,        nullptr,       nullptr};
     io_services.AddFunction(ZV_SERVICE_AUDIOSUITE_GESTALT, &Gestalt);
     io_services.AddFunction(ZV_SERVICE_SET_STATUS_TEXT, &SetStatusText);
     io_services.AddFunction(ZV_SERVICE_GET_HOST_VERSION, &GetVersion);

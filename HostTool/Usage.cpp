@@ -36,6 +36,7 @@ constexpr const char* c_process =
     "usage: zovud-host process --type ID --in FILE --out FILE [--set NAME=VALUE ...]\n"
     "                          [--block N] [--keep-latency] [--state FILE]\n"
     "                          [--save-state FILE] [--sidechain FILE]\n"
+    "                          [--tempo BPM] [--midi-clock BPM]\n"
     "\n"
     "Renders an audio file through the type block by block (host-CPU types in\n"
     "blocks of 512 frames, AudioSuite types in deliveries of 65536, unless\n"
@@ -44,14 +45,19 @@ constexpr const char* c_process =
     "--keep-latency is given. FILE '-' is standard input or output (the output\n"
     "then streams as AU); the output's format follows its extension. The summary\n"
     "(levels, clipping, latency, meters) goes to standard output, or to standard\n"
-    "error when the audio does. NAME is a control's name or four-character ID.\n";
+    "error when the audio does. NAME is a control's name or four-character ID.\n"
+    "--tempo sets the session tempo and --midi-clock plays a MIDI clock at that\n"
+    "tempo while rendering (5 to 500 BPM), both through the host's DirectMIDI\n"
+    "service, which is offered only when one of them is given.\n";
 
 constexpr const char* c_editor =
     "usage: zovud-host editor --type ID --png FILE [--state FILE] [--set NAME=VALUE ...]\n"
     "                         [--click X,Y] [--drag X1,Y1:X2,Y2] [--key K]\n"
+    "                         [--tempo BPM] [--midi-clock BPM]\n"
     "\n"
     "Opens the type's editor offscreen (after the saved state and the settings\n"
-    "given), applies the gestures in order and writes the window as a PNG.\n";
+    "given), applies the gestures in order and writes the window as a PNG.\n"
+    "--tempo and --midi-clock offer the host's DirectMIDI service as for process.\n";
 
 } // namespace
 
