@@ -229,7 +229,7 @@ void CTapeDelay::SelectLastNoteValue()
 
 double CTapeDelay::EchoPathSamples(double i_delaySamples) const
 {
-    return TapeDelayEchoPathSamples(m_rate, i_delaySamples);
+    return TapeDelayEchoPathSamples(m_rate, i_delaySamples, m_toneCoefficient);
 }
 
 void CTapeDelay::SetDelayTime(double i_seconds)
@@ -386,6 +386,10 @@ void CTapeDelay::UpdateToneFilter()
     const double rate = double(m_rate);
     const double c = DspOnePoleCoefficient(corner, rate) * std::exp(rate / 831265.4161398592);
     SetToneLowPass(c, c);
+    // The echo's path depends on the tone filter: the delay follows.
+    m_toneCoefficient = c;
+    const double samples = m_delay * double(m_rate);
+    SetDelaySamples(samples - EchoPathSamples(samples));
 }
 
 void CTapeDelay::UpdateSaturation()

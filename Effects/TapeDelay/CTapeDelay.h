@@ -168,6 +168,7 @@ private:
     double ControlBPM();
 
     double m_delay = 0.5;
+    double m_toneCoefficient = 0.0;
     double m_shownDelay = 0.5;
     int32_t m_noteValue = tapedelay::e_noteFree;
     int32_t m_lastNoteValue = tapedelay::e_note8th;
