@@ -66,9 +66,10 @@ public:
     int32_t GetChunk(uint32_t i_id, void* o_chunk, uint32_t i_capacity) override;
     int32_t CompareChunk(const void* i_chunk, uint32_t i_available, bool* o_matches) override;
     bool AcceptsChunkVersion(uint32_t i_id, uint32_t i_version) const override;
-    // A version-1 settings chunk upgraded into o_buffer (of i_capacity bytes):
-    // its "mode" 1 becomes 2. False for any other chunk, or when the upgraded
-    // chunk would not fit 455 bytes.
+    // A version-1 settings chunk upgraded into o_buffer (of i_capacity bytes)
+    // with the version this library writes: its "mode" 1 (then Modern)
+    // becomes 2. False for any other version, a chunk that does not parse, or
+    // when the upgraded chunk would not fit 455 bytes.
     static bool MigrateChunk(uint8_t* o_buffer, uint32_t i_capacity, const void* i_chunk, uint32_t i_available);
 
     // The tap button's tempo.

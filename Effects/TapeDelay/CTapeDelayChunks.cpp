@@ -10,8 +10,7 @@
 
 namespace {
 
-constexpr uint32_t c_versionWord = 1;  // header words: size, version, ..., ID (5)
-constexpr uint32_t c_idWord = 5;
+constexpr uint32_t c_versionWord = 1;  // header words: size, version, ...
 constexpr uint32_t c_firstVersion = 1;
 constexpr uint32_t c_upgradedLimit = 455;
 constexpr uint32_t c_upgradeBuffer = 520;
@@ -29,7 +28,8 @@ bool CTapeDelay::MigrateChunk(uint8_t* o_buffer, uint32_t i_capacity, const void
 {
     if (!i_chunk || i_available < ChunkDataParser::c_HeaderSize || i_capacity < c_upgradedLimit)
         return false;
-    if (HeaderWord(i_chunk, c_idWord) != c_settingsChunkID || HeaderWord(i_chunk, c_versionWord) != c_firstVersion)
+    // The library has checked the rest of the header (its ID among it).
+    if (HeaderWord(i_chunk, c_versionWord) != c_firstVersion)
         return false;
     CChunkDataParser parser;
     if (parser.ReadChunk(i_chunk, i_available) != 0)
