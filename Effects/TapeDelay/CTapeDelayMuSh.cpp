@@ -110,7 +110,11 @@ void CTapeDelayMuSh::WriteLongFraction(int32_t i_item, double i_x)
 
 void CTapeDelayMuSh::Clear(int32_t i_block, int32_t i_word, int32_t i_count)
 {
-    WriteDSPWord(i_block, i_word, 0, i_count, 1);
+    // The library takes at most 65536 words a request: the tape line goes in
+    // several runs.
+    constexpr int32_t c_run = 1 << 16;
+    for (int32_t done = 0; done < i_count; done += c_run)
+        WriteDSPWord(i_block, i_word + done, 0, i_count - done < c_run ? i_count - done : c_run, 1);
 }
 
 void CTapeDelayMuSh::ClearLongs(int32_t i_first, int32_t i_last)
