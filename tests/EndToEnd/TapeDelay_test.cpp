@@ -2,6 +2,7 @@
 // of an impulse measured in the output file (read back with libsndfile), the
 // session tempo and MIDI clock it follows, its range and meters, its
 // settings and its DSP-card words.
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -10,6 +11,11 @@
 #include <vector>
 
 #include "EndToEnd/HostToolRun.h"
+#include "HostABI/FourCC.h"
+#include "HostSim/Host.h"
+#include "HostSim/Instance.h"
+#include "HostSim/InstanceControls.h"
+#include "HostSim/StateChunks.h"
 
 using hosttooltest::RunZovudHost;
 using hosttooltest::ScratchFolder;
@@ -143,6 +149,82 @@ TEST(TapeDelayEndToEnd, TempoLockFollowsTheSessionTempoAndTheMidiClock)
     // Without the lock the session tempo is not followed: 'time' is.
     const EchoRun free = Echoes(folder, 44100, 0.3, {"--set", "time=300 ms", "--tempo", "100"});
     ExpectEchoesAt(free, 44100, 0.3, "free");
+}
+
+int32_t SetByText(hostsim::Instance& io_instance, const std::string& i_id, const std::string& i_text)
+{
+    const hostsim::InstanceControls controls(io_instance);
+    const int32_t number = controls.FindByName(i_id);
+    int32_t value = 0;
+    EXPECT_EQ(controls.ValueFromText(number, i_text, &value), 0) << i_id << " " << i_text;
+    return controls.SetValue(number, value);
+}
+
+TEST(TapeDelayEndToEnd, OutputStaysInTheFixedPointRangeAndFullScaleMetersAt2147483632Scale)
+{
+    hostsim::Host host;
+    host.Load();
+    ASSERT_EQ(host.SetSampleRate(44100), 0);
+    auto instance = host.CreateInstance(zovud::FourCC("wqR1"));
+    // Loudest settings, Retro with all the feedback there is: the loop runs
+    // into its clamps.
+    for (const auto& [id, text] : {std::pair{"inpt", "9"}, std::pair{"oput", "9"}, std::pair{"fbak", "9"},
+                                   std::pair{"blnd", "5"}, std::pair{"time", "20 ms"}})
+        ASSERT_EQ(SetByText(*instance, id, text), 0);
+    constexpr double c_top = 1.0 - 1.0 / 8388608.0;
+    std::vector<float> in(512), out(512);
+    float lowest = 0.0f, highest = 0.0f;
+    for (int32_t block = 0; block < 400; ++block) {
+        for (size_t i = 0; i < in.size(); ++i)
+            in[i] = block % 3 == 2 ? (i % 2 ? 1e30f : -1e30f) : ((i / 50) % 2 ? 1.0f : -1.0f);
+        ASSERT_EQ(instance->Render({in.data()}, {out.data()}, 512), 0);
+        for (const float o : out) {
+            lowest = std::min(lowest, o);
+            highest = std::max(highest, o);
+        }
+        if (block % 20 == 0)
+            host.Idle(*instance);
+    }
+    EXPECT_GE(lowest, -1.0f);
+    EXPECT_LE(highest, float(c_top));
+    EXPECT_EQ(highest, float(c_top));  // the clamp was reached
+    instance->ReadMeters();
+    ASSERT_EQ(instance->Render({in.data()}, {out.data()}, 512), 0);
+    const std::vector<int32_t> meters = instance->ReadMeters();
+    ASSERT_EQ(meters.size(), 2u);
+    // Full scale (-1 reached by both) on the scale of 2^31 - 16.
+    EXPECT_EQ(meters[0], 2147483632);
+    EXPECT_EQ(meters[1], 2147483632);
+}
+
+TEST(TapeDelayEndToEnd, AFirstVersionChunkRestoresItsModeOneAsModern)
+{
+    hostsim::Host host;
+    host.Load();
+    auto source = host.CreateInstance(zovud::FourCC("wqR1"));
+    ASSERT_EQ(SetByText(*source, "mode", "Vintage"), 0);
+    hostsim::StateChunk chunk;
+    ASSERT_EQ(hostsim::SaveChunk(*source, zovud::FourCC("elck"), &chunk), 0);
+    for (const auto& [stored, restored] : {std::pair{1, "Modern"}, std::pair{0, "Vintage"}}) {
+        // The first version's chunk: version word 1, its mode as stored then.
+        // The body's entry "l_mode" (padded to 8 bytes) holds a big-endian long.
+        hostsim::StateChunk old = chunk;
+        const std::string key("l_mode\0", 7);
+        const auto at = std::search(old.bytes.begin(), old.bytes.end(), key.begin(), key.end());
+        ASSERT_NE(at, old.bytes.end());
+        const size_t value = size_t(at - old.bytes.begin()) + 8;
+        old.bytes[value] = old.bytes[value + 1] = old.bytes[value + 2] = 0;
+        old.bytes[value + 3] = uint8_t(stored);
+        old.bytes[4] = 1;
+        auto instance = host.CreateInstance(zovud::FourCC("wqR1"));
+        ASSERT_EQ(hostsim::RestoreChunk(*instance, old), 0);
+        const hostsim::InstanceControls controls(*instance);
+        const int32_t mode = controls.FindByID(zovud::FourCC("mode"));
+        EXPECT_EQ(controls.ValueText(mode, controls.Value(mode)), restored);
+        // Another version is still refused.
+        old.bytes[4] = 3;
+        EXPECT_NE(hostsim::RestoreChunk(*instance, old), 0);
+    }
 }
 
 } // namespace
