@@ -92,7 +92,7 @@ BackgroundLayout Pk4Layout()
 
 const std::vector<BackgroundLayout>& BackgroundLayouts()
 {
-    static const std::vector<BackgroundLayout> layouts = {Nb7Layout(), Pk4Layout()};
+    static const std::vector<BackgroundLayout> layouts = {Nb7Layout(), Pk4Layout(), TapeDelayBackgroundLayout()};
     return layouts;
 }
 
