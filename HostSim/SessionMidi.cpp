@@ -1,8 +1,8 @@
 #include "HostSim/SessionMidi.h"
 
 #include <cmath>
-#include <mutex>
 
+#include "HostSim/ServiceRegistry.h"
 #include "HostSim/ServiceTable.h"
 
 namespace hostsim {
@@ -12,35 +12,17 @@ namespace {
 constexpr int32_t c_messageKind = 1;
 constexpr uint32_t c_timingClock = 0xF8, c_start = 0xFA;
 
-std::mutex& RegistryLock()
-{
-    static std::mutex lock;
-    return lock;
-}
-
-std::map<void*, SessionMidi*>& Registry()
-{
-    static std::map<void*, SessionMidi*> registry;
-    return registry;
-}
-
 } // namespace
 
 SessionMidi::~SessionMidi()
 {
-    std::lock_guard<std::mutex> guard(RegistryLock());
-    const auto it = Registry().find(m_context);
-    if (it != Registry().end() && it->second == this)
-        Registry().erase(it);
+    ServiceRegistry<SessionMidi>::Unbind(m_context, this);
 }
 
 void SessionMidi::Install(ServiceTable& io_services)
 {
-    {
-        std::lock_guard<std::mutex> guard(RegistryLock());
-        m_context = &io_services;
-        Registry()[m_context] = this;
-    }
+    m_context = &io_services;
+    ServiceRegistry<SessionMidi>::Bind(m_context, this);
     m_interface = ZvDirectMidiInterface{this,       &IsPlaying, &CurrentSample, &TickResolution, &SampleToTick,
                                         &Tempo,     &Unsettled, &SetUp,         &Events,         &SetCallback};
     io_services.AddFunction(ZV_SERVICE_REGISTER_DIRECT_MIDI, &Register);
@@ -78,9 +60,7 @@ void SessionMidi::BeginBlock(int32_t i_frames)
 
 SessionMidi* SessionMidi::Bound(void* i_host)
 {
-    std::lock_guard<std::mutex> guard(RegistryLock());
-    const auto it = Registry().find(i_host);
-    return it == Registry().end() ? nullptr : it->second;
+    return ServiceRegistry<SessionMidi>::Find(i_host);
 }
 
 int32_t SessionMidi::Register(void* i_host, int32_t i_version, const void*, void** o_handle)
