@@ -1,7 +1,7 @@
 #pragma once
-// What a tap-tempo button tells its receiver: the tempo of the taps.
+// Who hears the tempo tapped on a tap-tempo button.
 class IBPMTapButtonReceiver {
 public:
     virtual ~IBPMTapButtonReceiver() = default;
-    virtual void TapTempo(double i_bpm) = 0;
+    virtual void TapTempo(double i_beatsPerMinute) = 0;
 };

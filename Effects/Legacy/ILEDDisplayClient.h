@@ -1,10 +1,8 @@
 #pragma once
-// The client of an LED number display. The display calls only
-// LEDEditingEnded, when an edit by keyboard or drag is over.
+// Who hears that keyboard editing of an LED display has ended (after the
+// typed number was stored or dropped).
 class ILEDDisplayClient {
 public:
     virtual ~ILEDDisplayClient() = default;
-    virtual void LEDValueEdited(float i_value) = 0;
-    virtual void UpdateUnitIndicator() = 0;
     virtual void LEDEditingEnded() = 0;
 };

@@ -18,7 +18,9 @@
 #include "HostABI/DirectMidiServices.h"
 #include "HostLibrary/CFicIdleClient.h"
 
+class CBPMTapButton;
 class CDirectMIDIClientWrapper;
+class CLEDDisplay;
 class CNoteValueButtons;
 class CZLibView;
 
@@ -44,22 +46,30 @@ public:
     static constexpr uint32_t c_muteTicks = 40;
     // A tap within these ticks slows the delay's glide as the lock does.
     static constexpr uint32_t c_tapGlideTicks = 90;
+    static constexpr int16_t c_editorWidth = 463;
+    static constexpr int16_t c_editorHeight = 435;
     // The text buffer of a typed delay time.
     static constexpr int32_t c_typedTextSize = 156;
 
     CTapeDelay();
     ~CTapeDelay() override;
 
-    // ILEDDisplayClient.
-    void LEDValueEdited(float) override {}
-    void UpdateUnitIndicator() override;
+    // The BPM display's client: nothing to do when its editing ends.
     void LEDEditingEnded() override {}
+    // A value edited on a display; nothing in the editor calls it.
+    virtual void LEDValueEdited(float) {}
+    // The ms/BPM indicator: BPM with a note value, else ms or s by 'time'.
+    virtual void UpdateUnitIndicator();
 
     int32_t InitializeEffect() override;
     void ApplyControlValue(int32_t i_number) override;
     int32_t ControlValueChanged(int32_t i_number, int32_t i_value) override;
     int32_t GetControlValueFromString(int32_t i_number, int32_t* o_value, const char* i_text) override;
     void Idle(uint32_t i_tick) override;
+    // The editor (33 views; 31 without the DirectMIDI client's lock switches).
+    CPlugInView* CreateView() override;
+    // The port, then which delay strip and display show, and the unit.
+    void SetViewPort(ZvWindowPort* i_port) override;
 
     // Settings: saved with the tempo the lock follows; older chunks upgraded.
     int32_t SetChunk(uint32_t i_id, const void* i_chunk, uint32_t i_available) override;
@@ -199,6 +209,9 @@ private:
 
 protected:
     // Views of the open editor (null otherwise).
+    CBPMTapButton* m_tapButton = nullptr;
+    CLEDDisplay* m_tempoDisplay = nullptr;
+    CLEDDisplay* m_timeDisplay = nullptr;
     CNoteValueButtons* m_noteButtons = nullptr;
     CZLibView* m_freeStrip = nullptr;
     CZLibView* m_lockedStrip = nullptr;

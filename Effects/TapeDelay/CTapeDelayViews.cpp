@@ -4,6 +4,7 @@
 // no editor is open.
 #include <cmath>
 
+#include "Effects/Legacy/CLEDDisplay.h"
 #include "Effects/Legacy/CNoteValueButtons.h"
 #include "Effects/Legacy/CZLibView.h"
 #include "Effects/TapeDelay/CTapeDelay.h"
@@ -30,11 +31,34 @@ void CTapeDelay::UpdateUnitIndicator()
         m_unitIndicator->SetFrameIndex(GetContinuousControlValue(e_time) >= 1.0 ? 2 : 1);
 }
 
-void CTapeDelay::ShowTempoViews() {}
+void CTapeDelay::ShowTempoViews()
+{
+    if (!m_freeStrip || !m_lockedStrip || !m_tempoDisplay || !m_timeDisplay)
+        return;
+    if (GetDiscreteControlValue(e_noteValue) != e_noteFree) {
+        m_timeDisplay->Hide();
+        m_freeStrip->Hide();
+        m_lockedStrip->Show();
+        m_tempoDisplay->Show();
+    } else {
+        m_tempoDisplay->Hide();
+        m_lockedStrip->Hide();
+        m_freeStrip->Show();
+        m_timeDisplay->Show();
+    }
+}
 
-void CTapeDelay::NoteValueShown(int32_t) {}
+void CTapeDelay::NoteValueShown(int32_t i_noteValue)
+{
+    if (m_noteButtons)
+        m_noteButtons->SetRememberedStep(i_noteValue);
+}
 
-void CTapeDelay::ReleaseTempoDisplay() {}
+void CTapeDelay::ReleaseTempoDisplay()
+{
+    if (m_tempoDisplay)
+        m_tempoDisplay->ReleaseNumber();
+}
 
 void CTapeDelay::UpdateMeterLEDs(uint32_t i_tick)
 {
@@ -61,11 +85,16 @@ void CTapeDelay::UpdateEditorDisplays(uint32_t i_tick, uint32_t)
     if (m_noteValue != e_noteFree) {
         m_shownDelay += (m_delay - m_shownDelay) * 0.2;
         if (m_lockedStrip) {
+            // The strip's frame of the shown delay as a control value over
+            // the delay's range.
             const int32_t frames = m_lockedStrip->GetFrameCount();
-            const double position = (m_shownDelay - c_shortestDelay) / (c_longestDelay - c_shortestDelay);
+            const double value = double(ContinuousToControlLong(m_shownDelay, c_shortestDelay, c_longestDelay));
             if (frames > 1)
-                m_lockedStrip->SetFrameIndex(int32_t(std::lround(position * (frames - 1))));
+                m_lockedStrip->SetFrameIndex(
+                    int32_t(std::floor((value + 2147483648.0) / 4294967295.0 * (frames - 1) + 0.5)));
         }
     }
+    if (m_tempoLock && !IsDSPCardProcess() && m_tempoDisplay)
+        m_tempoDisplay->HoldNumber(float(m_hostTempo));
     m_lastIdleTicks = i_tick;
 }
