@@ -12,6 +12,7 @@
 #include "HostLibrary/ChunkDataParser.h"
 #include "HostLibrary/CMultiShellProcess.h"
 
+class CEffectProcessRTAS;
 class CEffectType;
 class CProcessGroup;
 
@@ -41,6 +42,10 @@ public:
     // Called once by the library after the process is built and its channels
     // and sample rate are set; a non-zero answer makes the creation fail.
     virtual int32_t InitializeEffect() { return 0; }
+
+    // The host-CPU render side of this process, or null when it has none.
+    // The derivation is virtual, so this answers without a cast per block.
+    virtual CEffectProcessRTAS* AsRenderProcess() { return nullptr; }
 
     int32_t GetProcessKind() const { return m_kind; }
     int32_t GetNumInputs() const { return m_numInputs; }

@@ -16,6 +16,8 @@ public:
     int32_t Render(const float* const* i_inputs, int32_t i_numInputs, float* const* o_outputs,
                    int32_t i_numOutputs, int32_t i_frames);
 
+    CEffectProcessRTAS* AsRenderProcess() override { return this; }
+
     // The master bypass as the library's host-CPU part keeps it.
     void SetBypassed(bool i_bypassed) { m_bypassed = i_bypassed; }
     bool IsBypassed() const { return m_bypassed; }

@@ -16,6 +16,9 @@ namespace {
 BundleRef g_bundle;
 char g_lastEntryError[256] = {};
 CProcessGroupInterface* g_group = nullptr;
+// The same group as the library's class, found once when the group is made,
+// so entries (the render among them) need no cast per call.
+CProcessGroup* g_processGroup = nullptr;
 
 void ForgetHost()
 {
@@ -52,6 +55,7 @@ int32_t OpenPlugIn(const ZvHostInterface* i_host, ZvBundleInterface* o_bundle, G
             return HostErr::kNoGroup;
         if (const int32_t result = group->Initialize())
             return result;
+        g_processGroup = dynamic_cast<CProcessGroup*>(group.get());
         g_group = group.release();
         return 0;
     });
@@ -73,6 +77,7 @@ int32_t ClosePlugIn()
     // The global is cleared whatever happens: a half-deleted group must never
     // be reached again.
     g_group = nullptr;
+    g_processGroup = nullptr;
     const int32_t status = GuardEntry([&]() -> int32_t {
         if (auto* library = dynamic_cast<CProcessGroup*>(group)) {
             library->ReleaseTypeLists();
@@ -105,7 +110,7 @@ CProcessGroup* GroupOfHandle(ZvGroup* i_group)
 {
     if (!i_group || reinterpret_cast<CProcessGroupInterface*>(i_group) != g_group)
         return nullptr;
-    return dynamic_cast<CProcessGroup*>(g_group);
+    return g_processGroup;
 }
 
 } // namespace zovud

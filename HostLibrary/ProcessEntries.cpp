@@ -68,7 +68,7 @@ int32_t RenderProcess(ZvProcess* i_process, const float* const* i_inputs, int32_
 {
     // The render path takes no lock: it runs outside the group's section.
     return GuardEntry([&] {
-        auto* rtas = dynamic_cast<CEffectProcessRTAS*>(ProcessOf(i_process));
+        CEffectProcessRTAS* rtas = ProcessOf(i_process)->AsRenderProcess();
         if (!rtas)
             return HostErr::kUnsupported;
         return rtas->Render(i_inputs, i_numInputs, o_outputs, i_numOutputs, i_frames);

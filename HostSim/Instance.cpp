@@ -25,8 +25,9 @@ Instance::~Instance()
 int32_t Instance::Render(const std::vector<const float*>& i_inputs, const std::vector<float*>& o_outputs,
                          int32_t i_frames)
 {
-    const auto render = m_bundle->Require<ZvRenderProcessFn>(ZV_ENTRY_RENDER_PROCESS);
-    return render(m_process, i_inputs.data(), int32_t(i_inputs.size()), o_outputs.data(),
+    if (!m_render)
+        m_render = m_bundle->Require<ZvRenderProcessFn>(ZV_ENTRY_RENDER_PROCESS);
+    return m_render(m_process, i_inputs.data(), int32_t(i_inputs.size()), o_outputs.data(),
                   int32_t(o_outputs.size()), i_frames);
 }
 

@@ -73,6 +73,8 @@ private:
     TypeInfo m_type;
     int32_t m_inputs = 0;
     int32_t m_outputs = 0;
+    // The render entry, looked up by name at the first block only.
+    ZvRenderProcessFn m_render = nullptr;
 };
 
 } // namespace hostsim

@@ -9,19 +9,19 @@ struct SViewKind {
     const char* m_name;
     ViewCreatorFn m_creator;  // null until the kind's view class is built
 };
-// Kinds without a creator yet: "NeedleMeter", "BPMTapButton", "LEDDisplay",
-// "LEDNumber", "CustomText", "LimiterMeter", "HiddenTextEditor".
+// Kinds without a creator yet: "CustomText", "LimiterMeter",
+// "HiddenTextEditor".
 
 // The order is part of the registry's behaviour; each kind's creator is filled
 // in with its view class.
 const SViewKind c_viewKinds[] = {
     {"ZView", &CreateZLibView},
     {"ToggleSwitch", &CreateToggleSwitch},
-    {"NeedleMeter", nullptr},
-    {"BPMTapButton", nullptr},
+    {"NeedleMeter", &CreateNeedleMeter},
+    {"BPMTapButton", &CreateBPMTapButton},
     {"ZonedButton", &CreateZonedButton},
-    {"LEDDisplay", nullptr},
-    {"LEDNumber", nullptr},
+    {"LEDDisplay", &CreateLEDDisplay},
+    {"LEDNumber", &CreateLEDNumber},
     {"CustomText", nullptr},
     {"CPushButton", &CreatePushButton},
     {"CHoverButton", &CreateHoverButton},

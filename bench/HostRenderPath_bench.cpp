@@ -3,7 +3,14 @@
 // the base algorithm and its meter cache, as the host calls it block by
 // block. Reported as frames per second and as a multiple of real time for
 // stereo at 48 kHz.
+//
+// And the same through the loaded bundle, as a workstation drives it: the
+// equaliser's host-CPU type rendered block by block through the host
+// simulator's instance, so the bundle's render entry and everything behind
+// it are counted. Block 64 against block 512 shows the per-block cost.
 #include <benchmark/benchmark.h>
+
+#include <cmath>
 
 #include <memory>
 #include <vector>
@@ -11,6 +18,8 @@
 #include "HostABI/FourCC.h"
 #include "HostLibrary/CEffectProcessRTAS.h"
 #include "HostLibrary/CEffectTypeRTAS.h"
+#include "HostSim/Host.h"
+#include "HostSim/Instance.h"
 #include "Platform/HostServices.h"
 #include "Quanbury/TestProduct/CTestProductProcess.h"
 
@@ -50,6 +59,38 @@ void BM_HostRenderPath(benchmark::State& io_state)
         benchmark::Counter(double(io_state.iterations()) * frames / c_rate, benchmark::Counter::kIsRate);
 }
 
+void BM_BundleRenderPath(benchmark::State& io_state)
+{
+    const int32_t frames = int32_t(io_state.range(0));
+    hostsim::Host host;
+    std::unique_ptr<hostsim::Instance> instance;
+    try {
+        host.Load();
+        host.SetSampleRate(int32_t(c_rate));
+        instance = host.CreateInstance(zovud::FourCC("eqAS"));
+    } catch (const std::exception& error) {
+        io_state.SkipWithError(error.what());
+        return;
+    }
+    std::vector<float> in(static_cast<size_t>(frames)), out(static_cast<size_t>(frames));
+    for (size_t k = 0; k < in.size(); ++k)
+        in[k] = float(0.7 * std::sin(0.031 * double(k)) + 0.2 * std::sin(0.77 * double(k)));
+    const std::vector<const float*> inputs{in.data()};
+    const std::vector<float*> outputs{out.data()};
+    for (auto _ : io_state) {
+        if (instance->Render(inputs, outputs, frames) != 0) {
+            io_state.SkipWithError("render failed");
+            break;
+        }
+        benchmark::DoNotOptimize(out.data());
+        benchmark::ClobberMemory();
+    }
+    io_state.SetItemsProcessed(io_state.iterations() * frames);
+    io_state.counters["xRealTime"] =
+        benchmark::Counter(double(io_state.iterations()) * frames / c_rate, benchmark::Counter::kIsRate);
+}
+
 } // namespace
 
 BENCHMARK(BM_HostRenderPath)->Arg(64)->Arg(1024);
+BENCHMARK(BM_BundleRenderPath)->Arg(64)->Arg(512);

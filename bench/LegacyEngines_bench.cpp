@@ -1,8 +1,9 @@
 // Render cost of the distortion pedal (8x and 4x loops), the tape
-// saturation and the limiter engines, in frames per second and as a
-// multiple of real time ("xRealTime") at the rate each runs.
+// saturation, the tape delay and the limiter engines, in frames per second
+// and as a multiple of real time ("xRealTime") at the rate each runs.
 #include "Effects/Distortion/CDistortionEngine.h"
 #include "Effects/Limiter/CMaximizerEngine.h"
+#include "Effects/TapeDelay/CTapeDelayEngine.h"
 #include "Effects/TapeSaturation/CTapeToneEngine.h"
 
 #include <benchmark/benchmark.h>
@@ -92,9 +93,55 @@ void BM_LimiterStereo(benchmark::State& io_state)
     Count(io_state, frames, rate);
 }
 
+void BM_TapeDelayMono(benchmark::State& io_state)
+{
+    const int32_t frames = int32_t(io_state.range(0));
+    const int32_t rate = int32_t(io_state.range(1));
+    auto engine = std::make_unique<CTapeDelayEngine>();
+    if (!engine->Initialize(rate)) {
+        io_state.SkipWithError("no rate class");
+        return;
+    }
+    // A worn tape: every stage of the loop at work.
+    const double fs = double(rate);
+    const double f = 2.0 * std::sin(3.14159265358979 * 9000.0 / (fs * engine->GetOversampling()));
+    engine->SetHeadComb(0.4, 0, 1);
+    engine->SetToneLowPass(0.6);
+    engine->SetDCBlocker(TapeDelayDCBlockerPole(rate, false));
+    engine->SetCompressor(0.3, 1.4);
+    engine->SetCompressorDrive(1.5);
+    engine->SetWowAmDepth(0.1);
+    engine->SetWowFlutter(2.0, 0.5, 210.0);
+    engine->SetHiss(0.2, 0.001);
+    engine->SetTapeBits(13);
+    engine->SetSaturationFilter(f, 1.0, -f);
+    engine->SetLowClip(0.8, 0.05, 0.9);
+    engine->SetBandClip(0.6, 0.02, 0.5);
+    engine->SetHighClip(0.4, 0.01, 0.3);
+    engine->SetRecordGain(1.2);
+    engine->SetInputGain(0.9);
+    engine->SetOutputGain(1.0);
+    engine->SetBlend(0.5, 0.7);
+    engine->SetFeedback(0.8, 0.6);
+    engine->SetDelayGlide(0.001);
+    engine->SetDelaySamples(0.35 * fs);
+    engine->Reset();
+    const std::vector<float> in = Signal(frames, 0.0);
+    std::vector<float> out(in.size());
+    const float* inP[1] = {in.data()};
+    float* outP[1] = {out.data()};
+    for (auto _ : io_state) {
+        engine->Process(inP, outP, frames);
+        benchmark::DoNotOptimize(out.data());
+        benchmark::ClobberMemory();
+    }
+    Count(io_state, frames, rate);
+}
+
 }  // namespace
 
 // Frames per block, host rate.
-BENCHMARK(BM_DistortionMono)->Args({512, 48000})->Args({512, 96000});
+BENCHMARK(BM_DistortionMono)->ArgsProduct({{64, 512}, {48000, 96000, 192000}});
 BENCHMARK(BM_TapeToneMono)->Arg(64)->Arg(512);
-BENCHMARK(BM_LimiterStereo)->Args({512, 48000})->Args({512, 192000});
+BENCHMARK(BM_TapeDelayMono)->ArgsProduct({{64, 512}, {48000, 192000}});
+BENCHMARK(BM_LimiterStereo)->ArgsProduct({{64, 512}, {48000, 192000}});

@@ -4,18 +4,6 @@
 
 #include <algorithm>
 
-namespace {
-
-double Dot(const double* i_a, const double* i_b, int32_t i_count)
-{
-    double sum = 0.0;
-    for (int32_t j = 0; j < i_count; ++j)
-        sum += i_a[j] * i_b[j];
-    return sum;
-}
-
-}  // namespace
-
 CUpDownSampler::CUpDownSampler(int32_t i_phaseCount, int32_t i_tapsPerPhase, double i_cutoff,
                                bool i_normalise)
 {
@@ -43,42 +31,6 @@ void CUpDownSampler::Reset()
     m_downPos = 0;
     std::fill(m_upLine.begin(), m_upLine.end(), 0.0);
     std::fill(m_downLine.begin(), m_downLine.end(), 0.0);
-}
-
-void CUpDownSampler::PushUpsampleInput(double i_x)
-{
-    if (m_taps < 1)
-        return;
-    m_upLine[size_t(m_upPos)] = i_x;
-    m_upLine[size_t(m_upPos + m_taps)] = i_x;
-    if (++m_upPos == m_taps)
-        m_upPos = 0;
-}
-
-double CUpDownSampler::UpsampleOutput(int32_t i_phase) const
-{
-    if (m_taps < 1 || i_phase < 0 || i_phase >= m_phaseCount)
-        return 0.0;
-    // After a push the position names the oldest sample of the window.
-    return Dot(m_upLine.data() + m_upPos, m_upKernels.data() + size_t(i_phase) * size_t(m_taps),
-               m_taps);
-}
-
-void CUpDownSampler::PushDownsampleInput(double i_x)
-{
-    if (m_downTaps < 1)
-        return;
-    m_downLine[size_t(m_downPos)] = i_x;
-    m_downLine[size_t(m_downPos + m_downTaps)] = i_x;
-    if (++m_downPos == m_downTaps)
-        m_downPos = 0;
-}
-
-double CUpDownSampler::DownsampleOutput() const
-{
-    if (m_downTaps < 1)
-        return 0.0;
-    return Dot(m_downLine.data() + m_downPos, m_downKernel.data(), m_downTaps);
 }
 
 const double* CUpDownSampler::GetUpsampleKernel(int32_t i_phase) const

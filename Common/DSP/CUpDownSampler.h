@@ -16,9 +16,12 @@
 //
 // Both histories are mirrored rings (every sample is stored twice, one line
 // length apart), so the newest T (or PT) samples are always contiguous and
-// each output is one straight dot product. Pushing and reading never allocate.
+// each output is one straight dot product, inlined into the caller's loop.
+// Pushing and reading never allocate.
 #include <cstdint>
 #include <vector>
+
+#include "Common/DSP/DspDot.h"
 
 class CUpDownSampler
 {
@@ -29,13 +32,40 @@ public:
     // Clears both histories and positions.
     void Reset();
 
-    void PushUpsampleInput(double i_x);
+    void PushUpsampleInput(double i_x)
+    {
+        if (m_taps < 1)
+            return;
+        m_upLine[size_t(m_upPos)] = i_x;
+        m_upLine[size_t(m_upPos + m_taps)] = i_x;
+        if (++m_upPos == m_taps)
+            m_upPos = 0;
+    }
     // Output of phase k (0..P-1) for the newest input; 0.0 without taps or
     // for a phase out of range.
-    double UpsampleOutput(int32_t i_phase) const;
+    double UpsampleOutput(int32_t i_phase) const
+    {
+        if (m_taps < 1 || i_phase < 0 || i_phase >= m_phaseCount)
+            return 0.0;
+        // After a push the position names the oldest sample of the window.
+        return DspDot(m_upLine.data() + m_upPos, m_upKernels.data() + size_t(i_phase) * size_t(m_taps), m_taps);
+    }
 
-    void PushDownsampleInput(double i_x);
-    double DownsampleOutput() const;
+    void PushDownsampleInput(double i_x)
+    {
+        if (m_downTaps < 1)
+            return;
+        m_downLine[size_t(m_downPos)] = i_x;
+        m_downLine[size_t(m_downPos + m_downTaps)] = i_x;
+        if (++m_downPos == m_downTaps)
+            m_downPos = 0;
+    }
+    double DownsampleOutput() const
+    {
+        if (m_downTaps < 1)
+            return 0.0;
+        return DspDot(m_downLine.data() + m_downPos, m_downKernel.data(), m_downTaps);
+    }
 
     int32_t GetPhaseCount() const { return m_phaseCount; }
     int32_t GetTapsPerPhase() const { return m_taps; }

@@ -1,6 +1,7 @@
 #pragma once
-// A byte array that only grows: holds the array and its size in bytes and
-// frees the array with itself.
+// An array that only grows: holds the array and its size in elements and
+// frees the array with itself. The pictures keep their bytes in one, the
+// drum detector its captured audio, rings and pattern.
 #include <cstdint>
 #include <cstring>
 
@@ -16,6 +17,8 @@ public:
     T* Data() { return m_data; }
     const T* Data() const { return m_data; }
     uint64_t Size() const { return m_size; }
+    T& operator[](uint64_t i_index) { return m_data[i_index]; }
+    const T& operator[](uint64_t i_index) const { return m_data[i_index]; }
 
     // Makes the array i_size elements long when it is shorter: the old
     // elements are kept at its start and the rest zeroed. A shorter request

@@ -288,6 +288,14 @@ bool CZLibViewHelper::SetFrame(int32_t i_index)
     return true;
 }
 
+void CZLibViewHelper::RestoreFrame()
+{
+    uint8_t* pixels = nullptr;
+    int32_t rowBytes = 0;
+    if (m_currentFrame >= 0 && m_image && GetPixels(pixels, rowBytes))
+        DecodeFrame(m_currentFrame);
+}
+
 bool CZLibViewHelper::InflateRecord(int32_t i_record, uint8_t* o_buffer)
 {
     if (i_record < 0 || i_record >= m_storedCount || m_frameData.empty() || !o_buffer)

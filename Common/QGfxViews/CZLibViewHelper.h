@@ -74,6 +74,9 @@ public:
     // the surface. True when the current frame changed (whether or not
     // anything could be drawn); selecting the current frame costs nothing.
     virtual bool SetFrame(int32_t i_index);
+    // Decodes the current frame into the surface again (over what was drawn
+    // on it since); nothing before a frame was selected.
+    void RestoreFrame();
 
     // Frames the image shows; 0 without an image.
     int32_t GetFrameCount() const;

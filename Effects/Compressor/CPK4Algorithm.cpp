@@ -252,13 +252,11 @@ void CPK4Algorithm::ProcessStereo(float** i_in, float** i_out, int32_t i_frames,
         e2 = Follow(e2, D, atk2, rel2);
         e3 = Follow(e3, D, atk3, rel3);
 
-        float m = float(e1);
-        if (e2 > m)
-            m = float(e2);
-        if (e3 > m)
-            m = float(e3);
-        const float x = m * 16.0f;
-        const double X = x > 1.0f ? 1.0 : double(x);
+        // Rounding to single precision is monotonic: the largest follower
+        // rounded once is the largest of the three rounded, and the scaling
+        // by 16 is exact in either precision.
+        const float m = float(std::max(std::max(e1, e2), e3));
+        const double X = std::min(1.0, double(m) * 16.0);
 
         float a = float(Run(ap, X));
         if (a < 0.0f)
@@ -358,13 +356,11 @@ void CPK4Algorithm::ProcessMono(float** i_in, float** i_out, int32_t i_frames, i
         e2 = Follow(e2, D, atk2, rel2);
         e3 = Follow(e3, D, atk3, rel3);
 
-        float m = float(e1);
-        if (e2 > m)
-            m = float(e2);
-        if (e3 > m)
-            m = float(e3);
-        const float x = m * 16.0f;
-        const double X = x > 1.0f ? 1.0 : double(x);
+        // Rounding to single precision is monotonic: the largest follower
+        // rounded once is the largest of the three rounded, and the scaling
+        // by 16 is exact in either precision.
+        const float m = float(std::max(std::max(e1, e2), e3));
+        const double X = std::min(1.0, double(m) * 16.0);
 
         float a = float(Run(ap, X));
         if (a < 0.0f)

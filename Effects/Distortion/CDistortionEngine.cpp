@@ -4,6 +4,7 @@
 #include "Common/QPlugIn/CDenormalScope.h"
 #include "Common/QPlugIn/QPlugInMath.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -79,7 +80,7 @@ CDistortionEngine::SStageParameters CDistortionEngine::LoadParameters() const
             m_k1.load(c_relaxed),          m_k2.load(c_relaxed)};
 }
 
-inline double CDistortionEngine::Stage(double i_u, const SStageParameters& i_p)
+[[gnu::always_inline]] inline double CDistortionEngine::Stage(double i_u, const SStageParameters& i_p)
 {
     const double u = i_u - m_feedbackS * c_feedbackScale;
     const double h = -0.5 * Clamp1(u);
@@ -97,12 +98,14 @@ inline double CDistortionEngine::Stage(double i_u, const SStageParameters& i_p)
     return t;
 }
 
+// Inlined into each of the loops below, so it is built for every target
+// they are cloned for.
 template <bool t_lowRate>
-void CDistortionEngine::Run(const float* i_in, float* o_out, int32_t i_frames)
+[[gnu::always_inline]] inline void CDistortionEngine::Run(const float* i_in, float* o_out, int32_t i_frames)
 {
     const CDenormalScope flush;
     const SStageParameters p = LoadParameters();
-    auto stage = [this, &p](double i_u) { return Stage(i_u, p); };
+    auto stage = [this, &p](double i_u) __attribute__((always_inline)) { return Stage(i_u, p); };
     float peak = m_runningPeak;
     for (int32_t n = 0; n < i_frames; ++n) {
         m_driveGain += (p.m_driveTarget - m_driveGain) * m_glide;
@@ -113,7 +116,7 @@ void CDistortionEngine::Run(const float* i_in, float* o_out, int32_t i_frames)
         const double o = t_lowRate ? m_resampler.LowRateSample(x, stage) : m_resampler.HighRateSample(x, stage);
         const float out = float(Clamp1(o * m_level));
         o_out[n] = out;
-        peak = std::fmax(peak, std::fabs(out));
+        peak = std::max(peak, std::fabs(out));
     }
     m_runningPeak = peak;
     if (m_handOver.load(std::memory_order_acquire)) {
@@ -123,12 +126,12 @@ void CDistortionEngine::Run(const float* i_in, float* o_out, int32_t i_frames)
     }
 }
 
-void CDistortionEngine::ProcessLowRate(const float* i_in, float* o_out, int32_t i_frames)
+ZOVUD_WIDE_CLONES void CDistortionEngine::ProcessLowRate(const float* i_in, float* o_out, int32_t i_frames)
 {
     Run<true>(i_in, o_out, i_frames);
 }
 
-void CDistortionEngine::ProcessHighRate(const float* i_in, float* o_out, int32_t i_frames)
+ZOVUD_WIDE_CLONES void CDistortionEngine::ProcessHighRate(const float* i_in, float* o_out, int32_t i_frames)
 {
     Run<false>(i_in, o_out, i_frames);
 }

@@ -5,13 +5,25 @@
 
 CDistortionResampler::CDistortionResampler() : m_kernels{}
 {
+    PadKernels();
     Clear();
 }
 
 void CDistortionResampler::Initialize()
 {
     BuildDistortionKernels(m_kernels);
+    PadKernels();
     Clear();
+}
+
+void CDistortionResampler::PadKernels()
+{
+    for (int32_t p = 0; p < 2; ++p) {
+        std::fill(std::begin(m_up72[p]), std::end(m_up72[p]), 0.0);
+        std::copy_n(m_kernels.m_up2x71 + p * c_distortionUpTaps, c_distortionUpTaps, m_up72[p]);
+    }
+    std::fill(std::begin(m_decim144), std::end(m_decim144), 0.0);
+    std::copy_n(m_kernels.m_decim142, c_distortionDecimTaps, m_decim144);
 }
 
 void CDistortionResampler::Clear()

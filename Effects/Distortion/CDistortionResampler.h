@@ -7,11 +7,14 @@
 // 4x (higher rates): the 4x interpolator at fs, the stage at 4 fs and the
 // 64-tap decimator by 4. 12 host samples of delay.
 //
-// The rings of 71, 64 and 142 entries are stored twice in a row, so every
-// long convolution reads one contiguous run, oldest first; the 8-entry ring
-// wraps. Everything is held inline: nothing is allocated, ever.
+// Every ring is stored twice in a row, so every convolution reads one
+// contiguous run, oldest first. The 71- and 142-tap kernels are kept padded
+// with zeros to 72 and 144 taps so that each dot product is whole vectors
+// (the extra sample read is a ring entry weighted by zero). Everything is
+// held inline: nothing is allocated, ever.
 #include <cstdint>
 
+#include "Common/DSP/DspDot.h"
 #include "Effects/Distortion/DistortionDesign.h"
 
 class CDistortionResampler {
@@ -27,62 +30,73 @@ public:
 
     // One host sample through the 8x chain; i_stage(u) is called eight
     // times with the working-rate samples and answers the stage's output.
+    // Both are inlined into the caller's loop (which may be built for a
+    // wider instruction set than this header's default).
     template <class TStage>
-    double LowRateSample(double i_x, TStage&& i_stage)
+    [[gnu::always_inline]] double LowRateSample(double i_x, TStage&& i_stage)
     {
         m_inRing[m_inPos] = i_x;
         m_inRing[m_inPos + c_distortionUpTaps] = i_x;
         if (++m_inPos == c_distortionUpTaps)
             m_inPos = 0;
+        double d[2];
+        DspDot2(m_inRing + m_inPos, m_up72[0], m_up72[1], c_upPadded, d[0], d[1]);
         for (int32_t p = 0; p < 2; ++p) {
-            const double d = Dot(m_inRing + m_inPos, m_kernels.m_up2x71 + p * c_distortionUpTaps, c_distortionUpTaps);
-            WriteShort(d);
+            WriteShort(d[p]);
             RunQuadPhases(i_stage);
-            const double e = Dot(m_overRing + m_overPos, m_kernels.m_decim64, c_distortionOverTaps);
+            const double e = DspDot(m_overRing + m_overPos, m_kernels.m_decim64, c_distortionOverTaps);
             m_decimRing[m_decimPos] = e;
             m_decimRing[m_decimPos + c_distortionDecimTaps] = e;
             ++m_decimPos;
         }
         if (m_decimPos >= c_distortionDecimTaps)
             m_decimPos = 0;
-        return Dot(m_decimRing + m_decimPos, m_kernels.m_decim142, c_distortionDecimTaps);
+        return DspDot(m_decimRing + m_decimPos, m_decim144, c_decimPadded);
     }
 
     // One host sample through the 4x chain; i_stage is called four times.
     template <class TStage>
-    double HighRateSample(double i_x, TStage&& i_stage)
+    [[gnu::always_inline]] double HighRateSample(double i_x, TStage&& i_stage)
     {
         WriteShort(i_x);
         RunQuadPhases(i_stage);
-        return Dot(m_overRing + m_overPos, m_kernels.m_decim64, c_distortionOverTaps);
+        return DspDot(m_overRing + m_overPos, m_kernels.m_decim64, c_distortionOverTaps);
     }
 
 private:
-    static double Dot(const double* i_a, const double* i_b, int32_t i_count)
-    {
-        double sum = 0.0;
-        for (int32_t k = 0; k < i_count; ++k)
-            sum += i_a[k] * i_b[k];
-        return sum;
-    }
+    static constexpr int32_t c_upPadded = 72;
+    static constexpr int32_t c_decimPadded = 144;
+    // A padded read from the newest position stays inside the doubled ring
+    // (the decimation ring moves two entries at a time).
+    static_assert(c_upPadded >= c_distortionUpTaps && (c_distortionUpTaps - 1) + c_upPadded <= 2 * c_distortionUpTaps);
+    static_assert(c_decimPadded >= c_distortionDecimTaps &&
+                  (c_distortionDecimTaps - 2) + c_decimPadded <= 2 * c_distortionDecimTaps);
 
-    void WriteShort(double i_x)
+    // The padded copies of the 71- and 142-tap kernels.
+    void PadKernels();
+
+    [[gnu::always_inline]] void WriteShort(double i_x)
     {
         m_shortRing[m_shortPos] = i_x;
+        m_shortRing[m_shortPos + c_distortionShortTaps] = i_x;
         m_shortPos = (m_shortPos + 1) & (c_distortionShortTaps - 1);
     }
 
     // The four sub-phases of the 4x interpolator, each run through the stage
     // into the over-sampled ring.
     template <class TStage>
-    void RunQuadPhases(TStage& i_stage)
+    [[gnu::always_inline]] void RunQuadPhases(TStage& i_stage)
     {
+        // The four interpolated samples do not depend on the stage: all
+        // four first, then the stage in time order.
+        const double* window = m_shortRing + m_shortPos;
+        double u[4];
+        DspDot2(window, m_kernels.m_up4x8, m_kernels.m_up4x8 + c_distortionShortTaps, c_distortionShortTaps, u[0],
+                u[1]);
+        DspDot2(window, m_kernels.m_up4x8 + 2 * c_distortionShortTaps, m_kernels.m_up4x8 + 3 * c_distortionShortTaps,
+                c_distortionShortTaps, u[2], u[3]);
         for (int32_t q = 0; q < 4; ++q) {
-            const double* kernel = m_kernels.m_up4x8 + q * c_distortionShortTaps;
-            double u = 0.0;
-            for (int32_t j = 0; j < c_distortionShortTaps; ++j)
-                u += m_shortRing[(m_shortPos + j) & (c_distortionShortTaps - 1)] * kernel[j];
-            const double t = i_stage(u);
+            const double t = i_stage(u[q]);
             m_overRing[m_overPos] = t;
             m_overRing[m_overPos + c_distortionOverTaps] = t;
             if (++m_overPos == c_distortionOverTaps)
@@ -93,8 +107,10 @@ private:
     static_assert((c_distortionShortTaps & (c_distortionShortTaps - 1)) == 0, "short ring wraps by mask");
 
     SDistortionKernels m_kernels;
+    double m_up72[2][c_upPadded];
+    double m_decim144[c_decimPadded];
     double m_inRing[2 * c_distortionUpTaps];
-    double m_shortRing[c_distortionShortTaps];
+    double m_shortRing[2 * c_distortionShortTaps];
     double m_overRing[2 * c_distortionOverTaps];
     double m_decimRing[2 * c_distortionDecimTaps];
     int32_t m_inPos = 0;

@@ -7,6 +7,8 @@
 // Every coefficient of the drive stage is designed for the working rate
 // Fw = fs x N at which the stage actually runs: N = 8 up to 50 kHz and 4
 // above (the two audio loops of the host engine).
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 
 // Waveshaper constants: w(y) = 256 y (C|y| + A) / (D|y| + B) on y in -1..1.
@@ -19,8 +21,9 @@ constexpr double c_distortionShapeD = 1.0 / 1.0005;
 // +-256 (C + A) / (D + B), about 0.4506.
 inline double DistortionWaveshape(double i_y)
 {
-    const double y = i_y > 1.0 ? 1.0 : (i_y < -1.0 ? -1.0 : i_y);
-    const double a = y < 0.0 ? -y : y;
+    // Written as min, max and fabs so that it compiles without branches.
+    const double y = std::min(std::max(i_y, -1.0), 1.0);
+    const double a = std::fabs(y);
     return 256.0 * y * (c_distortionShapeC * a + c_distortionShapeA) / (c_distortionShapeD * a + c_distortionShapeB);
 }
 

@@ -1,7 +1,11 @@
 #include "Effects/Legacy/LegacyViewCreators.h"
 
+#include "Effects/Legacy/CBPMTapButton.h"
 #include "Effects/Legacy/CClickArea.h"
 #include "Effects/Legacy/CHoverButton.h"
+#include "Effects/Legacy/CLEDDisplay.h"
+#include "Effects/Legacy/CLEDNumber.h"
+#include "Effects/Legacy/CNeedleMeter.h"
 #include "Effects/Legacy/CNoteValueButtons.h"
 #include "Effects/Legacy/CPushButton.h"
 #include "Effects/Legacy/CToggleSwitch.h"
@@ -15,6 +19,26 @@ CPlugInView* CreateZLibView()
 CPlugInView* CreateToggleSwitch()
 {
     return new CToggleSwitch();
+}
+
+CPlugInView* CreateNeedleMeter()
+{
+    return new CNeedleMeter();
+}
+
+CPlugInView* CreateBPMTapButton()
+{
+    return new CBPMTapButton();
+}
+
+CPlugInView* CreateLEDDisplay()
+{
+    return new CLEDDisplay();
+}
+
+CPlugInView* CreateLEDNumber()
+{
+    return new CLEDNumber();
 }
 
 CPlugInView* CreateZonedButton()

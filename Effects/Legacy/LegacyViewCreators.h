@@ -6,6 +6,10 @@ class CPlugInView;
 
 CPlugInView* CreateZLibView();
 CPlugInView* CreateToggleSwitch();
+CPlugInView* CreateNeedleMeter();
+CPlugInView* CreateBPMTapButton();
+CPlugInView* CreateLEDDisplay();
+CPlugInView* CreateLEDNumber();
 CPlugInView* CreateZonedButton();
 CPlugInView* CreateNoteValueButtons();
 CPlugInView* CreatePushButton();

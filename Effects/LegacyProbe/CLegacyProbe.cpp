@@ -58,6 +58,16 @@ double CLegacyProbe::FactorOf(double i_gain, int32_t i_mode)
     return i_mode == e_modeInvert ? -i_gain : i_gain;
 }
 
+void CLegacyProbe::UpdateEditorDisplays(uint32_t, uint32_t i_elapsed)
+{
+    // The meter read hands the meters over: only while the editor shows
+    // them, so the host's own reads see every peak otherwise.
+    if (!GetEditorView())
+        return;
+    const std::vector<int32_t> meters = ReadMeterValues();
+    m_editor.UpdateDisplays(i_elapsed, meters.data(), meters.size());
+}
+
 CPlugInView* CLegacyProbe::CreateView()
 {
     return m_editor.Build();

@@ -56,6 +56,9 @@ public:
     static double FactorOf(double i_gain, int32_t i_mode);
 
 protected:
+    // The editor's needle and held tempo, while the editor is open.
+    void UpdateEditorDisplays(uint32_t i_tick, uint32_t i_elapsed) override;
+
     // Engine parameters; the host parts store them for their loops, the
     // DSP-card process writes them to the card.
     virtual void SetGain(double i_gain) = 0;

@@ -40,12 +40,14 @@ void CMaximizerEngine::Initialize(int32_t i_sampleRate)
     m_blocks = LookAheadBlocksForRate(i_sampleRate);
     m_n = c_lookAheadBlockSize * m_blocks;
     m_chunk = MaximizerChunkLength(i_sampleRate);
-    m_invN = float(1.0 / double(m_n));
     std::fill(std::begin(m_xL), std::end(m_xL), 0.0f);
     std::fill(std::begin(m_xR), std::end(m_xR), 0.0f);
     std::fill(std::begin(m_level), std::end(m_level), 0.0f);
     std::fill(std::begin(m_target), std::end(m_target), 1.0f);
     std::fill(std::begin(m_blockMax), std::end(m_blockMax), 0.0f);
+    std::fill(std::begin(m_suffixMax), std::end(m_suffixMax), 0.0f);
+    m_othersMax = 0.0f;
+    m_sum = double(m_n);
     m_i = 0;
     m_lowL = m_lowR = m_bandL = m_bandR = 0.0f;
     m_eLL = m_eLR = m_eBL = m_eBR = m_eHL = m_eHR = 0.0f;
@@ -137,6 +139,16 @@ void CMaximizerEngine::ProcessSamples(const float* const* i_in, float* const* o_
     float* outR = o_out[1];
     float pInL = 0.0f, pInR = 0.0f, pOutL = 0.0f, pOutR = 0.0f;
 
+    // The loop's state lives in locals: the output stores could otherwise
+    // alias the members, and every sample would reload them from memory.
+    float lowL = m_lowL, lowR = m_lowR, bandL = m_bandL, bandR = m_bandR;
+    float eLL = m_eLL, eLR = m_eLR, eBL = m_eBL, eBR = m_eBR, eHL = m_eHL, eHR = m_eHR;
+    float g = m_g;
+    int32_t i = m_i;
+    double sum = m_sum;
+    float othersMax = m_othersMax;
+    float blockMax = m_blockMax[i >> 4];
+
     int32_t w = m_w.load(c_relaxed);
     int32_t done = 0;
     while (done < i_frames) {
@@ -148,12 +160,12 @@ void CMaximizerEngine::ProcessSamples(const float* const* i_in, float* const* o_
             const float sampleL = inL[k];
             const float sampleR = inR[k];
 
-            const float h = 1.0f / m_g;
+            const float h = 1.0f / g;
             gmin = std::min(h * threshold, gmin);
             // Rounding in the mean may leave g a few units in the last place
             // below the delayed sample; the ceiling holds regardless.
-            const float oL = std::clamp(h * m_xL[m_i] * ceiling, -ceiling, ceiling);
-            const float oR = std::clamp(h * m_xR[m_i] * ceiling, -ceiling, ceiling);
+            const float oL = std::clamp(h * m_xL[i] * ceiling, -ceiling, ceiling);
+            const float oR = std::clamp(h * m_xR[i] * ceiling, -ceiling, ceiling);
             outL[k] = oL;
             outR[k] = oR;
             pOutL = std::max(pOutL, std::fabs(oL));
@@ -164,54 +176,74 @@ void CMaximizerEngine::ProcessSamples(const float* const* i_in, float* const* o_
             const float absL = std::fabs(vL);
             const float absR = std::fabs(vR);
 
-            m_lowL += f * m_bandL;
-            const float hpL = m_lowL * q + m_bandL - vL * 0.5f;
-            m_bandL += hpL * nf;
-            m_lowR += f * m_bandR;
-            const float hpR = m_lowR * q + m_bandR - vR * 0.5f;
-            m_bandR += hpR * nf;
+            lowL += f * bandL;
+            const float hpL = lowL * q + bandL - vL * 0.5f;
+            bandL += hpL * nf;
+            lowR += f * bandR;
+            const float hpR = lowR * q + bandR - vR * 0.5f;
+            bandR += hpR * nf;
 
-            Follow(std::fabs(m_lowL), m_eLL, aL, rL);
-            Follow(std::fabs(m_bandL), m_eBL, aB, rB);
-            Follow(std::fabs(hpL * kH), m_eHL, aH, rH);
-            Follow(std::fabs(m_lowR), m_eLR, aL, rL);
-            Follow(std::fabs(m_bandR), m_eBR, aB, rB);
-            Follow(std::fabs(hpR * kH), m_eHR, aH, rH);
+            Follow(std::fabs(lowL), eLL, aL, rL);
+            Follow(std::fabs(bandL), eBL, aB, rB);
+            Follow(std::fabs(hpL * kH), eHL, aH, rH);
+            Follow(std::fabs(lowR), eLR, aL, rL);
+            Follow(std::fabs(bandR), eBR, aB, rB);
+            Follow(std::fabs(hpR * kH), eHR, aH, rH);
 
-            const float envL = (m_eHL + m_eBL + m_eLL) * s;
-            const float envR = s * (m_eHR + m_eBR + m_eLR);
+            const float envL = (eHL + eBL + eLL) * s;
+            const float envR = s * (eHR + eBR + eLR);
             const float env = std::max(envL, envR);
             pInL = std::max(pInL, absL);
             pInR = std::max(pInR, absR);
             const float level = std::max(absR, std::max(absL, env));
 
-            m_level[m_i] = level;
-            m_xL[m_i] = vL;
-            m_xR[m_i] = vR;
+            m_level[i] = level;
+            m_xL[i] = vL;
+            m_xR[i] = vR;
 
-            const int32_t j = m_i >> 4;
-            if ((m_i & 15) == 0)
-                m_blockMax[j] = 0.0f;
-            m_blockMax[j] = std::max(level, m_blockMax[j]);
-
-            float windowMax = 0.0f;
-            const float* current = m_level + 16 * j;
-            for (int32_t e = 0; e < 16; ++e)
-                windowMax = std::max(windowMax, current[e]);
-            for (int32_t b = 1, other = j + 1; b < blocks; ++b, ++other) {
-                if (other == blocks)
-                    other = 0;
-                windowMax = std::max(m_blockMax[other], windowMax);
+            // The window maximum without a scan: the other sub-blocks' maxima
+            // cannot change while this sub-block fills, so their maximum is
+            // taken once at its start; within it the new entries' running
+            // maximum meets the maximum of the entries not yet overwritten,
+            // kept as suffix maxima when the sub-block last completed.
+            const int32_t j = i >> 4;
+            const int32_t slot = i & 15;
+            if (slot == 0) {
+                blockMax = 0.0f;
+                float others = 0.0f;
+                for (int32_t b = 0; b < blocks; ++b)
+                    if (b != j)
+                        others = std::max(m_blockMax[b], others);
+                othersMax = others;
             }
-            m_target[m_i] = windowMax > threshold ? windowMax : threshold;
+            blockMax = std::max(level, blockMax);
+            m_blockMax[j] = blockMax;
+            const float older = slot == 15 ? 0.0f : m_suffixMax[i + 1];
+            const float windowMax = std::max(std::max(blockMax, older), othersMax);
+            if (slot == 15) {
+                float tail = 0.0f;
+                for (int32_t e = i; e > i - 16; --e) {
+                    tail = std::max(m_level[e], tail);
+                    m_suffixMax[e] = tail;
+                }
+            }
 
-            float sum = 0.0f;
-            for (int32_t e = 0; e < n; ++e)
-                sum += m_invN * m_target[e];
-            m_g = sum;
+            // The mean as a running sum in double precision: the targets
+            // are floats of a limited range, so the sum is exact and cannot
+            // drift; it is summed afresh once per window all the same.
+            const float targetValue = windowMax > threshold ? windowMax : threshold;
+            sum += double(targetValue) - double(m_target[i]);
+            m_target[i] = targetValue;
+            if (i == n - 1) {
+                double fresh = 0.0;
+                for (int32_t e = 0; e < n; ++e)
+                    fresh += double(m_target[e]);
+                sum = fresh;
+            }
+            g = float(sum / double(n));
 
-            if (++m_i == n)
-                m_i = 0;
+            if (++i == n)
+                i = 0;
         }
         m_ring[w].store(gmin, c_relaxed);
         if (editor) {
@@ -220,6 +252,12 @@ void CMaximizerEngine::ProcessSamples(const float* const* i_in, float* const* o_
         }
         done += count;
     }
+    m_lowL = lowL, m_lowR = lowR, m_bandL = bandL, m_bandR = bandR;
+    m_eLL = eLL, m_eLR = eLR, m_eBL = eBL, m_eBR = eBR, m_eHL = eHL, m_eHR = eHR;
+    m_g = g;
+    m_i = i;
+    m_sum = sum;
+    m_othersMax = othersMax;
     StorePeak(m_pInL, pInL);
     StorePeak(m_pInR, pInR);
     StorePeak(m_pOutL, pOutL);

@@ -94,7 +94,6 @@ private:
     int32_t m_blocks = 4;
     int32_t m_n = 64;
     int32_t m_chunk = 1024;
-    float m_invN = 1.0f / 64.0f;
 
     // Parameters.
     std::atomic<float> m_threshold{1.0f};
@@ -115,6 +114,9 @@ private:
     float m_level[c_maxLookAhead];
     float m_target[c_maxLookAhead];
     float m_blockMax[c_maxLookAheadBlocks];
+    float m_suffixMax[c_maxLookAhead];  // per sub-block: max of entry e..end
+    float m_othersMax = 0.0f;           // max of the other sub-blocks
+    double m_sum = 64.0;                // sum of the N targets
     int32_t m_i = 0;
 
     // Filter and follower states.

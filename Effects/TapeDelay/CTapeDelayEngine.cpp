@@ -1,5 +1,6 @@
 #include "Effects/TapeDelay/CTapeDelayEngine.h"
 
+#include "Common/DSP/DspDot.h"
 #include "Common/DSP/DspFiniteInput.h"
 #include "Common/QPlugIn/CDenormalScope.h"
 #include "Common/QPlugIn/QPlugInMath.h"
@@ -11,6 +12,10 @@ namespace {
 
 constexpr auto c_relaxed = std::memory_order_relaxed;
 constexpr int32_t c_taps = c_tapeDelayTaps;
+// Kernels are stored padded with zeros to a multiple of eight taps, so each
+// read is whole vectors; the two extra samples it reads weigh nothing.
+constexpr int32_t c_padded = 32;
+static_assert(c_padded >= c_taps && c_padded % 8 == 0, "padded kernel length");
 constexpr double c_two32 = 1.0 / 4294967296.0;
 
 double Round24(double i_x)
@@ -49,16 +54,21 @@ bool CTapeDelayEngine::Initialize(int32_t i_sampleRate)
         return false;
     const double fs = double(i_sampleRate);
     m_lineLength = TapeDelayLineLength(i_sampleRate);
-    m_line.assign(size_t(m_lineLength), 0.0);
+    // The line's first c_padded samples are kept again behind its end, so a
+    // read never wraps.
+    m_line.assign(size_t(m_lineLength + c_padded), 0.0);
     m_write = 0;
     m_target.store(double(m_lineLength - 4000) * 512.0, c_relaxed);
     m_p = m_q = m_target.load(c_relaxed);
 
     m_ringLength = TapeDelayRecordRingLength(i_sampleRate);
-    m_ring.assign(size_t(2 * m_ringLength), 0.0);
+    m_ring.assign(size_t(2 * m_ringLength + c_padded - c_taps), 0.0);
     m_ringWrite = 0;
-    m_table.assign(size_t(c_tapeDelayTableSize), 0.0);
-    TapeDelayBuildInterpolationTable(m_table.data());
+    std::vector<double> table(size_t(c_tapeDelayTableSize), 0.0);
+    TapeDelayBuildInterpolationTable(table.data());
+    m_table.assign(size_t(c_tapeDelayPhases + 1) * c_padded, 0.0);
+    for (int32_t p = 0; p <= c_tapeDelayPhases; ++p)
+        std::copy_n(table.data() + p * c_taps, c_taps, m_table.data() + p * c_padded);
 
     m_x0 = 0x67452301u;
     m_x1 = 0xEFCDAB89u;
@@ -236,7 +246,7 @@ void CTapeDelayEngine::ApplyPendingDesigns()
     }
 }
 
-void CTapeDelayEngine::Process(const float* const* i_in, float* const* o_out, int32_t i_frames)
+ZOVUD_WIDE_CLONES void CTapeDelayEngine::Process(const float* const* i_in, float* const* o_out, int32_t i_frames)
 {
     if (i_frames <= 0)
         return;
@@ -274,6 +284,7 @@ void CTapeDelayEngine::Process(const float* const* i_in, float* const* o_out, in
     const double* H = m_table.data();
     double* line = m_line.data();
     double* ring = m_ring.data();
+    CUpDownSampler& resampler = *m_resampler;
     // The read position may not leave the line, whatever wow and flutter add.
     const double lowestRead = 0.0;
     const double highestRead = double(L - 1) * 512.0;
@@ -307,17 +318,9 @@ void CTapeDelayEngine::Process(const float* const* i_in, float* const* o_out, in
             start -= L;
         const int32_t phase = ip & 511;
         const double frac = r - double(ip);
-        const double* h0 = H + phase * c_taps;
-        const double* h1 = h0 + c_taps;
-        double y0 = 0.0, y1 = 0.0;
-        int32_t idx = start;
-        for (int32_t k = 0; k < c_taps; ++k) {
-            const double s = line[idx];
-            y0 += s * h0[k];
-            y1 += s * h1[k];
-            if (++idx == L)
-                idx = 0;
-        }
+        const double* h0 = H + phase * c_padded;
+        double y0, y1;
+        DspDot2(line + start, h0, h0 + c_padded, c_padded, y0, y1);
         const double y = y0 + (y1 - y0) * frac;
 
         // Input, output and meters; a sample that is not a number enters
@@ -350,13 +353,9 @@ void CTapeDelayEngine::Process(const float* const* i_in, float* const* o_out, in
         int32_t base = m_ringWrite + (M - c_taps);
         if (base >= M)
             base -= M;
-        const double* k0 = H + jph * c_taps;
-        const double* k1 = k0 + c_taps;
-        double z0 = 0.0, z1 = 0.0;
-        for (int32_t k = 0; k < c_taps; ++k) {
-            z0 += ring[base + k] * k0[k];
-            z1 += ring[base + k] * k1[k];
-        }
+        const double* k0 = H + jph * c_padded;
+        double z0, z1;
+        DspDot2(ring + base, k0, k0 + c_padded, c_padded, z0, z1);
         const double z = z0 + (z1 - z0) * (ph - double(jph));
         int32_t d = base + c_tapeDelayCombCentre - jP;
         while (d >= M)
@@ -377,24 +376,27 @@ void CTapeDelayEngine::Process(const float* const* i_in, float* const* o_out, in
 
         // Wow amplitude modulation, then the saturation over-sampled.
         const double m = TapeDelayClamp(2.0 * m_ws);
-        m_resampler->PushUpsampleInput((m * am + oneMinusAm) * g * 0.625);
+        resampler.PushUpsampleInput((m * am + oneMinusAm) * g * 0.625);
         for (int32_t ph2 = 0; ph2 < F; ++ph2) {
-            const double us = TapeDelayClamp(m_resampler->UpsampleOutput(ph2));
+            const double us = TapeDelayClamp(resampler.UpsampleOutput(ph2));
             m_Ls += f1 * m_Bs;
             const double hs = m_Ls * q + m_Bs - us;
             m_Bs += hs * f2;
             const double c1 = TapeDelayCubic(TapeDelayClamp(m_Ls * d1 + b1));
             const double c2 = TapeDelayCubic(TapeDelayClamp(m_Bs * d2 + b2));
             const double c3 = TapeDelayCubic(TapeDelayClamp(TapeDelayClamp(hs * d3) - o3));
-            m_resampler->PushDownsampleInput(TapeDelayClamp((c1 * C * g1 + c2 * g2 + c3 * g3) * 0.5));
+            resampler.PushDownsampleInput(TapeDelayClamp((c1 * C * g1 + c2 * g2 + c3 * g3) * 0.5));
         }
 
         // Record onto the tape.
-        const double zd = m_resampler->DownsampleOutput();
+        const double zd = resampler.DownsampleOutput();
         m_s2 = zd * oneMinusE + e * m_s2;
         const double rr = TapeDelayClamp((zd - m_s2) * grec);
         m_hissState += (double(int32_t(m_x1)) * c_two32 - m_hissState) * ch;
-        line[m_write] = double(DoubleToInt32(rr * qs, 0)) * qsInv + m_hissState * hiss;
+        const double recorded = double(DoubleToInt32(rr * qs, 0)) * qsInv + m_hissState * hiss;
+        line[m_write] = recorded;
+        if (m_write < c_padded)
+            line[m_write + L] = recorded;
         if (++m_write == L)
             m_write = 0;
     }

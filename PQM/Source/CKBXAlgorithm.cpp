@@ -4,29 +4,17 @@
 
 #include "PQM/Source/SKbxContext.h"
 
-CKBXAlgorithm::CKBXAlgorithm(std::shared_ptr<SKbxContext> i_context) : CKBXAlgorithmBase(std::move(i_context))
+CKBXAlgorithm::CKBXAlgorithm(std::shared_ptr<SKbxContext> i_context) : m_context(std::move(i_context))
 {
-    Context().algorithm = this;
+    m_context->algorithm = this;
 }
 
 CKBXAlgorithm::~CKBXAlgorithm()
 {
     if (g_kbxAlgorithm == this)
         g_kbxAlgorithm = nullptr;
-    if (Context().algorithm == this)
-        Context().algorithm = nullptr;
-}
-
-void CKBXAlgorithm::SetSelectionBounds(const ZebDataBounds& i_bounds)
-{
-    StoreSelectionBounds(i_bounds);
-}
-
-std::vector<SKbxEvent> CKBXAlgorithm::TakeNewTriggers()
-{
-    std::vector<SKbxEvent> taken;
-    taken.swap(m_newTriggers);
-    return taken;
+    if (m_context->algorithm == this)
+        m_context->algorithm = nullptr;
 }
 
 void CKBXAlgorithm::Process(float**, float** i_out, int32_t i_frames, int32_t i_channels)
@@ -37,3 +25,5 @@ void CKBXAlgorithm::Process(float**, float** i_out, int32_t i_frames, int32_t i_
                 std::fill_n(i_out[c], i_frames, 0.0f);
     m_renderedFrames += std::max(i_frames, 0);
 }
+
+void CKBXAlgorithm::NotifyRangeChanged(int64_t, int64_t) {}

@@ -37,6 +37,10 @@ CKBXAudioSuite::CKBXAudioSuite() : m_directMidi(this)
 {
     Context().connector = this;
     g_connector = this;
+    // The detector reads the host's handles through this instance's
+    // connector, never through the most recent one.
+    if (CKBXAlgorithm* algorithm = Algorithm())
+        algorithm->SetSelectionSource(this);
 }
 
 CKBXAudioSuite::~CKBXAudioSuite()
@@ -44,6 +48,8 @@ CKBXAudioSuite::~CKBXAudioSuite()
     // The window, the plug-in object and the algorithm outlive this part
     // (the adapter deletes them): from now on they reach no process, and no
     // process-wide pointer names this instance.
+    if (CKBXAlgorithm* algorithm = Algorithm())
+        algorithm->SetSelectionSource(nullptr);
     WithdrawKbxContext(Context());
     Context().connector = nullptr;
 }

@@ -15,3 +15,11 @@ CKBXUI::~CKBXUI()
     if (m_context->ui == this)
         m_context->ui = nullptr;
 }
+
+void CKBXUI::HandleMessage(const IEpMessage& i_message)
+{
+    CKelvoyPlugInUI::HandleMessage(i_message);
+    if (m_heard.size() >= c_keptMessages)
+        m_heard.pop_front();
+    m_heard.emplace_back(i_message);
+}

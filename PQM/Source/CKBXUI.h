@@ -2,9 +2,13 @@
 // The drum tool's window object, as far as its process asks of it: the
 // pointer kind it wants (1: the plain arrow, the window is not busy), the
 // sample set under the pointer for a file drop, and the drop highlighting.
+// Until its pages exist, it keeps the latest messages the plug-in object
+// sent it.
 #include <cstdint>
+#include <deque>
 #include <memory>
 
+#include "Common/QGfx/EpMessage.h"
 #include "Common/QPlugIn/CKelvoyPlugInUI.h"
 
 struct SKbxContext;
@@ -25,9 +29,15 @@ public:
     void SetLayersEnabled(bool i_enabled) { m_layersEnabled = i_enabled; }
     bool AreLayersEnabled() const { return m_layersEnabled; }
 
+    static constexpr size_t c_keptMessages = 64;
+    void HandleMessage(const IEpMessage& i_message) override;
+    // Oldest first, at most c_keptMessages.
+    std::deque<EpMessage<4096>>& GetHeardMessages() { return m_heard; }
+
 private:
     std::shared_ptr<SKbxContext> m_context;
     int32_t m_cursorKind = c_arrowCursor;
     int32_t m_activeLayer = -1;
     bool m_layersEnabled = false;
+    std::deque<EpMessage<4096>> m_heard;
 };

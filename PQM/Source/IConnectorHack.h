@@ -2,20 +2,21 @@
 // The drum tool process as its algorithm, plug-in object and window reach
 // it: the selection, analysis runs, MIDI export, auditions, the host's
 // window and session folder, the transport, and the settings and samples
-// chunks.
+// chunks. The detector asks it for the host's selection answers.
 #include <cstdint>
 #include <string>
 
 #include "HostABI/EditorWindowServices.h"
+#include "PQM/Source/IKbxSelectionSource.h"
 #include "PQM/Source/SKbxChunkPair.h"
 #include "PQM/Source/ZebDataBounds.h"
 
 class IZebDataSource;
 class QPluginControl;
 
-class IConnectorHack {
+class IConnectorHack : public IKbxSelectionSource {
 public:
-    virtual ~IConnectorHack() = default;
+    ~IConnectorHack() override = default;
 
     // The selection as last read: [start, end) on the session's time axis.
     virtual ZebDataBounds GetBounds() = 0;
@@ -38,8 +39,8 @@ public:
     virtual void ClearSettingsRestored() = 0;
     virtual void StopPreview(bool i_clearAudition) = 0;
     virtual bool IsPreviewing() = 0;
-    // The host's selection answers (each requested one; 0 when not asked).
-    virtual void GetSelection(const char* i_label, int64_t* o_a, int64_t* o_b, int64_t* o_c) = 0;
+    // GetSelection (the host's selection answers, each requested one; 0
+    // when not asked) comes with the detector's side.
     virtual bool SetChunkPair(const SKbxChunkPair& i_pair) = 0;
     virtual bool ApplyChunkPair(const SKbxChunkPair& i_pair) = 0;
     virtual int32_t GetSettingsChunkSize(uint32_t i_type, int64_t* o_size) = 0;

@@ -24,6 +24,7 @@
 #include "HostSim/HostError.h"
 #include "HostSim/InstanceControls.h"
 #include "HostSim/StateChunks.h"
+#include "tests/EndToEnd/SetByText.h"
 
 using zovud::FourCC;
 
@@ -60,12 +61,7 @@ struct Compressor : ::testing::Test {
 
     static void Set(hostsim::Instance& io_instance, const std::string& i_name, const std::string& i_value)
     {
-        hostsim::InstanceControls controls(io_instance);
-        const int32_t number = controls.FindByName(i_name);
-        ASSERT_NE(number, 0) << i_name;
-        int32_t value = 0;
-        ASSERT_EQ(controls.ValueFromText(number, i_value, &value), 0) << i_name << "=" << i_value;
-        ASSERT_EQ(controls.SetValue(number, value), 0);
+        e2e::SetByText(io_instance, i_name, i_value);
     }
 
     // Renders and records the reduction meter (0..1, 1 = no reduction)

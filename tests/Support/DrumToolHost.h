@@ -56,6 +56,12 @@ protected:
     virtual void Configure() {}
 
     DrumTool Make();
+    // Runs idle ticks until the tool's run is over (at most i_limit).
+    void RunToEnd(DrumTool& io_tool, int32_t i_limit = 20)
+    {
+        for (int32_t i = 0; i < i_limit && offline.PendingTokens(io_tool.Handle()) > 0; ++i)
+            io_tool.session->Idle();
+    }
 
     hostsim::Host host{"/no/bundle/needed"};
     hostsim::TokenServer tokenServer;

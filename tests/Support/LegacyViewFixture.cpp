@@ -20,6 +20,12 @@ struct SMouseScript {
     int16_t h = 0, v = 0;
 };
 SMouseScript s_mouse;
+uint32_t s_ticks = 0;
+
+uint32_t TickCount(void*)
+{
+    return s_ticks;
+}
 
 int32_t StillDown(void*)
 {
@@ -132,6 +138,22 @@ ZvEventRecord LegacyViewTest::Press(int16_t i_h, int16_t i_v, std::vector<std::p
     event.v = i_v;
     event.modifiers = i_modifiers;
     return event;
+}
+
+void LegacyViewTest::UseManualTicks(uint32_t i_start)
+{
+    s_ticks = i_start;
+    m_host.Replace(ZV_SERVICE_EDITOR_TICK_COUNT, reinterpret_cast<void*>(&TickCount));
+}
+
+void LegacyViewTest::AdvanceTicks(uint32_t i_ticks)
+{
+    s_ticks += i_ticks;
+}
+
+uint32_t LegacyViewTest::Ticks()
+{
+    return s_ticks;
 }
 
 void LegacyViewTest::MoveMouse(int16_t i_h, int16_t i_v)

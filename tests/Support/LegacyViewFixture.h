@@ -55,6 +55,12 @@ protected:
                         uint16_t i_modifiers = 0);
     void MoveMouse(int16_t i_h, int16_t i_v);
 
+    // From then on the host's tick count is the test's: it stands still
+    // until moved.
+    void UseManualTicks(uint32_t i_start);
+    static void AdvanceTicks(uint32_t i_ticks);
+    static uint32_t Ticks();
+
     testsupport::TempBundle m_bundle;
     zovud::test::DesktopHost m_host;
     CTestEffect m_effect;

@@ -6,6 +6,8 @@
 #include <complex>
 #include <memory>
 #include <numbers>
+#include <random>
+#include <string>
 #include <vector>
 
 #include "Common/DSP/DspReference.h"
@@ -96,5 +98,110 @@ TEST(DistortionResampler, ClearForgetsThePast)
     for (int32_t n = 0; n < 300; ++n)
         EXPECT_EQ(chain->LowRateSample(0.0, identity), 0.0);
 }
+
+}  // namespace
+
+namespace {
+
+// The chain written out plainly: rings indexed modulo their length, every
+// kernel summed term by term in order, and the stage run in time order.
+class CPlainChain {
+public:
+    explicit CPlainChain(const SDistortionKernels& i_k) : m_k(i_k) {}
+
+    template <class TStage>
+    double LowRate(double i_x, TStage& i_stage)
+    {
+        m_in.push_back(i_x);
+        for (int32_t p = 0; p < 2; ++p) {
+            m_short.push_back(Convolve(m_in, m_k.m_up2x71 + p * c_distortionUpTaps, c_distortionUpTaps));
+            Quad(i_stage);
+            m_decim.push_back(Convolve(m_over, m_k.m_decim64, c_distortionOverTaps));
+        }
+        return Convolve(m_decim, m_k.m_decim142, c_distortionDecimTaps);
+    }
+
+    template <class TStage>
+    double HighRate(double i_x, TStage& i_stage)
+    {
+        m_short.push_back(i_x);
+        Quad(i_stage);
+        return Convolve(m_over, m_k.m_decim64, c_distortionOverTaps);
+    }
+
+private:
+    // Kernel tap 0 weighs the oldest of the newest count samples.
+    static double Convolve(const std::vector<double>& i_history, const double* i_kernel, int32_t i_count)
+    {
+        double sum = 0.0;
+        const size_t size = i_history.size();
+        for (int32_t j = 0; j < i_count; ++j) {
+            const size_t back = size_t(i_count - 1 - j);
+            sum += (back < size ? i_history[size - 1 - back] : 0.0) * i_kernel[j];
+        }
+        return sum;
+    }
+
+    template <class TStage>
+    void Quad(TStage& i_stage)
+    {
+        for (int32_t q = 0; q < 4; ++q)
+            m_over.push_back(i_stage(Convolve(m_short, m_k.m_up4x8 + q * c_distortionShortTaps, c_distortionShortTaps)));
+    }
+
+    SDistortionKernels m_k;
+    std::vector<double> m_in, m_short, m_over, m_decim;
+};
+
+// A stage with memory and a hard nonlinearity, so that the order of its
+// calls and every value reaching it matter.
+struct SStage {
+    double state = 0.0;
+    double operator()(double i_u)
+    {
+        state = 0.9 * state + 0.1 * i_u;
+        const double v = 3.0 * i_u - state;
+        return v > 0.8 ? 0.8 : (v < -0.8 ? -0.8 : v);
+    }
+};
+
+struct SSignalCase {
+    const char* name;
+    bool lowRate;
+    double (*sample)(size_t, std::mt19937&);
+};
+
+double Noise(size_t, std::mt19937& io_rng) { return std::uniform_real_distribution<double>(-1.0, 1.0)(io_rng); }
+double Impulses(size_t i_n, std::mt19937&) { return i_n % 211 == 3 ? 1.0 : (i_n % 307 == 0 ? -1.0 : 0.0); }
+double FullScale(size_t i_n, std::mt19937&) { return (i_n / 37) % 2 ? 1.0 : -1.0; }
+
+class DistortionResamplerReference : public ::testing::TestWithParam<SSignalCase> {};
+
+TEST_P(DistortionResamplerReference, MatchesThePlainConvolutions)
+{
+    const SSignalCase c = GetParam();
+    auto chain = std::make_unique<CDistortionResampler>();
+    chain->Initialize();
+    CPlainChain plain(chain->GetKernels());
+    SStage stage, plainStage;
+    std::mt19937 rng(5);
+    double worst = 0.0;
+    for (size_t n = 0; n < 3000; ++n) {
+        const double x = c.sample(n, rng);
+        const double y = c.lowRate ? chain->LowRateSample(x, stage) : chain->HighRateSample(x, stage);
+        const double r = c.lowRate ? plain.LowRate(x, plainStage) : plain.HighRate(x, plainStage);
+        worst = std::max(worst, std::fabs(y - r));
+    }
+    // Outputs are of order 1: equal within rounding.
+    EXPECT_LE(worst, 1e-12);
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, DistortionResamplerReference,
+                         ::testing::Values(SSignalCase{"Noise8x", true, Noise}, SSignalCase{"Impulses8x", true, Impulses},
+                                           SSignalCase{"FullScale8x", true, FullScale},
+                                           SSignalCase{"Noise4x", false, Noise},
+                                           SSignalCase{"Impulses4x", false, Impulses},
+                                           SSignalCase{"FullScale4x", false, FullScale}),
+                         [](const ::testing::TestParamInfo<SSignalCase>& i_info) { return std::string(i_info.param.name); });
 
 }  // namespace

@@ -311,3 +311,66 @@ TEST(TapeDelayEngine, DelayGlidesAndResetJumps)
     engine.Reset();
     EXPECT_DOUBLE_EQ(engine.GetReadPosition(), 64.0 * 512.0);
 }
+
+namespace {
+
+// The tape line is read through a window of taps that crosses the line's
+// end once per pass of the write position: responses to impulses recorded
+// anywhere along the line, the crossing included, must all be the same.
+class CTapeDelayAcrossTheLineEnd : public ::testing::TestWithParam<int32_t> {};
+
+TEST_P(CTapeDelayAcrossTheLineEnd, EveryImpulseComesBackAlike)
+{
+    const int32_t rate = GetParam();
+    CTapeDelayEngine engine;
+    ASSERT_TRUE(engine.Initialize(rate));
+    engine.SetHeadComb(0.3, 0, 0);
+    engine.SetToneLowPass(0.5);
+    engine.SetDCBlocker(TapeDelayDCBlockerPole(rate, false));
+    engine.SetCompressor(1.0, 1.0);
+    engine.SetCompressorDrive(1.0);
+    engine.SetWowAmDepth(0.0);
+    engine.SetWowFlutter(0.0, 0.0, 210.0);
+    engine.SetHiss(0.0, 0.0);
+    engine.SetTapeBits(30);
+    const double k = 2.0 * std::sin(c_pi * 9000.0 / (double(engine.GetOversampling()) * rate));
+    engine.SetSaturationFilter(k, 1.0, -k);
+    engine.SetLowClip(0.01, 0.0, 1.0);
+    engine.SetBandClip(0.01, 0.0, 0.5);
+    engine.SetHighClip(0.01, 0.0, 0.5);
+    engine.SetRecordGain(100.0);
+    engine.SetInputGain(1.0);
+    engine.SetOutputGain(1.0);
+    engine.SetBlend(1.0, 0.0);
+    engine.SetFeedback(1.0, 0.0);
+    engine.SetDelayGlide(0.001);
+    // A delay of a fractional length, so both interpolator phases weigh.
+    const double delay = 0.25 * rate + 0.37;
+    engine.SetDelaySamples(delay);
+    engine.Reset();
+
+    const size_t line = size_t(engine.GetLineLength());
+    const size_t period = 997;  // prime, so impulses land at every offset
+    std::vector<float> in(3 * line, 0.0f);
+    for (size_t n = 0; n < in.size(); n += period)
+        in[n] = 0.5f;
+    const std::vector<float> out = RunEngine(engine, in, 333);
+    // The loop is time-invariant and the input periodic, so once the
+    // compressor's envelope and the filters have settled (after one pass of
+    // the line) every period of the output is the same; the read window
+    // crosses the line's end during the second pass.
+    const size_t first = (line / period + 1) * period;
+    double peak = 0.0;
+    for (size_t j = 0; j < period; ++j)
+        peak = std::max(peak, std::fabs(double(out[first + j])));
+    ASSERT_GT(peak, 1e-4);
+    double worst = 0.0;
+    for (size_t start = first + period; start + period < out.size(); start += period)
+        for (size_t j = 0; j < period; ++j)
+            worst = std::max(worst, std::fabs(double(out[start + j]) - double(out[first + j])));
+    EXPECT_LE(worst, 1e-6 * peak + 1e-9);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rates, CTapeDelayAcrossTheLineEnd, ::testing::Values(44100, 96000, 192000));
+
+}  // namespace

@@ -3,6 +3,7 @@
 // answers, MIDI export, drops and the name suffix, and two live instances.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -21,12 +22,6 @@ namespace {
 
 class DrumProcess : public kbxtest::DrumToolHost {
 protected:
-    // Runs idle ticks until the tool's run is over (at most i_limit).
-    void RunToEnd(DrumTool& io_tool, int32_t i_limit = 20)
-    {
-        for (int32_t i = 0; i < i_limit && offline.PendingTokens(io_tool.Handle()) > 0; ++i)
-            io_tool.session->Idle();
-    }
     static int32_t CountPasses(const DrumTool& i_tool, hostsim::OfflineSession::PassKind i_kind)
     {
         int32_t count = 0;
@@ -47,6 +42,29 @@ protected:
 };
 
 using Kind = hostsim::OfflineSession::PassKind;
+
+// The mono mix of a flat track's two channels (i_level and -i_level / 2).
+float MonoOf(float i_level)
+{
+    return (i_level + -i_level / 2) * 0.5f;
+}
+
+// The detector's stored audio holds i_frames frames of the mono mix (at most
+// it, and of its sign, after a gate) and nothing beyond them.
+void ExpectStored(const DrumTool& i_tool, int64_t i_frames, float i_mono, bool i_gated)
+{
+    const CKBXAlgorithm& algorithm = i_tool.Algorithm();
+    for (int64_t i = 0; i < i_frames; ++i) {
+        const float x = algorithm.GetStoredSample(i);
+        if (i_gated) {
+            ASSERT_LE(std::fabs(x), std::fabs(i_mono)) << i;
+            ASSERT_GE(x * i_mono, 0.0f) << i;
+        } else {
+            ASSERT_EQ(x, i_mono) << i;
+        }
+    }
+    EXPECT_EQ(algorithm.GetStoredSample(i_frames), 0.0f);
+}
 
 TEST_F(DrumProcess, AnalysisTakesPassesOneAndThreeWithoutGateAndAllFourWithOne)
 {
@@ -69,14 +87,13 @@ TEST_F(DrumProcess, AnalysisTakesPassesOneAndThreeWithoutGateAndAllFourWithOne)
         EXPECT_EQ(offline.StatusTextsOf(tool.Handle(), 6), row.texts);
         EXPECT_EQ(CountPasses(tool, Kind::e_analysis), int32_t(row.texts.size()));
         EXPECT_EQ(tool.process->GetState(), CKBXAudioSuite::e_selection);
-        EXPECT_EQ(tool.Algorithm().GetAnalysisPass(), CKBXAlgorithmBase::c_closingPass);
+        EXPECT_EQ(tool.Algorithm().GetAnalysisPass(), CKBXCoreAlgorithm::c_closingPass);
         EXPECT_EQ(tool.PlugIn().GetAnalysesFinished(), 1);
         EXPECT_EQ(tool.PlugIn().GetLearnsFinished(), 0);
-        // Each pass read the whole selection.
-        EXPECT_EQ(tool.Algorithm().GetFramesRead(1), 2000);
-        EXPECT_EQ(tool.Algorithm().GetFramesRead(3), 2000);
-        EXPECT_EQ(tool.Algorithm().GetFramesRead(4), row.gate > 0 ? 2000 : 0);
-        EXPECT_NEAR(tool.Algorithm().GetSumRead(1), 2000 * (0.25 - 0.125) / 2, 1e-6);
+        // The capture took the whole selection, mixed to mono; a gate only
+        // ever lowers it.
+        EXPECT_EQ(tool.Algorithm().GetAnalysisWindow(), (ZebDataBounds{1000, 3000}));
+        ExpectStored(tool, 2000, MonoOf(0.25f), row.gate > 0);
         for (const auto& pass : tool.session->Passes())
             for (const auto& channel : pass.output)
                 EXPECT_EQ(channel, std::vector<float>(2000, 0.0f)) << "an analysis pass is silent";
@@ -140,8 +157,9 @@ TEST_F(DrumProcess, SelectionFromTheHostWithAndWithoutItsTimelineAnswer)
         EXPECT_EQ(tool.process->GetBounds(), expected);
         EXPECT_EQ(tool.PlugIn().GetSentBounds(), expected);
         // The window the passes read is the selection with its handles.
-        EXPECT_EQ(tool.Algorithm().GetFramesRead(1), 4000);
-        EXPECT_EQ(tool.Algorithm().GetWindow(), (ZebDataBounds{expected.m_start - 300, expected.m_end + 700}));
+        EXPECT_EQ(tool.Algorithm().GetAnalysisWindow(),
+                  (ZebDataBounds{expected.m_start - 300, expected.m_end + 700}));
+        ExpectStored(tool, 4000, MonoOf(0.1f), false);
     }
 }
 
@@ -254,10 +272,25 @@ TEST_F(DrumProcess, TwoInstancesKeepTheirOwnModelAndOutliveEachOther)
     RunToEnd(second);
     EXPECT_EQ(offline.StatusTextsOf(first.Handle(), 6).size(), 4u);
     EXPECT_EQ(offline.StatusTextsOf(second.Handle(), 6).size(), 2u);
-    EXPECT_EQ(first.Algorithm().GetFramesRead(1), 4000);
-    EXPECT_EQ(second.Algorithm().GetFramesRead(1), 6000);
-    EXPECT_EQ(first.PlugIn().GetEventManager().GetCount(CKbxEventManager::e_mainList), 0);
-    EXPECT_EQ(second.PlugIn().GetEventManager().GetCount(CKbxEventManager::e_mainList), 0);
+    EXPECT_EQ(first.Algorithm().GetAnalysisWindow(), (ZebDataBounds{0, 4000}));
+    EXPECT_EQ(second.Algorithm().GetAnalysisWindow(), (ZebDataBounds{1000, 7000}));
+    ExpectStored(first, 4000, MonoOf(0.5f), true);
+    ExpectStored(second, 6000, MonoOf(-0.25f), false);
+    // Each run replaced its own selection's triggers: the hand-made ones
+    // are gone, and whatever the detector found lies in its own selection.
+    const struct {
+        DrumTool* tool;
+        int64_t handMade;
+        ZebDataBounds selection;
+    } lists[] = {{&first, 100, {0, 4000}}, {&second, 1100, {1000, 7000}}};
+    for (const auto& list : lists) {
+        CKbxEventManager& triggers = list.tool->PlugIn().GetEventManager();
+        EXPECT_TRUE(triggers.GetEventsInRange(ZebDataBounds{list.handMade, list.handMade + 1}).empty());
+        for (int32_t k = 0; k < triggers.GetCount(CKbxEventManager::e_mainList); ++k) {
+            EXPECT_GE(triggers.GetEvent(k).position, list.selection.m_start);
+            EXPECT_LT(triggers.GetEvent(k).position, list.selection.m_end);
+        }
+    }
     EXPECT_EQ(first.PlugIn().GetAnalysesFinished(), 1);
     EXPECT_EQ(second.PlugIn().GetAnalysesFinished(), 1);
 

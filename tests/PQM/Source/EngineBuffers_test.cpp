@@ -4,7 +4,7 @@
 #include "HostSim/CriticalSections.h"
 #include "HostSim/ServiceTable.h"
 #include "PQM/Source/CCriticalSection.h"
-#include "PQM/Source/CGrowBuffer.h"
+#include "Common/QGfx/CGrowBuffer.h"
 #include "PQM/Source/CSpottyBuffer.h"
 #include "Platform/HostServices.h"
 
@@ -16,7 +16,7 @@ std::vector<std::pair<uint64_t, uint64_t>> Spans(const Buffer& i_buffer)
 {
     std::vector<std::pair<uint64_t, uint64_t>> spans;
     for (const auto& segment : i_buffer.GetSegments())
-        spans.emplace_back(segment.start, segment.end);
+        spans.emplace_back(segment.m_start, segment.m_end);
     return spans;
 }
 
@@ -32,16 +32,16 @@ TEST(CSpottyBuffer, FindsEachPositionInTheSegmentThatHoldsIt)
     } cases[] = {{100, 100, true}, {99, 0, true}, {0, 0, true}, {199, 100, true}, {200, 200, false}, {5000, 5000, false}};
     for (const auto& row : cases) {
         const Buffer::SSegment segment = buffer.FindSegment(row.position);
-        EXPECT_EQ(segment.data != nullptr, row.found) << row.position;
-        EXPECT_EQ(segment.start, row.start) << row.position;
+        EXPECT_EQ(segment.m_data != nullptr, row.found) << row.position;
+        EXPECT_EQ(segment.m_start, row.start) << row.position;
         if (!row.found) {
-            EXPECT_EQ(segment.end, 0u);
+            EXPECT_EQ(segment.m_end, 0u);
         }
     }
     // Values written through one lookup are read back through another.
-    buffer.FindSegment(150).data[50] = 0.5f;
+    buffer.FindSegment(150).m_data[50] = 0.5f;
     buffer.FindSegment(20);
-    EXPECT_EQ(buffer.FindSegment(150).data[50], 0.5f);
+    EXPECT_EQ(buffer.FindSegment(150).m_data[50], 0.5f);
 }
 
 TEST(CSpottyBuffer, AddsOnlyTheUncoveredParts)
@@ -74,9 +74,9 @@ TEST(CSpottyBuffer, ClearLeavesNoSegment)
 {
     Buffer buffer;
     buffer.AddSegment(0, 100);
-    ASSERT_NE(buffer.FindSegment(10).data, nullptr);
+    ASSERT_NE(buffer.FindSegment(10).m_data, nullptr);
     buffer.Clear();
-    EXPECT_EQ(buffer.FindSegment(10).data, nullptr) << "nor a cached one";
+    EXPECT_EQ(buffer.FindSegment(10).m_data, nullptr) << "nor a cached one";
     EXPECT_TRUE(buffer.GetSegments().empty());
 }
 
@@ -87,10 +87,10 @@ TEST(CGrowBuffer, GrowsKeepingItsValuesAndNeverShrinks)
     buffer[0] = 1.0;
     buffer[2] = 3.0;
     buffer.Grow(6);
-    EXPECT_EQ(buffer.Size(), 6);
+    EXPECT_EQ(buffer.Size(), 6u);
     EXPECT_EQ(std::vector<double>(buffer.Data(), buffer.Data() + 6), (std::vector<double>{1, 0, 3, 0, 0, 0}));
     buffer.Grow(2);
-    EXPECT_EQ(buffer.Size(), 6);
+    EXPECT_EQ(buffer.Size(), 6u);
 }
 
 TEST(CCriticalSection, NestsAndIsFreeOnlyAfterTheLastLeave)

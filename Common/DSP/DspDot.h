@@ -1,0 +1,73 @@
+#pragma once
+// Dot products for the FIR kernels of the render loops.
+//
+// The terms are summed in a fixed order: eight lanes (lane j takes the
+// terms j, j + 8, ...), written as four-wide vectors so that the compiler
+// emits vector instructions of whatever width the target offers, then the
+// lanes pairwise and finally the terms past the last multiple of eight. The
+// order does not depend on the instruction set, so a function compiled for
+// several targets answers the same everywhere. Against a plain running sum
+// the result differs only by rounding.
+#include <cstdint>
+#include <cstring>
+
+#if defined(__GNUC__) && defined(__x86_64__) && !defined(__clang__)
+// Render loops that are worth a wider vector unit are built for AVX2 as well
+// as for the generic target; the loader picks one when the bundle loads.
+#define ZOVUD_WIDE_CLONES __attribute__((target_clones("avx2", "default")))
+#else
+#define ZOVUD_WIDE_CLONES
+#endif
+
+inline double DspDot(const double* i_a, const double* i_b, int32_t i_count)
+{
+    typedef double TVec __attribute__((vector_size(32)));
+    TVec s0 = {}, s1 = {};
+    int32_t k = 0;
+    for (; k + 8 <= i_count; k += 8) {
+        TVec a0, b0, a1, b1;
+        std::memcpy(&a0, i_a + k, sizeof a0);
+        std::memcpy(&b0, i_b + k, sizeof b0);
+        std::memcpy(&a1, i_a + k + 4, sizeof a1);
+        std::memcpy(&b1, i_b + k + 4, sizeof b1);
+        s0 += a0 * b0;
+        s1 += a1 * b1;
+    }
+    double tail = 0.0;
+    for (; k < i_count; ++k)
+        tail += i_a[k] * i_b[k];
+    const TVec s = s0 + s1;
+    return ((s[0] + s[2]) + (s[1] + s[3])) + tail;
+}
+
+// Two kernels over the same samples (the neighbouring phases of an
+// interpolator): one pass over the samples.
+inline void DspDot2(const double* i_x, const double* i_k0, const double* i_k1, int32_t i_count, double& o_y0,
+                    double& o_y1)
+{
+    typedef double TVec __attribute__((vector_size(32)));
+    TVec p0 = {}, p1 = {}, q0 = {}, q1 = {};
+    int32_t k = 0;
+    for (; k + 8 <= i_count; k += 8) {
+        TVec x0, x1, a0, a1, b0, b1;
+        std::memcpy(&x0, i_x + k, sizeof x0);
+        std::memcpy(&x1, i_x + k + 4, sizeof x1);
+        std::memcpy(&a0, i_k0 + k, sizeof a0);
+        std::memcpy(&a1, i_k0 + k + 4, sizeof a1);
+        std::memcpy(&b0, i_k1 + k, sizeof b0);
+        std::memcpy(&b1, i_k1 + k + 4, sizeof b1);
+        p0 += x0 * a0;
+        p1 += x1 * a1;
+        q0 += x0 * b0;
+        q1 += x1 * b1;
+    }
+    double tailP = 0.0, tailQ = 0.0;
+    for (; k < i_count; ++k) {
+        tailP += i_x[k] * i_k0[k];
+        tailQ += i_x[k] * i_k1[k];
+    }
+    const TVec p = p0 + p1;
+    const TVec q = q0 + q1;
+    o_y0 = ((p[0] + p[2]) + (p[1] + p[3])) + tailP;
+    o_y1 = ((q[0] + q[2]) + (q[1] + q[3])) + tailQ;
+}
