@@ -92,6 +92,7 @@ void CTapeDelay::ApplyControlValue(int32_t i_number)
     case e_time:
         if (m_noteValue == e_noteFree && !m_tempoLock)
             SetDelayTime(GetContinuousControlValue(e_time));
+        UpdateUnitIndicator();
         break;
     case e_bpm:
         if (m_noteValue == e_noteFree || (m_tempoLock && !IsDSPCardProcess()))
@@ -184,6 +185,10 @@ void CTapeDelay::ApplyNoteValue()
         NoteValueShown(m_noteValue);
     }
     m_tempoChanged = true;
+    // However the note value came (host, automation, restore), the editor
+    // shows its strip and display.
+    ShowTempoViews();
+    UpdateUnitIndicator();
 }
 
 void CTapeDelay::ApplyTempoLock()

@@ -135,6 +135,7 @@ CPlugInView* CTapeDelay::CreateView()
     HoldEditorView(m_unitIndicator, dynamic_cast<CZLibView*>(Make(root.get(), c_unit)));
     for (int32_t m = 0; m < 2; ++m)
         HoldEditorView(m_meterViews[m], dynamic_cast<CZLibView*>(Make(root.get(), c_meters[m])));
+    ShowTempoViews();
     return root.release();
 }
 
