@@ -20,8 +20,9 @@ struct ZvMidiEvent {
     int32_t reserved;
 };
 
-// A client's event callback: flag 0 for an event, the event, the client
-// object handed over with the callback.
+// A client's event callback: flag 0 for an event, the event (its offset word
+// then holds the event's sample time on the session, modulo 2^19), the
+// client object handed over with the callback.
 typedef void (*ZvMidiEventCallback)(int32_t i_flag, const ZvMidiEvent* i_event, void* i_client);
 
 struct ZvDirectMidiInterface {

@@ -52,10 +52,14 @@ void SessionMidi::BeginBlock(int32_t i_frames)
             ++m_nextClock;
         }
     }
-    m_position = end;
+    // Called back, an event has no block: its offset word carries its
+    // sample time on the session (modulo 2^19).
     for (const auto& [handle, callback] : m_callbacks)
-        for (const ZvMidiEvent& event : m_events)
+        for (ZvMidiEvent event : m_events) {
+            event.offset = int32_t((m_position + event.offset) & ((1 << 19) - 1));
             callback.function(0, &event, callback.client);
+        }
+    m_position = end;
 }
 
 SessionMidi* SessionMidi::Bound(void* i_host)

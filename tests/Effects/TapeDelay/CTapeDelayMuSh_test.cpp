@@ -102,4 +102,15 @@ TEST(TapeDelayCard, MetersReadThePeakWordsAndFullScaleClips)
     EXPECT_TRUE(card.process->GetClipFlag());
 }
 
+TEST(TapeDelayCard, TheMidiClockArrivesThroughTheCallbackAndSetsTheTempoControl)
+{
+    Card card(48000);
+    card.Set(CTapeDelay::e_tempoLock, 1);
+    card.midi.clockTempo = 150.0;
+    for (int32_t block = 0; block < 100; ++block)
+        card.midi.BeginBlock(512);  // no render on this kind: the host calls back
+    EXPECT_NEAR(card.process->GetClockTempo(), 150.0, 1e-9);
+    EXPECT_NEAR(card.Value(CTapeDelay::e_bpm), 150.0, 0.05);
+}
+
 } // namespace
