@@ -47,7 +47,8 @@ int32_t CTapeDelayGroup::CreateEffectTypes()
 void CTapeDelayGroup::DefineTDMGenera(CEffectType* i_type, int32_t)
 {
     auto* type = dynamic_cast<CEffectTypeMuSh*>(i_type);
-    if (!type)
+    // Without a sample rate yet there is no genus to declare.
+    if (!type || GroupValue() <= 0)
         return;
     // Built before the type's list is touched: a rate without a class
     // raises the library's error and leaves the previous genera.

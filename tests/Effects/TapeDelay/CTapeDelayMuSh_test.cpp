@@ -35,6 +35,28 @@ struct Placed : tapedelaytest::TapeDelayHost<CardProcess> {
     }
 };
 
+TEST(TapeDelayCard, TheGenusGrowsTheTapeLineWithTheRate)
+{
+    struct Case {
+        int32_t rate, instanceCycles, words, ring, kernels;
+    };
+    for (const Case& c : {Case{44100, 1393, 191, 32, 144}, Case{96000, 1213, 179, 64, 96}, Case{192000, 1213, 167, 64, 48}}) {
+        const CGenusAdapter genus = CTapeDelayMuSh::MakeGenus(c.rate);
+        EXPECT_EQ(genus.ID(), 501);
+        EXPECT_EQ(genus.Name(), "Mono");
+        ASSERT_EQ(genus.Species().size(), 3u);
+        EXPECT_EQ(genus.Species()[0].InstanceCycles(), c.instanceCycles);
+        EXPECT_EQ(genus.Species()[2].InstanceCycles(), c.instanceCycles - 53);
+        EXPECT_EQ(genus.Species()[0].SharedCycles(), 15);
+        EXPECT_EQ(genus.FindMemBlock(0)->WordsPerInstance(), c.words);
+        EXPECT_EQ(genus.FindMemBlock(4)->WordsPerInstance(), 2 * c.rate + 63);
+        EXPECT_EQ(genus.FindMemBlock(2)->WordsPerInstance(), c.ring);
+        EXPECT_EQ(genus.FindMemBlock(3)->SharedWords(), 15390);
+        EXPECT_EQ(genus.FindMemBlock(5)->SharedWords(), c.kernels);
+    }
+    EXPECT_ANY_THROW(CTapeDelayMuSh::MakeGenus(204001));
+}
+
 TEST(TapeDelayCard, TheRateClassMovesTheUpperWords)
 {
     Placed card(96000);
