@@ -126,6 +126,9 @@ public:
     // The clip indicator the host shows beside the meters: set by a meter
     // read that reports a clip, cleared by the host's clip clear.
     bool GetClipFlag() const { return m_clipFlag; }
+    // An older chunk version the process upgrades itself when it restores
+    // it (the library checks the rest of the header as for its own).
+    virtual bool AcceptsChunkVersion(uint32_t /*i_id*/, uint32_t /*i_version*/) const { return false; }
     void SetClipFlag(bool i_clipped) { m_clipFlag = i_clipped; }
     // The host's clip clear; the library's own clears the flag.
     virtual int32_t ClearClip();

@@ -186,6 +186,34 @@ CPlugInView* CPlugInView::FindViewByControlID(uint32_t i_controlID)
     return nullptr;
 }
 
+void CPlugInView::Hide()
+{
+    if (m_hidden)
+        return;
+    InvalidateAll();
+    ForEachView([](CPlugInView& io_view) {
+        zovud::QDRect rect = io_view.GetViewRect();
+        rect.left = int16_t(rect.left + c_parkOffset);
+        rect.right = int16_t(rect.right + c_parkOffset);
+        io_view.SetViewRect(rect);
+    });
+    m_hidden = true;
+}
+
+void CPlugInView::Show()
+{
+    if (!m_hidden)
+        return;
+    ForEachView([](CPlugInView& io_view) {
+        zovud::QDRect rect = io_view.GetViewRect();
+        rect.left = int16_t(rect.left - c_parkOffset);
+        rect.right = int16_t(rect.right - c_parkOffset);
+        io_view.SetViewRect(rect);
+    });
+    m_hidden = false;
+    InvalidateAll();
+}
+
 void CPlugInView::ForEachView(const std::function<void(CPlugInView&)>& i_function)
 {
     i_function(*this);

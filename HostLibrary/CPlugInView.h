@@ -82,6 +82,13 @@ public:
     uint32_t GetViewID() const { return m_viewID; }
     uint32_t GetControlID() const { return m_controlID; }
     void SetIdentifiers(uint32_t i_viewID, uint32_t i_controlID);
+    // The host view's hide and show: a hidden view, with everything in it,
+    // is parked c_parkOffset pixels to the right, out of every window (no
+    // click finds it, nothing of it is drawn), and Show puts it back.
+    static constexpr int16_t c_parkOffset = 8192;
+    void Hide();
+    void Show();
+    bool IsHidden() const { return m_hidden; }
     bool IsEnabled() const { return m_enabled; }
     void SetEnabled(bool i_enabled) { m_enabled = i_enabled; }
     uint8_t GetFlagByte() const { return m_flags; }
@@ -125,6 +132,7 @@ private:
     uint32_t m_viewID = 0x4E6F4944u;     // 'NoID'
     uint32_t m_controlID = 0x4E6F4944u;  // 'NoID'
     bool m_enabled = true;
+    bool m_hidden = false;
     uint8_t m_flags = 0;
     CPlugInView* m_keyFocus = nullptr;  // a view of this tree, not owned
 };

@@ -68,7 +68,8 @@ int32_t CheckChunkHeader(CEffectProcess& io_process, uint32_t i_id, const void* 
     std::memcpy(name, registered->name.data(), std::min(registered->name.size(), c_nameSize - 1));
     if (std::memcmp(name, bytes + c_nameOffset, c_nameSize) != 0)
         return io_process.RefuseChunk(chunk + " does not carry its name \"" + std::string(name) + "\"");
-    if (const uint32_t version = WordAt(bytes, c_chunkVersionOffset); version != c_chunkVersion)
+    if (const uint32_t version = WordAt(bytes, c_chunkVersionOffset); version != c_chunkVersion &&
+                                                                           !io_process.AcceptsChunkVersion(i_id, version))
         return io_process.RefuseChunk(chunk + " has the unknown version " + std::to_string(version));
     if (const uint32_t flags = WordAt(bytes, c_chunkFlagsOffset); flags != c_chunkFlags)
         return io_process.RefuseChunk(chunk + " has unknown flags " + std::to_string(flags));

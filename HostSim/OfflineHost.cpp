@@ -1,11 +1,11 @@
 #include "HostSim/OfflineHost.h"
 
 #include <cstring>
-#include <mutex>
 
 #include "HostABI/AudioSuiteServices.h"
 #include "HostABI/FourCC.h"
 #include "HostSim/OfflineSession.h"
+#include "HostSim/ServiceRegistry.h"
 #include "HostSim/ServiceTable.h"
 
 namespace hostsim {
@@ -21,38 +21,22 @@ uint32_t WordAt(const uint8_t* i_at)
     return uint32_t(i_at[0]) | (uint32_t(i_at[1]) << 8) | (uint32_t(i_at[2]) << 16) | (uint32_t(i_at[3]) << 24);
 }
 
-std::mutex& RegistryLock()
-{
-    static std::mutex s_lock;
-    return s_lock;
-}
-std::map<void*, OfflineHost*>& Registry()
-{
-    static std::map<void*, OfflineHost*> s_hosts;
-    return s_hosts;
-}
-
 } // namespace
 
 OfflineHost::~OfflineHost()
 {
-    std::lock_guard<std::mutex> guard(RegistryLock());
-    const auto it = Registry().find(m_context);
-    if (it != Registry().end() && it->second == this)
-        Registry().erase(it);
+    ServiceRegistry<OfflineHost>::Unbind(m_context, this);
 }
 
 void OfflineHost::Install(ServiceTable& io_services)
 {
-    {
-        std::lock_guard<std::mutex> guard(RegistryLock());
-        m_context = &io_services;
-        Registry()[m_context] = this;
-    }
+    m_context = &io_services;
+    ServiceRegistry<OfflineHost>::Bind(m_context, this);
     m_nextDispatch = reinterpret_cast<ZvDispatchTokenFn>(io_services.Find(ZV_SERVICE_DISPATCH_TOKEN));
     if (m_nextDispatch == &Dispatch)
         m_nextDispatch = nullptr;
-    m_interface = ZvDirectMidiInterface{this, &IsPlaying, &CurrentSample, &TickResolution, &SampleToTick};
+    m_interface = ZvDirectMidiInterface{this,    &IsPlaying, &CurrentSample, &TickResolution, &SampleToTick,
+                                         nullptr, nullptr,    nullptr,        nullptr,       nullptr};
     io_services.AddFunction(ZV_SERVICE_AUDIOSUITE_GESTALT, &Gestalt);
     io_services.AddFunction(ZV_SERVICE_SET_STATUS_TEXT, &SetStatusText);
     io_services.AddFunction(ZV_SERVICE_GET_HOST_VERSION, &GetVersion);
@@ -66,9 +50,7 @@ void OfflineHost::Install(ServiceTable& io_services)
 
 OfflineHost* OfflineHost::Bound(void* i_host)
 {
-    std::lock_guard<std::mutex> guard(RegistryLock());
-    const auto it = Registry().find(i_host);
-    return it == Registry().end() ? nullptr : it->second;
+    return ServiceRegistry<OfflineHost>::Find(i_host);
 }
 
 void OfflineHost::Attach(const void* i_process, OfflineSession* i_session)

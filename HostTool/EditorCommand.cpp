@@ -1,5 +1,7 @@
 #include "HostTool/EditorCommand.h"
 
+#include "HostTool/TempoOptions.h"
+
 #include <cstdio>
 #include <iostream>
 #include <optional>
@@ -92,12 +94,14 @@ int RunEditor(const std::string& i_bundle, const std::vector<std::string>& i_arg
     std::vector<Gesture> gestures;
     std::vector<std::string> settings;
     std::optional<bool> transport;
+    TempoOptions tempo;
     for (size_t i = 0; i < i_arguments.size(); ++i) {
         const std::string& option = i_arguments[i];
         if (i + 1 >= i_arguments.size())
             throw UsageError("option '" + option + "' needs a value");
         const std::string& value = i_arguments[++i];
-        if (option == "--type") {
+        if (tempo.Take(option, value)) {
+        } else if (option == "--type") {
             type = value;
         } else if (option == "--set") {
             settings.push_back(value);
@@ -145,6 +149,7 @@ int RunEditor(const std::string& i_bundle, const std::vector<std::string>& i_arg
     hostsim::TokenServer tokens;
     hostsim::Host host(i_bundle);
     tokens.Install(host.Services());
+    tempo.Install(host, hostsim::Host::c_defaultSampleRate);
     host.Load();
     const hostsim::TypeInfo& info = FindTypeNamed(host, type);
     std::unique_ptr<AudioReader> input;

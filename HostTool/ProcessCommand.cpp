@@ -16,6 +16,7 @@
 #include "HostTool/ControlSettings.h"
 #include "HostTool/StreamRender.h"
 #include "HostTool/TransportOption.h"
+#include "HostTool/TempoOptions.h"
 #include "HostTool/TypeLookup.h"
 #include "HostTool/Usage.h"
 
@@ -34,6 +35,7 @@ struct Options {
     std::optional<int32_t> block;
     std::optional<bool> transport;
     bool keepLatency = false;
+    TempoOptions tempo;
 };
 
 Options Parse(const std::vector<std::string>& i_arguments)
@@ -62,6 +64,8 @@ Options Parse(const std::vector<std::string>& i_arguments)
             options.sideChain = value();
         else if (option == "--transport")
             options.transport = ParseTransport(value());
+        else if (option == "--tempo" || option == "--midi-clock")
+            options.tempo.Take(option, value());
         else if (option == "--keep-latency")
             options.keepLatency = true;
         else if (option == "--block") {
@@ -152,6 +156,7 @@ int RunProcess(const std::string& i_bundle, const std::vector<std::string>& i_ar
     AudioReader input(options.in);
     const std::string inputName = options.in == "-" ? "standard input" : "audio file '" + options.in + "'";
     hostsim::Host host(i_bundle);
+    hostsim::SessionMidi* midi = options.tempo.Install(host, input.SampleRate());
     host.Load();
     const hostsim::TypeInfo& type = FindTypeNamed(host, options.type);
     const std::string typeName = zovud::FourCCToString(type.typeID);
@@ -206,6 +211,7 @@ int RunProcess(const std::string& i_bundle, const std::vector<std::string>& i_ar
     request.audioSuite = type.kind == ZV_KIND_AUDIOSUITE;
     request.block = options.block.value_or(request.audioSuite ? c_selectionDelivery : c_renderBlock);
     request.compensate = !options.keepLatency;
+    request.midi = midi;
     const RenderReport report = StreamRender(host, *instance, request, input, sideChain.get(), output);
 
     if (!options.saveState.empty())

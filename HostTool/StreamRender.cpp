@@ -1,5 +1,7 @@
 #include "HostTool/StreamRender.h"
 
+#include "HostSim/SessionMidi.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -9,6 +11,7 @@
 #include "HostSim/Host.h"
 #include "HostSim/HostError.h"
 #include "HostSim/Instance.h"
+#include "HostSim/SessionMidi.h"
 #include "HostTool/AudioFiles.h"
 #include "HostTool/ControlSettings.h"
 
@@ -129,10 +132,13 @@ RenderReport StreamRender(hostsim::Host& io_host, hostsim::Instance& io_instance
             if (handled != int32_t(frames))
                 throw HostError("type '" + typeName + "' processed " + std::to_string(handled) + " of the " +
                                 std::to_string(frames) + " frames it was handed");
-        } else if (const int32_t status = io_instance.Render(inPointers, outPointers, int32_t(frames))) {
-            throw HostError("rendering through type '" + typeName + "' failed: " +
-                                DescribeStatus(io_instance, status),
-                            status);
+        } else {
+            if (i_request.midi)
+                i_request.midi->BeginBlock(int32_t(frames));
+            if (const int32_t status = io_instance.Render(inPointers, outPointers, int32_t(frames)))
+                throw HostError("rendering through type '" + typeName + "' failed: " +
+                                    DescribeStatus(io_instance, status),
+                                status);
         }
         for (int64_t tick = clock.Advance(frames); tick > 0; --tick) {
             io_host.Idle(io_instance);

@@ -14,6 +14,7 @@
 namespace hostsim {
 class Host;
 class Instance;
+class SessionMidi;
 } // namespace hostsim
 
 namespace hosttool {
@@ -36,6 +37,8 @@ struct RenderRequest {
     bool audioSuite = false;
     int32_t block = 512;   // frames per render call or per delivery
     bool compensate = true;
+    // The session's MIDI (clock events made for every block), or null.
+    hostsim::SessionMidi* midi = nullptr;
 };
 
 struct RenderReport {

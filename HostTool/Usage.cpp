@@ -36,7 +36,7 @@ constexpr const char* c_process =
     "usage: zovud-host process --type ID --in FILE --out FILE [--set NAME=VALUE ...]\n"
     "                          [--block N] [--keep-latency] [--state FILE]\n"
     "                          [--save-state FILE] [--sidechain FILE]\n"
-    "                          [--transport play|stop]\n"
+    "                          [--transport play|stop] [--tempo BPM] [--midi-clock BPM]\n"
     "\n"
     "Renders an audio file through the type block by block (host-CPU types in\n"
     "blocks of 512 frames, AudioSuite types in deliveries of 65536, unless\n"
@@ -47,19 +47,23 @@ constexpr const char* c_process =
     "(levels, clipping, latency, meters) goes to standard output, or to standard\n"
     "error when the audio does. NAME is a control's name or four-character ID.\n"
     "--transport reports the host's transport as playing or stopped before the\n"
-    "render (without it the host reports nothing: stopped).\n";
+    "render (without it the host reports nothing: stopped).\n"
+    "--tempo sets the session tempo and --midi-clock plays a MIDI clock at that\n"
+    "tempo while rendering (5 to 500 BPM), both through the host's DirectMIDI\n"
+    "service, which is offered only when one of them is given.\n";
 
 constexpr const char* c_editor =
     "usage: zovud-host editor --type ID --png FILE [--state FILE] [--set NAME=VALUE ...]\n"
     "                         [--in FILE] [--click X,Y] [--drag X1,Y1:X2,Y2] [--hold X,Y]\n"
-    "                         [--key K] [--transport play|stop]\n"
+    "                         [--key K] [--transport play|stop] [--tempo BPM] [--midi-clock BPM]\n"
     "\n"
     "Opens the type's editor offscreen (after the saved state, the settings\n"
     "given and the transport state), plays the audio file through it when --in\n"
     "is given (host-CPU types; the editor's meters then show its end), applies\n"
     "the gestures in order and writes the window as a PNG. --hold presses at the\n"
     "point for half a second while the host's automation runs, then releases,\n"
-    "and says which controls changed while held and after the release.\n";
+    "and says which controls changed while held and after the release.\n"
+    "--tempo and --midi-clock offer the host's DirectMIDI service as for process.\n";
 
 } // namespace
 

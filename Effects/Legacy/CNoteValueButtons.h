@@ -11,6 +11,13 @@ public:
 
     int32_t Click(const ZvEventRecord& i_event) override;
     int32_t GetRememberedStep() const { return m_remembered; }
+    // The effect tells the buttons the note value it took (a free step,
+    // 0, is not remembered).
+    void SetRememberedStep(int32_t i_step)
+    {
+        if (i_step > 0)
+            m_remembered = i_step;
+    }
 
 private:
     int32_t m_remembered = c_initialRemembered;

@@ -2,7 +2,10 @@
 
 #include <memory>
 
+#include "Effects/TapeDelay/CTapeDelayMuSh.h"
+#include "Effects/TapeDelay/CTapeDelayRTAS.h"
 #include "HostABI/FourCC.h"
+#include "HostLibrary/CGenusAdapter.h"
 #include "HostLibrary/CEffectTypeMuSh.h"
 #include "HostLibrary/CEffectTypeRTAS.h"
 
@@ -27,17 +30,29 @@ int32_t CTapeDelayGroup::CreateEffectTypes()
     rtas->SetTypeValue(6);
     rtas->DefineSecondaryID(FourCC("qwq9"));
     rtas->DefineStemFormats(0, 0, 0);
-    // Process factory (CreateTapeDelayRTASProcess) joins with the tape delay's process.
+    rtas->DefineProcessFactory(&CreateTapeDelayRTASProcess);
     CEffectType* first = rtas.get();
     AddType(rtas.release());
 
     auto mush = std::make_unique<CEffectTypeMuSh>(FourCC("wqM1"), FourCC("wqX3"), 16);
     mush->CopySettingsFrom(*first);
-    // Process factory (CreateTapeDelayMuShProcess) joins with the tape delay's DSP-card process.
-    mush->DefineProcessFactory(nullptr);
+    mush->DefineProcessFactory(&CreateTapeDelayMuShProcess);
     mush->SetTypeValue(2);
     mush->SetTypeValueForChipFamily(2, 29);
     mush->SetTypeValueForChipFamily(0, 26);
     AddType(mush.release());
     return 0;
+}
+
+void CTapeDelayGroup::DefineTDMGenera(CEffectType* i_type, int32_t)
+{
+    auto* type = dynamic_cast<CEffectTypeMuSh*>(i_type);
+    // Without a sample rate yet there is no genus to declare.
+    if (!type || GroupValue() <= 0)
+        return;
+    // Built before the type's list is touched: a rate without a class
+    // raises the library's error and leaves the previous genera.
+    const CGenusAdapter genus = CTapeDelayMuSh::MakeGenus(GroupValue());
+    type->ClearGenera();
+    type->AddGenus(genus);
 }

@@ -10,4 +10,6 @@ public:
     // Defines the product's host-CPU and DSP-card types and hands each to the
     // group's add-type operation.
     int32_t CreateEffectTypes() override;
+    // The DSP-card type's genus for the group's sample rate.
+    void DefineTDMGenera(CEffectType* i_type, int32_t i_argument) override;
 };

@@ -115,3 +115,29 @@ double TapeDelayDCBlockerPole(int32_t i_sampleRate, bool i_modern)
     const double pi = 3.14159265358979323846;
     return std::exp(-(i_modern ? 60.0 : 100.0) * pi / double(i_sampleRate));
 }
+
+double TapeDelayEchoPathSamples(int32_t i_sampleRate, double i_delaySamples, double i_toneCoefficient)
+{
+    const int32_t oversampling = TapeDelayOversampling(i_sampleRate);
+    if (oversampling <= 0)
+        return 0.0;
+    double period[c_tapeDelayHeadEntries], gain[c_tapeDelayHeadEntries], clip[c_tapeDelayHeadEntries];
+    TapeDelayBuildHeadTables(period, gain, clip, i_sampleRate, 0, 0);
+    const double line = double(TapeDelayLineLength(i_sampleRate));
+    const double scale = 44100.0 / double(i_sampleRate) / 8192.0;
+    const double resampler = 24.0 - (oversampling - 1.0) / oversampling;
+    // The tone low-pass y += (x - y) c delays low frequencies by (1 - c) / c.
+    const double tone = i_toneCoefficient > 0.0 && i_toneCoefficient <= 1.0 ? (1.0 - i_toneCoefficient) / i_toneCoefficient
+                                                                             : 0.0;
+    auto path = [&](double i_delay) {
+        double u = (line - i_delay) * scale;
+        u = u < 0.0 ? 0.0 : (u > c_tapeDelayHeadEntries - 1 - 1e-9 ? c_tapeDelayHeadEntries - 1 - 1e-9 : u);
+        const int32_t j = int32_t(u);
+        const double p = period[j] + (period[j + 1] - period[j]) * (u - j);
+        return 15.0 + std::trunc(p) + resampler + tone - double(c_tapeDelayCombCentre);
+    };
+    // The comb period belongs to the delay the line is read at, which is the
+    // delay asked for less this path: two rounds settle it.
+    const double first = path(i_delaySamples);
+    return path(i_delaySamples - first);
+}

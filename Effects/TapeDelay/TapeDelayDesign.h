@@ -54,3 +54,13 @@ inline double TapeDelayClamp(double i_x)
     return i_x < -1.0 ? -1.0 : 0.0;
 }
 inline double TapeDelayCubic(double i_x) { return 1.5 * i_x - 0.5 * i_x * i_x * i_x; }
+
+// The samples between a sample entering the tape delay and its echo, beyond
+// the delay D (in samples) the tape line is read at: the head comb's direct
+// tap lies 15 + trunc(P) samples back on the record ring (P the comb period
+// of the head table at D), the saturation's up- and down-sampler add
+// 24 - (F - 1) / F samples, the tone low-pass of coefficient c (1 - c) / c,
+// and the read-back kernel's centre lies 14 samples after the read start. The
+// delay control subtracts it, so an echo comes back at the time set (give or
+// take the wow's swing).
+double TapeDelayEchoPathSamples(int32_t i_sampleRate, double i_delaySamples, double i_toneCoefficient);

@@ -92,7 +92,8 @@ BackgroundLayout Pk4Layout()
 
 const std::vector<BackgroundLayout>& BackgroundLayouts()
 {
-    static const std::vector<BackgroundLayout> layouts = {Nb7Layout(), Pk4Layout(), MaximizerLayout()};
+    static const std::vector<BackgroundLayout> layouts = {Nb7Layout(), Pk4Layout(), MaximizerLayout(),
+                                                          TapeDelayBackgroundLayout()};
     return layouts;
 }
 

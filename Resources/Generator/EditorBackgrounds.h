@@ -17,6 +17,9 @@ const std::vector<BackgroundLayout>& BackgroundLayouts();
 // The layout of that picture name; throws when there is none.
 const BackgroundLayout& FindBackgroundLayout(const std::string& i_name);
 
+// The tape delay's background (TapeDelayArt.cpp).
+BackgroundLayout TapeDelayBackgroundLayout();
+
 void DrawNb7Background(cairo_t* i_cr);
 
 // The older effects' backgrounds drawn from a label layout (their art files).

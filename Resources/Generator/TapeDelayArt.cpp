@@ -1,25 +1,57 @@
 // The tape delay's editor art (463 x 435 editor): every strip its layout
 // names, stored as the numbered resources the layout gives.
+#include "Resources/Generator/EditorBackgrounds.h"
 #include "Resources/Generator/LegacyArt.h"
 
 namespace resgen {
 
+// The background lies 40 pixels right of the editor's left edge: every
+// control's place here is the editor's less 40 across. Each label sits
+// below (or, for the tempo display and the note values, above) what it
+// names.
+BackgroundLayout TapeDelayBackgroundLayout()
+{
+    BackgroundLayout layout;
+    layout.name = "wq9.background.383x435";
+    layout.width = 383;
+    layout.height = 435;
+    layout.controls = {
+        {"display", {49, 36, 117, 33}},     {"unit", {173, 47, 20, 20}},       {"locked", {177, 36, 16, 8}},
+        {"tap", {218, 53, 65, 31}},         {"session", {288, 54, 68, 31}},   {"note", {32, 88, 251, 33}},
+        {"dot", {288, 88, 66, 33}},         {"delay", {30, 130, 325, 24}},    {"input", {30, 196, 100, 81}},
+        {"blend", {144, 196, 101, 81}},     {"output", {259, 196, 101, 81}},  {"tone", {62, 311, 72, 89}},
+        {"feedback", {145, 318, 99, 83}},   {"mode", {255, 311, 73, 89}},     {"in meter", {28, 287, 21, 110}},
+        {"out meter", {335, 287, 21, 110}},
+    };
+    layout.labels = {
+        {"KELVOY  WQ9  TAPE DELAY", 191.5, 13.0, 11.0, c_label, ""},
+        {"TEMPO", 107.5, 29.0, 7.0, c_dimLabel, "display"},
+        {"NOTE VALUE", 80.0, 80.0, 7.0, c_dimLabel, "note"},
+        {"DELAY TIME", 192.5, 162.0, 8.0, c_label, "delay"},
+        {"INPUT", 80.0, 285.0, 8.0, c_label, "input"},
+        {"BLEND", 194.5, 285.0, 8.0, c_label, "blend"},
+        {"OUTPUT", 309.5, 285.0, 8.0, c_label, "output"},
+        {"TONE", 98.0, 410.0, 8.0, c_label, "tone"},
+        {"FEEDBACK", 194.5, 411.0, 8.0, c_label, "feedback"},
+        {"MODE", 291.5, 410.0, 8.0, c_label, "mode"},
+        {"IN", 38.5, 406.0, 7.0, c_dimLabel, "in meter"},
+        {"OUT", 345.5, 406.0, 7.0, c_dimLabel, "out meter"},
+    };
+    return layout;
+}
+
 void AddTapeDelayArt(std::vector<FilmstripArt>& io_strips)
 {
-    // The background lies 40 pixels right of the editor's left edge.
-    io_strips.push_back(NumberedStrip(LegacyPanel("wq9.background.383x435", 383, 435, true, "TAPE DELAY",
-                                             {{"TEMPO", 90, 30, 8},
-                                              {"NOTE VALUE", 157, 84, 8},
-                                              {"DELAY TIME", 192, 126, 8},
-                                              {"INPUT", 80, 190, 8},
-                                              {"BLEND", 194, 190, 8},
-                                              {"OUTPUT", 309, 190, 8},
-                                              {"TONE", 98, 305, 8},
-                                              {"FEEDBACK", 194, 312, 8},
-                                              {"MODE", 291, 305, 8},
-                                              {"IN", 38, 408, 7},
-                                              {"OUT", 345, 408, 7}}),
-                                 545, true));
+    FilmstripArt background = LegacyPicture("wq9.background.383x435", 383, 435, [](cairo_t* cr) {
+        const BackgroundLayout& layout = FindBackgroundLayout("wq9.background.383x435");
+        FillAll(cr, c_panel);
+        cairo_rectangle(cr, 0, 0, layout.width, 24);
+        SetColour(cr, c_panelLight);
+        cairo_fill(cr);
+        DrawLabels(cr, layout);
+    });
+    background.useKeyAsFirstFrame = true;
+    io_strips.push_back(NumberedStrip(background, 545, true));
     io_strips.push_back(NumberedStrip(LegacyTapButton("wq9.tap.65x31", 65, 31, 8, "TAP"), 506, true));
     io_strips.push_back(NumberedStrip(LegacyIndicator("wq9.session.68x31", 68, 31, {"FREE", "SESSION"}), 507, true));
     io_strips.push_back(NumberedStrip(LegacyIndicator("wq9.locked.16x8", 16, 8, {"", "L"}), 530, true));

@@ -48,8 +48,8 @@ const std::vector<SExpectedType>& Expected()
         {"satA", "satr", "KLVY", H, "qrlc", 64, "ReelCore", 0, 0, 0, 1, 1, {60, 30, 48}, 6, 1, 1, 1, 1, true},
         {"satM", "satr", "KLVY", D, "qrlc", 64, "ReelCore", 0, 0, 0, 1, 1, {60, 30, 48}, 6, 6, 6, 0, 1, true},
         {"dlcr", "dmcm", "KLVY", H, "dmcm", 0, "Kelvoy Thank You", 2, 2, 0, 3, 3, {30}, 1, 1, 1, 1, 1, true},
-        {"wqR1", "wqX3", "Klvy", H, "qwq9", 16, "Kelvoy WQ9", 0, 0, 0, 1, 1, {48, 30}, 6, 1, 1, 1, 1, false},
-        {"wqM1", "wqX3", "Klvy", D, "qwq9", 16, "Kelvoy WQ9", 0, 0, 0, 1, 1, {48, 30}, 2, 2, 0, 1, 1, false},
+        {"wqR1", "wqX3", "Klvy", H, "qwq9", 16, "Kelvoy WQ9", 0, 0, 0, 1, 1, {48, 30}, 6, 1, 1, 1, 1, true},
+        {"wqM1", "wqX3", "Klvy", D, "qwq9", 16, "Kelvoy WQ9", 0, 0, 0, 1, 1, {48, 30}, 2, 2, 0, 1, 1, true},
         {"piA1", "qkbx", "KLVY", A, "\0\0\0\0", 2048, "Kelvoy HPX", -1, -1, 0, 2, 2, {47, 45, 46}, 6, 1, 1, 1, 1, true},
     };
     return types;

@@ -1,0 +1,46 @@
+// The tape delay's host-CPU process rendering as the host calls it (the
+// library's render callback, the processor-mode guard, the MIDI event split
+// and the engine), mono, in frames per second and as a multiple of real time
+// ("xRealTime"), at each over-sampling of its saturation (3x at 48 kHz, 2x at
+// 96 kHz, 1x at 192 kHz), in mode Retro with feedback.
+#include "Effects/TapeDelay/CTapeDelayRTAS.h"
+#include "HostABI/FourCC.h"
+#include "HostLibrary/CEffectTypeRTAS.h"
+#include "HostLibrary/CPluginControl_Continuous.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <vector>
+
+namespace {
+
+void BM_TapeDelayProcessMono(benchmark::State& io_state)
+{
+    const int32_t frames = int32_t(io_state.range(0));
+    const int32_t rate = int32_t(io_state.range(1));
+    CEffectTypeRTAS type(zovud::FourCC("wqR1"), zovud::FourCC("wqX3"), 16);
+    type.DefineStemFormats(0, 0, 0);
+    CTapeDelayRTAS process;
+    process.SetUpFromType(type, rate);
+    process.InitializeEffect();
+    const auto* feedback = static_cast<const CPluginControl_Continuous*>(process.GetControl(CTapeDelay::e_feedback));
+    process.SetControlValue(CTapeDelay::e_feedback, feedback->ContinuousToLong(6.0));
+    std::vector<float> in(static_cast<size_t>(frames)), out(static_cast<size_t>(frames));
+    for (int32_t k = 0; k < frames; ++k)
+        in[size_t(k)] = float(0.5 * std::sin(0.031 * double(k)) + 0.2 * std::sin(0.77 * double(k)));
+    const float* inputs[1] = {in.data()};
+    float* outputs[1] = {out.data()};
+    for (auto _ : io_state) {
+        process.Render(inputs, 1, outputs, 1, frames);
+        benchmark::DoNotOptimize(outputs[0]);
+        benchmark::ClobberMemory();
+    }
+    const double total = double(io_state.iterations()) * double(frames);
+    io_state.SetItemsProcessed(int64_t(total));
+    io_state.counters["xRealTime"] = benchmark::Counter(total / double(rate), benchmark::Counter::kIsRate);
+}
+
+}  // namespace
+
+BENCHMARK(BM_TapeDelayProcessMono)->Args({512, 48000})->Args({512, 96000})->Args({512, 192000});

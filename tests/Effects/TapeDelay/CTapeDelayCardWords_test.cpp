@@ -1,0 +1,204 @@
+// The DSP-card words decoded back into the values they carry, compared with
+// the values the host-CPU engine is handed for the same settings, at the
+// three rate classes. A 24-bit word w carries x in [w, w + 1) x 2^-23 (or
+// (w - 1, w] for negative x, the conversion truncates), so its midpoint is
+// within half a step of x; the same for the 48-bit words at 2^-47.
+#include <cmath>
+#include <gtest/gtest.h>
+#include <map>
+#include <string>
+
+#include "HostLibrary/CDSPMemory.h"
+#include "HostLibrary/CGenusAdapter.h"
+#include "tests/Effects/TapeDelay/TapeDelayFixture.h"
+
+namespace {
+
+// The host-CPU process with every value its engine is handed kept by name.
+struct RecordingHost : CTapeDelayRTAS {
+    std::map<std::string, double> values;
+    void SetDelaySamples(double i_samples) override
+    {
+        values["delay"] = i_samples;
+        CTapeDelayRTAS::SetDelaySamples(i_samples);
+    }
+    void SetFeedback(double i_send, double i_amount) override
+    {
+        values["send"] = i_send;
+        values["feedback"] = i_amount;
+        CTapeDelayRTAS::SetFeedback(i_send, i_amount);
+    }
+    void SetInputGain(double i_gain) override { values["input"] = i_gain; }
+    void SetBlend(double i_wet, double i_dry) override
+    {
+        values["wet"] = i_wet;
+        values["dry"] = i_dry;
+    }
+    void SetOutputGain(double i_gain) override { values["output"] = i_gain; }
+    void SetWowAmDepth(double i_depth) override { values["am"] = i_depth; }
+    void SetHiss(double i_coefficient, double i_level) override
+    {
+        values["hissCoefficient"] = i_coefficient;
+        values["hiss"] = i_level;
+    }
+    void SetToneLowPass(double i_coefficient, double i_second) override
+    {
+        values["tone"] = i_coefficient;
+        CTapeDelayRTAS::SetToneLowPass(i_coefficient, i_second);
+    }
+    void UpdateDCBlocker() override { values["dc"] = 1.0 - DCBlockerPole(); }
+    void SetSaturationFilter(double i_f1, double i_damping, double i_f2) override
+    {
+        values["f1"] = i_f1;
+        values["damping"] = i_damping;
+        values["f2"] = i_f2;
+    }
+    void SetLowClip(double i_drive, double i_bias, double i_gain) override
+    {
+        values["lowDrive"] = i_drive;
+        values["lowBias"] = i_bias;
+        values["lowGain"] = i_gain;
+    }
+    void SetBandClip(double i_drive, double i_bias, double i_gain) override
+    {
+        values["bandDrive"] = i_drive;
+        values["bandBias"] = i_bias;
+        values["bandGain"] = i_gain;
+    }
+    void SetHighClip(double i_drive, double i_offset, double i_gain) override
+    {
+        values["highDrive"] = i_drive;
+        values["highOffset"] = i_offset;
+        values["highGain"] = i_gain;
+    }
+    void SetCompressorDrive(double i_drive) override { values["drive"] = i_drive; }
+    void SetRecordGain(double i_gain) override { values["record"] = i_gain; }
+    void SetCompressor(double i_threshold, double i_makeup) override
+    {
+        values["threshold"] = i_threshold;
+        values["makeup"] = i_makeup;
+    }
+};
+
+constexpr double c_step24 = 1.0 / 8388608.0;
+constexpr double c_step48 = 1.0 / 140737488355328.0;
+
+// The midpoint of what a truncated word can stand for, times its scale.
+double Decode(int64_t i_word, double i_step, double i_scale)
+{
+    const double half = i_word > 0 ? 0.5 : (i_word < 0 ? -0.5 : 0.0);
+    return (double(i_word) + half) * i_step * i_scale;
+}
+
+struct Setting {
+    int32_t mode, tone;
+    double feedback, input, blend, output, time;
+};
+
+TEST(TapeDelayCardWords, EveryWordCarriesTheHostEnginesValue)
+{
+    const Setting settings[] = {
+        {0, 0, 1.0, 1.0, 1.0, 1.0, 0.005}, {1, 1, 9.0, 9.0, 9.0, 9.0, 2.0}, {2, 2, 9.0, 1.0, 5.0, 9.0, 0.25},
+        {1, 2, 5.0, 5.0, 1.0, 4.5, 1.0},   {2, 1, 1.0, 9.0, 9.0, 1.0, 0.5}, {0, 2, 9.0, 5.0, 5.0, 5.0, 2.0},
+    };
+    for (const int32_t rate : {44100, 96000, 192000}) {
+        // One instance of each kind per rate (placing a card instance clears
+        // the whole tape line), taken through the settings in turn.
+        tapedelaytest::TapeDelayHost<RecordingHost> host(rate);
+        tapedelaytest::Card card(rate);
+        card.process->AttachDSPInstance(CTapeDelayMuSh::MakeGenus(rate), 0);
+        for (const Setting& s : settings) {
+            card.process->GetDSPMemory()->ClearWrites();
+            auto set = [&](int32_t i_number, double i_value) {
+                host.Set(i_number, i_value);
+                card.Set(i_number, i_value);
+            };
+            set(CTapeDelay::e_mode, s.mode);
+            set(CTapeDelay::e_tone, s.tone);
+            set(CTapeDelay::e_feedback, s.feedback);
+            set(CTapeDelay::e_input, s.input);
+            set(CTapeDelay::e_blend, s.blend);
+            set(CTapeDelay::e_output, s.output);
+            set(CTapeDelay::e_time, s.time);
+            host.Idle(45);  // the record mute lifts on both
+            card.Idle(45);
+
+            const CTapeDelayMuSh& p = *card.process;
+            const int32_t R = p.GetRateOffset();
+            auto word = [&](int32_t i_block, int32_t i_index) {
+                int64_t value = 0;
+                p.GetDSPMemory()->Read(i_block, i_index, &value, 1, true);
+                if (i_block == 0 && value >= 0x800000)
+                    value -= 0x1000000;  // a signed 24-bit word kept unsigned
+                return value;
+            };
+            const std::string what = std::to_string(rate) + " Hz, mode " + std::to_string(s.mode) + ", tone " +
+                                     std::to_string(s.tone);
+            auto& v = host.process->values;
+            auto expect24 = [&](const char* i_name, int32_t i_index, double i_scale) {
+                EXPECT_NEAR(Decode(word(0, i_index), c_step24, i_scale), v.at(i_name), 0.5 * c_step24 * std::fabs(i_scale) + 1e-15)
+                    << i_name << ", " << what;
+            };
+            auto expect48 = [&](const char* i_name, int32_t i_index, double i_scale) {
+                EXPECT_NEAR(Decode(word(1, i_index), c_step48, i_scale), v.at(i_name), 0.5 * c_step48 * std::fabs(i_scale) + 1e-15)
+                    << i_name << ", " << what;
+            };
+            expect48("input", 10, -4.0);
+            expect48("wet", 12, -1.0);
+            expect48("dry", 14, -1.0);
+            expect48("output", 16, -8.0);
+            expect48("feedback", 18, -2.0);
+            expect24("send", 27, 1.0);
+            expect24("tone", 128, 1.0);
+            expect24("dc", 129, 1.0);
+            expect24("dc", R + 182, 1.0);
+            expect24("drive", 131, 8.0);
+            expect24("threshold", 132, 1.0);
+            expect24("makeup", 135, 2.0);
+            expect24("am", 137, 1.0);
+            expect24("f1", 145, 1.0);
+            expect24("damping", 146, 1.0);
+            expect24("f2", 147, 1.0);
+            expect24("bandDrive", 148, 1.0);
+            expect24("bandBias", 149, 1.0);
+            expect24("bandGain", 150, -1.0);
+            expect24("lowDrive", 151, 2.0);
+            expect24("lowBias", 152, 1.0);
+            expect24("lowGain", 153, 1.0);
+            expect24("highDrive", 154, 4.0);
+            expect24("highOffset", 155, 1.0);
+            expect24("highGain", 156, 1.0);
+            expect24("record", R + 184, 16.0);
+            expect24("hissCoefficient", R + 186, 1.0);
+            expect24("hiss", R + 187, 1.0);
+            // The read position: (L - D) / (mult 2^17) in the 48-bit word.
+            const double line = 2.0 * rate + 33.0, mult = double(1 << (rate > 102000 ? 2 : rate > 51000 ? 1 : 0));
+            const double position = Decode(word(1, 0), c_step48, mult * 131072.0);
+            EXPECT_NEAR(line - position, v.at("delay"), 0.5 * c_step48 * mult * 131072.0 + 1e-9) << what;
+
+            // The head tables, as the host engine holds them once a block has
+            // taken the settings.
+            float in[16] = {}, out[16] = {};
+            float* ins[] = {in};
+            float* outs[] = {out};
+            host.process->RenderAudio(ins, outs, 16);
+            const CTapeDelayEngine& engine = host.process->Engine();
+            for (int32_t j = 0; j < 11; ++j) {
+                const int32_t w = 32 + 8 * j;
+                const double period = engine.GetHeadPeriods()[j] / 32.0;
+                if (period < 1.0)
+                    EXPECT_NEAR(Decode(word(0, w), c_step24, 32.0), engine.GetHeadPeriods()[j], 16.0 * c_step24);
+                else
+                    EXPECT_EQ(word(0, w), 0x7FFFFF) << "entry " << j << ", " << what;
+                const double gain = engine.GetHeadGains()[j];
+                EXPECT_NEAR(Decode(word(0, w + 3), c_step24, 1.0), gain, 0.5 * c_step24) << "entry " << j << ", " << what;
+                const double clip = engine.GetClipGains()[j] / 4.0;
+                if (clip < 1.0)
+                    EXPECT_NEAR(Decode(word(0, w + 5), c_step24, 4.0), engine.GetClipGains()[j], 2.0 * c_step24)
+                        << "entry " << j << ", " << what;
+            }
+        }
+    }
+}
+
+} // namespace
