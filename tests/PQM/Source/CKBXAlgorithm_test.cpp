@@ -5,6 +5,7 @@
 #include "PQM/Source/CKBXClipSource.h"
 #include "PQM/Source/CKBXSamples.h"
 #include "PQM/Source/CKbxEventManager.h"
+#include "PQM/Source/IKbxPreviewControl.h"
 
 #include <gtest/gtest.h>
 
@@ -397,4 +398,63 @@ TEST(KbxClipSource, AnswersThePatternOrNothing)
     CKBXClipSource none(nullptr);
     EXPECT_EQ(none.GetRange(), (ZebDataBounds{0, 0}));
     EXPECT_EQ(none.GetValue(1, 0), 0.0);
+}
+
+namespace {
+
+struct SPreview : IKbxPreviewControl {
+    bool m_previewing = true;
+    int m_stops = 0;
+    bool IsPreviewing() override { return m_previewing; }
+    void StopPreview(bool) override
+    {
+        ++m_stops;
+        m_previewing = false;
+    }
+};
+
+struct SClient : IZebDataSourceClient {
+    std::vector<ZebDataBounds> m_changes;
+    void DataChanged(const ZebDataBounds& i_range) override { m_changes.push_back(i_range); }
+};
+
+}  // namespace
+
+TEST_F(DrumRender, APreviewStopsOnceItHasPlayedTheSelectionAndStartsWithoutTheHandle)
+{
+    AddAndRefresh(m_sets, MakeSample("/k/i.wav", Impulse(10, 0)), 0);
+    Track(1000);
+    m_algorithm.SetHandleBefore(200);
+    m_events.AddEvent(100, 0.0f);
+    SPreview preview;
+    m_algorithm.SetPreviewControl(&preview);
+    m_algorithm.Reset();
+    std::vector<float> out(1000);
+    for (int b = 0; b < 4; ++b) {
+        float* o[1] = {out.data() + 250 * b};
+        float* in[1] = {m_input.data()};
+        m_algorithm.Process(in, o, 250, 1);
+        EXPECT_EQ(preview.m_stops, b == 3 ? 1 : 0);
+    }
+    EXPECT_EQ(out[100], 1.0f);  // previewing: the first frame is the selection start
+
+    // A render (no preview) starts the handle's length before the selection.
+    preview.m_previewing = false;
+    const std::vector<float> rendered = Render(250);
+    EXPECT_EQ(rendered[300], 1.0f);
+}
+
+TEST_F(DrumRender, CapturedAudioIsADataSourceThatTellsItsClientsWhenCleared)
+{
+    Track(4, {0.1f, 0.2f, 0.3f, 0.4f});
+    SClient client;
+    m_algorithm.AddClient(&client);
+    EXPECT_EQ(m_algorithm.GetRange(), (ZebDataBounds{0, 4}));
+    EXPECT_FLOAT_EQ(float(m_algorithm.GetValue(2, 1)), 0.3f);
+    m_algorithm.ClearCapture();
+    EXPECT_EQ(m_algorithm.GetRange(), (ZebDataBounds{0, 0}));
+    EXPECT_EQ(m_algorithm.GetValue(2, 0), 0.0);
+    ASSERT_EQ(client.m_changes.size(), 1u);
+    EXPECT_EQ(client.m_changes[0], (ZebDataBounds{0, 4}));
+    m_algorithm.RemoveClient(&client);
 }
