@@ -361,5 +361,3 @@ void CKBXAlgorithm::NotifyRangeChanged(int64_t i_start, int64_t i_end)
 {
     NotifyClients(ZebDataBounds{i_start, i_end});
 }
-
-float CKBXAlgorithm::GetLoudnessAt(int64_t) const { return std::numeric_limits<float>::quiet_NaN(); }

@@ -74,7 +74,6 @@ public:
     double GetValue(int64_t i_position, int32_t) override { return GetCapturedValue(i_position); }
 
     int32_t GetLatency() override { return 0; }
-    float GetLoudnessAt(int64_t) const;
 
     float GetWetGain() const { return m_wetGain; }
     float GetDryGain() const { return m_dryGain; }
