@@ -40,6 +40,10 @@ TEST_F(SampleSets, LoudnessIsTheSmoothedPowerPeakOfTheHighPassedMix)
     EXPECT_NEAR(m_sets.GetSampleAt(0, 0)->m_measuredLevel, -12.0, 0.05);
     EXPECT_LT(m_sets.GetSampleAt(1, 0)->m_measuredLevel, -100.0);
     EXPECT_LT(m_sets.GetSampleAt(2, 0)->m_measuredLevel, Db(0.5 / std::sqrt(2.0)) - 25.0);
+    // The pool keeps its copies quietest first.
+    const std::vector<SSample>& pool = m_sets.GetPool();
+    for (size_t i = 1; i < pool.size(); ++i)
+        EXPECT_LE(pool[i - 1].m_measuredLevel, pool[i].m_measuredLevel);
     // No frames: minus infinity.
     AddAndRefresh(m_sets, MakeSample("/k/empty.wav", {}), 3);
     EXPECT_TRUE(std::isinf(m_sets.GetSampleAt(3, 0)->m_measuredLevel));
@@ -88,6 +92,16 @@ TEST_F(SampleSets, AddingAKnownPathKeepsOrMovesThatLayer)
     // loses nothing.
     m_sets.MoveSample("/k/a.wav", 0, 0);
     EXPECT_EQ(m_sets.GetLayerCount(0), 2);
+    AddAndRefresh(m_sets, MakeSample("/other/a.wav", SineAtLevel(-10.0, 200)), 1);
+    m_sets.MoveSample("/other/a.wav", 1, 0);
+    EXPECT_EQ(m_sets.GetLayerCount(0), 2);
+    EXPECT_EQ(m_sets.GetLayerCount(1), 1);
+    // A second file of the same name is refused by the set that holds one,
+    // and not kept.
+    const size_t pooled = m_sets.GetPool().size();
+    m_sets.AddSample(MakeSample("/third/a.wav", SineAtLevel(-10.0, 200)), 0);
+    EXPECT_EQ(m_sets.GetLayerCount(0), 2);
+    EXPECT_EQ(m_sets.GetPool().size(), pooled);
 }
 
 TEST_F(SampleSets, SetSelectionOffsetsAndRemoval)
