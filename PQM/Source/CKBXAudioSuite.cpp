@@ -37,10 +37,13 @@ CKBXAudioSuite::CKBXAudioSuite() : m_directMidi(this)
 {
     Context().connector = this;
     g_connector = this;
-    // The detector reads the host's handles through this instance's
-    // connector, never through the most recent one.
-    if (CKBXAlgorithm* algorithm = Algorithm())
+    // The detector reads the host's handles, and the render asks about
+    // previews, through this instance's connector, never through the most
+    // recent one.
+    if (CKBXAlgorithm* algorithm = Algorithm()) {
         algorithm->SetSelectionSource(this);
+        algorithm->SetPreviewControl(this);
+    }
 }
 
 CKBXAudioSuite::~CKBXAudioSuite()
@@ -48,8 +51,10 @@ CKBXAudioSuite::~CKBXAudioSuite()
     // The window, the plug-in object and the algorithm outlive this part
     // (the adapter deletes them): from now on they reach no process, and no
     // process-wide pointer names this instance.
-    if (CKBXAlgorithm* algorithm = Algorithm())
+    if (CKBXAlgorithm* algorithm = Algorithm()) {
         algorithm->SetSelectionSource(nullptr);
+        algorithm->SetPreviewControl(nullptr);
+    }
     WithdrawKbxContext(Context());
     Context().connector = nullptr;
 }
