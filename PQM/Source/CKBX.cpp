@@ -230,7 +230,8 @@ void CKBX::OnIdleAnalysisStep(bool i_finished)
     if (m_engine == nullptr)
         return;
     if (!i_finished) {
-        if (m_shell != nullptr && m_shell->GetControl(e_progress) != nullptr)
+        // The progress control exists once the tool's controls are defined.
+        if (m_shell != nullptr && e_progress < m_shell->GetNumControls() && m_shell->GetControl(e_progress) != nullptr)
             m_shell->SetControlValue(e_progress, double(m_engine->GetIdleProgress()) / 100.0);
         return;
     }
