@@ -72,6 +72,9 @@ public:
     virtual void DrawTimeline();
     virtual void DrawSliders();
     virtual void DrawLearn();
+    // A host run starts: it takes the gate as it stands, so an earlier gate
+    // change needs no re-analysis of its own.
+    void OnAnalysisStarted() { m_lastGateChange = 0; }
     // The closing steps of an analysis run and of a learning run.
     virtual void OnAnalysisFinished();
     virtual void OnLearnFinished();

@@ -128,8 +128,11 @@ int32_t CKBXAudioSuite::StartAnalysis(uint32_t i_mode)
         return 0;
     m_analysisMode = i_mode;
     m_state = e_analysis;
-    if (i_mode == e_analyse && Context().plugIn)
-        Context().plugIn->EraseEventsInRange(m_selectionStart, m_selectionEnd);
+    if (CKBX* plugIn = Context().plugIn) {
+        plugIn->OnAnalysisStarted();
+        if (i_mode == e_analyse)
+            plugIn->EraseEventsInRange(m_selectionStart, m_selectionEnd);
+    }
     algorithm->SetLearning(i_mode == e_learn);
     algorithm->SetAnalysisPass(1);
     return ShowAnalysisProgress();

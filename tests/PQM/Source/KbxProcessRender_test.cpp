@@ -187,6 +187,16 @@ TEST_F(DrumRenderPass, AGateChangeReanalysesOnIdleAndKeepsTheUsersTriggers)
     EXPECT_EQ(list.GetEventById(moved.id).position, moved.position);
     EXPECT_TRUE(list.GetEventsInRange({detected[2] - 300, detected[2] + 300}).empty());
     EXPECT_GE(after.size(), detected.size() / 2) << "the gated re-analysis found the hits again";
+
+    // A host run started after a gate change takes the gate itself: no
+    // re-analysis follows it.
+    tool.PlugIn().OnControlValueChanged(CKBX::e_gate, nullptr, 2.0);
+    const int64_t again = tool.PlugIn().GetLastGateChange();
+    ASSERT_NE(again, 0);
+    ASSERT_EQ(tool.process->StartAnalysis(CKBXAudioSuite::e_analyse), 0);
+    RunToEnd(tool);
+    tool.PlugIn().Idle(again + CKBX::c_gateRest + 1);
+    EXPECT_FALSE(tool.Algorithm().IsIdleAnalysing());
 }
 
 } // namespace
