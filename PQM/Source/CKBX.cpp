@@ -3,7 +3,8 @@
 #include "Common/QGfx/EpMessage.h"
 #include "Common/QPlugIn/IQPlugInShellInterface.h"
 #include "Common/QPlugIn/QPlugInMath.h"
-#include "PQM/Source/CKBXCoreAlgorithm.h"
+#include "PQM/Source/CKBXAlgorithm.h"
+#include "PQM/Source/CKBXClipSource.h"
 #include "PQM/Source/CKbxEventManagerDataSource.h"
 #include "PQM/Source/SKbxContext.h"
 
@@ -17,6 +18,7 @@ CKBX::CKBX(std::shared_ptr<SKbxContext> i_context) : m_context(std::move(i_conte
     m_context->plugIn = this;
     m_context->eventManager = &m_events;
     m_context->eventSource = m_events.GetIncludedSource();
+    m_context->samples = &m_samples;
 }
 
 CKBX::~CKBX()
@@ -25,11 +27,20 @@ CKBX::~CKBX()
     gone.plugIn = this;
     gone.eventManager = &m_events;
     gone.eventSource = m_events.GetIncludedSource();
+    gone.samples = &m_samples;
+    gone.clipSource = m_clipSource.get();
     WithdrawKbxContext(gone);
+    // An engine that outlives this object renders nothing of its model.
+    if (m_engine != nullptr && m_context->algorithm == m_engine) {
+        m_engine->SetSampleSets(nullptr);
+        m_engine->SetEventManager(nullptr);
+    }
     if (m_context->plugIn == this) {
         m_context->plugIn = nullptr;
         m_context->eventManager = nullptr;
         m_context->eventSource = nullptr;
+        m_context->samples = nullptr;
+        m_context->clipSource = nullptr;
     }
 }
 
@@ -42,6 +53,14 @@ void CKBX::SetShell(IQPlugInShellInterface* i_shell)
     m_valueSignals[e_level].connect(sigc::mem_fun(*this, &CKBX::OnLevelChanged));
     m_valueSignals[e_minLength].connect(sigc::mem_fun(*this, &CKBX::OnMinLengthChanged));
     m_detector = dynamic_cast<CKBXCoreAlgorithm*>(m_algorithm);
+    m_engine = dynamic_cast<CKBXAlgorithm*>(m_algorithm);
+    if (m_engine != nullptr) {
+        m_samples.SetSampleRate(m_engine->GetSampleRate());
+        m_engine->SetSampleSets(&m_samples);
+        m_engine->SetEventManager(&m_events);
+        m_clipSource = std::make_unique<CKBXClipSource>(m_engine);
+        m_context->clipSource = m_clipSource.get();
+    }
     if (!i_shell)
         return;
     i_shell->SetIdentity("Kelvoy", "Kelvoy HPX", c_productCode, 1);
@@ -160,9 +179,67 @@ void CKBX::OnLearnFinished()
     DrawLearn();
 }
 
+namespace {
+bool InHostRun(int32_t i_pass)
+{
+    return i_pass >= 1 && i_pass < CKBXCoreAlgorithm::c_closingPass;
+}
+} // namespace
+
+void CKBX::Idle(int64_t i_milliseconds)
+{
+    if (m_engine == nullptr)
+        return;
+    if (m_engine->IsIdleAnalysing()) {
+        const int64_t deadline = i_milliseconds + c_idleSlice;
+        bool finished = false;
+        do
+            finished = m_engine->IdleAnalysisStep();
+        while (!finished && m_shell != nullptr && m_shell->GetElapsedMilliseconds() <= deadline);
+        OnIdleAnalysisStep(finished);
+    } else if (m_lastGateChange != 0 && m_lastGateChange + c_gateRest < i_milliseconds &&
+               !InHostRun(m_engine->GetAnalysisPass())) {
+        // A host run in progress keeps the change pending: a re-analysis
+        // would take its window and passes from under it.
+        m_lastGateChange = 0;
+        StartIdleAnalysis();
+    }
+}
+
 bool CKBX::StartIdleAnalysis()
 {
-    return false;
+    if (m_engine == nullptr)
+        return false;
+    const ZebDataBounds range = m_engine->GetAnalysedRange();
+    if (range.m_end <= range.m_start)
+        return false;
+    // The engine clears the detected triggers itself and keeps the user's.
+    m_engine->StartIdleAnalysis();
+    DrawTimeline();
+    if (m_shell != nullptr) {
+        EpMessage<4096> message;
+        message.SetName("StartIdleAnalysis");
+        message.AddInt32("percent", m_engine->GetIdleProgress());
+        m_shell->SendMessageToUI(message);
+    }
+    return true;
+}
+
+void CKBX::OnIdleAnalysisStep(bool i_finished)
+{
+    if (m_engine == nullptr)
+        return;
+    if (!i_finished) {
+        // The progress control exists once the tool's controls are defined.
+        if (m_shell != nullptr && e_progress < m_shell->GetNumControls() && m_shell->GetControl(e_progress) != nullptr)
+            m_shell->SetControlValue(e_progress, double(m_engine->GetIdleProgress()) / 100.0);
+        return;
+    }
+    m_events.SetLearned(m_engine->HasPattern());
+    TakeDetectedEvents();
+    Send("IdleAnalysisFinished");
+    Send("ProcessingFinished");
+    SendDetectedPolarity();
 }
 
 void CKBX::SendDetectedPolarity()

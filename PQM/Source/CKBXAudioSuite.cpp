@@ -37,10 +37,13 @@ CKBXAudioSuite::CKBXAudioSuite() : m_directMidi(this)
 {
     Context().connector = this;
     g_connector = this;
-    // The detector reads the host's handles through this instance's
-    // connector, never through the most recent one.
-    if (CKBXAlgorithm* algorithm = Algorithm())
+    // The detector reads the host's handles, and the render asks about
+    // previews, through this instance's connector, never through the most
+    // recent one.
+    if (CKBXAlgorithm* algorithm = Algorithm()) {
         algorithm->SetSelectionSource(this);
+        algorithm->SetPreviewControl(this);
+    }
 }
 
 CKBXAudioSuite::~CKBXAudioSuite()
@@ -48,8 +51,10 @@ CKBXAudioSuite::~CKBXAudioSuite()
     // The window, the plug-in object and the algorithm outlive this part
     // (the adapter deletes them): from now on they reach no process, and no
     // process-wide pointer names this instance.
-    if (CKBXAlgorithm* algorithm = Algorithm())
+    if (CKBXAlgorithm* algorithm = Algorithm()) {
         algorithm->SetSelectionSource(nullptr);
+        algorithm->SetPreviewControl(nullptr);
+    }
     WithdrawKbxContext(Context());
     Context().connector = nullptr;
 }
@@ -123,8 +128,11 @@ int32_t CKBXAudioSuite::StartAnalysis(uint32_t i_mode)
         return 0;
     m_analysisMode = i_mode;
     m_state = e_analysis;
-    if (i_mode == e_analyse && Context().plugIn)
-        Context().plugIn->EraseEventsInRange(m_selectionStart, m_selectionEnd);
+    if (CKBX* plugIn = Context().plugIn) {
+        plugIn->OnAnalysisStarted();
+        if (i_mode == e_analyse)
+            plugIn->EraseEventsInRange(m_selectionStart, m_selectionEnd);
+    }
     algorithm->SetLearning(i_mode == e_learn);
     algorithm->SetAnalysisPass(1);
     return ShowAnalysisProgress();

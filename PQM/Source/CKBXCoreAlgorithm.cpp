@@ -202,6 +202,19 @@ void CKBXCoreAlgorithm::SetAnalysisWindow(int64_t i_start, int64_t i_end)
     m_stored.Grow(uint64_t(m_windowLength));
 }
 
+ZebDataBounds CKBXCoreAlgorithm::WindowAround(const ZebDataBounds& i_selection) const
+{
+    const int64_t start = std::max<int64_t>(0, i_selection.m_start - std::max<int64_t>(m_before, 0));
+    return {start, std::max(start, i_selection.m_end + std::max<int64_t>(m_after, 0))};
+}
+
+void CKBXCoreAlgorithm::ClearCapturedAudio()
+{
+    m_capture.Clear();
+    m_coveredStart = 0;
+    m_coveredEnd = 0;
+}
+
 void CKBXCoreAlgorithm::SetParameter(int32_t i_index, double i_value)
 {
     if (i_index >= 0 && i_index < c_parameterCount)

@@ -24,6 +24,7 @@
 #include "PQM/Source/SKbxEvent.h"
 #include "PQM/Source/ZebDataBounds.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -98,11 +99,17 @@ public:
 
     // The host's selection on the session time axis, and where the detector
     // asks for the handles around it (null: the window stays as it is).
-    void SetSelectionBounds(const ZebDataBounds& i_bounds) { m_selection = i_bounds; }
+    virtual void SetSelectionBounds(const ZebDataBounds& i_bounds) { m_selection = i_bounds; }
     ZebDataBounds GetSelectionBounds() const { return m_selection; }
     void SetSelectionSource(IKbxSelectionSource* i_source) { m_selectionSource = i_source; }
 
     ZebDataBounds GetAnalysisWindow() const { return {m_windowStart, m_windowEnd}; }
+    // Frames of the current pass taken so far; negative while the pass still
+    // skips delivered frames ahead of the window.
+    int64_t GetPassPosition() const { return m_position; }
+    // The handle before the selection as the host last reported it (0 before
+    // any answer).
+    int64_t GetHandleBefore() const { return std::max<int64_t>(m_before, 0); }
     // The union of every window captured into the main capture buffer.
     ZebDataBounds GetCoveredRange() const { return {m_coveredStart, m_coveredEnd}; }
     bool IsLearning() const { return m_learning; }
@@ -125,6 +132,11 @@ protected:
     void SetWindowLocked(bool i_locked) { m_windowLocked = i_locked; }
     bool IsWindowLocked() const { return m_windowLocked; }
     void SetAnalysisWindow(int64_t i_start, int64_t i_end);
+    // The window SetRange would make of a selection with the host's latest
+    // handles.
+    ZebDataBounds WindowAround(const ZebDataBounds& i_selection) const;
+    // Frees the main capture; the covered range becomes {0, 0}.
+    void ClearCapturedAudio();
 
 private:
     // The rate-dependent sizes and constants.

@@ -513,11 +513,35 @@ void CKbxEventManager::RunChain(bool i_recomputeRanges)
 
 void CKbxEventManager::ClearAll()
 {
+    m_movedFrom.clear();
     m_events.clear();
     m_onsetView.clear();
     m_loudnessView.clear();
     m_similarityView.clear();
     m_changedRange = ZebDataBounds{0, 0};
+}
+
+void CKbxEventManager::ClearDetected()
+{
+    m_events.erase(std::remove_if(m_events.begin(), m_events.end(),
+                       [](const SKbxEvent& e) { return (e.flags & SKbxEvent::e_userEdited) == 0; }),
+        m_events.end());
+    if (m_events.empty())
+        ResetRanges();
+    RunChain(true);
+}
+
+bool CKbxEventManager::IsUsersHit(int64_t i_position) const
+{
+    const uint64_t reach = uint64_t(std::max<int64_t>(m_minSeparation, 1));
+    const auto near = [&](int64_t p) {
+        const uint64_t distance = p > i_position ? uint64_t(p) - uint64_t(i_position) : uint64_t(i_position) - uint64_t(p);
+        return distance < reach;
+    };
+    for (const SKbxEvent& e : m_events)
+        if ((e.flags & SKbxEvent::e_userEdited) && near(e.position))
+            return true;
+    return std::any_of(m_movedFrom.begin(), m_movedFrom.end(), near);
 }
 
 void CKbxEventManager::SortAndDeduplicate(int32_t i_keepId)
@@ -528,7 +552,9 @@ void CKbxEventManager::SortAndDeduplicate(int32_t i_keepId)
     kept.reserve(m_events.size());
     for (const SKbxEvent& e : m_events) {
         if (!kept.empty() && kept.back().position == e.position) {
-            if (kept.back().id != i_keepId)
+            const bool keptIsUsers = (kept.back().flags & SKbxEvent::e_userEdited) != 0;
+            const bool newIsUsers = (e.flags & SKbxEvent::e_userEdited) != 0;
+            if (kept.back().id != i_keepId && (newIsUsers || !keptIsUsers))
                 kept.back() = e;
             continue;
         }
@@ -542,7 +568,10 @@ void CKbxEventManager::AddEvents(const std::vector<SKbxEvent>& i_events)
     std::vector<SKbxEvent> copy = i_events;
     WidenRanges(copy);
     copy.erase(std::remove_if(copy.begin(), copy.end(),
-                   [](const SKbxEvent& e) { return (e.flags & SKbxEvent::e_referenceOnly) != 0; }),
+                   [this](const SKbxEvent& e) {
+                       return (e.flags & SKbxEvent::e_referenceOnly) != 0 ||
+                              ((e.flags & SKbxEvent::e_userEdited) == 0 && IsUsersHit(e.position));
+                   }),
         copy.end());
     for (const SKbxEvent& e : copy) {
         const int64_t next = e.position == std::numeric_limits<int64_t>::max() ? e.position : e.position + 1;
@@ -575,7 +604,7 @@ bool CKbxEventManager::AddEvent(int64_t i_position, float i_loudness)
     SKbxEvent e = MakeEmptyTrigger();
     e.position = i_position;
     e.loudness = loudness;
-    e.flags = SKbxEvent::e_forcedIn;
+    e.flags = SKbxEvent::e_forcedIn | SKbxEvent::e_userEdited;
     AddEvents({e});
     return true;
 }
@@ -648,7 +677,10 @@ bool CKbxEventManager::ModifyEvent(const SKbxEvent& i_event)
         if (index + 1 < m_events.size() && i_event.position >= m_events[index + 1].position)
             resort = true;
     }
+    if ((it->flags & SKbxEvent::e_userEdited) == 0 && i_event.position != it->position)
+        m_movedFrom.push_back(it->position);
     *it = i_event;
+    it->flags |= SKbxEvent::e_userEdited;
     // A record moved onto another one's position takes its place: the list
     // keeps one record per position.
     if (resort)

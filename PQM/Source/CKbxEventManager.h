@@ -74,9 +74,17 @@ public:
 
     // Empties the records; ranges and settings stay.
     virtual void ClearAll();
+    // Empties the detected records and keeps the user's (added, moved,
+    // forced in or out, re-weighted), ahead of a re-analysis whose records
+    // take the detected ones' place.
+    virtual void ClearDetected();
     // The detector's records. Reference-only records widen the feature
     // ranges but are not stored; one record per position remains, the newer
-    // of two at the same position.
+    // of two at the same position, except that a detected record never
+    // replaces one of the user's. A detected record is also dropped when it
+    // lies within the minimum separation (or at the position) of a user
+    // record or of where the user moved a detected record from: that hit is
+    // the user's already.
     virtual void AddEvents(const std::vector<SKbxEvent>& i_events);
     // A user trigger, forced in. NaN loudness: taken from the nearest
     // audible neighbours.
@@ -88,6 +96,8 @@ public:
     virtual int32_t IndexOf(const SKbxEvent& i_event, int32_t i_list);
     // Replaces the stored record with the same id, whole.
     virtual bool ModifyEvent(const SKbxEvent& i_event);
+    // Every change through here is the user's: the stored record is marked
+    // as such.
     // Adds to the record's user offset and forces it in.
     virtual void AdjustEventVelocity(int32_t i_id, float i_delta);
     virtual void RestartIteration();
@@ -140,6 +150,9 @@ private:
     };
 
     bool RangesSet() const;
+    // A detected record at this position would stand for a hit the user
+    // already placed.
+    bool IsUsersHit(int64_t i_position) const;
     bool SimilarityRangeSet() const;
     void ResetRanges();
     SSetting* SettingOf(int32_t i_feature);
@@ -157,6 +170,8 @@ private:
     PositionSignal m_similarityPositionSignal;
     bool m_learned = false;
     std::vector<SKbxEvent> m_events;
+    // Where the user moved detected records from; emptied by ClearAll.
+    std::vector<int64_t> m_movedFrom;
     std::vector<SKbxEvent> m_onsetView;
     std::vector<SKbxEvent> m_loudnessView;
     std::vector<SKbxEvent> m_similarityView;

@@ -2,11 +2,13 @@
 // The drum tool process as its algorithm, plug-in object and window reach
 // it: the selection, analysis runs, MIDI export, auditions, the host's
 // window and session folder, the transport, and the settings and samples
-// chunks. The detector asks it for the host's selection answers.
+// chunks. The detector asks it for the host's selection answers, the render
+// engine whether a preview runs and when to stop it.
 #include <cstdint>
 #include <string>
 
 #include "HostABI/EditorWindowServices.h"
+#include "PQM/Source/IKbxPreviewControl.h"
 #include "PQM/Source/IKbxSelectionSource.h"
 #include "PQM/Source/SKbxChunkPair.h"
 #include "PQM/Source/ZebDataBounds.h"
@@ -14,7 +16,7 @@
 class IZebDataSource;
 class QPluginControl;
 
-class IConnectorHack : public IKbxSelectionSource {
+class IConnectorHack : public IKbxSelectionSource, public IKbxPreviewControl {
 public:
     ~IConnectorHack() override = default;
 
@@ -37,8 +39,7 @@ public:
     virtual int64_t GetPlayPosition() = 0;
     virtual bool WereSettingsRestored() = 0;
     virtual void ClearSettingsRestored() = 0;
-    virtual void StopPreview(bool i_clearAudition) = 0;
-    virtual bool IsPreviewing() = 0;
+    // StopPreview and IsPreviewing come with the preview side.
     // GetSelection (the host's selection answers, each requested one; 0
     // when not asked) comes with the detector's side.
     virtual bool SetChunkPair(const SKbxChunkPair& i_pair) = 0;

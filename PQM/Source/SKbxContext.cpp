@@ -7,6 +7,8 @@ CKbxEventManager* g_kbxEventManager = nullptr;
 CKBXAlgorithm* g_kbxAlgorithm = nullptr;
 IZebDataSource* g_kbxAlgorithmSource = nullptr;
 IZebDataSource* g_kbxEventSource = nullptr;
+CKBXSamples* g_kbxSamples = nullptr;
+CKBXClipSource* g_kbxClipSource = nullptr;
 
 void PublishKbxModel(const SKbxContext& i_context)
 {
@@ -15,6 +17,8 @@ void PublishKbxModel(const SKbxContext& i_context)
     g_kbxAlgorithm = i_context.algorithm;
     g_kbxAlgorithmSource = i_context.algorithmSource;
     g_kbxEventSource = i_context.eventSource;
+    g_kbxSamples = i_context.samples;
+    g_kbxClipSource = i_context.clipSource;
 }
 
 namespace {
@@ -35,4 +39,6 @@ void WithdrawKbxContext(const SKbxContext& i_context)
     ClearIfSame(g_kbxAlgorithm, i_context.algorithm);
     ClearIfSame(g_kbxAlgorithmSource, i_context.algorithmSource);
     ClearIfSame(g_kbxEventSource, i_context.eventSource);
+    ClearIfSame(g_kbxSamples, i_context.samples);
+    ClearIfSame(g_kbxClipSource, i_context.clipSource);
 }

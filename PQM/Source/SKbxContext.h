@@ -1,7 +1,7 @@
 #pragma once
 // One drum tool instance's objects, as its parts reach each other: the
 // process's connector, the window object, the plug-in object with its
-// trigger list, and the algorithm. Every object of an instance holds its
+// trigger list and sample sets, and the algorithm. Every object of an instance holds its
 // instance's context, so two live instances never reach each other's model.
 //
 // The process-wide pointers name the most recently built (or attached)
@@ -11,6 +11,8 @@
 // another instance is built.
 class CKBX;
 class CKBXAlgorithm;
+class CKBXClipSource;
+class CKBXSamples;
 class CKBXUI;
 class CKbxEventManager;
 class IConnectorHack;
@@ -24,6 +26,8 @@ struct SKbxContext {
     CKBXAlgorithm* algorithm = nullptr;
     IZebDataSource* algorithmSource = nullptr;
     IZebDataSource* eventSource = nullptr;
+    CKBXSamples* samples = nullptr;
+    CKBXClipSource* clipSource = nullptr;
 };
 
 extern IConnectorHack* g_connector;
@@ -33,9 +37,12 @@ extern CKbxEventManager* g_kbxEventManager;
 extern CKBXAlgorithm* g_kbxAlgorithm;
 extern IZebDataSource* g_kbxAlgorithmSource;
 extern IZebDataSource* g_kbxEventSource;
+extern CKBXSamples* g_kbxSamples;
+extern CKBXClipSource* g_kbxClipSource;
 
 // Points the process-wide pointers of the plug-in object's model (plug-in
-// object, trigger list, algorithm and their sources) at the context's.
+// object, trigger list, sample sets, algorithm and their sources) at the
+// context's.
 void PublishKbxModel(const SKbxContext& i_context);
 // Clears every process-wide pointer that names one of the context's objects.
 void WithdrawKbxContext(const SKbxContext& i_context);

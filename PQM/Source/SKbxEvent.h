@@ -15,6 +15,8 @@ struct SKbxEvent {
         e_reserved = 0x10,         // never set; cleared when a record is forced in
         e_referenceOnly = 0x20,    // widens the ranges only, never stored
         e_forcedIn = 0x10000,      // a trigger whatever the other bits say
+        e_userEdited = 0x20000,    // added or changed by the user: kept when the
+                                   // captured audio is analysed again
         e_decisionBits = 0xFFFF,   // the bits the included rule looks at
     };
 

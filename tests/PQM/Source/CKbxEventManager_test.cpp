@@ -312,7 +312,7 @@ TEST(CKbxEventManager, UserTriggerTakesTheMeanLoudnessOfItsNeighbours)
     EXPECT_FLOAT_EQ(added.loudness, 2.0f);
     EXPECT_TRUE(std::isnan(added.onset));
     EXPECT_EQ(added.similarity, 0.0f);
-    EXPECT_EQ(added.flags, uint32_t(SKbxEvent::e_forcedIn));
+    EXPECT_EQ(added.flags, uint32_t(SKbxEvent::e_forcedIn | SKbxEvent::e_userEdited));
     EXPECT_GE(added.velocity, 256);
     // Past the last one there is a single neighbour; in an empty list, none.
     list.AddEvent(500, c_nanf);
@@ -416,4 +416,31 @@ TEST(CKbxEventManager, SettersIgnoreNaNAndUnchangedValues)
     EXPECT_EQ(list.NormalizeThreshold(CKbxEventManager::e_onset, -100.0), 0.0);
     EXPECT_EQ(list.NormalizeThreshold(CKbxEventManager::e_onset, std::nan("")), -1.0);
     EXPECT_EQ(list.NormalizeThreshold(CKbxEventManager::e_similarity, 0.0), -1.0);
+}
+
+TEST(CKbxEventManager, ClearDetectedKeepsTheUsersRecordsAndTheirHits)
+{
+    CKbxEventManager list;
+    list.AddEvents({Detected(100, 1.0f, 1), Detected(200, 1.0f, 1), Detected(300, 1.0f, 1), Detected(400, 1.0f, 1)});
+    list.AddEvent(250, c_nanf);
+    SKbxEvent moved = At(list, 300);
+    moved.position = 330;
+    ASSERT_TRUE(list.ModifyEvent(moved));
+    list.AdjustEventVelocity(At(list, 400).id, 0.5f);
+    list.ClearDetected();
+    EXPECT_EQ(Positions(list), (std::vector<int64_t>{250, 330, 400}));
+
+    // The same hits found again: the user's positions, and where a record
+    // was moved from, stay the user's; the others come back.
+    list.AddEvents({Detected(100, 1.0f, 1), Detected(250, 1.0f, 1), Detected(300, 1.0f, 1), Detected(400, 1.0f, 1)});
+    EXPECT_EQ(Positions(list), (std::vector<int64_t>{100, 250, 330, 400}));
+    EXPECT_EQ(At(list, 330).id, moved.id);
+    // Within the minimum separation counts as the same hit.
+    list.SetMinLength(20);
+    list.AddEvents({Detected(340, 1.0f, 1), Detected(360, 1.0f, 1)});
+    EXPECT_EQ(Positions(list), (std::vector<int64_t>{100, 250, 330, 360, 400}));
+    // Starting over forgets it all.
+    list.ClearAll();
+    list.AddEvents({Detected(300, 1.0f, 1)});
+    EXPECT_EQ(Positions(list), (std::vector<int64_t>{300}));
 }
