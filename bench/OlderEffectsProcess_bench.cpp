@@ -7,6 +7,8 @@
 #include "Effects/TapeSaturation/CTapeToneRTAS.h"
 #include "HostLibrary/CEffectTypeRTAS.h"
 
+#include "bench/ProcessRenderLoop.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -29,14 +31,7 @@ void RenderMono(benchmark::State& io_state, uint32_t i_typeID, uint32_t i_produc
         in[size_t(k)] = float(0.7 * std::sin(0.031 * double(k)) + 0.2 * std::sin(0.77 * double(k)));
     const float* inputs[1] = {in.data()};
     float* outputs[1] = {out.data()};
-    for (auto _ : io_state) {
-        process.Render(inputs, 1, outputs, 1, frames);
-        benchmark::DoNotOptimize(outputs[0]);
-        benchmark::ClobberMemory();
-    }
-    const double total = double(io_state.iterations()) * double(frames);
-    io_state.SetItemsProcessed(int64_t(total));
-    io_state.counters["xRealTime"] = benchmark::Counter(total / double(rate), benchmark::Counter::kIsRate);
+    RunProcessRender(io_state, process, inputs, outputs, 1, frames, rate);
 }
 
 void BM_DistortionProcessMono(benchmark::State& io_state)

@@ -5,6 +5,7 @@
 // 96 kHz, 1x at 192 kHz), in mode Retro with feedback.
 #include "Effects/TapeDelay/CTapeDelayRTAS.h"
 #include "HostABI/FourCC.h"
+#include "bench/ProcessRenderLoop.h"
 #include "HostLibrary/CEffectTypeRTAS.h"
 #include "HostLibrary/CPluginControl_Continuous.h"
 
@@ -31,14 +32,7 @@ void BM_TapeDelayProcessMono(benchmark::State& io_state)
         in[size_t(k)] = float(0.5 * std::sin(0.031 * double(k)) + 0.2 * std::sin(0.77 * double(k)));
     const float* inputs[1] = {in.data()};
     float* outputs[1] = {out.data()};
-    for (auto _ : io_state) {
-        process.Render(inputs, 1, outputs, 1, frames);
-        benchmark::DoNotOptimize(outputs[0]);
-        benchmark::ClobberMemory();
-    }
-    const double total = double(io_state.iterations()) * double(frames);
-    io_state.SetItemsProcessed(int64_t(total));
-    io_state.counters["xRealTime"] = benchmark::Counter(total / double(rate), benchmark::Counter::kIsRate);
+    RunProcessRender(io_state, process, inputs, outputs, 1, frames, rate);
 }
 
 }  // namespace
