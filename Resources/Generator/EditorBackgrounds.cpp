@@ -92,8 +92,9 @@ BackgroundLayout Pk4Layout()
 
 const std::vector<BackgroundLayout>& BackgroundLayouts()
 {
-    static const std::vector<BackgroundLayout> layouts = {Nb7Layout(), Pk4Layout(), MaximizerLayout(),
-                                                          TapeDelayBackgroundLayout()};
+    static const std::vector<BackgroundLayout> layouts = {Nb7Layout(),      Pk4Layout(),
+                                                          MaximizerLayout(), TapeDelayBackgroundLayout(),
+                                                          DistortionLayout(), TapeToneLayout()};
     return layouts;
 }
 

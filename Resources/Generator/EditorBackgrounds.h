@@ -24,6 +24,8 @@ void DrawNb7Background(cairo_t* i_cr);
 
 // The older effects' backgrounds drawn from a label layout (their art files).
 BackgroundLayout MaximizerLayout();
+BackgroundLayout DistortionLayout();
+BackgroundLayout TapeToneLayout();
 void DrawPk4Panel(cairo_t* i_cr);
 
 } // namespace resgen

@@ -1,5 +1,7 @@
 #include "Resources/Generator/LegacyArt.h"
 
+#include "Resources/Generator/LabelLayout.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -309,6 +311,16 @@ FilmstripArt LegacyPanel(const std::string& i_name, int i_w, int i_h, bool i_key
             CentredText(cr, label.text, label.x, label.y, label.size, c_dimLabel);
     });
     art.useKeyAsFirstFrame = i_keyFrame;
+    return art;
+}
+
+FilmstripArt LegacyLabelledPanel(const BackgroundLayout& i_layout, bool i_keyFrame)
+{
+    FilmstripArt art = LegacyPanel(i_layout.name, i_layout.width, i_layout.height, i_keyFrame, "", {});
+    art.draw = [panel = art.draw, layout = i_layout](cairo_t* cr, int f) {
+        panel(cr, f);
+        DrawLabels(cr, layout);
+    };
     return art;
 }
 

@@ -65,6 +65,11 @@ struct SPanelLabel {
 FilmstripArt LegacyPanel(const std::string& i_name, int i_w, int i_h, bool i_keyFrame, const std::string& i_title,
                          std::vector<SPanelLabel> i_labels);
 
+// A background panel whose title and captions are a label layout's (the
+// title in the bar at y 11), so the label checks cover it.
+struct BackgroundLayout;
+FilmstripArt LegacyLabelledPanel(const BackgroundLayout& i_layout, bool i_keyFrame);
+
 // Each product's strips.
 void AddLegacyProbeArt(std::vector<FilmstripArt>& io_strips);
 void AddTapeDelayArt(std::vector<FilmstripArt>& io_strips);
