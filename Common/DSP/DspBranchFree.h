@@ -12,51 +12,16 @@
 #include <emmintrin.h>
 #endif
 
-// std::min(i_a, i_b) and std::max(i_a, i_b), NaNs included. minsd(p, q)
-// answers p < q ? p : q and maxsd(p, q) answers p > q ? p : q.
-inline double DspMinBranchFree(double i_a, double i_b)
-{
-#if defined(__SSE2__)
-    return _mm_cvtsd_f64(_mm_min_sd(_mm_set_sd(i_b), _mm_set_sd(i_a)));
-#else
-    return std::min(i_a, i_b);
-#endif
-}
-
-inline double DspMaxBranchFree(double i_a, double i_b)
-{
-#if defined(__SSE2__)
-    return _mm_cvtsd_f64(_mm_max_sd(_mm_set_sd(i_b), _mm_set_sd(i_a)));
-#else
-    return std::max(i_a, i_b);
-#endif
-}
-
 // std::min(std::max(i_x, i_low), i_high): NaN gives NaN.
 inline double DspClampBranchFree(double i_x, double i_low, double i_high)
 {
-    return DspMinBranchFree(DspMaxBranchFree(i_x, i_low), i_high);
-}
-
-// The same in single precision.
-inline float DspClampBranchFree(float i_x, float i_low, float i_high)
-{
 #if defined(__SSE2__)
-    const __m128 low = _mm_max_ss(_mm_set_ss(i_low), _mm_set_ss(i_x));
-    return _mm_cvtss_f32(_mm_min_ss(_mm_set_ss(i_high), low));
+    // maxsd(a, b) and minsd(a, b) answer b unless a wins its comparison,
+    // which is std::max(b, a) and std::min(b, a) exactly.
+    const __m128d low = _mm_max_sd(_mm_set_sd(i_low), _mm_set_sd(i_x));
+    return _mm_cvtsd_f64(_mm_min_sd(_mm_set_sd(i_high), low));
 #else
     return std::min(std::max(i_x, i_low), i_high);
-#endif
-}
-
-// i_x > i_y ? i_a : i_b.
-inline double DspSelectAbove(double i_x, double i_y, double i_a, double i_b)
-{
-#if defined(__SSE2__)
-    const __m128d above = _mm_cmpgt_sd(_mm_set_sd(i_x), _mm_set_sd(i_y));
-    return _mm_cvtsd_f64(_mm_or_pd(_mm_and_pd(above, _mm_set_sd(i_a)), _mm_andnot_pd(above, _mm_set_sd(i_b))));
-#else
-    return i_x > i_y ? i_a : i_b;
 #endif
 }
 

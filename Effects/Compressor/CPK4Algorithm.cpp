@@ -1,6 +1,5 @@
 #include "Effects/Compressor/CPK4Algorithm.h"
 
-#include "Common/DSP/DspBranchFree.h"
 #include "Common/DSP/DspFiniteInput.h"
 #include "Common/DSP/DspFixedPoint.h"
 #include "Common/QPlugIn/QPlugInMath.h"
@@ -93,8 +92,8 @@ inline double RunInputLast(CBiquadT<double>& io_s, double i_x)
 // with a held to 0..1.
 inline double GainLaw(double i_a, bool i_limit)
 {
-    const double a = DspMaxBranchFree(i_a, 0.0);
-    const double g0 = DspSelectAbove(a, 1.0, 0.0, 1.0 - a);
+    const double a = i_a < 0.0 ? 0.0 : i_a;
+    const double g0 = a > 1.0 ? 0.0 : 1.0 - a;
     double g = g0 * g0;
     g = g * g;
     return i_limit ? g * g : g;
@@ -106,17 +105,15 @@ inline double RunDC(CLowPassT<double>& io_s, double i_x)
     return io_s.m_y;
 }
 
-// Without branches: which coefficient applies changes with the signal from
-// one sample to the next, too often to be guessed.
 inline double Follow(double i_level, double i_d, double i_attack, double i_release)
 {
-    const double e = i_level + (i_d - i_level) * DspSelectAbove(i_d, i_level, i_attack, i_release);
-    return DspMinBranchFree(e, 1.0);
+    const double e = i_level + (i_d - i_level) * (i_d > i_level ? i_attack : i_release);
+    return e > 1.0 ? 1.0 : e;
 }
 
 inline float ClampOutput(float i_y)
 {
-    return DspClampBranchFree(i_y, -1.0f, 1.0f);
+    return i_y > 1.0f ? 1.0f : (i_y < -1.0f ? -1.0f : i_y);
 }
 
 }  // namespace
@@ -268,8 +265,6 @@ void CPK4Algorithm::ProcessStereo(float** i_in, float** i_out, int32_t i_frames,
     CBiquadT<double> hp = m_hp;
     CBiquadT<double> ap = m_ap;
     CBiquadT<double> lp = m_lp;
-    // The DC records' states as locals too, so they stay in registers.
-    CLowPassT<double> dcL = m_dcL, dcR = m_dcR;
     float minGain = 2.0f;
     float peakL = 0.0f, peakR = 0.0f;
 
@@ -282,7 +277,7 @@ void CPK4Algorithm::ProcessStereo(float** i_in, float** i_out, int32_t i_frames,
         e1 = Follow(e1, D, atk1, rel1);
         e2 = Follow(e2, D, atk2, rel2);
         e3 = Follow(e3, D, atk3, rel3);
-        const double X = DspMinBranchFree(1.0, DspMaxBranchFree(DspMaxBranchFree(e1, e2), e3) * 16.0);
+        const double X = std::min(1.0, std::max(std::max(e1, e2), e3) * 16.0);
         const double gd = GainLaw(RunInputLast(ap, X), limit);
         const float g = float(gd);
 
@@ -296,8 +291,8 @@ void CPK4Algorithm::ProcessStereo(float** i_in, float** i_out, int32_t i_frames,
         const float t = float(mix * Run(lp, X));
         const double sL = double(aL + t);
         const double sR = double(aR + t);
-        const double hL = double(float(sL - RunDC(dcL, sL)));
-        const double hR = double(float(sR - RunDC(dcR, sR)));
+        const double hL = double(float(sL - RunDC(m_dcL, sL)));
+        const double hR = double(float(sR - RunDC(m_dcR, sR)));
 
         blend = blend + (blendTarget - blend) * s100;
         gain = gain + (outputTarget - gain) * s100;
@@ -313,7 +308,9 @@ void CPK4Algorithm::ProcessStereo(float** i_in, float** i_out, int32_t i_frames,
         const float qR = std::min(1.0f, DspFiniteInput(detR[i]));
         const double s = double(qL + qR) * 0.5;
         const double h = double(std::fabs(float(Run(hp, s))));
-        d = DspMinBranchFree(halfK * DspMinBranchFree(1.0, h * gd), 1.0);
+        d = halfK * std::min(1.0, h * gd);
+        if (d > 1.0)
+            d = 1.0;
 
         outL[i] = yL;
         outR[i] = yR;
@@ -330,8 +327,6 @@ void CPK4Algorithm::ProcessStereo(float** i_in, float** i_out, int32_t i_frames,
     m_hp = hp;
     m_ap = ap;
     m_lp = lp;
-    m_dcL.m_y = dcL.m_y;
-    m_dcR.m_y = dcR.m_y;
     // One fold per block gives the same block values as a call per frame.
     if (i_frames > 0) {
         SetNegativePeak(0, minGain);
@@ -362,7 +357,6 @@ void CPK4Algorithm::ProcessMono(float** i_in, float** i_out, int32_t i_frames, i
     CBiquadT<double> hp = m_hp;
     CBiquadT<double> ap = m_ap;
     CBiquadT<double> lp = m_lp;
-    CLowPassT<double> dcL = m_dcL;
     float minGain = 2.0f;
     float peak = 0.0f;
 
@@ -375,7 +369,7 @@ void CPK4Algorithm::ProcessMono(float** i_in, float** i_out, int32_t i_frames, i
         e1 = Follow(e1, D, atk1, rel1);
         e2 = Follow(e2, D, atk2, rel2);
         e3 = Follow(e3, D, atk3, rel3);
-        const double X = DspMinBranchFree(1.0, DspMaxBranchFree(DspMaxBranchFree(e1, e2), e3) * 16.0);
+        const double X = std::min(1.0, std::max(std::max(e1, e2), e3) * 16.0);
         const double gd = GainLaw(RunInputLast(ap, X), limit);
         const float g = float(gd);
 
@@ -386,7 +380,7 @@ void CPK4Algorithm::ProcessMono(float** i_in, float** i_out, int32_t i_frames, i
 
         const float t = float(mix * Run(lp, X));
         const double sL = double(aL + t);
-        const double hL = double(float(sL - RunDC(dcL, sL)));
+        const double hL = double(float(sL - RunDC(m_dcL, sL)));
 
         blend = blend + (blendTarget - blend) * s100;
         gain = gain + (outputTarget - gain) * s100;
@@ -396,7 +390,9 @@ void CPK4Algorithm::ProcessMono(float** i_in, float** i_out, int32_t i_frames, i
 
         const double s = double(std::min(1.0f, DspFiniteInput(det[i])));
         const double h = double(std::fabs(float(Run(hp, s))));
-        d = DspMinBranchFree(halfK * DspMinBranchFree(1.0, h * gd), 1.0);
+        d = halfK * std::min(1.0, h * gd);
+        if (d > 1.0)
+            d = 1.0;
 
         out[i] = y;
     }
@@ -411,7 +407,6 @@ void CPK4Algorithm::ProcessMono(float** i_in, float** i_out, int32_t i_frames, i
     m_hp = hp;
     m_ap = ap;
     m_lp = lp;
-    m_dcL.m_y = dcL.m_y;
     if (i_frames > 0) {
         SetNegativePeak(0, minGain);
         SetPeak(1, peak);
