@@ -1,6 +1,5 @@
 #include "Effects/Distortion/CDistortionEngine.h"
 
-#include "Common/DSP/DspBranchFree.h"
 #include "Common/DSP/DspFiniteInput.h"
 #include "Common/QPlugIn/CDenormalScope.h"
 #include "Common/QPlugIn/QPlugInMath.h"
@@ -16,7 +15,7 @@ constexpr double c_feedbackScale = 0.00390625;  // 2^-8
 
 double Clamp1(double i_x)
 {
-    return DspClampBranchFree(i_x, -1.0, 1.0);
+    return i_x > 1.0 ? 1.0 : (i_x < -1.0 ? -1.0 : i_x);
 }
 
 }  // namespace
@@ -30,8 +29,11 @@ void CDistortionEngine::Initialize(int32_t i_sampleRate)
     m_dcCoefficient = m_sampleRate > 0 ? DistortionDCCoefficient(m_sampleRate) : 0.0;
     m_glide = m_sampleRate > 0 ? 35.28 / double(m_sampleRate) : 0.0;
     m_resampler.Initialize();
-    m_state = SStageState();
-    m_level = 0.0;
+    m_driveGain = m_level = 0.0;
+    m_dcPrevious = m_dcState = 0.0;
+    m_band = m_low = 0.0;
+    m_tonePrevious = m_toneState = 0.0;
+    m_feedbackV = m_feedbackS = m_feedbackTerm = 0.0;
     m_runningPeak = 0.0f;
 }
 
@@ -93,27 +95,24 @@ CDistortionEngine::SStageParameters CDistortionEngine::LoadParameters() const
 // beside it and the loop's value enters each sum last, through a single
 // multiplication where the algebra allows. The filter states are still
 // updated as written; only the rounding of the loop's sums differs.
-[[gnu::always_inline]] inline double CDistortionEngine::Stage(double i_u, const SStageParameters& i_p,
-                                                             double i_dcCoefficient, SStageState& io_s)
+[[gnu::always_inline]] inline double CDistortionEngine::Stage(double i_u, const SStageParameters& i_p)
 {
-    const double u = i_u - io_s.m_feedbackTerm;
+    const double u = i_u - m_feedbackTerm;
     // h = -u / 2, clipped; band += c1 (c0 low + band + h).
-    const double low = io_s.m_low + i_p.m_f * io_s.m_band;
-    const double band = (io_s.m_band + i_p.m_c1 * (i_p.m_c0 * low + io_s.m_band)) + i_p.m_halfC1 * Clamp1(u);
-    io_s.m_low = low;
-    io_s.m_band = band;
-    const double drive = io_s.m_driveGain;
-    const double w = DistortionWaveshape(band * drive + (i_p.m_lowMix * low * drive + i_p.m_bias));
-    const double v = io_s.m_feedbackV, s = io_s.m_feedbackS;
-    io_s.m_feedbackTerm = (i_p.m_fbS * s + i_p.m_fbV * v) + i_p.m_fbW * w;
-    io_s.m_feedbackV = i_p.m_k1 * v + (w - s) * i_p.m_k2;
-    io_s.m_feedbackS = i_p.m_k1 * s + io_s.m_feedbackV * i_p.m_k2;
-    const double z = (w - io_s.m_dcPrevious) + i_dcCoefficient * io_s.m_dcState;
-    io_s.m_dcPrevious = w;
-    io_s.m_dcState = z;
-    const double t = i_p.m_toneB0 * z + i_p.m_toneB0 * io_s.m_tonePrevious + i_p.m_toneA1 * io_s.m_toneState;
-    io_s.m_tonePrevious = z;
-    io_s.m_toneState = t;
+    const double low = m_low + i_p.m_f * m_band;
+    const double band = (m_band + i_p.m_c1 * (i_p.m_c0 * low + m_band)) + i_p.m_halfC1 * Clamp1(u);
+    m_low = low;
+    m_band = band;
+    const double w = DistortionWaveshape(band * m_driveGain + (i_p.m_lowMix * low * m_driveGain + i_p.m_bias));
+    m_feedbackTerm = (i_p.m_fbS * m_feedbackS + i_p.m_fbV * m_feedbackV) + i_p.m_fbW * w;
+    m_feedbackV = i_p.m_k1 * m_feedbackV + (w - m_feedbackS) * i_p.m_k2;
+    m_feedbackS = i_p.m_k1 * m_feedbackS + m_feedbackV * i_p.m_k2;
+    const double z = (w - m_dcPrevious) + m_dcCoefficient * m_dcState;
+    m_dcPrevious = w;
+    m_dcState = z;
+    const double t = i_p.m_toneB0 * z + i_p.m_toneB0 * m_tonePrevious + i_p.m_toneA1 * m_toneState;
+    m_tonePrevious = z;
+    m_toneState = t;
     return t;
 }
 
@@ -124,25 +123,19 @@ template <bool t_lowRate>
 {
     const CDenormalScope flush;
     const SStageParameters p = LoadParameters();
-    SStageState state = m_state;
-    const double dc = m_dcCoefficient;
-    auto stage = [&p, &state, dc](double i_u) __attribute__((always_inline)) { return Stage(i_u, p, dc, state); };
-    const double glide = m_glide;
-    double level = m_level;
+    auto stage = [this, &p](double i_u) __attribute__((always_inline)) { return Stage(i_u, p); };
     float peak = m_runningPeak;
     for (int32_t n = 0; n < i_frames; ++n) {
-        state.m_driveGain += (p.m_driveTarget - state.m_driveGain) * glide;
-        level += (p.m_levelTarget - level) * glide;
+        m_driveGain += (p.m_driveTarget - m_driveGain) * m_glide;
+        m_level += (p.m_levelTarget - m_level) * m_glide;
         // A sample that is not finite would poison every filter state for
         // good; NaN enters as silence, an infinity as full scale.
         const double x = DspFiniteInput(i_in[n]);
         const double o = t_lowRate ? m_resampler.LowRateSample(x, stage) : m_resampler.HighRateSample(x, stage);
-        const float out = float(Clamp1(o * level));
+        const float out = float(Clamp1(o * m_level));
         o_out[n] = out;
         peak = std::max(peak, std::fabs(out));
     }
-    m_state = state;
-    m_level = level;
     m_runningPeak = peak;
     if (m_handOver.load(std::memory_order_acquire)) {
         m_heldPeak.store(m_runningPeak, c_relaxed);

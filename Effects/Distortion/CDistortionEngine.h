@@ -59,10 +59,10 @@ public:
     // Delay in host samples: 77 (8x loop) or 12 (4x loop).
     int32_t GetLatency() const;
 
-    double GetDriveGain() const { return m_state.m_driveGain; }
+    double GetDriveGain() const { return m_driveGain; }
     double GetLevel() const { return m_level; }
     // The feedback loop's output state s.
-    double GetFeedbackState() const { return m_state.m_feedbackS; }
+    double GetFeedbackState() const { return m_feedbackS; }
 
 private:
     struct SStageParameters {
@@ -75,21 +75,8 @@ private:
         double m_halfC1;
         double m_fbS, m_fbV, m_fbW;
     };
-    // Loop state. The stage's part is one record, copied into a local for
-    // each block so that it stays in registers: the rings the loop writes
-    // are doubles too, and the compiler would otherwise store and reload
-    // every state around each ring write.
-    struct SStageState {
-        double m_driveGain = 0.0;
-        double m_dcPrevious = 0.0, m_dcState = 0.0;
-        double m_band = 0.0, m_low = 0.0;
-        double m_tonePrevious = 0.0, m_toneState = 0.0;
-        double m_feedbackV = 0.0, m_feedbackS = 0.0;
-        // s x 2^-8 as the next step subtracts it, formed by the step before.
-        double m_feedbackTerm = 0.0;
-    };
     SStageParameters LoadParameters() const;
-    static double Stage(double i_u, const SStageParameters& i_p, double i_dcCoefficient, SStageState& io_s);
+    double Stage(double i_u, const SStageParameters& i_p);
     template <bool t_lowRate>
     void Run(const float* i_in, float* o_out, int32_t i_frames);
 
@@ -114,8 +101,18 @@ private:
     std::atomic<double> m_k2{0.0};
 
     // Loop state.
-    SStageState m_state;
+    double m_driveGain = 0.0;
     double m_level = 0.0;
+    double m_dcPrevious = 0.0;
+    double m_dcState = 0.0;
+    double m_band = 0.0;
+    double m_low = 0.0;
+    double m_tonePrevious = 0.0;
+    double m_toneState = 0.0;
+    double m_feedbackV = 0.0;
+    double m_feedbackS = 0.0;
+    // s x 2^-8 as the next step subtracts it, formed from the previous step.
+    double m_feedbackTerm = 0.0;
 
     // Meter.
     float m_runningPeak = 0.0f;

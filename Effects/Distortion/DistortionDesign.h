@@ -11,8 +11,6 @@
 #include <cmath>
 #include <cstdint>
 
-#include "Common/DSP/DspBranchFree.h"
-
 // Waveshaper constants: w(y) = 256 y (C|y| + A) / (D|y| + B) on y in -1..1.
 constexpr double c_distortionShapeA = 0.0017391304347826088 / 1.0005;  // 0.04 / 23
 constexpr double c_distortionShapeB = 0.0005 / 1.0005;
@@ -23,8 +21,8 @@ constexpr double c_distortionShapeD = 1.0 / 1.0005;
 // +-256 (C + A) / (D + B), about 0.4506.
 inline double DistortionWaveshape(double i_y)
 {
-    // Without branches: the drive stage sits at the clip much of the time.
-    const double y = DspClampBranchFree(i_y, -1.0, 1.0);
+    // Written as min, max and fabs so that it compiles without branches.
+    const double y = std::min(std::max(i_y, -1.0), 1.0);
     const double a = std::fabs(y);
     return 256.0 * y * (c_distortionShapeC * a + c_distortionShapeA) / (c_distortionShapeD * a + c_distortionShapeB);
 }

@@ -4,8 +4,6 @@
 // tables, the flutter filters and the DC-blocker pole.
 #include <cstdint>
 
-#include "Common/DSP/DspBranchFree.h"
-
 constexpr int32_t c_tapeDelayTaps = 30;           // interpolation taps N
 constexpr int32_t c_tapeDelayPhases = 512;        // kernel phases (513 stored)
 constexpr int32_t c_tapeDelayTableSize = (c_tapeDelayPhases + 1) * c_tapeDelayTaps;  // 15390
@@ -46,10 +44,13 @@ STapeDelayBiquad TapeDelayFlutterLowPass(double i_frequency, float i_rate);
 double TapeDelayDCBlockerPole(int32_t i_sampleRate, bool i_modern);
 
 // cubic(x) = 1.5 x - 0.5 x^3 and clamp to -1 .. 1 - 2^-23 (NaN gives 0).
-// Without branches (see DspClampBranchFree): the loop clamps a dozen values
-// per sample.
 inline double TapeDelayClamp(double i_x)
 {
-    return DspClampOrZero(i_x, -1.0, 0.99999988079071044921875);
+    constexpr double c_top = 0.99999988079071044921875;
+    if (i_x > c_top)
+        return c_top;
+    if (i_x >= -1.0)
+        return i_x;
+    return i_x < -1.0 ? -1.0 : 0.0;
 }
 inline double TapeDelayCubic(double i_x) { return 1.5 * i_x - 0.5 * i_x * i_x * i_x; }

@@ -15,17 +15,6 @@
 
 namespace {
 
-double Biquad(CBiquadT<double>& io_s, double i_x)
-{
-    const double y = io_s.m_b0 * i_x + io_s.m_b1 * io_s.m_x1 + io_s.m_b2 * io_s.m_x2 - io_s.m_a1 * io_s.m_y1 -
-                     io_s.m_a2 * io_s.m_y2;
-    io_s.m_y2 = io_s.m_y1;
-    io_s.m_y1 = y;
-    io_s.m_x2 = io_s.m_x1;
-    io_s.m_x1 = i_x;
-    return y;
-}
-
 double Follow(double i_e, double i_d, double i_attack, double i_release)
 {
     const double e = i_e + (i_d - i_e) * (i_d > i_e ? i_attack : i_release);
@@ -67,7 +56,7 @@ public:
             m = float(m_e[2]);
         const float x = m * 16.0f;
         const double X = x > 1.0f ? 1.0 : double(x);
-        float a = float(Biquad(m_ap, X));
+        float a = float(m_ap.Process(X));
         if (a < 0.0f)
             a = 0.0f;
         const float g0 = a > 1.0f ? 0.0f : 1.0f - a;
@@ -75,7 +64,7 @@ public:
         g = g * g;
         if (m_limit)
             g = g * g;
-        const float t = float(m_mix * Biquad(m_lp, X));
+        const float t = float(m_mix * m_lp.Process(X));
         m_blend = m_blend + (m_blendTarget - m_blend) * m_s100;
         m_gain = m_gain + (m_gainTarget - m_gain) * m_s100;
         for (int32_t ch = 0; ch < i_channels; ++ch) {
@@ -87,7 +76,7 @@ public:
         }
         const double s = i_channels == 2 ? double(std::min(1.0f, i_in[0]) + std::min(1.0f, i_in[1])) * 0.5
                                          : double(std::min(1.0f, i_in[0]));
-        const double v = std::min(1.0, double(std::fabs(float(Biquad(m_hp, s)) * g)));
+        const double v = std::min(1.0, double(std::fabs(float(m_hp.Process(s)) * g)));
         m_d = std::min(1.0, m_halfK * v);
     }
 
