@@ -74,6 +74,31 @@ inline double Run(CBiquadT<double>& io_s, double i_x)
     return y;
 }
 
+// The gain's loop runs from the detector through the followers and the
+// all-pass back to the detector: its input enters the biquad's sum last, so
+// the terms of the past are summed while the loop's value is computed.
+inline double RunInputLast(CBiquadT<double>& io_s, double i_x)
+{
+    const double past = io_s.m_b1 * io_s.m_x1 + io_s.m_b2 * io_s.m_x2 - io_s.m_a1 * io_s.m_y1 - io_s.m_a2 * io_s.m_y2;
+    const double y = past + io_s.m_b0 * i_x;
+    io_s.m_y2 = io_s.m_y1;
+    io_s.m_y1 = y;
+    io_s.m_x2 = io_s.m_x1;
+    io_s.m_x1 = i_x;
+    return y;
+}
+
+// g from the all-pass output: (1 - a) to the fourth (eighth in limit mode)
+// with a held to 0..1.
+inline double GainLaw(double i_a, bool i_limit)
+{
+    const double a = i_a < 0.0 ? 0.0 : i_a;
+    const double g0 = a > 1.0 ? 0.0 : 1.0 - a;
+    double g = g0 * g0;
+    g = g * g;
+    return i_limit ? g * g : g;
+}
+
 inline double RunDC(CLowPassT<double>& io_s, double i_x)
 {
     io_s.m_y = io_s.m_y * io_s.m_p + i_x * io_s.m_c;
@@ -244,28 +269,17 @@ void CPK4Algorithm::ProcessStereo(float** i_in, float** i_out, int32_t i_frames,
     float peakL = 0.0f, peakR = 0.0f;
 
     for (int32_t i = 0; i < i_frames; ++i) {
-        float dd = float(d);
-        if (limit)
-            dd = dd * dd;
-        const double D = double(dd);
+        // The loop from the detector to the gain and back stays in double
+        // precision: the conversions to single precision on it would cost
+        // more than all its arithmetic, and they change values only at the
+        // single-precision rounding. The audio path keeps its roundings.
+        const double D = limit ? d * d : d;
         e1 = Follow(e1, D, atk1, rel1);
         e2 = Follow(e2, D, atk2, rel2);
         e3 = Follow(e3, D, atk3, rel3);
-
-        // Rounding to single precision is monotonic: the largest follower
-        // rounded once is the largest of the three rounded, and the scaling
-        // by 16 is exact in either precision.
-        const float m = float(std::max(std::max(e1, e2), e3));
-        const double X = std::min(1.0, double(m) * 16.0);
-
-        float a = float(Run(ap, X));
-        if (a < 0.0f)
-            a = 0.0f;
-        const float g0 = a > 1.0f ? 0.0f : 1.0f - a;
-        float g = g0 * g0;
-        g = g * g;
-        if (limit)
-            g = g * g;
+        const double X = std::min(1.0, std::max(std::max(e1, e2), e3) * 16.0);
+        const double gd = GainLaw(RunInputLast(ap, X), limit);
+        const float g = float(gd);
 
         const float dryL = prevL, dryR = prevR;
         const float aL = g * dryL;
@@ -293,9 +307,8 @@ void CPK4Algorithm::ProcessStereo(float** i_in, float** i_out, int32_t i_frames,
         const float qL = std::min(1.0f, DspFiniteInput(detL[i]));
         const float qR = std::min(1.0f, DspFiniteInput(detR[i]));
         const double s = double(qL + qR) * 0.5;
-        const double h = Run(hp, s);
-        const double v = std::min(1.0, double(std::fabs(float(h) * g)));
-        d = halfK * v;
+        const double h = double(std::fabs(float(Run(hp, s))));
+        d = halfK * std::min(1.0, h * gd);
         if (d > 1.0)
             d = 1.0;
 
@@ -348,28 +361,17 @@ void CPK4Algorithm::ProcessMono(float** i_in, float** i_out, int32_t i_frames, i
     float peak = 0.0f;
 
     for (int32_t i = 0; i < i_frames; ++i) {
-        float dd = float(d);
-        if (limit)
-            dd = dd * dd;
-        const double D = double(dd);
+        // The loop from the detector to the gain and back stays in double
+        // precision: the conversions to single precision on it would cost
+        // more than all its arithmetic, and they change values only at the
+        // single-precision rounding. The audio path keeps its roundings.
+        const double D = limit ? d * d : d;
         e1 = Follow(e1, D, atk1, rel1);
         e2 = Follow(e2, D, atk2, rel2);
         e3 = Follow(e3, D, atk3, rel3);
-
-        // Rounding to single precision is monotonic: the largest follower
-        // rounded once is the largest of the three rounded, and the scaling
-        // by 16 is exact in either precision.
-        const float m = float(std::max(std::max(e1, e2), e3));
-        const double X = std::min(1.0, double(m) * 16.0);
-
-        float a = float(Run(ap, X));
-        if (a < 0.0f)
-            a = 0.0f;
-        const float g0 = a > 1.0f ? 0.0f : 1.0f - a;
-        float g = g0 * g0;
-        g = g * g;
-        if (limit)
-            g = g * g;
+        const double X = std::min(1.0, std::max(std::max(e1, e2), e3) * 16.0);
+        const double gd = GainLaw(RunInputLast(ap, X), limit);
+        const float g = float(gd);
 
         const float dry = prev;
         const float aL = g * dry;
@@ -387,9 +389,8 @@ void CPK4Algorithm::ProcessMono(float** i_in, float** i_out, int32_t i_frames, i
         peak = std::max(peak, std::fabs(y));
 
         const double s = double(std::min(1.0f, DspFiniteInput(det[i])));
-        const double h = Run(hp, s);
-        const double v = std::min(1.0, double(std::fabs(float(h) * g)));
-        d = halfK * v;
+        const double h = double(std::fabs(float(Run(hp, s))));
+        d = halfK * std::min(1.0, h * gd);
         if (d > 1.0)
             d = 1.0;
 

@@ -70,6 +70,10 @@ public:
         double m_f, m_c1, m_c0, m_lowMix;
         double m_toneB0, m_toneA1;
         double m_k1, m_k2;
+        // Derived: -c1 / 2, and the next input's feedback s' x 2^-8 written
+        // as fbS s + fbV v + fbW w.
+        double m_halfC1;
+        double m_fbS, m_fbV, m_fbW;
     };
     SStageParameters GetParameters() const { return LoadParameters(); }
 
@@ -110,6 +114,8 @@ private:
     double m_toneState = 0.0;
     double m_feedbackV = 0.0;
     double m_feedbackS = 0.0;
+    // s x 2^-8 as the next step subtracts it, formed from the previous step.
+    double m_feedbackTerm = 0.0;
 
     // Meter.
     float m_runningPeak = 0.0f;

@@ -132,6 +132,11 @@ void CMaximizerEngine::ProcessSamples(const float* const* i_in, float* const* o_
     const bool editor = m_editor.load(c_relaxed);
     const int32_t n = m_n;
     const int32_t blocks = m_blocks;
+    // The division of the mean costs more than the rest of the loop's
+    // arithmetic; for a window length that is a power of two (the 44.1 and
+    // 48 kHz windows) the product with the reciprocal is the same double.
+    const bool scaleExactly = (n & (n - 1)) == 0;
+    const double inverseN = 1.0 / double(n);
 
     const float* inL = i_in[0];
     const float* inR = i_in[1];
@@ -240,7 +245,7 @@ void CMaximizerEngine::ProcessSamples(const float* const* i_in, float* const* o_
                     fresh += double(m_target[e]);
                 sum = fresh;
             }
-            g = float(sum / double(n));
+            g = scaleExactly ? float(sum * inverseN) : float(sum / double(n));
 
             if (++i == n)
                 i = 0;

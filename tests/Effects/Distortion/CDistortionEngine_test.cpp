@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <numbers>
 #include <random>
+#include <string>
 #include <vector>
 
 namespace {
@@ -205,5 +207,110 @@ TEST(CDistortionEngine, BeforeInitialisationItRendersSilence)
     for (float y : out)
         EXPECT_EQ(y, 0.0f);
 }
+
+}  // namespace
+
+namespace {
+
+// The drive stage written out in the order of its equations, run through
+// the resampling chain (which its own tests hold against plain
+// convolutions): the engine groups the stage's sums around its feedback
+// loop, so the two may differ by rounding only.
+class CPlainPedal {
+public:
+    CPlainPedal(int32_t i_rate, const SDistortionDrive& i_drive, const SDistortionTone& i_tone, double i_level)
+        : m_drive(i_drive), m_tone(i_tone), m_levelTarget(i_level)
+    {
+        const double fw = DistortionWorkingRate(i_rate);
+        m_f = 2.0 * std::sin(c_pi * i_drive.m_frequency / fw);
+        m_feedback = DistortionFeedbackCoefficients(fw);
+        m_r = DistortionDCCoefficient(i_rate);
+        m_glide = 35.28 / double(i_rate);
+        m_lowRate = i_rate <= c_distortionLowRateLimit;
+        m_chain.Initialize();
+    }
+
+    float Sample(float i_x)
+    {
+        m_gain += (m_drive.m_gain - m_gain) * m_glide;
+        m_level += (m_levelTarget - m_level) * m_glide;
+        auto stage = [this](double i_u) { return Stage(i_u); };
+        const double o = m_lowRate ? m_chain.LowRateSample(i_x, stage) : m_chain.HighRateSample(i_x, stage);
+        return float(std::clamp(o * m_level, -1.0, 1.0));
+    }
+
+private:
+    double Stage(double i_x)
+    {
+        const double u = i_x - m_s * 0.00390625;
+        const double h = -0.5 * std::clamp(u, -1.0, 1.0);
+        m_low = m_low + m_f * m_band;
+        m_band = m_band + (-m_f * m_drive.m_damping) * ((1.0 / m_drive.m_damping) * m_low + m_band + h);
+        const double w = DistortionWaveshape((m_band + m_drive.m_lowMix * m_low) * m_gain + m_drive.m_bias);
+        m_v = m_feedback.m_k1 * m_v + (w - m_s) * m_feedback.m_k2;
+        m_s = m_feedback.m_k1 * m_s + m_v * m_feedback.m_k2;
+        const double z = w - m_w1 + m_r * m_z1;
+        m_w1 = w;
+        m_z1 = z;
+        const double t = m_tone.m_b0 * z + m_tone.m_b0 * m_t1 + m_tone.m_a1 * m_t;
+        m_t1 = z;
+        m_t = t;
+        return t;
+    }
+
+    SDistortionDrive m_drive;
+    SDistortionTone m_tone;
+    SDistortionFeedback m_feedback{};
+    CDistortionResampler m_chain;
+    double m_levelTarget, m_f = 0.0, m_r = 0.0, m_glide = 0.0;
+    bool m_lowRate = true;
+    double m_gain = 0.0, m_level = 0.0;
+    double m_low = 0.0, m_band = 0.0, m_v = 0.0, m_s = 0.0, m_w1 = 0.0, m_z1 = 0.0, m_t1 = 0.0, m_t = 0.0;
+};
+
+struct SPedalCase {
+    const char* name;
+    int32_t rate;
+    double drive;
+    float (*sample)(size_t, std::mt19937&);
+};
+
+float PedalNoise(size_t, std::mt19937& io_rng) { return std::uniform_real_distribution<float>(-1.0f, 1.0f)(io_rng); }
+float PedalImpulses(size_t i_n, std::mt19937&) { return i_n % 211 == 3 ? 1.0f : (i_n % 307 == 0 ? -1.0f : 0.0f); }
+float PedalFullScale(size_t i_n, std::mt19937&) { return (i_n / 37) % 2 ? 1.0f : -1.0f; }
+
+class CDistortionEngineReference : public ::testing::TestWithParam<SPedalCase> {};
+
+TEST_P(CDistortionEngineReference, MatchesTheStageWrittenPlainlyWithinRounding)
+{
+    const SPedalCase c = GetParam();
+    auto engine = MakeEngine(c.rate, c.drive, 6.0, 9.0, true);
+    CPlainPedal plain(c.rate, DistortionDriveFromControl(c.drive),
+                      DistortionToneFromControl(6.0, engine->GetWorkingRate()), DistortionLevelFromControl(9.0));
+    std::mt19937 rng(3);
+    std::vector<float> in(size_t(c.rate) / 4);
+    for (float& x : in)
+        x = c.sample(size_t(&x - in.data()), rng);
+    const std::vector<float> out = Render(*engine, in, 173);
+    double worst = 0.0, peak = 0.0;
+    for (size_t n = 0; n < in.size(); ++n) {
+        const double r = plain.Sample(in[n]);
+        peak = std::max(peak, std::fabs(r));
+        worst = std::max(worst, std::fabs(double(out[n]) - r));
+    }
+    ASSERT_GT(peak, 0.05);
+    EXPECT_LE(worst, 1e-6 * peak);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Signals, CDistortionEngineReference,
+    ::testing::Values(SPedalCase{"Noise44k", 44100, 8.0, PedalNoise}, SPedalCase{"Impulses44k", 44100, 3.0, PedalImpulses},
+                      SPedalCase{"FullScale44k", 44100, 11.0, PedalFullScale},
+                      SPedalCase{"Noise96k", 96000, 3.0, PedalNoise}, SPedalCase{"Impulses96k", 96000, 11.0, PedalImpulses},
+                      SPedalCase{"FullScale96k", 96000, 8.0, PedalFullScale},
+                      SPedalCase{"Noise192k", 192000, 11.0, PedalNoise},
+                      SPedalCase{"Impulses192k", 192000, 8.0, PedalImpulses},
+                      SPedalCase{"FullScale192k", 192000, 3.0, PedalFullScale}),
+    [](const ::testing::TestParamInfo<SPedalCase>& i_info) { return std::string(i_info.param.name); });
 
 }  // namespace
