@@ -27,7 +27,7 @@ class CRecordingAdapter : public IQPlugInAdapterInterface {
 public:
     void PostControlValue(int32_t i_index, double i_value) override { posted.emplace_back(i_index, i_value); }
     void PostControlStep(int32_t i_index, int32_t i_step) override { posted.emplace_back(i_index, double(i_step)); }
-    void PushControl(int32_t) override {}
+    void PushControl(int32_t i_index) override { pushed.push_back(i_index); }
     void PushBypassControl() override {}
     void RegisterPersistentLong(int32_t, int32_t, const std::string&) override {}
     void RegisterPersistentDouble(int32_t, int32_t, const std::string&) override {}
@@ -49,6 +49,7 @@ public:
     }
     std::vector<std::string> messages;
     std::vector<std::pair<int32_t, double>> posted;
+    std::vector<int32_t> pushed;
     int32_t yields = 0;
 };
 
@@ -161,6 +162,19 @@ TEST(KbxPlugInControls, DiscreteHandlersReachTheEngineAndTheSampleSets)
     EXPECT_EQ(sets.layer, 0.75);
     EXPECT_EQ(engine.wet, 0.3);
     EXPECT_EQ(instance.adapter.messages, (std::vector<std::string>{"Draw view=crossfade"}));
+}
+
+// Once attached, every control's value goes to the plug-in object (the
+// stored ones after a restore), not only the detection settings.
+TEST(KbxPlugInControls, AttachingDeliversEveryControl)
+{
+    SInstance instance;
+    ASSERT_EQ(instance.shell.GetNumControls(), e_kbxControlCount);
+    instance.shell.FlushPending();
+    std::vector<int32_t> all;
+    for (int32_t index = 0; index < e_kbxControlCount; ++index)
+        all.push_back(index);
+    EXPECT_EQ(instance.adapter.pushed, all);
 }
 
 TEST(KbxPlugInControls, MinDetectionLengthInSamplesAtTheRate)
