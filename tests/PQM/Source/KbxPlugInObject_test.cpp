@@ -382,3 +382,41 @@ TEST_F(DrumPlugIn, DamagedChunksRestoreWholeOrChangeNothing)
 }
 
 } // namespace
+
+namespace {
+
+// The package state the sample panel asks for: loaded when a path is known,
+// the same while the package's settings and samples match the instance.
+TEST_F(DrumPlugIn, PackageStateComparesThePackagesChunksWithTheInstance)
+{
+    DrumTool tool = Make();
+    IConnectorHack& connector = *tool.process;
+    std::vector<uint8_t> chunks[2];
+    const uint32_t types[2] = {c_kbxSettingsChunkType, c_kbxSamplesChunkType};
+    for (int k = 0; k < 2; ++k) {
+        int64_t size = 0;
+        ASSERT_EQ(connector.GetSettingsChunkSize(types[k], &size), 0);
+        chunks[k].assign(size_t(size), 0);
+        ASSERT_EQ(connector.GetSettingsChunk(types[k], chunks[k].data(), false), 0);
+    }
+    tool.PlugIn().SetPackageChunks(chunks[0], chunks[1]);
+    const auto state = [&](const char* i_path) {
+        Message path;
+        path.SetName("SetPackagePath");
+        path.AddString("package", i_path);
+        tool.process->DeliverMessageToPlugIn(path);
+        Message ask;
+        ask.SetName("SendPackageState");
+        tool.process->DeliverMessageToPlugIn(ask);
+        Message& reply = tool.Window().GetHeardMessages().back();
+        EXPECT_TRUE(reply.IsNamed("PackageState"));
+        return std::pair{reply.GetBool("loaded"), reply.GetBool("same")};
+    };
+    EXPECT_EQ(state("/kits/kit.hpx"), std::pair(true, true));
+    EXPECT_EQ(state(""), std::pair(false, false)) << "no package loaded";
+    hostsim::InstanceControls controls(*tool.instance);
+    ASSERT_EQ(controls.SetValue(controls.FindByID(FourCC("xfad")), INT32_MAX), 0);
+    EXPECT_EQ(state("/kits/kit.hpx"), std::pair(true, false));
+}
+
+} // namespace
