@@ -1,28 +1,36 @@
 #pragma once
-// The drum tool's plug-in object: owns the trigger list and the replacement
-// sample sets and hands both to its instance's render engine, paces the
-// engine's re-analysis on idle ticks, turns the detection
-// controls into the list's settings and the detector's gate, removes the
-// selection's triggers before a new analysis, hears the selection's bounds,
-// takes the audio files dropped on a sample set, and closes an analysis or a
-// learning run by taking the detector's records into the list and telling
-// the window.
+// The drum tool's plug-in object: declares the tool's 23 controls, reads its
+// preferences, owns the trigger list and the replacement sample sets and
+// hands both to its instance's render engine, turns the controls into
+// settings of the list, the detector, the render engine and the sample sets,
+// paces the engine's re-analysis on idle ticks, hears the process's closing
+// steps and the selection's bounds, and answers the window's requests.
 //
-// The window hears only named messages, through the shell, which drops them
-// while no window is connected.
+// The window hears only named messages (KbxMessages.h), through the shell,
+// which drops them while no window is connected. A reply to a request is
+// sent while the request is handled, so it reaches the window before the
+// request's send returns.
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "Common/QGfx/EpMessage.h"
 #include "Common/QPlugIn/CKelvoyPlugIn.h"
 #include "PQM/Source/CKBXSamples.h"
+#include "PQM/Source/CKbxSampleSetsLink.h"
+#include "PQM/Source/CKbxError.h"
 #include "PQM/Source/CKbxEventManager.h"
+#include "PQM/Source/KbxControlTable.h"
+#include "PQM/Source/KbxSamplesChunk.h"
+#include "PQM/Source/SKbxSampleRecord.h"
 #include "PQM/Source/ZebDataBounds.h"
 
 class CKBXAlgorithm;
 class CKBXClipSource;
 class CKBXCoreAlgorithm;
+class IKbxEngineControls;
+class IKbxSampleSets;
 struct SKbxContext;
 
 class CKBX : public CKelvoyPlugIn {
@@ -31,16 +39,16 @@ public:
     // The "MIDI Note" control's default note: C1.
     static constexpr int32_t c_defaultMidiNote = 36;
 
-    // Control indices.
+    // Control indices (the whole list: KbxControlTable.h).
     enum : int32_t {
-        e_sensitivity = 1,  // 'sens'
-        e_loudness = 2,     // 'thrs'
-        e_filtering = 3,    // 'corr'
-        e_compression = 4,  // 'comp'
-        e_level = 5,        // 'loud'
-        e_minLength = 9,    // 'dlen', seconds
-        e_gate = 13,        // 'gate'
-        e_progress = 11,    // the idle re-analysis's progress, 0..1
+        e_sensitivity = e_kbxSensitivity,
+        e_loudness = e_kbxLoudness,
+        e_filtering = e_kbxFiltering,
+        e_compression = e_kbxTriggerCompression,
+        e_level = e_kbxTriggerLevel,
+        e_minLength = e_kbxMinDetectionLength,  // seconds
+        e_gate = e_kbxGate,
+        e_progress = e_kbxProgressBar,  // the idle re-analysis's progress, 0..1
     };
     // Milliseconds of re-analysis per idle tick, and how long the gate must
     // rest before its change re-analyses.
@@ -53,15 +61,22 @@ public:
     explicit CKBX(std::shared_ptr<SKbxContext> i_context);
     ~CKBX() override;
 
-    // Declares the product, connects the detection controls' handlers, finds
-    // the detector and render engine among the instance's algorithm, hands
-    // the engine the sets and the trigger list, and publishes the model as
-    // the most recent one.
+    // Declares the product and the controls (defaults from the preferences),
+    // tells the window its view size and the expert strip, finds the
+    // detector and the render engine among the instance's algorithm, hands
+    // the engine the sets and the trigger list, publishes the model as the
+    // most recent one, and has the shell deliver every control's current
+    // value so that each handler runs with it.
     void SetShell(IQPlugInShellInterface* i_shell) override;
-    void OnControlValueChanged(int32_t i_controlIndex, QPluginControl* i_control, double i_value) override;
-    // Runs a slice of a re-analysis in progress, or starts one once a gate
-    // change has rested.
+    void OnEditorAttached(bool i_attached) override;
+    // Slices of the idle re-analysis, or its start once a gate change has
+    // settled.
     void Idle(int64_t i_milliseconds) override;
+    void OnControlChanged(int32_t i_controlIndex, QPluginControl* i_control, int32_t i_step) override;
+    void OnControlValueChanged(int32_t i_controlIndex, QPluginControl* i_control, double i_value) override;
+    // The window's requests, tested in a fixed order; other names are
+    // ignored, missing or mistyped entries read as their defaults.
+    void HandleMessage(const IEpMessage& i_message) override;
 
     void EraseEventsInRange(int64_t i_start, int64_t i_end);
     void SendBounds(const ZebDataBounds& i_bounds);
@@ -72,6 +87,7 @@ public:
     virtual void DrawTimeline();
     virtual void DrawSliders();
     virtual void DrawLearn();
+    virtual void RefreshSnapshots();
     // A host run starts: it takes the gate as it stands, so an earlier gate
     // change needs no re-analysis of its own.
     void OnAnalysisStarted() { m_lastGateChange = 0; }
@@ -80,22 +96,55 @@ public:
     virtual void OnLearnFinished();
     // After a slice of the idle re-analysis: its end, or its progress.
     virtual void OnIdleAnalysisStep(bool i_finished);
+    // Progress of a sample-rate conversion, 0..100.
+    virtual void SendProgress(uint32_t i_percent);
+    // Whether the loaded sample package still holds the current playback
+    // settings and samples; false when it cannot tell.
+    virtual bool IsPackageUnchanged();
+    virtual void SetSamplesChunkMap(const KbxSamplesChunkMap& i_map) { m_samplesChunkMap = i_map; }
+    virtual KbxSamplesChunkMap GetSamplesChunkMap() const { return m_samplesChunkMap; }
+    // A modal stop alert with the text.
+    virtual void ShowMessage(const std::string& i_text);
 
     // "-", "+" or "?" after the detector's polarity vote.
     void SendDetectedPolarity();
+    void SendSampleAdded(int32_t i_set);
     // Starts the render engine's re-analysis of the captured audio from
     // memory; false without an engine or captured audio. The user's triggers
     // stay; the detected ones are replaced when it ends.
     bool StartIdleAnalysis();
 
+    // The sample sets' operations: packages, the file chooser. They come
+    // with the sample sets and answer a failure until then.
+    CKbxError ChooseSampleFiles(int32_t i_set);
+    CKbxError ExportPackage(bool i_askForLocation);
+    CKbxError ImportPackage();
+
+    // The sample sets the controls, the samples chunk and the packages work
+    // on: the instance's own unless others are connected here.
+    void SetSampleSets(IKbxSampleSets* i_sets) { m_sampleSets = i_sets; }
+    IKbxSampleSets* GetSampleSets() const { return m_sampleSets; }
+    // The loaded samples as the samples chunk lists them.
+    std::vector<SKbxLoadedSample> ListLoadedSamples() const;
+    // The render engine's controls; the instance's render engine when
+    // attached, unless others are connected here.
+    void SetEngineControls(IKbxEngineControls* i_engine) { m_engine = i_engine; }
+    IKbxEngineControls* GetEngineControls() const { return m_engine; }
+
+    // The loaded (or last written) package's chunks and path.
+    void SetPackageChunks(std::vector<uint8_t> i_settings, std::vector<uint8_t> i_samples);
+    const std::string& GetPackagePath() const { return m_packagePath; }
+
     CKbxEventManager& GetEventManager() { return m_events; }
     CKBXSamples& GetSamples() { return m_samples; }
     CKBXCoreAlgorithm* GetDetector() const { return m_detector; }
-    CKBXAlgorithm* GetEngine() const { return m_engine; }
+    CKBXAlgorithm* GetEngine() const { return m_renderEngine; }
     // Shell milliseconds of the last effective gate change; 0 = none pending.
     int64_t GetLastGateChange() const { return m_lastGateChange; }
     // The note the triggers are exported on.
     int32_t GetMidiNote() const { return m_midiNote; }
+    // 0: the trigger list's range from the session start, 1: the selection.
+    uint32_t GetMidiAlignment() const { return m_midiAlignment; }
 
     // What the process told the object so far.
     ZebDataBounds GetSentBounds() const { return m_sentBounds; }
@@ -111,19 +160,35 @@ public:
 private:
     void Send(const char* i_name);
     void SendDraw(const char* i_view);
+    void ReadPreferences(SKbxControlPreferences& o_preferences, bool& o_warned);
+    void WarnAboutHostVersion(bool i_warned);
     void OnSensitivityChanged(double i_value);
     void OnLoudnessChanged(double i_value);
     void OnCompressionChanged(double i_value);
     void OnLevelChanged(double i_value);
     void OnMinLengthChanged(double i_value);
+    void OnMidiAlignmentChanged(int32_t i_step);
+    void OnPhaseInvertChanged(int32_t i_step);
+    // A playback control of the sample sets changed; true when the index is
+    // one of them.
+    bool OnSampleControlChanged(int32_t i_controlIndex, int32_t i_step);
+    void ExportMidi(EpMessage<4096>& io_request);
 
     std::shared_ptr<SKbxContext> m_context;
     CKBXCoreAlgorithm* m_detector = nullptr;
-    CKBXAlgorithm* m_engine = nullptr;
+    CKBXAlgorithm* m_renderEngine = nullptr;
+    IKbxEngineControls* m_engine = nullptr;
     int64_t m_lastGateChange = 0;
+    uint32_t m_midiAlignment = 0;
     CKbxEventManager m_events;
     CKBXSamples m_samples;
+    CKbxSampleSetsLink m_samplesLink{m_samples};
+    IKbxSampleSets* m_sampleSets = &m_samplesLink;
     std::unique_ptr<CKBXClipSource> m_clipSource;
+    KbxSamplesChunkMap m_samplesChunkMap;
+    std::vector<uint8_t> m_packageSettingsChunk;
+    std::vector<uint8_t> m_packageSamplesChunk;
+    std::string m_packagePath;
     int32_t m_midiNote = c_defaultMidiNote;
     ZebDataBounds m_sentBounds;
     int32_t m_analysesFinished = 0;

@@ -16,6 +16,7 @@
 // setters write them with single stores.
 #include "Common/DSP/CBiquadT.h"
 #include "PQM/Source/CKBXCoreAlgorithm.h"
+#include "PQM/Source/IKbxEngineControls.h"
 #include "PQM/Source/IZebDataSource.h"
 #include "PQM/Source/SKbxVoice.h"
 #include "PQM/Source/ZebDataBounds.h"
@@ -29,7 +30,7 @@ class CKbxEventManager;
 class IKbxPreviewControl;
 struct SKbxContext;
 
-class CKBXAlgorithm : public CKBXCoreAlgorithm, public IZebDataSource {
+class CKBXAlgorithm : public CKBXCoreAlgorithm, public IZebDataSource, public IKbxEngineControls {
     using Detector = CKBXCoreAlgorithm;
 
 public:
@@ -59,16 +60,16 @@ public:
     // once it is over; the selection itself is kept current either way.
     void SetSelectionBounds(const ZebDataBounds& i_range) override;
     // Frees the captured audio and tells the data source's clients.
-    virtual void ClearCapture();
+    void ClearCapture() override;
     // One step of at most 4096 frames; true once the analysis is over.
-    virtual bool IdleAnalysisStep();
+    bool IdleAnalysisStep() override;
     // Re-analyses the captured range. The user's triggers (added, moved,
     // forced, re-weighted) stay in the list; the detected ones make way for
     // the new records.
     virtual void StartIdleAnalysis();
     virtual void FinishIdleAnalysis();
-    virtual int32_t GetIdleProgress() { return m_idlePercent; }
-    virtual bool IsIdleAnalysing() { return IsWindowLocked(); }
+    int32_t GetIdleProgress() const override { return m_idlePercent; }
+    bool IsIdleAnalysing() const override { return IsWindowLocked(); }
     using CPlugInAlgorithm::GetSampleRate;
     int32_t GetSampleRate() override { return m_sampleRate; }
     // The union of every window captured so far.
@@ -76,10 +77,10 @@ public:
     // The captured value at a position; 0 where nothing was captured.
     virtual double GetCapturedValue(int64_t i_position);
     // 0..1
-    virtual void SetWetDry(double i_x);
-    virtual void SetChoke(bool i_on) { m_choke = i_on; }
-    virtual void SetPadGainDb(double i_dB);
-    virtual void SetPolarityInvert(bool i_invert);
+    void SetWetDry(double i_x) override;
+    void SetChoke(bool i_on) override { m_choke = i_on; }
+    void SetPadGainDb(double i_dB) override;
+    void SetPolarityInvert(bool i_invert) override;
 
     ZebDataBounds GetRange() override { return GetAnalysedRange(); }
     double GetValue(int64_t i_position, int32_t) override { return GetCapturedValue(i_position); }

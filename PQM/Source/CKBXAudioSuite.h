@@ -10,7 +10,9 @@
 // The audition request and playback records are shared between the buffer
 // processing and the window's and idle calls, which the host may make on
 // another thread: each has its own lock, and no code holds both.
+#include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -20,6 +22,7 @@
 #include "PQM/Source/CKBXAS.h"
 #include "PQM/Source/CMidiFile.h"
 #include "PQM/Source/IConnectorHack.h"
+#include "PQM/Source/KbxSamplesChunk.h"
 
 class CKBXAlgorithm;
 
@@ -67,6 +70,20 @@ public:
     int32_t DragEnter(bool* o_accept) override;
     int32_t DragFile(int32_t i_code, const char* i_file, bool* o_accepted) override;
     int32_t DragDrop(int32_t i_first, int32_t i_second) override;
+
+    // ---- State chunks (CKBXAudioSuiteChunks.cpp) ----
+    // 'elck' holds the detection settings as the trigger list's absolute
+    // thresholds and turns them back into positions in the range analysed
+    // when it is restored or compared. 'sctl' (the four sample-playback
+    // controls) and 'smps' (the loaded samples) are built and taken only
+    // through the connector. A chunk that does not read whole is refused
+    // with its reason and changes nothing.
+    int32_t GetChunkSize(uint32_t i_id, uint32_t* o_size) override;
+    int32_t GetChunk(uint32_t i_id, void* o_chunk, uint32_t i_capacity) override;
+    int32_t SetChunk(uint32_t i_id, const void* i_chunk, uint32_t i_available) override;
+    int32_t CompareChunk(const void* i_chunk, uint32_t i_available, bool* o_matches) override;
+    // Every control's value, the detection settings as thresholds.
+    void FillChunkParser() override;
 
     // ---- IConnectorHack ----
     ZebDataBounds GetBounds() override { return ZebDataBounds{m_selectionStart, m_selectionEnd}; }
@@ -119,6 +136,14 @@ private:
     };
 
     CKBXAlgorithm* Algorithm() const;
+    // Steps of the four sample-playback controls, in the settings chunk's
+    // order.
+    std::array<int32_t, 4> PlaybackSteps();
+    // Sets the stored steps through the host's user-edit path.
+    void ApplyPlaybackSteps(const std::array<std::optional<int32_t>, 4>& i_steps);
+    // The loaded samples, none without a plug-in object.
+    std::vector<SKbxLoadedSample> LoadedSamples() const;
+    int32_t CompareSamples(bool* o_matches);
     // Posts a 'SETV' message token of this process to the host.
     int32_t PostToken(uint32_t i_attribute, const int32_t* i_value);
     // Writes the audition (or silence) into the pass's outputs.

@@ -72,28 +72,9 @@ int32_t CKBXAudioSuite::DragDrop(int32_t i_first, int32_t i_second)
     return 0;
 }
 
-// The settings and samples chunks are built once the sample sets and the
-// playback controls exist; until then there is nothing to save, and a pair
-// is only looked through.
+// Handing a pair over changes no state of its own.
 bool CKBXAudioSuite::SetChunkPair(const SKbxChunkPair&) { return true; }
 bool CKBXAudioSuite::ApplyChunkPair(const SKbxChunkPair&) { return true; }
-
-int32_t CKBXAudioSuite::GetSettingsChunkSize(uint32_t, int64_t* o_size)
-{
-    if (o_size)
-        *o_size = 0;
-    return HostErr::kNothingToSave;
-}
-
-int32_t CKBXAudioSuite::GetSettingsChunk(uint32_t, void*, bool) { return HostErr::kNothingToSave; }
-bool CKBXAudioSuite::SetChunkFromPair(uint32_t, const SKbxChunkPair&) { return false; }
-
-int32_t CKBXAudioSuite::CompareSettingsChunk(uint32_t, const void*, bool* o_equal)
-{
-    if (o_equal)
-        *o_equal = true;
-    return 0;
-}
 
 namespace {
 // A chunk's type is its sixth word, its size its first, both in host order.
@@ -125,4 +106,13 @@ const void* CKBXAudioSuite::FindChunkInPair(uint32_t i_type, const SKbxChunkPair
 {
     const std::vector<uint8_t>* chunk = ChunkOfType(i_type, i_pair);
     return chunk ? chunk->data() : nullptr;
+}
+
+bool CKBXAudioSuite::SetChunkFromPair(uint32_t i_type, const SKbxChunkPair& i_pair)
+{
+    const std::vector<uint8_t>* chunk = ChunkOfType(i_type, i_pair);
+    if (!chunk)
+        return false;
+    SetChunk(i_type, chunk->data(), uint32_t(chunk->size()));
+    return true;
 }

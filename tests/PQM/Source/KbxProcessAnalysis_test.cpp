@@ -123,7 +123,7 @@ TEST_F(DrumAnalysis, TwoInstancesOnDifferentTracksKeepTheirOwnTriggers)
         EXPECT_GE(own.Precision(), 0.95);
         EXPECT_GE(own.Recall(), 0.95);
         EXPECT_LT(other.Precision(), 0.5);
-        EXPECT_EQ(tools[k].Window().GetHeardMessages().size(), 3u);
+        EXPECT_EQ(Heard(tools[k]).size(), 3u);
     }
     const std::vector<SKbxEvent> before = kbxtest::StoredEvents(tools[1].PlugIn().GetEventManager());
     tools[0] = DrumTool{};
