@@ -2,7 +2,8 @@
 // workstation: after an analysis of a synthetic snare track a render pass
 // writes clicks at the included triggers, or the replacement sample of set
 // 0 with each hit on its trigger; two instances render their own triggers
-// with their own sets; the plug-in object's idle re-analysis keeps the
+// with their own sets; the playback controls reach the instance's own sets
+// and render engine; the plug-in object's idle re-analysis keeps the
 // user's triggers.
 #include <gtest/gtest.h>
 
@@ -12,6 +13,8 @@
 #include <tuple>
 
 #include "KbxSampleFixtures.h"
+#include "PQM/Source/IKbxSampleSets.h"
+#include "PQM/Source/KbxControlTable.h"
 #include "PQM/Source/SKbxContext.h"
 #include "Support/DrumToolHost.h"
 #include "Support/KbxAnalysisRun.h"
@@ -121,6 +124,38 @@ TEST_F(DrumRenderPass, AReplacementSampleInSetZeroLandsEachHitOnItsTrigger)
     const hostsim::Channels out = Render(tool);
     ExpectHitsOn(out[0], triggers);
     ExpectHitsOn(out[1], triggers);
+}
+
+TEST_F(DrumRenderPass, PlaybackControlsReachTheInstancesOwnSetsAndRenderEngine)
+{
+    DrumTool tool = Make();
+    CKBX& plugIn = tool.PlugIn();
+    CKBXSamples& sets = plugIn.GetSamples();
+    ASSERT_NE(plugIn.GetSampleSets(), nullptr);
+    EXPECT_EQ(plugIn.GetEngineControls(), static_cast<IKbxEngineControls*>(&tool.Algorithm()));
+
+    plugIn.OnControlValueChanged(e_kbxLayer, nullptr, 0.25);
+    plugIn.OnControlChanged(e_kbxPlaybackMode, nullptr, CKBXSamples::e_random);
+    plugIn.OnControlChanged(e_kbxLayerBlending, nullptr, 1);
+    plugIn.OnControlChanged(e_kbxIntervalSpacing, nullptr, 1);
+    EXPECT_FLOAT_EQ(sets.GetLayerPosition(), 0.75f) << "the control runs softest to loudest";
+    EXPECT_EQ(sets.GetPlaybackMode(), CKBXSamples::e_random);
+    EXPECT_EQ(sets.GetLayerBlending(), 1);
+    EXPECT_EQ(sets.GetIntervalSpacing(), CKBXSamples::c_normalized);
+
+    plugIn.OnControlChanged(e_kbxPad, nullptr, 2);
+    plugIn.OnControlValueChanged(e_kbxWetDry, nullptr, 0.5);
+    EXPECT_NEAR(tool.Algorithm().GetPadGain(), std::pow(10.0, -6.0 / 20.0), 1e-6);
+    EXPECT_NEAR(tool.Algorithm().GetWetGain(), tool.Algorithm().GetDryGain(), 1e-6) << "an even mix";
+
+    // The samples chunk lists what the sets hold.
+    LoadIntoSetZero(tool, HitSample());
+    const std::vector<SKbxLoadedSample> loaded = plugIn.ListLoadedSamples();
+    ASSERT_EQ(loaded.size(), 1u);
+    EXPECT_EQ(loaded[0].set, 0u);
+    EXPECT_EQ(loaded[0].layer, 0u);
+    EXPECT_EQ(loaded[0].offset, -40);
+    EXPECT_EQ(loaded[0].leftPath, "/k/hit.wav");
 }
 
 TEST_F(DrumRenderPass, TwoInstancesRenderTheirOwnTriggersWithTheirOwnSets)
