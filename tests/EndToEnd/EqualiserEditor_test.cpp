@@ -7,7 +7,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <gtest/gtest.h>
-#include <png.h>
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -19,6 +18,8 @@
 #include "HostSim/Host.h"
 #include "HostSim/InstanceControls.h"
 #include "HostSim/TokenServer.h"
+#include "EndToEnd/EditorCommandRun.h"
+#include "Support/PngReadBack.h"
 
 using zovud::FourCC;
 
@@ -112,45 +113,17 @@ TEST_F(Editor, RenderedAudioLightsTheMeter)
     EXPECT_NE(Region(window, c_meter), dark);
 }
 
-namespace {
-
-// The RGB pixels of a PNG file, read back with libpng.
-std::vector<uint8_t> ReadPng(const std::string& i_path, int* o_width, int* o_height)
-{
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_file(&image, i_path.c_str()))
-        return {};
-    image.format = PNG_FORMAT_RGB;
-    std::vector<uint8_t> pixels(PNG_IMAGE_SIZE(image));
-    if (!png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr))
-        return {};
-    *o_width = int(image.width);
-    *o_height = int(image.height);
-    return pixels;
-}
-
-int RunEditor(const std::string& i_arguments)
-{
-    const std::string command = std::string("'") + ZOVUD_HOST_EXE + "' --bundle '" + ZOVUD_BUNDLE_DIR +
-                                "' editor " + i_arguments + " >/dev/null 2>&1";
-    const int raw = std::system(command.c_str());
-    return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-}
-
-} // namespace
-
 TEST(EditorCommand, ADragOnTheBassKnobChangesOnlyTheKnobsPicture)
 {
     const auto dir = std::filesystem::temp_directory_path() / ("zovud-eq-editor-" + std::to_string(getpid()));
     std::filesystem::create_directories(dir);
     const std::string still = (dir / "still.png").string();
     const std::string dragged = (dir / "dragged.png").string();
-    ASSERT_EQ(RunEditor("--type eqAS --png '" + still + "'"), 0);
-    ASSERT_EQ(RunEditor("--type eqAS --drag 83,80:83,50 --png '" + dragged + "'"), 0);
+    ASSERT_EQ(hosttooltest::RunEditorCommand("--type eqAS --png '" + still + "'"), 0);
+    ASSERT_EQ(hosttooltest::RunEditorCommand("--type eqAS --drag 83,80:83,50 --png '" + dragged + "'"), 0);
     int w1 = 0, h1 = 0, w2 = 0, h2 = 0;
-    const std::vector<uint8_t> a = ReadPng(still, &w1, &h1);
-    const std::vector<uint8_t> b = ReadPng(dragged, &w2, &h2);
+    const std::vector<uint8_t> a = testsupport::ReadPngRgb(still, &w1, &h1);
+    const std::vector<uint8_t> b = testsupport::ReadPngRgb(dragged, &w2, &h2);
     std::filesystem::remove_all(dir);
     ASSERT_EQ(w1, 440);
     ASSERT_EQ(h1, 136);

@@ -24,6 +24,7 @@
 #include "HostSim/Instance.h"
 #include "HostSim/InstanceControls.h"
 #include "HostSim/TokenServer.h"
+#include "EndToEnd/EditorCommandRun.h"
 #include "Support/PngReadBack.h"
 
 using zovud::FourCC;
@@ -321,26 +322,14 @@ TEST_F(ProbeEditor, TheNeedleFollowsTheOutputAndTheTapButtonFlashes)
     EXPECT_EQ(tap(), atRest);
 }
 
-namespace {
-
-int RunEditor(const std::string& i_arguments)
-{
-    const std::string command = std::string("ZOVUD_TEST_TYPES=1 '") + ZOVUD_HOST_EXE + "' --bundle '" +
-                                ZOVUD_BUNDLE_DIR + "' editor " + i_arguments + " >/dev/null 2>&1";
-    const int raw = std::system(command.c_str());
-    return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-}
-
-} // namespace
-
 TEST(ProbeEditorCommand, DrawsTheEditorAndADragTurnsOnlyTheKnobAndTheGainDisplay)
 {
     const auto dir = std::filesystem::temp_directory_path() / ("zovud-lprobe-editor-" + std::to_string(getpid()));
     std::filesystem::create_directories(dir);
     const std::string still = (dir / "still.png").string();
     const std::string dragged = (dir / "dragged.png").string();
-    ASSERT_EQ(RunEditor("--type lpR1 --png '" + still + "'"), 0);
-    ASSERT_EQ(RunEditor("--type lpR1 --drag 52,70:52,50 --png '" + dragged + "'"), 0);
+    ASSERT_EQ(hosttooltest::RunEditorCommand("--type lpR1 --png '" + still + "'", true), 0);
+    ASSERT_EQ(hosttooltest::RunEditorCommand("--type lpR1 --drag 52,70:52,50 --png '" + dragged + "'", true), 0);
     int w1 = 0, h1 = 0, w2 = 0, h2 = 0;
     const std::vector<uint8_t> a = testsupport::ReadPngRgb(still, &w1, &h1);
     const std::vector<uint8_t> b = testsupport::ReadPngRgb(dragged, &w2, &h2);
@@ -392,11 +381,13 @@ TEST(ProbeEditorCommand, ThePictureShowsTheGainSetAndTheGainTyped)
     std::filesystem::create_directories(dir);
     const std::string set = (dir / "set.png").string();
     const std::string typed = (dir / "typed.png").string();
-    ASSERT_EQ(RunEditor("--type lpR1 --set gain=1.5 --png '" + set + "'"), 0);
+    ASSERT_EQ(hosttooltest::RunEditorCommand("--type lpR1 --set gain=1.5 --png '" + set + "'", true), 0);
     // The first digit, then 0 . 6 0 0: the selection runs past the last
     // digit and the gain is stored.
-    ASSERT_EQ(RunEditor("--type lpR1 --click " + std::to_string(DigitX(0)) + "," + std::to_string(c_displayTop + 13) +
-                        " --key 0 --key . --key 6 --key 0 --key 0 --png '" + typed + "'"),
+    ASSERT_EQ(hosttooltest::RunEditorCommand("--type lpR1 --click " + std::to_string(DigitX(0)) + "," +
+                                                 std::to_string(c_displayTop + 13) +
+                                                 " --key 0 --key . --key 6 --key 0 --key 0 --png '" + typed + "'",
+                                             true),
               0);
     EXPECT_EQ(ReadDisplayOfPng(set), "1.500");
     EXPECT_EQ(ReadDisplayOfPng(typed), "0.600");
