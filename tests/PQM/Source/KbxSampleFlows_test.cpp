@@ -261,6 +261,9 @@ protected:
 TEST_F(DrumPackageFlows, ExportedPackageIsWhatAnIndependentZipReaderSees)
 {
     DrumTool tool = Make();
+    // Without samples there is nothing to export: not even a dialog.
+    Request(tool, Named("ExportAs"));
+    EXPECT_TRUE(desktop.dialogs.empty());
     Load(tool);
     Clear(tool);
     const std::string package = Export(tool);
