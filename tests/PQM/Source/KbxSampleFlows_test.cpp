@@ -423,6 +423,7 @@ TEST_F(DrumPackageFlows, RefusedPackagesLeaveTheLoadedSetsAndSettingsAlone)
         {"damage", "Couldn't uncompress the audio file."},
         {"truncate", "Sorry, I couldn't open the .hpx file. Tough luck."},
         {"noinfo", "The .hpx is missing its data file."},
+        {"chunkless", "Error reading chunk data from .hpx"},
         {"hugesize", "Couldn't allocate audio file buffer."},
     };
     for (const auto& c : cases) {
