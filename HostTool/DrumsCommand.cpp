@@ -139,6 +139,10 @@ public:
     void Restore(const std::string& i_path)
     {
         RestoreSavedState(*m_instance, i_path);
+        SettleEdits();
+    }
+    void SettleEdits()
+    {
         if (const int32_t status = m_tokens.Idle(*m_instance, m_host.Tick()))
             throw HostError("the instance failed its idle (" + std::to_string(status) + ")", status);
     }
@@ -169,7 +173,9 @@ public:
         if (m_desktop.alerts.size() <= m_alertsBefore)
             return "";
         const auto& alert = m_desktop.alerts.back();
-        return alert.explanation.empty() ? alert.text : alert.text + " " + alert.explanation;
+        std::string text = alert.explanation.empty() ? alert.text : alert.text + " " + alert.explanation;
+        std::replace(text.begin(), text.end(), '\n', ' ');
+        return text;
     }
 
     // Idle ticks until the passes the tool asked for are run, each status
@@ -229,6 +235,67 @@ void RunTool(DrumSession& io_tool, const char* i_request, const char* i_what, co
         const std::string alert = io_tool.LastAlert();
         throw HostError(std::string("the ") + i_what + " did not finish" + (alert.empty() ? "" : ": " + alert));
     }
+}
+
+// A path as the host's file dialog answers it: absolute.
+std::string DialogPath(const std::string& i_path)
+{
+    std::error_code ignored;
+    const std::filesystem::path absolute = std::filesystem::absolute(i_path, ignored);
+    return absolute.empty() ? i_path : absolute.lexically_normal().string();
+}
+
+// The sample panel's echo: the package path the tool tells it goes back to
+// the tool, which learns its package's path from that.
+void EchoPackagePath(DrumSession& io_tool, const std::vector<WindowMessage>& i_heard)
+{
+    for (const WindowMessage& message : i_heard) {
+        if (message.IsNamed("ClearAllSamples"))
+            io_tool.Send(WindowMessage("SetPackagePath").Text("package", ""));
+        else if (message.IsNamed("PackageImported") || message.IsNamed("PackageExported"))
+            io_tool.Send(WindowMessage("SetPackagePath").Text("package", message.TextOf("package").value_or("")));
+    }
+}
+
+bool HasMessage(const std::vector<WindowMessage>& i_heard, const char* i_name)
+{
+    return std::any_of(i_heard.begin(), i_heard.end(),
+                       [&](const WindowMessage& i_message) { return i_message.IsNamed(i_name); });
+}
+
+// One request whose dialog the command answers with the path; throws
+// with the tool's alert when the tool did not answer with i_done.
+std::vector<WindowMessage> RequestWithDialog(DrumSession& io_tool, const WindowMessage& i_request,
+                                             const std::string& i_path, const char* i_done, const std::string& i_what,
+                                             const char* i_nothing = "the tool took nothing")
+{
+    io_tool.Desktop().ScriptDialog({DialogPath(i_path)});
+    const std::vector<WindowMessage> heard = io_tool.Send(i_request);
+    const std::string alert = io_tool.LastAlert();
+    if (!alert.empty() || !HasMessage(heard, i_done))
+        throw HostError(i_what + ": " + (alert.empty() ? std::string(i_nothing) : alert));
+    EchoPackagePath(io_tool, heard);
+    return heard;
+}
+
+void LoadPackage(DrumSession& io_tool, const std::string& i_path)
+{
+    RequestWithDialog(io_tool, WindowMessage("Import"), i_path, "PackageImported",
+                      "the package '" + i_path + "' was not loaded");
+    // The package's playback settings reach the controls as user edits.
+    io_tool.SettleEdits();
+}
+
+void LoadSamples(DrumSession& io_tool, int32_t i_set, const std::string& i_path)
+{
+    RequestWithDialog(io_tool, WindowMessage("LoadSamples").Int32("set", i_set), i_path, "SampleAdded",
+                      "the sample file '" + i_path + "' was not loaded into set " + std::to_string(i_set));
+}
+
+void SavePackage(DrumSession& io_tool, const std::string& i_path)
+{
+    RequestWithDialog(io_tool, WindowMessage("ExportAs"), i_path, "PackageExported",
+                      "the package '" + i_path + "' was not written", "the tool holds no samples");
 }
 
 void ExportMidi(DrumSession& io_tool, const std::string& i_path)
@@ -315,6 +382,11 @@ int RunDrums(const std::string& i_bundle, const std::vector<std::string>& i_argu
         if (std::string note = ApplySetting(tool.Instance(), setting); !note.empty())
             notes.push_back(note);
 
+    if (!options.package.empty())
+        LoadPackage(tool, options.package);
+    for (const auto& [set, path] : options.samples)
+        LoadSamples(tool, set, path);
+
     if (learn) {
         tool.Select(*learn);
         RunTool(tool, "Learn", "learning run", "Draw", "learn");
@@ -359,6 +431,10 @@ int RunDrums(const std::string& i_bundle, const std::vector<std::string>& i_argu
         ExportMidi(tool, options.midi);
         placed.Add(options.midi);
     }
+    if (!options.savePackage.empty()) {
+        SavePackage(tool, options.savePackage);
+        placed.Add(options.savePackage);
+    }
     if (window) {
         window->WritePng(options.png);
         placed.Add(options.png);
@@ -386,8 +462,8 @@ int RunDrums(const std::string& i_bundle, const std::vector<std::string>& i_argu
         summary << "learnt from " << Seconds(learn->start, rate) << " to " << Seconds(learn->end, rate) << "\n";
     summary << "triggers: " << triggers.size() << " found, " << included << " included\n";
     summary << "detected polarity: " << polarity << "\n";
-    for (const std::string* written : {&options.out, &options.triggers, &options.midi, &options.saveState,
-                                       &options.png})
+    for (const std::string* written : {&options.out, &options.triggers, &options.midi, &options.savePackage,
+                                       &options.saveState, &options.png})
         if (!written->empty() && *written != "-")
             summary << "wrote " << *written << "\n";
     return 0;

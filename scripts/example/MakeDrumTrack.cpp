@@ -1,7 +1,7 @@
 // The demo's drum material, made from a seed like the tests' tracks.
 //   make-drum-track track OUT.wav [HITS.csv]
 //     eight bars at 120 BPM of a stereo 44.1 kHz float WAV snare track
-//     (accents and ghost notes) with the kick and hi-hat bleeding in at
+//     (accents on 2 and 4) with the kick and hi-hat bleeding in at
 //     -14 dB; HITS.csv lists where each snare hit lies (position,seconds).
 //   make-drum-track sample OUT.wav
 //     a replacement snare: a short, bright stereo hit peaking at its start.
@@ -45,8 +45,7 @@ int Track(const char* i_path, const char* i_hits)
     drumtrack::SGroove groove;
     groove.m_kickDb = -14.0;
     groove.m_hatDb = -14.0;
-    groove.m_ghostDbHigh = -12.0;
-    groove.m_ghostDbLow = -16.0;
+    groove.m_ghosts = false;
     const drumtrack::STrack track = drumtrack::MakeGroove(groove);
     if (!WriteStereo(i_path, track.m_left, track.m_right))
         return 1;

@@ -147,6 +147,35 @@ void WriteTrack(const std::string& i_path, const drumtrack::STrack& i_track)
     WriteFloatWav(i_path, interleaved, i_track.m_sampleRate, 2);
 }
 
+// A replacement hit loudest in its first frame, stereo.
+void WriteHitSample(const std::string& i_path)
+{
+    std::vector<float> frames;
+    for (int k = 0; k < 600; ++k) {
+        const float v = float(std::exp(-k / 40.0) * (k % 2 ? -0.5 : 0.5));
+        frames.push_back(k == 0 ? 0.9f : v);
+        frames.push_back(k == 0 ? 0.8f : 0.8f * v);
+    }
+    WriteFloatWav(i_path, frames, 44100, 2);
+}
+
+// Each included trigger's hit is the loudest frame of both channels within
+// 300 frames of it, at most one frame away.
+void ExpectHitsOnTriggers(const std::vector<float>& i_out, const std::vector<int64_t>& i_triggers)
+{
+    ASSERT_FALSE(i_triggers.empty());
+    ASSERT_TRUE(std::all_of(i_out.begin(), i_out.end(), [](float v) { return std::isfinite(v); }));
+    const int64_t frames = int64_t(i_out.size() / 2);
+    for (int c = 0; c < 2; ++c)
+        for (const int64_t t : i_triggers) {
+            int64_t loudest = -1;
+            for (int64_t f = std::max<int64_t>(t - 300, 0); f < std::min(t + 300, frames); ++f)
+                if (loudest < 0 || std::fabs(i_out[size_t(f * 2 + c)]) > std::fabs(i_out[size_t(loudest * 2 + c)]))
+                    loudest = f;
+            EXPECT_LE(std::llabs(loudest - t), 1) << "trigger at " << t << ", channel " << c;
+        }
+}
+
 std::vector<std::string> Sorted(std::vector<std::string> i_names)
 {
     std::sort(i_names.begin(), i_names.end());
@@ -209,6 +238,34 @@ TEST(HostToolDrums, SnareTrackTriggersMidiNotesAndClicksAgree)
             ASSERT_NEAR(out[f * 2 + c], expected[f], 1e-5) << "frame " << f << " channel " << c;
 }
 
+// With a replacement sample in set 0 the rendered track has the sample's hit
+// on each included trigger; the package the run saves brings the same
+// samples into the next run, which renders the same track.
+TEST(HostToolDrums, ReplacementSampleLandsOnTheTriggersAndTravelsInAPackage)
+{
+    ScratchFolder folder("zovud-drums-replace");
+    WriteTrack(folder / "snare.wav", SnareTrack(26, 4));
+    WriteHitSample(folder / "hit.wav");
+    const HostRun first = RunZovudHost({"drums", "--in", folder / "snare.wav", "--out", folder / "a.wav",
+                                        "--samples", "0=" + folder / "hit.wav", "--triggers", folder / "a.csv",
+                                        "--save-package", folder / "kit.hpx"});
+    ASSERT_EQ(first.status, 0) << first.err;
+    EXPECT_NE(first.out.find("wrote " + folder / "kit.hpx"), std::string::npos);
+    std::string header;
+    const std::vector<int64_t> included = IncludedPositions(ReadTriggerCsv(ReadWhole(folder / "a.csv"), &header));
+    const std::vector<float> replaced = ReadSamples(folder / "a.wav");
+    ExpectHitsOnTriggers(replaced, included);
+
+    const HostRun again = RunZovudHost(
+        {"drums", "--in", folder / "snare.wav", "--out", folder / "b.wav", "--package", folder / "kit.hpx"});
+    ASSERT_EQ(again.status, 0) << again.err;
+    EXPECT_TRUE(ReadSamples(folder / "b.wav") == replaced) << "the package's samples render as the originals did";
+    const HostRun clicks =
+        RunZovudHost({"drums", "--in", folder / "snare.wav", "--out", folder / "c.wav"});
+    ASSERT_EQ(clicks.status, 0) << clicks.err;
+    EXPECT_FALSE(ReadSamples(folder / "c.wav") == replaced) << "without samples the render clicks";
+}
+
 // The host's AudioSuite buffer size changes nothing the run writes.
 TEST(HostToolDrums, BlockSizesGiveTheSameTriggersAndTrack)
 {
@@ -234,7 +291,8 @@ TEST(HostToolDrums, BlockSizesGiveTheSameTriggersAndTrack)
     }
 }
 
-// Bad input: one line on standard error, exit status 1, nothing written.
+// Bad input: one error line on standard error (after the analysis's
+// progress lines when it ran), exit status 1, nothing written.
 TEST(HostToolDrums, BadInputGivesOneErrorAndWritesNothing)
 {
     ScratchFolder folder("zovud-drums-bad");
@@ -242,6 +300,23 @@ TEST(HostToolDrums, BadInputGivesOneErrorAndWritesNothing)
     WriteTrack(folder / "snare.wav", track);
     WriteTrack(folder / "slow.wav", SnareTrack(23, 1, 22050));
     WriteTestTone(folder / "mono.wav", 44100, 4410);
+    {
+        std::ofstream text(folder / "notes.wav");
+        text << "these are not samples\n";
+    }
+    // A package cut short.
+    WriteHitSample(folder / "hit.wav");
+    ASSERT_EQ(RunZovudHost({"drums", "--in", folder / "snare.wav", "--out", folder / "x.wav", "--samples",
+                            "2=" + folder / "hit.wav", "--save-package", folder / "kit.hpx"})
+                  .status,
+              0);
+    const std::string package = ReadWhole(folder / "kit.hpx");
+    std::filesystem::remove(folder / "x.wav");
+    std::filesystem::remove(folder / "kit.hpx");
+    {
+        std::ofstream cut(folder / "cut.hpx", std::ios::binary);
+        cut << package.substr(0, package.size() / 2);
+    }
     const std::vector<std::string> inputs = Sorted(folder.Names());
     char length[32];
     std::snprintf(length, sizeof length, "(0 to %.3f s)", double(track.Frames()) / track.m_sampleRate);
@@ -261,16 +336,27 @@ TEST(HostToolDrums, BadInputGivesOneErrorAndWritesNothing)
         {{"--in", folder / "mono.wav"},
          "zovud-host drums: audio file '" + folder / "mono.wav" + "' has 1 channels; the drum tool takes 2"},
         {{"--in", folder / "missing.wav"}, "zovud-host drums: cannot read"},
+        {{"--in", folder / "snare.wav", "--samples", "1=" + folder / "notes.wav"},
+         "zovud-host drums: the sample file '" + folder / "notes.wav" + "' was not loaded into set 1: "},
+        {{"--in", folder / "snare.wav", "--package", folder / "cut.hpx"},
+         "zovud-host drums: the package '" + folder / "cut.hpx" + "' was not loaded: "},
+        {{"--in", folder / "snare.wav", "--save-package", folder / "empty.hpx"},
+         "zovud-host drums: the package '" + folder / "empty.hpx" + "' was not written: the tool holds no samples"},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.arguments[1]);
+        SCOPED_TRACE(c.arguments.back());
         std::vector<std::string> arguments = {"drums"};
         arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
         arguments.insert(arguments.end(), outputs.begin(), outputs.end());
         const HostRun run = RunZovudHost(arguments);
         EXPECT_EQ(run.status, 1);
-        EXPECT_EQ(LineCount(run.err), 1) << run.err;
-        EXPECT_EQ(run.FirstErrorLine().substr(0, c.error.size()), c.error);
+        std::vector<std::string> errors;
+        std::istringstream lines(run.err);
+        for (std::string line; std::getline(lines, line);)
+            if (line.rfind("Analysis Pass ", 0) != 0)
+                errors.push_back(line);
+        ASSERT_EQ(errors.size(), 1u) << run.err;
+        EXPECT_EQ(errors[0].substr(0, c.error.size()), c.error);
         EXPECT_EQ(Sorted(folder.Names()), inputs);
     }
 }
