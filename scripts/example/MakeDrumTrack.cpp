@@ -5,7 +5,12 @@
 //     -14 dB; HITS.csv lists where each snare hit lies (position,seconds).
 //   make-drum-track sample OUT.wav
 //     a replacement snare: a short, bright stereo hit peaking at its start.
+//   make-drum-track compare HITS.csv TRIGGERS.csv
+//     precision and recall of the included triggers (zovud-host drums
+//     --triggers) against the hits, each matched within 5 ms.
 #include <cmath>
+#include <cstdint>
+#include <cstdlib>
 #include <cstdio>
 #include <cstring>
 #include <numbers>
@@ -82,6 +87,58 @@ int Sample(const char* i_path)
     return WriteStereo(i_path, left, right) ? 0 : 1;
 }
 
+// The first column of every row after the header; with i_included only
+// rows whose fourth column is 1.
+std::vector<int64_t> Positions(const char* i_path, bool i_included, bool* o_read)
+{
+    std::vector<int64_t> positions;
+    FILE* file = std::fopen(i_path, "r");
+    *o_read = file != nullptr;
+    if (!file)
+        return positions;
+    char line[512];
+    bool header = true;
+    while (std::fgets(line, sizeof line, file)) {
+        if (header) {
+            header = false;
+            continue;
+        }
+        long long position = 0;
+        double seconds = 0.0, velocity = 0.0;
+        int included = 1;
+        const int fields = std::sscanf(line, "%lld,%lf,%lf,%d", &position, &seconds, &velocity, &included);
+        if (fields >= 1 && (!i_included || (fields == 4 && included == 1)))
+            positions.push_back(position);
+    }
+    std::fclose(file);
+    return positions;
+}
+
+int Compare(const char* i_hits, const char* i_triggers)
+{
+    bool read = false;
+    const std::vector<int64_t> hits = Positions(i_hits, false, &read);
+    const std::vector<int64_t> triggers = read ? Positions(i_triggers, true, &read) : std::vector<int64_t>{};
+    if (!read) {
+        std::fprintf(stderr, "make-drum-track: cannot read %s or %s\n", i_hits, i_triggers);
+        return 1;
+    }
+    const int64_t tolerance = c_rate * 5 / 1000;
+    std::vector<bool> used(hits.size(), false);
+    int matched = 0;
+    for (const int64_t t : triggers)
+        for (size_t k = 0; k < hits.size(); ++k)
+            if (!used[k] && std::llabs(t - hits[k]) <= tolerance) {
+                used[k] = true;
+                ++matched;
+                break;
+            }
+    std::printf("%zu hits, %zu included triggers, %d within 5 ms: precision %.3f, recall %.3f\n", hits.size(),
+                triggers.size(), matched, triggers.empty() ? 0.0 : double(matched) / double(triggers.size()),
+                hits.empty() ? 0.0 : double(matched) / double(hits.size()));
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -90,6 +147,9 @@ int main(int argc, char** argv)
         return Track(argv[2], argc == 4 ? argv[3] : nullptr);
     if (argc == 3 && std::strcmp(argv[1], "sample") == 0)
         return Sample(argv[2]);
-    std::fprintf(stderr, "usage: make-drum-track track OUT.wav [HITS.csv] | sample OUT.wav\n");
+    if (argc == 4 && std::strcmp(argv[1], "compare") == 0)
+        return Compare(argv[2], argv[3]);
+    std::fprintf(stderr,
+                 "usage: make-drum-track track OUT.wav [HITS.csv] | sample OUT.wav | compare HITS.csv TRIGGERS.csv\n");
     return 2;
 }
