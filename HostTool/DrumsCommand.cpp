@@ -37,18 +37,6 @@ using hostsim::WindowMessage;
 constexpr uint32_t c_drumType = zovud::FourCC("piA1");
 // Idle ticks a run may take before the host gives up on it.
 constexpr int32_t c_tickLimit = 600;
-constexpr size_t c_readBlock = 65536;
-
-hostsim::Channels ReadTrack(AudioReader& io_input)
-{
-    hostsim::Channels track(size_t(io_input.Channels()));
-    hostsim::Channels block(track.size(), std::vector<float>(c_readBlock));
-    while (const size_t frames = io_input.Read(block, c_readBlock))
-        for (size_t c = 0; c < track.size(); ++c)
-            track[c].insert(track[c].end(), block[c].begin(), block[c].begin() + long(frames));
-    io_input.CheckComplete();
-    return track;
-}
 
 struct FrameRange {
     int64_t start = 0;
@@ -353,7 +341,7 @@ int RunDrums(const std::string& i_bundle, const std::vector<std::string>& i_argu
         throw HostError(inputName + " has " + std::to_string(input.Channels()) +
                         " channels; the drum tool takes 2");
     const int32_t rate = input.SampleRate();
-    hostsim::Channels track = ReadTrack(input);
+    hostsim::Channels track = input.ReadRest();
     const int64_t frames = int64_t(track.front().size());
     const FrameRange selection =
         options.selection ? ToFrames("--selection", *options.selection, rate, frames) : FrameRange{0, frames};

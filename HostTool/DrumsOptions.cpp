@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <iterator>
 
 #include "HostSim/NoCase.h"
 #include "HostTool/Usage.h"
@@ -19,14 +20,14 @@ bool ReadNumber(const std::string& i_text, double* o_value)
     return end == i_text.c_str() + i_text.size() && std::isfinite(*o_value);
 }
 
-// The "Page" control's item for a page name.
-std::string PageItem(const std::string& i_name)
+// The window's page index for a page name: the step of the "Page" control
+// the window follows (its own order, not that of the control's texts).
+std::string PageStep(const std::string& i_name)
 {
-    static const std::pair<const char*, const char*> pages[] = {
-        {"Timeline", "Timeline"}, {"Config", "Config."}, {"Learn", "Learn"}, {"Samples", "Samples"}};
-    for (const auto& [name, item] : pages)
-        if (hostsim::SameNoCase(i_name, name))
-            return item;
+    static const char* const pages[] = {"Timeline", "Config", "Learn", "Samples"};
+    for (size_t step = 0; step < std::size(pages); ++step)
+        if (hostsim::SameNoCase(i_name, pages[step]))
+            return std::to_string(step);
     throw UsageError("option '--page' takes Timeline, Config, Learn or Samples, not '" + i_name + "'");
 }
 
@@ -99,7 +100,7 @@ DrumsOptions ParseDrumsOptions(const std::vector<std::string>& i_arguments)
     if (!page.empty()) {
         if (options.png.empty())
             throw UsageError("option '--page' needs --png FILE");
-        options.page = PageItem(page);
+        options.page = PageStep(page);
     }
     return options;
 }

@@ -20,7 +20,7 @@ struct DrumsOptions {
     std::vector<std::string> sets;
     std::vector<std::pair<int32_t, std::string>> samples;  // set 0..5, file
     std::string package, savePackage, triggers, midi, state, saveState, png;
-    std::string page;  // the control item the --page name stands for
+    std::string page;  // the window's page index (the "Page" step) --page names
     int32_t block = 1024;
 };
 

@@ -389,15 +389,21 @@ TEST(HostToolDrums, TheWindowIsDrawnOnThePageAskedFor)
 {
     ScratchFolder folder("zovud-drums-png");
     WriteTrack(folder / "snare.wav", SnareTrack(25, 1));
-    const HostRun run = RunZovudHost({"drums", "--in", folder / "snare.wav", "--out", folder / "out.wav", "--png",
-                                      folder / "window.png", "--page", "config"});
-    if (run.status == 1 && run.err.find("the editor has an empty rectangle") != std::string::npos) {
-        EXPECT_EQ(Sorted(folder.Names()), std::vector<std::string>{"snare.wav"});
-        GTEST_SKIP() << "the drum tool's window draws nothing yet";
+    std::vector<std::vector<uint8_t>> pictures;
+    for (const char* page : {"timeline", "Config"}) {
+        const std::string png = folder / (std::string(page) + ".png");
+        const HostRun run =
+            RunZovudHost({"drums", "--in", folder / "snare.wav", "--out", folder / "out.wav", "--png", png, "--page", page});
+        if (run.status == 1 && run.err.find("the editor has an empty rectangle") != std::string::npos) {
+            EXPECT_EQ(Sorted(folder.Names()), std::vector<std::string>{"snare.wav"});
+            GTEST_SKIP() << "the drum tool's window draws nothing yet";
+        }
+        ASSERT_EQ(run.status, 0) << run.err;
+        EXPECT_NE(run.out.find("wrote " + png), std::string::npos);
+        int width = 0, height = 0;
+        pictures.push_back(testsupport::ReadPngRgb(png, &width, &height));
+        EXPECT_GT(width, 0);
     }
-    ASSERT_EQ(run.status, 0) << run.err;
-    int width = 0, height = 0;
-    EXPECT_FALSE(testsupport::ReadPngRgb(folder / "window.png", &width, &height).empty());
-    EXPECT_GT(width, 0);
-    EXPECT_NE(run.out.find("wrote " + folder / "window.png"), std::string::npos);
+    EXPECT_FALSE(pictures[0].empty());
+    EXPECT_NE(pictures[0], pictures[1]) << "the two pages look alike";
 }
