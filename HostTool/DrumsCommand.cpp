@@ -295,16 +295,21 @@ void ExportMidi(DrumSession& io_tool, const std::string& i_path)
     throw HostError("the MIDI file '" + i_path + "' was not written" + (alert.empty() ? "" : ": " + alert));
 }
 
-// The tool's window opened offscreen as the editor command opens it, on the
-// page asked for.
+// The tool's window opened offscreen as the editor command opens it, then
+// turned to the page asked for as a click on its tab does (the window
+// follows the "Page" control), its tabs given time to fade.
+constexpr int32_t c_pageTicks = 20;
+
 std::unique_ptr<hostsim::EditorWindow> OpenWindow(DrumSession& io_tool, const DrumsOptions& i_options)
 {
-    if (!i_options.page.empty())
-        ApplySetting(io_tool.Instance(), "Page=" + i_options.page);
     if (const int32_t status = io_tool.Tokens().Idle(io_tool.Instance(), 0))
         throw HostError("the instance failed its idle (" + std::to_string(status) + ")", status);
     auto window = std::make_unique<hostsim::EditorWindow>(io_tool.Host(), io_tool.Instance(), &io_tool.Tokens());
     window->Idle(2);
+    if (!i_options.page.empty()) {
+        ApplySetting(io_tool.Instance(), "Page=" + i_options.page);
+        window->Idle(c_pageTicks);
+    }
     return window;
 }
 
