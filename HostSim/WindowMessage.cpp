@@ -36,32 +36,29 @@ void Append(std::vector<uint8_t>& io_bytes, const std::string& i_key, char i_typ
 
 } // namespace
 
+WindowMessage::Entry& WindowMessage::Add(const std::string& i_key, char i_type)
+{
+    m_entries.emplace_back();
+    m_entries.back().key = i_key;
+    m_entries.back().type = i_type;
+    return m_entries.back();
+}
+
 WindowMessage& WindowMessage::Text(const std::string& i_key, const std::string& i_text)
 {
-    Entry entry;
-    entry.key = i_key;
-    entry.text = i_text;
-    m_entries.push_back(entry);
+    Add(i_key, 's').text = i_text;
     return *this;
 }
 
 WindowMessage& WindowMessage::Int32(const std::string& i_key, int32_t i_value)
 {
-    Entry entry;
-    entry.key = i_key;
-    entry.type = 'i';
-    entry.number = i_value;
-    m_entries.push_back(entry);
+    Add(i_key, 'i').number = i_value;
     return *this;
 }
 
 WindowMessage& WindowMessage::Float(const std::string& i_key, float i_value)
 {
-    Entry entry;
-    entry.key = i_key;
-    entry.type = 'f';
-    entry.real = i_value;
-    m_entries.push_back(entry);
+    Add(i_key, 'f').real = i_value;
     return *this;
 }
 

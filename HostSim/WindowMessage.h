@@ -41,6 +41,7 @@ public:
     static WindowMessage Parse(const uint8_t* i_bytes, uint32_t i_size);
 
 private:
+    Entry& Add(const std::string& i_key, char i_type);
     const Entry* Find(const std::string& i_key, const std::string& i_types) const;
 
     std::string m_name;
