@@ -266,11 +266,13 @@ TEST(HostToolDrums, ReplacementSampleLandsOnTheTriggersAndTravelsInAPackage)
     EXPECT_FALSE(ReadSamples(folder / "c.wav") == replaced) << "without samples the render clicks";
 }
 
-// The host's AudioSuite buffer size changes nothing the run writes.
+// The host's AudioSuite buffer size changes nothing the run writes; the
+// track outside the selection stays as it was, and the triggers lie in it.
 TEST(HostToolDrums, BlockSizesGiveTheSameTriggersAndTrack)
 {
     ScratchFolder folder("zovud-drums-blocks");
     WriteTrack(folder / "snare.wav", SnareTrack(22, 2));
+    const std::vector<float> original = ReadSamples(folder / "snare.wav");
     std::vector<std::string> csvs;
     std::vector<std::vector<float>> outs;
     for (const char* block : {"64", "1024", "4096"}) {
@@ -284,6 +286,16 @@ TEST(HostToolDrums, BlockSizesGiveTheSameTriggersAndTrack)
         outs.push_back(ReadSamples(folder / (name + ".wav")));
     }
     EXPECT_GT(LineCount(csvs[0]), 2);
+    const size_t start = 11025 * 2, end = 154350 * 2;  // 0.25 s and 3.5 s, two channels
+    ASSERT_EQ(outs[0].size(), original.size());
+    EXPECT_TRUE(std::equal(original.begin(), original.begin() + long(start), outs[0].begin()));
+    EXPECT_TRUE(std::equal(original.begin() + long(end), original.end(), outs[0].begin() + long(end)));
+    EXPECT_FALSE(std::equal(original.begin() + long(start), original.begin() + long(end), outs[0].begin() + long(start)));
+    std::string header;
+    for (const CsvTrigger& row : ReadTriggerCsv(csvs[0], &header)) {
+        EXPECT_GE(row.position, 11025);
+        EXPECT_LT(row.position, 154350);
+    }
     for (size_t k = 1; k < csvs.size(); ++k) {
         EXPECT_EQ(csvs[k], csvs[0]);
         EXPECT_TRUE(outs[k] == outs[0]) << "the rendered tracks differ";
