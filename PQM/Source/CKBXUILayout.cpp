@@ -81,6 +81,10 @@ void CKBXUI::SetUIShell(IQPlugInUIShellInterface* i_shell)
     CreateConfigSection();
     ConnectTriggerList();
     BuildMessageBox(root, size.width, size.height);
+    // The range and results may have come before the window was built (the
+    // selection is usually made before the editor opens): the strip's
+    // buttons start from them rather than stay disabled until the next one.
+    UpdateButtonStates();
 }
 
 void CKBXUI::BuildBackgrounds(QGfxView* i_root, float i_width)
