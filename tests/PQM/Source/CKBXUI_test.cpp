@@ -240,6 +240,15 @@ TEST_F(DrumWindow, AnalyzeSendsItsRequestAndAnAnalysisRuns)
     EXPECT_EQ(tool.PlugIn().GetAnalysesFinished(), 1);
     EXPECT_TRUE(ui().HasResults());
     EXPECT_TRUE(Enabled(ui().FindView("reset")));
+    // The histograms hold one value per trigger; without a pattern the
+    // similarity histogram stays empty and disabled.
+    const int32_t triggers = tool.PlugIn().GetEventManager().GetCount(CKbxEventManager::e_mainList);
+    ASSERT_GT(triggers, 0);
+    EXPECT_EQ(int32_t(ui().GetLoudnessSlider()->GetValues().size()), triggers);
+    EXPECT_TRUE(Enabled(ui().GetLoudnessSlider()));
+    EXPECT_TRUE(Enabled(ui().GetSensitivitySlider()));
+    EXPECT_TRUE(ui().GetLearnPanel().GetSimilaritySlider()->GetValues().empty());
+    EXPECT_FALSE(Enabled(ui().GetLearnPanel().GetSimilaritySlider()));
     ClickOn(ui().FindView("reset"));
     EXPECT_FALSE(ui().HasResults());
     EXPECT_FALSE(Enabled(ui().FindView("reset")));
@@ -377,6 +386,20 @@ TEST_F(DrumWindow, TriggerQueriesAnswerFromTheTriggerList)
     EXPECT_FLOAT_EQ(ui().GetEventVelocity(id), expected);
     EXPECT_TRUE(ui().DeleteEvent(id));
     EXPECT_FALSE(ui().HasEvents());
+}
+
+TEST_F(DrumWindow, ZoomReachesEveryWaveformViewAndTheTutorialsButtonOpensItsPage)
+{
+    ui().OnControlUpdated(e_kbxVerticalZoom, 0.5f, 0);
+    EXPECT_EQ(ui().GetTimeline()->GetVerticalZoom(), 0.5);
+    EXPECT_EQ(ui().GetLearnPanel().GetLearnTimeline()->GetVerticalZoom(), 0.5);
+    EXPECT_EQ(ui().GetLearnPanel().GetPatternView()->GetVerticalZoom(), 0.5);
+
+    ui().OpenHelpPage(CKBXUI::e_tutorialsButton + 1);
+    EXPECT_TRUE(desktop.openedURLs.empty());
+    ui().OpenHelpPage(CKBXUI::e_tutorialsButton);
+    ASSERT_EQ(desktop.openedURLs.size(), 1u);
+    EXPECT_EQ(desktop.openedURLs[0], std::string(CKBXUI::c_tutorialsAddress) + "/all");
 }
 
 // A window whose instance has no model yet: every query answers its default.
