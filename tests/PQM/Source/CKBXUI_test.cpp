@@ -22,6 +22,7 @@
 #include "PQM/Source/KbxMessages.h"
 #include "PQM/Source/SKbxContext.h"
 #include "Support/DrumToolHost.h"
+#include "tests/Common/QPlugIn/UIAdapterRecorder.h"
 
 namespace {
 
@@ -421,6 +422,44 @@ TEST(DrumWindowAlone, WithoutATriggerListEveryQueryAnswersItsDefault)
     ui.ButtonClicked(CKBXUI::e_analyzeButton);
     ui.NormalizeZoom();
     ui.Idle(*std::make_unique<QGfxCanvasEvent>());
+}
+
+// Built in the full mode (no plug-in object asked for the compact one),
+// on a shell of its own without a model.
+TEST(DrumWindowAlone, BuiltInTheFullModeItIsTallWithTheFullRows)
+{
+    std::vector<std::string> log;
+    qplugin_test::CRecordingUIAdapter adapter{log};
+    auto* ui = new CKBXUI(std::make_shared<SKbxContext>());
+    CQPlugInUIShell shell{ui};
+    EpMessage<4096> size = Named(M::c_defaultViewSize);
+    size.AddInt32(M::c_sizeKey, 0);
+    shell.DeliverMessageToUI(size);
+    shell.AttachUIAdapter(&adapter);
+
+    EXPECT_EQ(shell.GetWidth(), 1044);
+    EXPECT_EQ(shell.GetHeight(), 460);
+    EXPECT_TRUE(ui->GetFullBackground()->IsShown(1));
+    EXPECT_FALSE(ui->GetCompactBackground()->IsShown(1));
+    EXPECT_EQ(ui->GetPagePanel()->GetSize(1), QGfxSizeF(1007, 398));
+    EXPECT_EQ(ui->FindView("progressBar")->GetFrame(1), QGfxRectF(422, 265, 622, 285));
+    EXPECT_EQ(ui->GetModalBox()->GetFrame(1), QGfxRectF(287, 72, 757, 215));
+    EXPECT_EQ(ui->GetLoudnessSlider()->GetFrame(1), QGfxRectF(102, 276, 479, 306));
+    EXPECT_EQ(ui->FindView("analyze")->GetFrame(1), QGfxRectF(936, 280, 1006, 303));
+    EXPECT_EQ(ui->GetLearnPanel().GetLearnButton()->GetFrame(1), QGfxRectF(26, 280, 147, 303));
+    EXPECT_EQ(ui->GetLearnPanel().GetPatternView()->GetFrame(1), QGfxRectF(26, 0, 278, 265));
+
+    // Without a model the sliders' refills and the buttons' updates do
+    // nothing, and the clicks send nothing.
+    ui->UpdateHistograms();
+    EXPECT_TRUE(ui->GetLoudnessSlider()->GetValues().empty());
+    ui->ButtonClicked(CKBXUI::e_analyzeButton);
+    EXPECT_TRUE(adapter.messages.empty());
+    // The Learn page's own buttons talk to the plug-in object through the shell.
+    ui->GetLearnPanel().HandleCommand(CKbxLearnPanel::e_learn);
+    ui->GetLearnPanel().HandleCommand(99);
+    ASSERT_EQ(adapter.messages.size(), 1u);
+    EXPECT_TRUE(adapter.messages[0].IsNamed(M::c_learn));
 }
 
 } // namespace
