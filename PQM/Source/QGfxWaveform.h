@@ -7,7 +7,7 @@
 #include "Common/QGfx/QGfxRectF.h"
 #include "Common/QGfx/QGfxView.h"
 #include "PQM/Source/IZebDataSource.h"
-#include "PQM/Source/ZebDataBoundsAnimation.h"
+#include "Common/QGfx/QGfxAnimatorT_ZebDataBounds.h"
 
 #include <cstdint>
 #include <vector>
