@@ -18,6 +18,7 @@
 #include "Common/QPlugIn/CQPlugInUIShell.h"
 #include "Common/QPlugIn/UIAdapterRecorder.h"
 #include "PQM/Source/CKBXClipSource.h"
+#include "PQM/Source/IHistogramDataSource.h"
 #include "PQM/Source/CKbxEventManager.h"
 #include "PQM/Source/SKbxContext.h"
 #include "PQM/Source/ZebTestSources.h"
@@ -245,4 +246,63 @@ TEST_F(DrumWindowTriggers, AnAnalysisWithTheEditorClosedAndReopenedReachesOnlyTh
     RunToEnd(tool);
     Settle();
     EXPECT_FALSE(Included().empty());
+}
+TEST_F(DrumWindowTriggers, HistogramSlidersShowOneBarPerNonEmptyBinOfTheTriggersValues)
+{
+    const std::vector<SKbxEvent> stored = kbxtest::StoredEvents(Events());
+    ASSERT_FALSE(stored.empty());
+    const std::string png = ::testing::TempDir() + "kbx-histograms.png";
+    window->WritePng(png);
+    int width = 0, rows = 0;
+    const std::vector<uint8_t> pixels = testsupport::ReadPngRgb(png, &width, &rows);
+    ASSERT_FALSE(pixels.empty());
+    std::remove(png.c_str());
+
+    const struct {
+        QGfxHistogramSlider* slider;
+        float SKbxEvent::*raw;
+        float SKbxEvent::*normalised;
+    } sliders[] = {
+        {tool.Window().GetLoudnessSlider(), &SKbxEvent::loudness, &SKbxEvent::loudnessNorm},
+        {tool.Window().GetSensitivitySlider(), &SKbxEvent::onset, &SKbxEvent::onsetNorm},
+    };
+    for (const auto& s : sliders) {
+        ASSERT_TRUE(s.slider->IsEnabled());
+        // The bins the triggers' values fall in, worked out here.
+        const double track = s.slider->GetTrackLength();
+        std::set<int32_t> expected;
+        for (const SKbxEvent& trigger : stored)
+            if (!std::isnan(trigger.*s.raw))
+                expected.insert(int32_t(track * std::clamp(1.0f - trigger.*s.normalised, 0.0f, 1.0f) + 0.5));
+        ASSERT_FALSE(expected.empty());
+
+        // Bin i is pixel column 5 + i; the bars rise from 2.5 above the
+        // bottom. The knob (at one end) and columns without a bar read as
+        // the track's background.
+        const QGfxRectF place = s.slider->GetCanvasRect(0);
+        const int32_t y = int32_t(place.bottom) - 4;
+        const auto rgb = [&](int32_t i_x) { return &pixels[size_t(y * width + i_x) * 3]; };
+        int32_t empty = 0;
+        while (expected.count(empty))
+            ++empty;
+        const uint8_t* background = rgb(int32_t(place.left) + 5 + empty);
+        const float knob = (place.Width() - 11.0f) * s.slider->GetValue() + 2.0f;
+        std::set<int32_t> drawn;
+        for (int32_t bin = 0; bin <= int32_t(track); ++bin) {
+            const float x = 5.0f + float(bin);
+            if (x >= knob - 1.0f && x <= knob + 8.0f)
+                continue;
+            const uint8_t* at = rgb(int32_t(place.left + x));
+            int difference = 0;
+            for (int c = 0; c < 3; ++c)
+                difference = std::max(difference, std::abs(int(at[c]) - int(background[c])));
+            if (difference > 12)
+                drawn.insert(bin);
+        }
+        for (int32_t bin : expected)
+            if (5.0f + float(bin) < knob - 1.0f || 5.0f + float(bin) > knob + 8.0f)
+                EXPECT_TRUE(drawn.count(bin)) << "no bar for bin " << bin;
+        for (int32_t bin : drawn)
+            EXPECT_TRUE(expected.count(bin)) << "a bar in empty bin " << bin;
+    }
 }
