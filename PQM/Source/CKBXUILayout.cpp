@@ -4,6 +4,8 @@
 // pages, the conversion notice and the progress bar.
 #include "PQM/Source/CKBXUI.h"
 
+#include "PQM/Source/CZebCachedDataSource.h"
+
 #include "Common/QGfx/QGfxView.h"
 #include "Common/QGfxViews/QGfxButton.h"
 #include "Common/QGfxViews/QGfxDiscreteSlider.h"
@@ -39,6 +41,9 @@ void CKBXUI::SetUIShell(IQPlugInUIShellInterface* i_shell)
     m_shell = dynamic_cast<CQPlugInUIShell*>(i_shell);
     if (!i_shell || m_built)
         return;
+
+    // The timelines read the analysed audio through a min/max cache.
+    m_cachedSource = std::make_unique<CZebCachedDataSource>(m_context->algorithmSource, 14, 4);
 
     const QGfxSizeF size = m_windowMode == c_compactMode ? c_kbxCompactWindowSize : c_kbxWindowSize;
     QGfxView* root = i_shell->SetCanvasSize(int32_t(size.width), int32_t(size.height));

@@ -30,7 +30,15 @@ QGfxRectF Raised(const QGfxRectF& i_rect, bool i_top)
 
 CKbxLearnPanel::CKbxLearnPanel(const SKbxContext& i_context) : m_context(i_context) {}
 
-CKbxLearnPanel::~CKbxLearnPanel() = default;
+CKbxLearnPanel::~CKbxLearnPanel()
+{
+    // The views outlive the panel in the view tree; they leave the caches
+    // (the pattern's here, the window's audio) while both still exist.
+    if (m_patternView)
+        m_patternView->DetachDataSource();
+    if (m_learnTimeline)
+        m_learnTimeline->DetachDataSource();
+}
 
 void CKbxLearnPanel::StoreLayout(int32_t i_element, const QGfxRectF& i_full, const QGfxRectF& i_compact)
 {
@@ -61,7 +69,7 @@ void CKbxLearnPanel::CreateViews(CQPlugInUIShell* i_shell, QGfxView* i_page, CKb
     if (!i_page)
         return;
     m_shell = i_shell;
-    m_patternSource = m_context.clipSource;
+    m_patternSource = std::make_unique<CZebCachedDataSource>(m_context.clipSource, 14, 4);
 
     const int32_t wi = int32_t(i_page->GetSize(1).width);
     const int32_t a = int32_t(double(wi) * 0.75 - 9.0);
@@ -77,8 +85,7 @@ void CKbxLearnPanel::CreateViews(CQPlugInUIShell* i_shell, QGfxView* i_page, CKb
     m_patternView = new KbxPatternView(
         patternFrame, KbxAttributes({KbxColour(a_backgroundColor, "ee.ff.ee:11"), a_zoomScalar.WithNumber(4.0)}));
     i_page->AddChild(patternFrame.Origin(), m_patternView);
-    if (m_patternSource)
-        m_patternView->SetDataSource(m_patternSource);
+    m_patternView->SetDataSource(m_patternSource.get());
 
     const QGfxRectF learn = rect(26, 280, c + 26, 303);
     StoreLayout(e_learnButton, learn, Raised(learn, true));

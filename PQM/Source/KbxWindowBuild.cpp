@@ -45,5 +45,6 @@ KbxHistogramView* MakeKbxHistogramSlider()
 {
     return new KbxHistogramView(
         KbxAttributes({KbxColour(a_backgroundColor, "66.66.66.44"), KbxColour(a_dataColor, "ff:ff:ff:ff"),
-                       KbxColour(a_disabledDataColor, "4c:4c:4c:ff"), KbxColour(a_knobColor, "7f:ff:ff:66")}));
+                       KbxColour(a_disabledDataColor, "4c:4c:4c:ff"), KbxColour(a_knobColor, "7f:ff:ff:66")}),
+        nullptr);
 }

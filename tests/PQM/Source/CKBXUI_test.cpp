@@ -18,6 +18,7 @@
 #include "Common/Controls/QPluginControl_Discrete.h"
 #include "Common/QPlugIn/CQPlugInShell.h"
 #include "PQM/Source/CKbxEventManager.h"
+#include "PQM/Source/IHistogramDataSource.h"
 #include "PQM/Source/KbxControlTable.h"
 #include "PQM/Source/KbxMessages.h"
 #include "PQM/Source/SKbxContext.h"
@@ -59,6 +60,15 @@ QGfxRectF CanvasRect(QGfxView* i_view)
 bool Enabled(QGfxView* i_view)
 {
     return i_view->IsEnabled();
+}
+
+// The values a histogram slider was given since it was last cleared.
+uint32_t HistogramValues(KbxHistogramView* i_slider)
+{
+    uint32_t count = 0;
+    for (const SHistogramBin& bin : i_slider->GetSource()->GetBins())
+        count += bin.m_count;
+    return count;
 }
 
 class DrumWindow : public kbxtest::DrumToolHost {
@@ -245,10 +255,10 @@ TEST_F(DrumWindow, AnalyzeSendsItsRequestAndAnAnalysisRuns)
     // similarity histogram stays empty and disabled.
     const int32_t triggers = tool.PlugIn().GetEventManager().GetCount(CKbxEventManager::e_mainList);
     ASSERT_GT(triggers, 0);
-    EXPECT_EQ(int32_t(ui().GetLoudnessSlider()->GetValues().size()), triggers);
+    EXPECT_EQ(int32_t(HistogramValues(ui().GetLoudnessSlider())), triggers);
     EXPECT_TRUE(Enabled(ui().GetLoudnessSlider()));
     EXPECT_TRUE(Enabled(ui().GetSensitivitySlider()));
-    EXPECT_TRUE(ui().GetLearnPanel().GetSimilaritySlider()->GetValues().empty());
+    EXPECT_EQ(HistogramValues(ui().GetLearnPanel().GetSimilaritySlider()), 0u);
     EXPECT_FALSE(Enabled(ui().GetLearnPanel().GetSimilaritySlider()));
     ClickOn(ui().FindView("reset"));
     EXPECT_FALSE(ui().HasResults());
@@ -391,10 +401,11 @@ TEST_F(DrumWindow, TriggerQueriesAnswerFromTheTriggerList)
 
 TEST_F(DrumWindow, ZoomReachesEveryWaveformViewAndTheTutorialsButtonOpensItsPage)
 {
+    // Half way to the zoom scalar 4: a gain of 2.5.
     ui().OnControlUpdated(e_kbxVerticalZoom, 0.5f, 0);
-    EXPECT_EQ(ui().GetTimeline()->GetVerticalZoom(), 0.5);
-    EXPECT_EQ(ui().GetLearnPanel().GetLearnTimeline()->GetVerticalZoom(), 0.5);
-    EXPECT_EQ(ui().GetLearnPanel().GetPatternView()->GetVerticalZoom(), 0.5);
+    EXPECT_EQ(ui().GetTimeline()->GetGain(), 2.5);
+    EXPECT_EQ(ui().GetLearnPanel().GetLearnTimeline()->GetGain(), 2.5);
+    EXPECT_EQ(ui().GetLearnPanel().GetPatternView()->GetGain(), 2.5);
 
     ui().OpenHelpPage(CKBXUI::e_tutorialsButton + 1);
     EXPECT_TRUE(desktop.openedURLs.empty());
@@ -452,7 +463,7 @@ TEST(DrumWindowAlone, BuiltInTheFullModeItIsTallWithTheFullRows)
     // Without a model the sliders' refills and the buttons' updates do
     // nothing, and the clicks send nothing.
     ui->UpdateHistograms();
-    EXPECT_TRUE(ui->GetLoudnessSlider()->GetValues().empty());
+    EXPECT_EQ(HistogramValues(ui->GetLoudnessSlider()), 0u);
     ui->ButtonClicked(CKBXUI::e_analyzeButton);
     EXPECT_TRUE(adapter.messages.empty());
     // The Learn page's own buttons talk to the plug-in object through the shell.
