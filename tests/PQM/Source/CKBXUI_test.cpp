@@ -392,9 +392,12 @@ TEST_F(DrumWindow, TriggerQueriesAnswerFromTheTriggerList)
     EXPECT_EQ(ui().GetEventPosition(id), 2500);
 
     CKbxEventManager& events = tool.PlugIn().GetEventManager();
-    SKbxEvent loudest = events.GetEventById(id);
-    const float expected = float(loudest.velocity) / 32767.0f;
-    EXPECT_FLOAT_EQ(ui().GetEventVelocity(id), expected);
+    // At the top trigger level the one trigger plays at full velocity.
+    events.SetLevel(1.0);
+    ASSERT_EQ(events.GetEventById(id).velocity, 32767);
+    EXPECT_EQ(ui().GetEventVelocity(id), 1.0f);
+    events.SetLevel(0.5);
+    EXPECT_FLOAT_EQ(ui().GetEventVelocity(id), float(events.GetEventById(id).velocity) / 32767.0f);
     EXPECT_TRUE(ui().DeleteEvent(id));
     EXPECT_FALSE(ui().HasEvents());
 }
