@@ -62,13 +62,12 @@ bool Enabled(QGfxView* i_view)
     return i_view->IsEnabled();
 }
 
-// The values a histogram slider holds, over all its bins.
-int32_t Counted(QGfxHistogramSlider* i_slider)
+// The values a histogram slider was given since it was last cleared.
+uint32_t HistogramValues(KbxHistogramView* i_slider)
 {
-    int32_t count = 0;
-    if (i_slider->GetSource())
-        for (const SHistogramBin& bin : i_slider->GetSource()->GetBins())
-            count += int32_t(bin.m_count);
+    uint32_t count = 0;
+    for (const SHistogramBin& bin : i_slider->GetSource()->GetBins())
+        count += bin.m_count;
     return count;
 }
 
@@ -256,10 +255,10 @@ TEST_F(DrumWindow, AnalyzeSendsItsRequestAndAnAnalysisRuns)
     // similarity histogram stays empty and disabled.
     const int32_t triggers = tool.PlugIn().GetEventManager().GetCount(CKbxEventManager::e_mainList);
     ASSERT_GT(triggers, 0);
-    EXPECT_EQ(Counted(ui().GetLoudnessSlider()), triggers);
+    EXPECT_EQ(int32_t(HistogramValues(ui().GetLoudnessSlider())), triggers);
     EXPECT_TRUE(Enabled(ui().GetLoudnessSlider()));
     EXPECT_TRUE(Enabled(ui().GetSensitivitySlider()));
-    EXPECT_EQ(Counted(ui().GetLearnPanel().GetSimilaritySlider()), 0);
+    EXPECT_EQ(HistogramValues(ui().GetLearnPanel().GetSimilaritySlider()), 0u);
     EXPECT_FALSE(Enabled(ui().GetLearnPanel().GetSimilaritySlider()));
     ClickOn(ui().FindView("reset"));
     EXPECT_FALSE(ui().HasResults());
@@ -402,8 +401,8 @@ TEST_F(DrumWindow, TriggerQueriesAnswerFromTheTriggerList)
 
 TEST_F(DrumWindow, ZoomReachesEveryWaveformViewAndTheTutorialsButtonOpensItsPage)
 {
+    // Half way to the zoom scalar 4: a gain of 2.5.
     ui().OnControlUpdated(e_kbxVerticalZoom, 0.5f, 0);
-    // Half way to the zoom scalar's gain of 4.
     EXPECT_EQ(ui().GetTimeline()->GetGain(), 2.5);
     EXPECT_EQ(ui().GetLearnPanel().GetLearnTimeline()->GetGain(), 2.5);
     EXPECT_EQ(ui().GetLearnPanel().GetPatternView()->GetGain(), 2.5);
@@ -464,7 +463,7 @@ TEST(DrumWindowAlone, BuiltInTheFullModeItIsTallWithTheFullRows)
     // Without a model the sliders' refills and the buttons' updates do
     // nothing, and the clicks send nothing.
     ui->UpdateHistograms();
-    EXPECT_EQ(Counted(ui->GetLoudnessSlider()), 0);
+    EXPECT_EQ(HistogramValues(ui->GetLoudnessSlider()), 0u);
     ui->ButtonClicked(CKBXUI::e_analyzeButton);
     EXPECT_TRUE(adapter.messages.empty());
     // The Learn page's own buttons talk to the plug-in object through the shell.
