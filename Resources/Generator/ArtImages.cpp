@@ -374,7 +374,11 @@ const std::vector<FilmstripArt>& FilmstripCatalogue()
 
 const std::vector<PngArt>& PngCatalogue()
 {
-    static const std::vector<PngArt> pictures = {{"pk4.png", 481, 300, DrawPk4Panel}};
+    static const std::vector<PngArt> pictures = [] {
+        std::vector<PngArt> all = {{"pk4.png", 481, 300, DrawPk4Panel}};
+        AddDrumSamplesArt(all);
+        return all;
+    }();
     return pictures;
 }
 
