@@ -639,6 +639,8 @@ void QGfxCanvas::OnMouseMove(const QGfxCanvasEvent& i_event)
     UpdateHover(event, false);
     if (m_capture != nullptr)
         m_capture->OnMouseDrag(LocalTo(m_capture, event));
+    else
+        HoverViews(event);
     if (m_pendingRequest.source != nullptr)
         DragRequest(event);
     if (m_listener != nullptr)
@@ -669,6 +671,8 @@ void QGfxCanvas::OnMouseUp(const QGfxCanvasEvent& i_event)
     if (m_listener != nullptr)
         m_listener->OnMouseUp(i_event);
     m_capture = nullptr;
+    // What lies under a resting pointer may have changed with the press.
+    m_lastHoverPoint = QGfxPointF(-1.0e9f, -1.0e9f);
     FlushDirty();
 }
 
@@ -741,6 +745,22 @@ void QGfxCanvas::UpdateHover(const QGfxCanvasEvent& i_event, bool i_force)
         if (view->IsEnabled())
             view->OnMouseLeave(i_event);
         EraseAll(m_hover, view);
+    }
+}
+
+void QGfxCanvas::HoverViews(const QGfxCanvasEvent& i_event)
+{
+    if (i_event.x == m_lastHoverPoint.x && i_event.y == m_lastHoverPoint.y)
+        return;
+    m_lastHoverPoint = QGfxPointF(i_event.x, i_event.y);
+    // Copied: a handler may change the tree or the hover list.
+    const std::vector<QGfxView*> views = m_hover;
+    for (QGfxView* view : views)
+    {
+        if (std::find(m_hover.begin(), m_hover.end(), view) == m_hover.end() || !IsInTree(view))
+            continue;
+        if (view->IsEnabled())
+            view->OnMouseHover(LocalTo(view, i_event));
     }
 }
 
@@ -1070,7 +1090,11 @@ void QGfxCanvas::Idle(const QGfxCanvasEvent& i_event)
     if (m_eventQueue.empty())
     {
         if (m_surface != nullptr)
+        {
             UpdateHover(event, false);
+            if (m_capture == nullptr)
+                HoverViews(event);
+        }
         BroadcastEvent(m_root.get(), event);
     }
     else

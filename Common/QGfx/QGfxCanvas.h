@@ -132,6 +132,9 @@ public:
     // Hands the event to the view and its subtree, each in its own units.
     virtual void BroadcastEvent(QGfxView* i_view, const QGfxCanvasEvent& i_event);
     virtual void UpdateHover(const QGfxCanvasEvent& i_event, bool i_force);
+    // Tells the views under the pointer that it moved, while no view holds
+    // the mouse; a pointer resting on one spot is told once.
+    void HoverViews(const QGfxCanvasEvent& i_event);
     // Takes a view request when none is pending: its view, if any, leaves
     // its parent and floats above the whole tree until the mouse-up.
     void PostRequest(const QGfxViewRequest& i_request) override;
@@ -203,6 +206,7 @@ private:
     std::vector<QGfxView*> m_hover;
     QGfxPointF m_pressPoint;
     QGfxPointF m_lastRawPosition;
+    QGfxPointF m_lastHoverPoint{-1.0e9f, -1.0e9f};
     std::vector<QGfxView*> m_deferred;
     IQGfxCanvasHost* m_host = nullptr;
     IQGfxCanvasResourceHandler* m_resourceHandler = nullptr;

@@ -337,6 +337,10 @@ void QGfxView::OnMouseLeave(const QGfxCanvasEvent&)
 {
 }
 
+void QGfxView::OnMouseHover(const QGfxCanvasEvent&)
+{
+}
+
 void QGfxView::OnBroadcast(const QGfxCanvasEvent&)
 {
 }

@@ -95,6 +95,8 @@ public:
     virtual void OnMouseDrag(const QGfxCanvasEvent& i_event);
     virtual void OnMouseEnter(const QGfxCanvasEvent& i_event);
     virtual void OnMouseLeave(const QGfxCanvasEvent& i_event);
+    // The pointer moved over the view with no button down.
+    virtual void OnMouseHover(const QGfxCanvasEvent& i_event);
     virtual void OnBroadcast(const QGfxCanvasEvent& i_event);
     virtual bool AcceptsClicks();
     virtual bool AcceptsClickAt(const QGfxCanvasEvent& i_event);
