@@ -12,6 +12,7 @@
 
 #include "HostABI/FourCC.h"
 #include "HostLibrary/CDAEError.h"
+#include "PQM/Source/KbxControlTable.h"
 #include "PQM/Source/SKbxContext.h"
 #include "KbxTestAudio.h"
 #include "Support/DrumToolHost.h"
@@ -79,6 +80,8 @@ TEST_F(DrumProcess, AnalysisTakesPassesOneAndThreeWithoutGateAndAllFourWithOne)
     };
     for (const auto& row : cases) {
         SCOPED_TRACE(row.gate);
+        // A new instance may take the address (the handle) of the one before.
+        offline.statusTexts.clear();
         DrumTool tool = Make();
         tool.session->SetTrack(FlatTrack(5000, 0.25f));
         ASSERT_EQ(tool.session->Select(1000, 3000), 0);
@@ -376,6 +379,8 @@ TEST_F(DrumProcess, DroppedFilesGoToTheSampleSetUnderThePointer)
     std::ofstream(file) << "x";
     DrumTool tool = Make();
     int32_t accepted = 0;
+    // The pointer over set 2 of the Samples page.
+    tool.Window().OnControlUpdated(e_kbxPage, 1.0f, CKBXUI::e_samplesPage);
     tool.Window().SetActiveLayer(2);
     EXPECT_EQ(tool.session->DropFiles({file}, true, &accepted), 0);
     EXPECT_EQ(accepted, 1);
@@ -397,7 +402,7 @@ TEST_F(DrumProcess, BusyWhileTheWindowWantsAnotherPointer)
     int32_t code = -1;
     ASSERT_EQ(tool.session->QueryBusy(&code), 0);
     EXPECT_EQ(code, 0);
-    tool.Window().SetCursorKind(4);
+    tool.Window().SetCursor(4, std::nanf(""), std::nanf(""));
     ASSERT_EQ(tool.session->QueryBusy(&code), 0);
     EXPECT_EQ(code, CKBXAudioSuite::c_busy);
 }
