@@ -40,7 +40,6 @@ constexpr const char* c_versionWarnings[] = {
     "Tools stops updating HPX's selection. To resolve, re-analyze or render any portion of audio.",
 };
 constexpr const char* c_noMidiPathText = "The MIDI file was not exported: the request named no file.";
-constexpr const char* c_noSampleSetsText = "Replacement samples are not available in this instance.";
 
 // Whether a chunk buffer the object holds is a whole chunk by its size word.
 bool IsWholeChunk(const std::vector<uint8_t>& i_chunk)
@@ -210,11 +209,6 @@ void CKBX::SendBounds(const ZebDataBounds& i_bounds)
     message.AddInt64(M::c_startKey, i_bounds.m_start);
     message.AddInt64(M::c_endKey, i_bounds.m_end);
     m_shell->SendMessageToUI(message);
-}
-
-void CKBX::ImportSampleFiles(const std::vector<std::string>& i_paths, int32_t i_set, bool i_quiet)
-{
-    m_imports.push_back(SImport{i_paths, i_set, i_quiet});
 }
 
 void CKBX::OnControlChanged(int32_t i_controlIndex, QPluginControl* i_control, int32_t i_step)
@@ -539,21 +533,6 @@ void CKBX::ShowMessage(const std::string& i_text)
 std::vector<SKbxLoadedSample> CKBX::ListLoadedSamples() const
 {
     return m_sampleSets != nullptr ? m_sampleSets->ListLoadedSamples() : std::vector<SKbxLoadedSample>{};
-}
-
-CKbxError CKBX::ChooseSampleFiles(int32_t)
-{
-    return CKbxError::Failure(c_noSampleSetsText);
-}
-
-CKbxError CKBX::ExportPackage(bool)
-{
-    return CKbxError::Failure(c_noSampleSetsText);
-}
-
-CKbxError CKBX::ImportPackage()
-{
-    return CKbxError::Failure(c_noSampleSetsText);
 }
 
 bool CKBX::StartIdleAnalysis()

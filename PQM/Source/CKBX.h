@@ -12,6 +12,7 @@
 // request's send returns.
 #include <cstdint>
 #include <memory>
+#include <sndfile.h>
 #include <string>
 #include <vector>
 
@@ -23,7 +24,10 @@
 #include "PQM/Source/CKbxEventManager.h"
 #include "PQM/Source/KbxControlTable.h"
 #include "PQM/Source/KbxSamplesChunk.h"
+#include "PQM/Source/KbxSampleImport.h"
 #include "PQM/Source/SKbxSampleRecord.h"
+#include "PQM/Source/SMemorySoundFile.h"
+#include "PQM/Source/SSample.h"
 #include "PQM/Source/ZebDataBounds.h"
 
 class CKBXAlgorithm;
@@ -33,7 +37,7 @@ class IKbxEngineControls;
 class IKbxSampleSets;
 struct SKbxContext;
 
-class CKBX : public CKelvoyPlugIn {
+class CKBX : public CKelvoyPlugIn, private IKbxConversionObserver {
 public:
     static constexpr uint32_t c_productCode = 0x716B6278u;  // 'qkbx'
     // The "MIDI Note" control's default note: C1.
@@ -80,7 +84,42 @@ public:
 
     void EraseEventsInRange(int64_t i_start, int64_t i_end);
     void SendBounds(const ZebDataBounds& i_bounds);
+    // ---- Sample import (CKBXSampleImport.cpp) ----
+    // Imports the files into the set (clamped to 0 .. the used set count, so
+    // files beyond the used sets start the next one); unless quiet, every
+    // result other than success or a conversion is shown, and the set is
+    // announced after the last file.
     void ImportSampleFiles(const std::vector<std::string>& i_paths, int32_t i_set, bool i_quiet);
+    // One audio file from disk into a set; the last file of a batch
+    // refreshes the set and sends "SampleAdded". Import codes: KbxSampleImport.h.
+    CKbxError ImportSampleFile(const std::string& i_path, int32_t i_set, bool i_last);
+    // One sound file of a package, decoded from memory into a staged sample
+    // for the record's set with the record's offset; nothing reaches the sets
+    // here. The memory file is released.
+    struct SStagedSample {
+        SSample sample;
+        int32_t set = 0;
+    };
+    CKbxError LoadSampleFile(const std::string& i_path, const SKbxSampleRecord& i_record, const std::string& i_name,
+                             SMemorySoundFile& io_memoryFile, std::vector<SStagedSample>& io_staged);
+    // Reads the open file into the sample and converts it to the session
+    // rate, telling the window about each converted channel and the progress.
+    CKbxError ConvertSampleRate(SNDFILE* i_file, SF_INFO& io_info, SSample& io_sample);
+    // The file dialog for "LoadSamples": several audio files into the set.
+    CKbxError ChooseSampleFiles(int32_t i_set);
+    // The session's sample rate, which imported samples are converted to.
+    int32_t GetSessionRate() const;
+
+    // ---- Sample packages (CKBXPackages.cpp) ----
+    // "Export" (false: asks only when no package path is known) and
+    // "ExportAs" (true: always asks).
+    CKbxError ExportPackage(bool i_askForLocation);
+    // Reads the whole package and checks it; only a package that read
+    // cleanly replaces the sets, the samples chunk map, the playback settings
+    // and the package's chunk copies. Failures are shown and answered.
+    CKbxError ReadPackage(const std::string& i_path);
+    // "Import": the open dialog, then ReadPackage.
+    CKbxError ImportPackage();
 
     // Moves the detector's new records into the trigger list.
     virtual void TakeDetectedEvents();
@@ -113,12 +152,6 @@ public:
     // memory; false without an engine or captured audio. The user's triggers
     // stay; the detected ones are replaced when it ends.
     bool StartIdleAnalysis();
-
-    // The sample sets' operations: packages, the file chooser. They come
-    // with the sample sets and answer a failure until then.
-    CKbxError ChooseSampleFiles(int32_t i_set);
-    CKbxError ExportPackage(bool i_askForLocation);
-    CKbxError ImportPackage();
 
     // The sample sets the controls, the samples chunk and the packages work
     // on: the instance's own unless others are connected here.
@@ -173,6 +206,13 @@ private:
     // one of them.
     bool OnSampleControlChanged(int32_t i_controlIndex, int32_t i_step);
     void ExportMidi(EpMessage<4096>& io_request);
+    // A conversion's notices: "SRCFile" per channel, "SRC" for the progress.
+    void OnConvertChannel(const std::string& i_name, bool i_stereo, int i_channel, int i_fileRate,
+                          int i_sessionRate) override;
+    void OnProgress(int i_percent) override;
+    // Imports the files into one set; answers the last result worth
+    // reporting.
+    CKbxError ImportBatch(const std::vector<std::string>& i_paths, int32_t i_set, bool i_quiet);
 
     std::shared_ptr<SKbxContext> m_context;
     CKBXCoreAlgorithm* m_detector = nullptr;

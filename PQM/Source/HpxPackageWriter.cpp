@@ -41,8 +41,13 @@ bool OpenEntry(zipFile i_archive, const std::string& i_name, const tm_zip& i_dat
                                Z_DEFAULT_COMPRESSION) == ZIP_OK;
 }
 
+std::string ArchiveFailureText(const std::string& i_path)
+{
+    return "Error: Couldn't archive '" + i_path + "'";
+}
+
 // Copies the file's bytes into the open entry; false when the file cannot be
-// opened.
+// opened or read, or the archive refuses the bytes.
 bool CopyFileIntoEntry(zipFile i_archive, const std::string& i_path)
 {
     FILE* file = std::fopen(i_path.c_str(), "rb");
@@ -59,28 +64,60 @@ bool CopyFileIntoEntry(zipFile i_archive, const std::string& i_path)
         } else {
             status = 0;
         }
-        if (got > 0) {
+        if (got > 0 && status == 0) {
             status = zipWriteInFileInZip(i_archive, block.data(), unsigned(got));
             if (status < 0)
                 std::printf("error in writing %s in the zipfile\n", i_path.c_str());
         }
     } while (got > 0 && status == 0);
     std::fclose(file);
-    return true;
+    return status == 0;
 }
 
-void EncodeIntoEntry(zipFile i_archive, const SKbxPackageSample& i_sample, int i_channel)
+// A format libsndfile can write at the info's rate and channel count: the
+// sample's own, else 32-bit float WAV.
+SF_INFO WritableInfo(SF_INFO i_info)
+{
+    i_info.frames = 0;
+    i_info.sections = 0;
+    i_info.seekable = 0;
+    if (!sf_format_check(&i_info))
+        i_info.format = SF_FORMAT_WAV | SF_FORMAT_FLOAT;
+    return i_info;
+}
+
+CKbxError EncodeIntoEntry(zipFile i_archive, const SKbxPackageSample& i_sample, int i_channel)
 {
     SMemorySoundFile memory;
-    SF_INFO info = i_sample.m_info[i_channel];
+    SF_INFO info = WritableInfo(i_sample.m_info[i_channel]);
     SNDFILE* handle = OpenMemorySoundFile(&memory, SFM_WRITE, &info);
     if (!handle)
-        return;
-    WriteSampleAsSoundFile(handle, &info, &i_sample, i_channel);
+        return CKbxError::Failure(ArchiveFailureText(i_sample.m_path[i_channel]));
+    CKbxError written = WriteSampleAsSoundFile(handle, &info, &i_sample, i_channel);
     CloseMemorySoundFile(handle, nullptr);
-    if (memory.m_length > 0)
-        zipWriteInFileInZip(i_archive, memory.m_data.data(), unsigned(memory.m_length));
+    if (written.IsSuccess() &&
+        (memory.m_length <= 0 || zipWriteInFileInZip(i_archive, memory.m_data.data(), unsigned(memory.m_length)) != ZIP_OK))
+        written = CKbxError::Failure(ArchiveFailureText(i_sample.m_path[i_channel]));
     FreeMemorySoundFile(&memory);
+    return written;
+}
+
+// Writes one channel's entry; the entry is closed whatever happened.
+CKbxError WriteSampleEntry(zipFile i_archive, const SKbxPackageSample& i_sample, int i_channel)
+{
+    const std::string& path = i_sample.m_path[i_channel];
+    tm_zip date{};
+    GetFileTimeForZip(path, date);
+    if (!OpenEntry(i_archive, MakeHashedFileName(path), date, path.c_str()))
+        return CKbxError::Failure(ArchiveFailureText(path));
+    CKbxError result;
+    if (i_sample.m_inMemory)
+        result = EncodeIntoEntry(i_archive, i_sample, i_channel);
+    else if (!CopyFileIntoEntry(i_archive, path))
+        result = CKbxError::Failure(ArchiveFailureText(path));
+    if (zipCloseFileInZip(i_archive) != ZIP_OK && result.IsSuccess())
+        result = CKbxError::Failure(ArchiveFailureText(path));
+    return result;
 }
 
 // A unique file beside i_path, with the permissions a new file would get.
@@ -136,7 +173,9 @@ CKbxError WriteSampleAsSoundFile(SNDFILE* i_handle, const SF_INFO* i_info, const
             if (written == 0) {
                 char text[512];
                 std::snprintf(text, sizeof text, "There was a problem writing the file.\n\n%s", i_sample->m_key.c_str());
-                return CKbxError(text, sf_error(i_handle));
+                // Never a success code, whatever libsndfile's error number.
+                const int error = sf_error(i_handle);
+                return CKbxError(text, error != 0 ? error : CKbxError::c_textOnly);
             }
             break;
         }
@@ -158,44 +197,35 @@ CKbxError WriteHpxArchive(const std::string& i_path, const uint8_t* i_infoData, 
         return CKbxError::Failure(c_createFailed);
     }
 
+    CKbxError result;
     if (i_infoLength != 0 && i_infoData) {
         tm_zip now{};
         TimeToZipDate(std::time(nullptr), now);
-        if (OpenEntry(archive, "Info.hpx", now, nullptr)) {
-            zipWriteInFileInZip(archive, i_infoData, unsigned(i_infoLength));
-            zipCloseFileInZip(archive);
+        if (!OpenEntry(archive, "Info.hpx", now, nullptr))
+            result = CKbxError::Failure(ArchiveFailureText("Info.hpx"));
+        else {
+            const bool written = zipWriteInFileInZip(archive, i_infoData, unsigned(i_infoLength)) == ZIP_OK;
+            if (zipCloseFileInZip(archive) != ZIP_OK || !written)
+                result = CKbxError::Failure(ArchiveFailureText("Info.hpx"));
         }
     }
 
-    for (const SKbxPackageSample& sample : i_samples) {
+    // A package missing any of its samples would load as a different set,
+    // so the first entry that fails ends the export.
+    for (size_t s = 0; s < i_samples.size() && result.IsSuccess(); ++s) {
+        const SKbxPackageSample& sample = i_samples[s];
         const int channels = sample.HasChannel1Path() ? 2 : 1;
-        for (int channel = 0; channel < channels; ++channel) {
-            const std::string& path = sample.m_path[channel];
-            tm_zip date{};
-            GetFileTimeForZip(path, date);
-            const bool opened = OpenEntry(archive, MakeHashedFileName(path), date, path.c_str());
-            bool skipRest = false;
-            if (opened) {
-                if (sample.m_inMemory)
-                    EncodeIntoEntry(archive, sample, channel);
-                else
-                    skipRest = !CopyFileIntoEntry(archive, path);
-            }
-            const bool closed = opened && zipCloseFileInZip(archive) == ZIP_OK;
-            if (!opened || !closed)
-                Alert(i_alert, "Error: Couldn't archive '" + path + "'");
-            if (skipRest)
-                break;
-        }
+        for (int channel = 0; channel < channels && result.IsSuccess(); ++channel)
+            result = WriteSampleEntry(archive, sample, channel);
     }
 
     const std::string comment = FormatHpxComment(i_commentItems);
-    const bool complete = zipClose(archive, comment.c_str()) == ZIP_OK && SyncFile(temporary) &&
-                          std::rename(temporary.c_str(), i_path.c_str()) == 0;
-    if (!complete) {
+    const bool closed = zipClose(archive, comment.c_str()) == ZIP_OK;
+    if (result.IsSuccess() && !(closed && SyncFile(temporary) && std::rename(temporary.c_str(), i_path.c_str()) == 0))
+        result = CKbxError::Failure(c_createFailed);
+    if (!result.IsSuccess()) {
         unlink(temporary.c_str());
-        Alert(i_alert, c_createFailed);
-        return CKbxError::Failure(c_createFailed);
+        Alert(i_alert, result.m_text);
     }
-    return CKbxError();
+    return result;
 }

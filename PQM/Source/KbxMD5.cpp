@@ -1,105 +1,26 @@
 #include "PQM/Source/KbxMD5.h"
 
+#include <nettle/md5.h>
+
 #include <cstdio>
-#include <cstring>
-
-namespace {
-
-constexpr uint32_t c_shifts[64] = {
-    7, 12, 17, 22, 7, 12, 17, 22, 7, 12, 17, 22, 7, 12, 17, 22,
-    5, 9, 14, 20, 5, 9, 14, 20, 5, 9, 14, 20, 5, 9, 14, 20,
-    4, 11, 16, 23, 4, 11, 16, 23, 4, 11, 16, 23, 4, 11, 16, 23,
-    6, 10, 15, 21, 6, 10, 15, 21, 6, 10, 15, 21, 6, 10, 15, 21};
-
-// floor(abs(sin(i + 1)) * 2^32)
-constexpr uint32_t c_sines[64] = {
-    0xd76aa478, 0xe8c7b756, 0x242070db, 0xc1bdceee, 0xf57c0faf, 0x4787c62a, 0xa8304613, 0xfd469501,
-    0x698098d8, 0x8b44f7af, 0xffff5bb1, 0x895cd7be, 0x6b901122, 0xfd987193, 0xa679438e, 0x49b40821,
-    0xf61e2562, 0xc040b340, 0x265e5a51, 0xe9b6c7aa, 0xd62f105d, 0x02441453, 0xd8a1e681, 0xe7d3fbc8,
-    0x21e1cde6, 0xc33707d6, 0xf4d50d87, 0x455a14ed, 0xa9e3e905, 0xfcefa3f8, 0x676f02d9, 0x8d2a4c8a,
-    0xfffa3942, 0x8771f681, 0x6d9d6122, 0xfde5380c, 0xa4beea44, 0x4bdecfa9, 0xf6bb4b60, 0xbebfbc70,
-    0x289b7ec6, 0xeaa127fa, 0xd4ef3085, 0x04881d05, 0xd9d4d039, 0xe6db99e5, 0x1fa27cf8, 0xc4ac5665,
-    0xf4292244, 0x432aff97, 0xab9423a7, 0xfc93a039, 0x655b59c3, 0x8f0ccc92, 0xffeff47d, 0x85845dd1,
-    0x6fa87e4f, 0xfe2ce6e0, 0xa3014314, 0x4e0811a1, 0xf7537e82, 0xbd3af235, 0x2ad7d2bb, 0xeb86d391};
-
-uint32_t RotateLeft(uint32_t i_value, uint32_t i_bits) { return (i_value << i_bits) | (i_value >> (32 - i_bits)); }
-
-void ProcessBlock(uint32_t io_state[4], const uint8_t* i_block)
-{
-    uint32_t words[16];
-    for (int i = 0; i < 16; ++i) {
-        words[i] = uint32_t(i_block[i * 4]) | (uint32_t(i_block[i * 4 + 1]) << 8) |
-                   (uint32_t(i_block[i * 4 + 2]) << 16) | (uint32_t(i_block[i * 4 + 3]) << 24);
-    }
-    uint32_t a = io_state[0], b = io_state[1], c = io_state[2], d = io_state[3];
-    for (uint32_t i = 0; i < 64; ++i) {
-        uint32_t f;
-        uint32_t g;
-        if (i < 16) {
-            f = (b & c) | (~b & d);
-            g = i;
-        } else if (i < 32) {
-            f = (d & b) | (~d & c);
-            g = (5 * i + 1) % 16;
-        } else if (i < 48) {
-            f = b ^ c ^ d;
-            g = (3 * i + 5) % 16;
-        } else {
-            f = c ^ (b | ~d);
-            g = (7 * i) % 16;
-        }
-        const uint32_t next = d;
-        d = c;
-        c = b;
-        b = b + RotateLeft(a + f + c_sines[i] + words[g], c_shifts[i]);
-        a = next;
-    }
-    io_state[0] += a;
-    io_state[1] += b;
-    io_state[2] += c;
-    io_state[3] += d;
-}
-
-}  // namespace
 
 std::array<uint8_t, 16> KbxMD5(const void* i_data, size_t i_length)
 {
-    uint32_t state[4] = {0x67452301, 0xefcdab89, 0x98badcfe, 0x10325476};
-    const uint8_t* bytes = static_cast<const uint8_t*>(i_data);
-    size_t done = 0;
-    while (i_length - done >= 64) {
-        ProcessBlock(state, bytes + done);
-        done += 64;
-    }
-    // Tail: the rest, a 1 bit, zeros and the bit length (little-endian) so
-    // that the padded message is a whole number of blocks.
-    uint8_t tail[128] = {};
-    const size_t rest = i_length - done;
-    if (rest > 0)
-        std::memcpy(tail, bytes + done, rest);
-    tail[rest] = 0x80;
-    const size_t tailLength = rest < 56 ? 64 : 128;
-    const uint64_t bits = uint64_t(i_length) * 8;
-    for (int i = 0; i < 8; ++i)
-        tail[tailLength - 8 + i] = uint8_t(bits >> (8 * i));
-    for (size_t offset = 0; offset < tailLength; offset += 64)
-        ProcessBlock(state, tail + offset);
-
+    static_assert(MD5_DIGEST_SIZE == 16);
+    md5_ctx context;
+    md5_init(&context);
+    if (i_length > 0)
+        md5_update(&context, i_length, static_cast<const uint8_t*>(i_data));
     std::array<uint8_t, 16> digest{};
-    for (int i = 0; i < 16; ++i)
-        digest[i] = uint8_t(state[i / 4] >> (8 * (i % 4)));
+    md5_digest(&context, digest.size(), digest.data());
     return digest;
 }
 
 std::string KbxMD5Hex(const void* i_data, size_t i_length)
 {
     const std::array<uint8_t, 16> digest = KbxMD5(i_data, i_length);
-    std::string text;
-    text.reserve(32);
-    char digits[3];
-    for (uint8_t byte : digest) {
-        std::snprintf(digits, sizeof digits, "%02x", byte);
-        text += digits;
-    }
-    return text;
+    char text[33];
+    for (size_t i = 0; i < digest.size(); ++i)
+        std::snprintf(text + 2 * i, 3, "%02x", digest[i]);
+    return std::string(text, 32);
 }

@@ -1,6 +1,7 @@
 #pragma once
 // The MD5 message digest (RFC 1321). Package entry names are derived from it,
-// so its output must match the standard digest byte for byte.
+// so its output must match the standard digest byte for byte; the digest
+// itself is nettle's.
 #include <array>
 #include <cstddef>
 #include <cstdint>

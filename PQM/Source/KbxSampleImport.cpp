@@ -2,12 +2,15 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numeric>
 #include <new>
 
 namespace {
 
 constexpr sf_count_t c_readBlockFrames = 1024;
 constexpr double c_pi = 3.14159265358979323846;
+// The largest table an exact common rate gives: 8 kHz at 14112000 Hz.
+constexpr uint64_t c_maxTableTaps = uint64_t(14112000 / 8000) * 2046;
 
 void ConvertChannel(std::vector<float>& io_channel, const std::vector<float>& i_table, const SKbxRateConversion& i_conv,
                     IKbxConversionObserver* i_observer)
@@ -20,21 +23,30 @@ void ConvertChannel(std::vector<float>& io_channel, const std::vector<float>& i_
     std::vector<float> padded(size_t(count) + taps, 0.0f);
     std::copy(io_channel.begin(), io_channel.end(), padded.begin() + taps / 2);
 
-    const uint32_t outCount = uint32_t(uint64_t(count) * up / down);
+    const uint32_t outCount = ConvertedFrameCount(count, i_conv);
     std::vector<float> output(outCount);
     const float step = outCount > 1 ? 100.0f / float(outCount - 1) : 100.0f;
     int reported = 0;
     if (i_observer)
         i_observer->OnProgress(0);
 
+    // Output j lies at j x file rate / session rate input frames, pos in
+    // L-ths of a frame: j x M when L / M is the exact ratio, else the
+    // nearest L-th.
+    const uint64_t fileRate = i_conv.m_fileRate;
+    const uint64_t sessionRate = i_conv.m_sessionRate;
+    const bool exact = uint64_t(up) * fileRate == uint64_t(down) * sessionRate;
     uint64_t base = 0;  // the largest multiple of L not above pos
     size_t index = 0;
     for (uint32_t j = 0; j < outCount; ++j) {
-        const uint64_t pos = uint64_t(j) * down;
+        const uint64_t pos =
+            exact ? uint64_t(j) * down : (uint64_t(j) * fileRate * up + sessionRate / 2) / sessionRate;
         while (base + up <= pos) {
             base += up;
             ++index;
         }
+        if (index + taps > padded.size())
+            break;  // never past the padding, whatever the rounding
         const float* phase = i_table.data() + size_t(pos - base) * taps;
         const float* input = padded.data() + index;
         float sum = 0.0f;
@@ -64,14 +76,33 @@ bool GetRateConversion(int i_fileRate, int i_sessionRate, SKbxRateConversion& o_
     const bool high = i_fileRate > 48000 || i_sessionRate > 48000;
     o_conversion.m_commonRate = high ? 14112000u : 7056000u;
     o_conversion.m_taps = high ? 2046u : 1023u;
-    o_conversion.m_up = o_conversion.m_commonRate / uint32_t(i_fileRate);
-    o_conversion.m_down = o_conversion.m_commonRate / uint32_t(i_sessionRate);
+    const uint32_t common = o_conversion.m_commonRate;
+    const uint32_t file = uint32_t(i_fileRate);
+    const uint32_t session = uint32_t(i_sessionRate);
+    o_conversion.m_fileRate = file;
+    o_conversion.m_sessionRate = session;
+    o_conversion.m_up = common / file;
+    o_conversion.m_down = common / session;
+    if (common % file != 0 || common % session != 0) {
+        const uint32_t divisor = std::gcd(file, session);
+        if (uint64_t(session / divisor) * o_conversion.m_taps <= c_maxTableTaps) {
+            o_conversion.m_up = session / divisor;
+            o_conversion.m_down = file / divisor;
+        }
+    }
     const double half = i_sessionRate / 2.0;
     double cutoff = (half - 160.0) / half;
     if (i_sessionRate < i_fileRate)
         cutoff *= double(i_sessionRate) / double(i_fileRate);
     o_conversion.m_cutoff = cutoff;
     return true;
+}
+
+uint32_t ConvertedFrameCount(uint32_t i_count, const SKbxRateConversion& i_conversion)
+{
+    if (i_conversion.m_fileRate == 0)
+        return 0;
+    return uint32_t(uint64_t(i_count) * i_conversion.m_sessionRate / i_conversion.m_fileRate);
 }
 
 void MakeWindowedSincKernel(float* o_dest, int i_phase, int i_up, int i_taps, double i_cutoff)

@@ -30,15 +30,25 @@ constexpr int c_importMinRate = 8000;
 constexpr int c_importMaxRate = 768000;
 
 // The converter's figures for one file: common rate R, taps per phase N, up
-// factor L = R / file rate, down factor M = R / session rate (integer
-// divisions) and the cut-off fc relative to the input's Nyquist frequency.
+// factor L and down factor M, and the cut-off fc relative to the input's
+// Nyquist frequency. L = R / file rate and M = R / session rate when R is a
+// multiple of both rates; otherwise L / M is the two rates' own ratio in
+// lowest terms (441 / 320 for 32 kHz into 44.1 kHz), so that no rate pair is
+// converted with a truncated ratio. Rate pairs whose lowest terms would need
+// a table larger than the largest exact one keep L = R / file rate and step
+// through the input at the exact ratio, taking the nearest phase.
 struct SKbxRateConversion {
     uint32_t m_commonRate = 0;
     uint32_t m_taps = 0;
     uint32_t m_up = 0;
     uint32_t m_down = 0;
     double m_cutoff = 0.0;
+    uint32_t m_fileRate = 0;
+    uint32_t m_sessionRate = 0;
 };
+// The number of output frames for i_count input frames: count x session
+// rate / file rate, rounded down.
+uint32_t ConvertedFrameCount(uint32_t i_count, const SKbxRateConversion& i_conversion);
 // False when either rate is outside the accepted range.
 bool GetRateConversion(int i_fileRate, int i_sessionRate, SKbxRateConversion& o_conversion);
 

@@ -248,26 +248,33 @@ TEST_F(HpxPackageTest, ReaderGivesBackTheInformationCommentAndEveryFile)
 
 TEST_F(HpxPackageTest, PackageWithoutInformationOrWithMissingFiles)
 {
-    m_samples[1].m_path[0] = m_folder.Path("gone.wav");  // no such file: its entry stays empty
-    const CKbxError result =
-        WriteHpxArchive(m_package, nullptr, 0, DefaultHpxCommentItems(), m_samples, [this](const std::string& i_text) {
-            m_alerts.push_back(i_text);
-        });
-    EXPECT_EQ(result.m_code, 0);
+    const auto write = [this] {
+        return WriteHpxArchive(m_package, nullptr, 0, DefaultHpxCommentItems(), m_samples,
+                               [this](const std::string& i_text) { m_alerts.push_back(i_text); });
+    };
+    // A sample whose file has gone would load as a different set: the
+    // package is not written.
+    const std::string gone = m_folder.Path("gone.wav");
+    m_samples[1].m_path[0] = gone;
+    const CKbxError failed = write();
+    EXPECT_EQ(failed.m_code, CKbxError::c_textOnly);
+    EXPECT_EQ(failed.m_text, "Error: Couldn't archive '" + gone + "'");
+    EXPECT_EQ(m_alerts, std::vector<std::string>{failed.m_text});
+    EXPECT_FALSE(std::filesystem::exists(m_package));
+
+    m_samples[1].m_path[0] = m_mono;
+    m_alerts.clear();
+    EXPECT_EQ(write().m_code, 0);
     EXPECT_TRUE(m_alerts.empty());
     const SUnzipped zip = Unzip(m_package);
     ASSERT_EQ(zip.m_entries.size(), 4u);
     EXPECT_EQ(zip.m_entries[0].m_name, MakeHashedFileName(m_left));
-    EXPECT_EQ(zip.m_entries[2].m_name, MakeHashedFileName(m_folder.Path("gone.wav")));
-    EXPECT_TRUE(zip.m_entries[2].m_data.empty());
-
     HpxPackageReader reader;
     EXPECT_EQ(ReadHpxPackageInfo(reader, m_package).m_text, "The .hpx is missing its data file.");
     EXPECT_EQ(reader.m_commentItems.size(), 2u);
     SMemorySoundFile memory;
-    EXPECT_EQ(ReadHpxPackageAudioFile(reader, memory, MakeHashedFileName(m_folder.Path("gone.wav"))).m_text,
-              "Couldn't allocate audio file buffer.");
     EXPECT_EQ(ReadHpxPackageAudioFile(reader, memory, MakeHashedFileName(m_left)).m_code, 0);
+    EXPECT_EQ(memory.m_data, kbxtest::ReadBytes(m_left));
 }
 
 TEST_F(HpxPackageTest, FailedWriteLeavesTheEarlierPackageAndNoStrayFiles)

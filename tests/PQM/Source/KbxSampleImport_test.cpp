@@ -40,8 +40,12 @@ TEST(KbxSampleImport, ConverterFiguresFollowTheRates)
         {44100, 48000, 7056000, 1023, 160, 147, (24000.0 - 160.0) / 24000.0},
         {48000, 44100, 7056000, 1023, 147, 160, (22050.0 - 160.0) / 22050.0 * 44100.0 / 48000.0},
         {96000, 44100, 14112000, 2046, 147, 320, (22050.0 - 160.0) / 22050.0 * 44100.0 / 96000.0},
-        {32000, 48000, 7056000, 1023, 220, 147, (24000.0 - 160.0) / 24000.0},  // 220.5 truncated
         {44100, 96000, 14112000, 2046, 320, 147, (48000.0 - 160.0) / 48000.0},
+        // 7056000 / 32000 is 220.5: the rates' own ratio instead.
+        {32000, 48000, 7056000, 1023, 3, 2, (24000.0 - 160.0) / 24000.0},
+        {32000, 44100, 7056000, 1023, 441, 320, (22050.0 - 160.0) / 22050.0},
+        // No small ratio: the common rate's phases, stepped exactly.
+        {44101, 44100, 7056000, 1023, 159, 160, (22050.0 - 160.0) / 22050.0 * 44100.0 / 44101.0},
     };
     for (const auto& c : cases) {
         SKbxRateConversion conv;
@@ -80,13 +84,14 @@ TEST(KbxSampleImport, KernelIsAWindowedSincAroundItsCentre)
     EXPECT_FLOAT_EQ(shifted[1], float(wx * s));
 }
 
-// Sines in WAV files at 44.1, 48 and 96 kHz come out at the session rate with
-// the same frequency, 3 dB lower (the converter's headroom) and clean.
+// Sines in WAV files at 32, 44.1, 48 and 96 kHz (and at a rate with no small
+// ratio to the session's) come out at the session rate with the same
+// frequency, 3 dB lower (the converter's headroom) and clean.
 TEST(KbxSampleImport, ConvertedSinesKeepFrequencyAndLevel)
 {
     ScratchFolder folder;
     const double amplitude = 0.5;
-    for (int fileRate : {44100, 48000, 96000}) {
+    for (int fileRate : {32000, 44100, 44101, 48000, 96000}) {
         const std::string path = folder.Path("tone" + std::to_string(fileRate) + ".wav");
         ASSERT_TRUE(kbxtest::WriteSineWav(path, fileRate, 2, 0.25, {1000.0, 1500.0}, amplitude));
         for (int sessionRate : {44100, 48000}) {
@@ -105,7 +110,7 @@ TEST(KbxSampleImport, ConvertedSinesKeepFrequencyAndLevel)
             if (converts) {
                 SKbxRateConversion conv;
                 ASSERT_TRUE(GetRateConversion(fileRate, sessionRate, conv));
-                expected = size_t(uint64_t(inFrames) * conv.m_up / conv.m_down);
+                expected = ConvertedFrameCount(uint32_t(inFrames), conv);
                 EXPECT_NEAR(double(expected), double(inFrames) * sessionRate / fileRate, 1.0);
             }
             ASSERT_EQ(audio.m_channel[0].size(), expected);
@@ -118,7 +123,8 @@ TEST(KbxSampleImport, ConvertedSinesKeepFrequencyAndLevel)
             const double frequencies[2] = {1000.0, 1500.0};
             for (int c = 0; c < 2; ++c) {
                 const kbxtest::SineFit fit = kbxtest::FitSine(audio.m_channel[c], from, to, sessionRate);
-                EXPECT_NEAR(fit.m_frequency, frequencies[c], 0.5) << "channel " << c;
+                // Within 0.01 %: a truncated ratio is off by 0.2 % or more.
+                EXPECT_NEAR(fit.m_frequency, frequencies[c], frequencies[c] * 1e-4) << "channel " << c;
                 EXPECT_NEAR(fit.m_amplitude, amplitude * gain, amplitude * gain * 0.005) << "channel " << c;
                 EXPECT_LT(fit.m_residual, 1e-3) << "channel " << c;
             }
