@@ -273,7 +273,15 @@ void CQPlugInUIShell::Forget(QGfxView* i_view)
 void CQPlugInUIShell::AttachUIAdapter(IQPlugUIAdapterInterface* i_adapter)
 {
     m_adapter = i_adapter;
-    if (m_uiBuilt || !m_ui)
+    // The views outlive their editor window: bindings made for an earlier
+    // window follow the new one, or none while the editor is closed.
+    for (auto& record : m_bindings)
+        if (record)
+            record->adapter = m_adapter && m_adapter->AcceptControl(record->index) ? m_adapter : nullptr;
+    for (auto& record : m_textBindings)
+        if (record)
+            record->adapter = m_adapter;
+    if (m_uiBuilt || !m_ui || !m_adapter)
         return;
     m_ui->SetUIShell(this);
     m_uiBuilt = true;

@@ -56,6 +56,10 @@ CKBXUI::CKBXUI(std::shared_ptr<SKbxContext> i_context)
 
 CKBXUI::~CKBXUI()
 {
+    // The view tree goes after the window: the timeline leaves the cached
+    // audio source before the source goes with the window.
+    if (m_timeline)
+        m_timeline->DetachDataSource();
     for (sigc::connection& connection : m_triggerListConnections)
         connection.disconnect();
     if (g_kbxUI == this)

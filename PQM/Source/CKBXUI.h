@@ -210,8 +210,9 @@ private:
     QGfxView* m_midiSpinDown = nullptr;
     QGfxPanel* m_pagePanel = nullptr;
     QGfxButton* m_midiDragButton = nullptr;
-    // A view of the analysed audio the views read; null reads the
-    // algorithm's own source.
+    // The analysed audio as the timelines read it, through a min/max
+    // cache made when the views are built; before that the algorithm's own
+    // source is read.
     std::unique_ptr<IZebDataSource> m_cachedSource;
     KbxTimelineView* m_timeline = nullptr;
     int64_t m_wideningBefore = 0;

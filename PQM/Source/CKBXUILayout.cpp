@@ -5,6 +5,8 @@
 #include "PQM/Source/CKBXUI.h"
 #include "PQM/Source/QGfxKBXDragButton.h"
 
+#include "PQM/Source/CZebCachedDataSource.h"
+
 #include "Common/QGfx/QGfxView.h"
 #include "Common/QGfxViews/QGfxButton.h"
 #include "Common/QGfxViews/QGfxDiscreteSlider.h"
@@ -46,8 +48,8 @@ void CKBXUI::SetUIShell(IQPlugInUIShellInterface* i_shell)
     if (!i_shell || m_built)
         return;
 
-    // The views read the analysed audio directly.
-    m_cachedSource.reset();
+    // The timelines read the analysed audio through a min/max cache.
+    m_cachedSource = std::make_unique<CZebCachedDataSource>(m_context->algorithmSource, 14, 4);
 
     const QGfxSizeF size = m_windowMode == c_compactMode ? c_kbxCompactWindowSize : c_kbxWindowSize;
     QGfxView* root = i_shell->SetCanvasSize(int32_t(size.width), int32_t(size.height));

@@ -146,7 +146,8 @@ void CKBXUI::CreateSliderStrip()
         StoreLayout(i_element, i_full);
         auto* slider = new KbxHistogramView(
             KbxAttributes({KbxColour(a_backgroundColor, "66.66.66.44"), KbxColour(a_dataColor, "ff:ff:ff:ff"),
-                           KbxColour(a_disabledDataColor, "4c:4c:4c:ff"), KbxColour(a_knobColor, "7f:ff:ff:66")}));
+                           KbxColour(a_disabledDataColor, "4c:4c:4c:ff"), KbxColour(a_knobColor, "7f:ff:ff:66")}),
+            nullptr);
         page->AddChild(LayoutRect(mode, i_element), slider);
         bind(i_control, slider);
         o_label = new QGfxText(i_label, KbxAttributes({a_fontPoint.WithNumber(10.0), a_textJustification.WithInteger(0)}));

@@ -33,7 +33,15 @@ QGfxRectF Raised(const QGfxRectF& i_rect, bool i_top)
 
 CKbxLearnPanel::CKbxLearnPanel(const SKbxContext& i_context) : m_context(i_context) {}
 
-CKbxLearnPanel::~CKbxLearnPanel() = default;
+CKbxLearnPanel::~CKbxLearnPanel()
+{
+    // The views outlive the panel in the view tree; they leave the caches
+    // (the pattern's here, the window's audio) while both still exist.
+    if (m_patternView)
+        m_patternView->DetachDataSource();
+    if (m_learnTimeline)
+        m_learnTimeline->DetachDataSource();
+}
 
 void CKbxLearnPanel::StoreLayout(int32_t i_element, const QGfxRectF& i_full, const QGfxRectF& i_compact)
 {
@@ -68,7 +76,7 @@ void CKbxLearnPanel::CreateViews(CQPlugInUIShell* i_shell, QGfxView* i_page, CKb
     if (!i_page)
         return;
     m_shell = i_shell;
-    m_patternSource = m_context.clipSource;
+    m_patternSource = std::make_unique<CZebCachedDataSource>(m_context.clipSource, 14, 4);
 
     const int32_t wi = int32_t(i_page->GetSize(1).width);
     const int32_t a = int32_t(double(wi) * 0.75 - 9.0);
@@ -84,8 +92,7 @@ void CKbxLearnPanel::CreateViews(CQPlugInUIShell* i_shell, QGfxView* i_page, CKb
     m_patternView = new KbxPatternView(
         patternFrame, KbxAttributes({KbxColour(a_backgroundColor, "ee.ff.ee:11"), a_zoomScalar.WithNumber(4.0)}));
     i_page->AddChild(patternFrame.Origin(), m_patternView);
-    if (m_patternSource)
-        m_patternView->SetDataSource(m_patternSource);
+    m_patternView->SetDataSource(m_patternSource.get());
 
     const QGfxRectF learn = rect(26, 280, c + 26, 303);
     StoreLayout(e_learnButton, learn, Raised(learn, true));
@@ -105,7 +112,8 @@ void CKbxLearnPanel::CreateViews(CQPlugInUIShell* i_shell, QGfxView* i_page, CKb
 
     m_similaritySlider = new KbxHistogramView(
         KbxAttributes({KbxColour(a_backgroundColor, "66.66.66.44"), KbxColour(a_dataColor, "ff:ff:ff:ff"),
-                       KbxColour(a_disabledDataColor, "4c:4c:4c:ff"), KbxColour(a_knobColor, "7f:ff:ff:66")}));
+                       KbxColour(a_disabledDataColor, "4c:4c:4c:ff"), KbxColour(a_knobColor, "7f:ff:ff:66")}),
+        nullptr);
     const QGfxRectF similarity = rect(b + 26, 277, a - 108 + b + 26, 307);
     StoreLayout(e_similaritySlider, similarity, Raised(similarity, true));
     i_page->AddChild(Place(e_similaritySlider), m_similaritySlider);

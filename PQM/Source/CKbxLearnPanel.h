@@ -7,6 +7,7 @@
 // messages and control changes to it and drives its buttons through the
 // range, busy and pattern updates.
 #include "Common/QGfx/QGfxRectF.h"
+#include "PQM/Source/CZebCachedDataSource.h"
 #include "PQM/Source/IKbxPanel.h"
 #include "PQM/Source/KbxWindowViews.h"
 #include "PQM/Source/ZebDataBounds.h"
@@ -90,7 +91,7 @@ private:
     const SKbxContext& m_context;
     CQPlugInUIShell* m_shell = nullptr;
     // The learn clip as the pattern view reads it.
-    IZebDataSource* m_patternSource = nullptr;
+    std::unique_ptr<CZebCachedDataSource> m_patternSource;
     int32_t m_windowMode = 0;
     Layout m_layout;
     KbxTimelineView* m_learnTimeline = nullptr;  // owned by the view tree

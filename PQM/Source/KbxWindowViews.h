@@ -1,13 +1,14 @@
 #pragma once
 // The view classes the drum tool's window builds where its pages show
-// audio, triggers and histograms. The window and its panels name them only
-// through these aliases, so the drawn views replace the stand-ins here.
-#include "PQM/Source/CKbxHistogramStandIn.h"
-#include "PQM/Source/CKbxWaveformStandIn.h"
+// audio, triggers and histograms. The window and its panels name them
+// through these aliases.
+#include "PQM/Source/QGfxHistogramSlider.h"
+#include "PQM/Source/QGfxKBXTimeline.h"
+#include "PQM/Source/QGfxWaveformOverlay.h"
 
 // The main trigger timeline and the learn page's timeline.
-using KbxTimelineView = CKbxWaveformStandIn;
+using KbxTimelineView = QGfxKBXTimeline;
 // The learn page's view of the learnt pattern.
-using KbxPatternView = CKbxWaveformStandIn;
+using KbxPatternView = QGfxWaveformOverlay;
 // The loudness, sensitivity and similarity threshold sliders.
-using KbxHistogramView = CKbxHistogramStandIn;
+using KbxHistogramView = QGfxHistogramSlider;

@@ -42,23 +42,18 @@ void QGfxKBXTimeline::OnAttached()
     m_button->Hide();
 }
 
-void QGfxKBXTimeline::ShowAddButton()
+void QGfxKBXTimeline::ShowButtonMode(bool i_delete)
 {
     if (!m_button)
         return;
-    m_deleteMode = false;
-    QGfxAnimatorT<QGfxColor>::Animate(m_button->BackgroundColor(), c_addColour, 0.0f, 0);
-    m_button->SetText("+", true);
+    m_deleteMode = i_delete;
+    QGfxAnimatorT<QGfxColor>::Animate(m_button->BackgroundColor(), i_delete ? c_deleteColour : c_addColour, 0.0f, 0);
+    m_button->SetText(i_delete ? "-" : "+", true);
 }
 
-void QGfxKBXTimeline::ShowDeleteButton()
-{
-    if (!m_button)
-        return;
-    m_deleteMode = true;
-    QGfxAnimatorT<QGfxColor>::Animate(m_button->BackgroundColor(), c_deleteColour, 0.0f, 0);
-    m_button->SetText("-", true);
-}
+void QGfxKBXTimeline::ShowAddButton() { ShowButtonMode(false); }
+
+void QGfxKBXTimeline::ShowDeleteButton() { ShowButtonMode(true); }
 
 void QGfxKBXTimeline::PlaceButton(double i_x)
 {

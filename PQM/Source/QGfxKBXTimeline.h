@@ -34,6 +34,7 @@ public:
 
 private:
     bool IsOverButton(const QGfxCanvasEvent& i_event) const;
+    void ShowButtonMode(bool i_delete);
 
     QGfxButton* m_button = nullptr;
     float m_cursorX = -1.0f;

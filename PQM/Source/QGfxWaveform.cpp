@@ -81,9 +81,9 @@ int32_t QGfxWaveform::PositionToColumn(int64_t i_position, int i_which)
     return static_cast<int32_t>(offset * GetColumnCount() / (__int128(region.m_end) - region.m_start));
 }
 
-ZebDataBounds QGfxWaveform::ColumnToRange(int32_t i_column)
+ZebDataBounds QGfxWaveform::ColumnToRange(int32_t i_column, int i_which)
 {
-    const ZebDataBounds region = m_region.Get(c_current);
+    const ZebDataBounds region = m_region.Get(i_which);
     const int32_t columns = GetColumnCount();
     const double step =
         region.m_end > region.m_start && columns > 0 ? double(region.m_end - region.m_start) / columns : 0.0;

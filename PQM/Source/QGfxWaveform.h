@@ -7,7 +7,7 @@
 #include "Common/QGfx/QGfxRectF.h"
 #include "Common/QGfx/QGfxView.h"
 #include "PQM/Source/IZebDataSource.h"
-#include "PQM/Source/ZebDataBoundsAnimation.h"
+#include "Common/QGfx/QGfxAnimatorT_ZebDataBounds.h"
 
 #include <cstdint>
 #include <vector>
@@ -39,7 +39,9 @@ public:
     // outside it.
     int32_t PositionToColumn(int64_t i_position, int i_which);
     // The positions a column of the current region covers.
-    ZebDataBounds ColumnToRange(int32_t i_column);
+    ZebDataBounds ColumnToRange(int32_t i_column) { return ColumnToRange(i_column, c_current); }
+    // The same in the current (0) or target (1) region.
+    ZebDataBounds ColumnToRange(int32_t i_column, int i_which);
     int32_t GetColumnCount() const;
 
     IZebDataSource* GetDataSource() const { return m_source; }

@@ -146,10 +146,12 @@ void QGfxWaveformOverlay::OnMouseDrag(const QGfxCanvasEvent& i_event)
         return;
     }
     // Measured from the press each time: only edge scrolls move the stored
-    // position.
+    // position. Measured in the region the view is heading to: the zoom of
+    // the press reaches the current region only at the next animation tick,
+    // after the first drag step.
     const int32_t column = static_cast<int32_t>(std::floor(point.x - canvasRect.left));
     const int32_t reference = static_cast<int32_t>(std::floor(m_dragReference.x - canvasRect.left));
-    const int64_t moved = ColumnToRange(column).m_start - ColumnToRange(reference).m_start;
+    const int64_t moved = ColumnToRange(column, c_target).m_start - ColumnToRange(reference, c_target).m_start;
     if (moved != 0)
         m_client->MoveEvent(m_currentId, m_currentPosition + moved);
     Invalidate();

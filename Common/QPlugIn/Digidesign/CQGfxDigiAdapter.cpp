@@ -59,7 +59,10 @@ CQGfxDigiAdapter::CQGfxDigiAdapter(CQPlugInUIShell* i_uiShell, int32_t i_indexOf
 
 CQGfxDigiAdapter::~CQGfxDigiAdapter()
 {
-    // The canvas outlives its editor window: it must not call back into it.
+    // The canvas and the views' bindings outlive their editor window: they
+    // must not call back into it.
+    if (m_uiShell && m_uiShell->GetUIAdapter() == this)
+        m_uiShell->AttachUIAdapter(nullptr);
     if (m_canvas) {
         m_canvas->SetHost(nullptr);
         m_canvas->SetResourceHandler(nullptr);
