@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <memory>
 #include <string>
 #include <vector>
@@ -27,6 +28,7 @@
 #include "PQM/Source/KbxMessages.h"
 #include "PQM/Source/QGfxZoneSlider.h"
 #include "Support/DrumToolHost.h"
+#include "Support/PngReadBack.h"
 #include "tests/PQM/Source/KbxTestAudio.h"
 
 namespace {
@@ -134,6 +136,36 @@ TEST_F(SamplesPage, AFreshPageHasPaneZeroReadyAndTheFirstLayerOpensIt)
     EXPECT_TRUE(panel().GetSampleView(0)->IsShown(1));
     EXPECT_EQ(Shown(panel().GetNameButton(0)), sets().GetSelectedSample(0)->GetKey());
     EXPECT_EQ(panel().GetZoneSlider(0)->GetZones().size(), 1u);
+}
+
+TEST_F(SamplesPage, ThePictureShowsTheOpenSampleAndItsRowsTintedLoudestFirst)
+{
+    Import(0, "kick.wav", 0.3, 0.8);
+    Import(0, "snare.wav", 0.3, 0.2);
+    window->DrawAll();
+    const std::string png = getenv("KBX_PNG") ? getenv("KBX_PNG") : folder.Path("samples.png");
+    window->WritePng(png);
+    int width = 0;
+    int height = 0;
+    const std::vector<uint8_t> rgb = testsupport::ReadPngRgb(png, &width, &height);
+    ASSERT_EQ(width, 1044);
+    const auto at = [&](const QGfxPointF& i_point) {
+        EXPECT_LT(int(i_point.y), height);
+        const size_t i = (size_t(i_point.y) * size_t(width) + size_t(i_point.x)) * 3;
+        return std::array<int, 3>{rgb[i], rgb[i + 1], rgb[i + 2]};
+    };
+    // The rows' waveforms run through their middles: the loudest in red,
+    // the quietest in green.
+    const auto loud = at(Centre(panel().GetSampleStack(0)->GetView(0)));
+    const auto quiet = at(Centre(panel().GetSampleStack(0)->GetView(1)));
+    EXPECT_GT(loud[0], loud[1] + 40) << loud[0] << " " << loud[1];
+    EXPECT_GT(quiet[1], quiet[0] + 40) << quiet[0] << " " << quiet[1];
+    // The open set's large view draws its waveform in the view's own green.
+    const auto large = at(Centre(panel().GetSampleView(0)));
+    EXPECT_GT(large[1], large[0] + 40) << large[0] << " " << large[1];
+    // The header's LOAD button is blue.
+    const auto load = at(Centre(panel().GetLoadButton()));
+    EXPECT_GT(load[2], load[0] + 40);
 }
 
 TEST_F(SamplesPage, TheLastRowOfSetOneDraggedOntoSetZeroMovesTheSample)
