@@ -15,6 +15,7 @@
 #include "PQM/Source/IConnectorHack.h"
 #include "PQM/Source/IKBXSampleViewClient.h"
 #include "PQM/Source/SKbxContext.h"
+#include "PQM/Source/KbxViewAttributes.h"
 #include "PQM/Source/SSample.h"
 
 #include <cmath>
@@ -25,19 +26,6 @@ namespace
 constexpr float c_offsetFadeSeconds = 0.5f;
 // A view shorter than this many name-button heights hides its controls.
 constexpr double c_controlRowHeights = 1.8;
-
-QAttributes Set(std::initializer_list<QAttribute> i_records)
-{
-    QAttributes set;
-    for (const QAttribute& record : i_records)
-        set = QAttributes(set, record);
-    return set;
-}
-
-QAttribute Colour(const QAttribute& i_key, const char* i_text)
-{
-    return i_key.WithColour(QGfxColor(i_text));
-}
 
 std::string TextEntry(EpMessage<4096>& i_message, const char* i_key)
 {
@@ -75,44 +63,44 @@ void CKBXSampleView::CreateControlRow()
     const float w = size.width;
     const float h = size.height;
 
-    m_nameButton = new QGfxButton(Set({a_rightBindMargin.WithInteger(4), a_bottomBindMargin.WithInteger(0),
+    m_nameButton = new QGfxButton(KbxAttributes({a_rightBindMargin.WithInteger(4), a_bottomBindMargin.WithInteger(0),
                                        a_leftBindMargin.WithInteger(4), a_verticalAlignment.WithInteger(1),
                                        a_textJustification.WithInteger(0), a_fontPoint.WithNumber(9),
-                                       Colour(a_backgroundColor, "ff.ff.ff.00"), a_defaultText.WithText(""),
+                                       KbxColour(a_backgroundColor, "ff.ff.ff.00"), a_defaultText.WithText(""),
                                        a_cornerRadius.WithInteger(1), a_opacity.WithNumber(0.7),
                                        a_id.WithViewId(c_nameCommand)}));
     AddChild(QGfxPointF(0, h - 15), QGfxSizeF(w - 8, 15), m_nameButton);
     m_nameButton->SignalClick().connect(sigc::mem_fun(*this, &CKBXSampleView::OnControlClicked));
     m_nameButton->Hide();
 
-    m_hover = new QGfxHover(Set({a_rightBindMargin.WithInteger(0), a_bottomBindMargin.WithInteger(0),
+    m_hover = new QGfxHover(KbxAttributes({a_rightBindMargin.WithInteger(0), a_bottomBindMargin.WithInteger(0),
                                  a_leftBindMargin.WithInteger(0), a_topBindMargin.WithInteger(0)}));
     AddChild(QGfxPointF(w - 18, h - 18), QGfxSizeF(40, 40), m_hover);
 
-    m_playButton = new QGfxButton(Set({a_topBindMargin.WithInteger(3), a_rightBindMargin.WithInteger(3),
-                                       a_highlightOff.WithNumber(0.9), Colour(a_backgroundColor, "ff.ff.ff:cc"),
+    m_playButton = new QGfxButton(KbxAttributes({a_topBindMargin.WithInteger(3), a_rightBindMargin.WithInteger(3),
+                                       a_highlightOff.WithNumber(0.9), KbxColour(a_backgroundColor, "ff.ff.ff:cc"),
                                        a_id.WithViewId(c_playCommand)}));
     m_hover->AddHoverChildAt(15, 15, 13, 13, m_playButton);
     m_playButton->AddChild(QGfxPointF(5, 3), QGfxSizeF(7, 9),
                            new QGfxPng("hpx.rarrow.green.png", a_opacity.WithNumber(0.95)));
     m_playButton->SignalClick().connect(sigc::mem_fun(*this, &CKBXSampleView::OnControlClicked));
 
-    m_channelsText = new QGfxText(Set({a_rightBindMargin.WithInteger(23), a_topBindMargin.WithInteger(4),
+    m_channelsText = new QGfxText(KbxAttributes({a_rightBindMargin.WithInteger(23), a_topBindMargin.WithInteger(4),
                                        a_cornerRadius.WithInteger(6), a_verticalAlignment.WithInteger(1),
                                        a_textJustification.WithInteger(2), a_fontPoint.WithNumber(9),
-                                       Colour(a_backgroundColor, "ff.ff.ff:00"), a_defaultText.WithText("")}));
+                                       KbxColour(a_backgroundColor, "ff.ff.ff:00"), a_defaultText.WithText("")}));
     m_hover->AddHoverChildAt(30, 13, 40, 15, m_channelsText);
 
-    m_offsetText = new QGfxText(Set({a_leftBindMargin.WithInteger(4), a_topBindMargin.WithInteger(4),
+    m_offsetText = new QGfxText(KbxAttributes({a_leftBindMargin.WithInteger(4), a_topBindMargin.WithInteger(4),
                                      a_verticalAlignment.WithInteger(1), a_textJustification.WithInteger(0),
-                                     a_fontPoint.WithNumber(9), Colour(a_backgroundColor, "ff.ff.ff:00"),
+                                     a_fontPoint.WithNumber(9), KbxColour(a_backgroundColor, "ff.ff.ff:00"),
                                      a_defaultText.WithText("")}));
     AddChild(QGfxPointF(4, 4), QGfxSizeF(65, 15), m_offsetText);
     m_offsetText->Hide();
 
-    m_rmsText = new QGfxText(Set({a_leftBindMargin.WithInteger(4), a_topBindMargin.WithInteger(19),
+    m_rmsText = new QGfxText(KbxAttributes({a_leftBindMargin.WithInteger(4), a_topBindMargin.WithInteger(19),
                                   a_verticalAlignment.WithInteger(1), a_textJustification.WithInteger(0),
-                                  a_fontPoint.WithNumber(9), Colour(a_backgroundColor, "ff.ff.ff:00"),
+                                  a_fontPoint.WithNumber(9), KbxColour(a_backgroundColor, "ff.ff.ff:00"),
                                   a_defaultText.WithText("")}));
     AddChild(QGfxPointF(4, 19), QGfxSizeF(45, 15), m_rmsText);
     m_rmsText->Hide();

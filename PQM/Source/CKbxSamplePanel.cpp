@@ -365,39 +365,41 @@ void CKbxSamplePanel::OnPaneDragEnd(bool i_moved, int i_from, int i_to)
     RefreshAllPanes();
 }
 
-void CKbxSamplePanel::OnPaneOpened(QGfxAccordionPane* i_pane, bool i_open, void*& io_toggle)
+CKbxSamplePanel::SPaneViews CKbxSamplePanel::ViewsOfPane(QGfxAccordionPane* i_pane)
 {
-    if (i_pane == nullptr || !i_open || i_pane->GetChildren().empty())
-        return;
-    QGfxView* frame = i_pane->GetChildren().front();
-    CKBXSampleView* view = nullptr;
-    QGfxZoneSlider* zones = nullptr;
-    QGfxHistogramSlider* histogram = nullptr;
-    CKbxSampleStack* stack = nullptr;
-    QGfxButton* name = nullptr;
+    SPaneViews views;
+    if (i_pane == nullptr || i_pane->GetChildren().empty())
+        return views;
     int buttons = 0;
-    for (QGfxView* child : frame->GetChildren()) {
-        if (!view)
-            view = dynamic_cast<CKBXSampleView*>(child);
-        if (!zones)
-            zones = dynamic_cast<QGfxZoneSlider*>(child);
-        if (!histogram)
-            histogram = dynamic_cast<QGfxHistogramSlider*>(child);
-        if (!stack)
-            stack = dynamic_cast<CKbxSampleStack*>(child);
+    for (QGfxView* child : i_pane->GetChildren().front()->GetChildren()) {
+        if (!views.sample)
+            views.sample = dynamic_cast<CKBXSampleView*>(child);
+        if (!views.zones)
+            views.zones = dynamic_cast<QGfxZoneSlider*>(child);
+        if (!views.histogram)
+            views.histogram = dynamic_cast<QGfxHistogramSlider*>(child);
+        if (!views.stack)
+            views.stack = dynamic_cast<CKbxSampleStack*>(child);
         if (auto* button = dynamic_cast<QGfxButton*>(child))
             if (++buttons == 3)
-                name = button;
+                views.name = button;
     }
+    return views;
+}
+
+void CKbxSamplePanel::OnPaneOpened(QGfxAccordionPane* i_pane, bool i_open, void*& io_toggle)
+{
+    if (!i_open)
+        return;
+    const SPaneViews views = ViewsOfPane(i_pane);
     CKBXSamples* samples = Samples();
-    if (view != nullptr && name != nullptr && zones != nullptr && samples != nullptr) {
-        Fade(view, true);
-        Fade(zones, true);
-        Fade(name, true);
-        Fade(histogram, true);
+    if (views.sample != nullptr && views.name != nullptr && views.zones != nullptr && samples != nullptr) {
+        for (QGfxView* view : {static_cast<QGfxView*>(views.sample), static_cast<QGfxView*>(views.zones),
+                               static_cast<QGfxView*>(views.name), static_cast<QGfxView*>(views.histogram)})
+            Fade(view, true);
         CKbxSetsLockScope lock(samples->GetLock());
         for (int32_t set = 0; set < c_sets; ++set) {
-            if (GetSampleView(set) == view) {
+            if (GetSampleView(set) == views.sample) {
                 m_openSet = set;
                 samples->SelectSet(set);
                 RefreshCurrentSet();
@@ -406,37 +408,20 @@ void CKbxSamplePanel::OnPaneOpened(QGfxAccordionPane* i_pane, bool i_open, void*
         }
     }
     auto* toggle = static_cast<QGfxButton*>(io_toggle);
-    if (toggle != nullptr && stack != nullptr)
-        toggle->SetEnabled(!i_open && stack->GetCount() != 0, c_dimmedAlpha);
+    if (toggle != nullptr && views.stack != nullptr)
+        toggle->SetEnabled(!i_open && views.stack->GetCount() != 0, c_dimmedAlpha);
 }
 
 void CKbxSamplePanel::OnPaneClosed(QGfxAccordionPane* i_pane, bool i_open, void*&)
 {
-    if (i_pane == nullptr || i_open || i_pane->GetChildren().empty() || Samples() == nullptr)
+    if (i_open || Samples() == nullptr)
         return;
-    QGfxView* frame = i_pane->GetChildren().front();
-    CKBXSampleView* view = nullptr;
-    QGfxZoneSlider* zones = nullptr;
-    QGfxHistogramSlider* histogram = nullptr;
-    QGfxButton* name = nullptr;
-    int buttons = 0;
-    for (QGfxView* child : frame->GetChildren()) {
-        if (!view)
-            view = dynamic_cast<CKBXSampleView*>(child);
-        if (!zones)
-            zones = dynamic_cast<QGfxZoneSlider*>(child);
-        if (!histogram)
-            histogram = dynamic_cast<QGfxHistogramSlider*>(child);
-        if (auto* button = dynamic_cast<QGfxButton*>(child))
-            if (++buttons == 3)
-                name = button;
-    }
-    if (view == nullptr || zones == nullptr || name == nullptr)
+    const SPaneViews views = ViewsOfPane(i_pane);
+    if (views.sample == nullptr || views.zones == nullptr || views.name == nullptr)
         return;
-    Fade(view, false);
-    Fade(zones, false);
-    Fade(name, false);
-    Fade(histogram, false);
+    for (QGfxView* view : {static_cast<QGfxView*>(views.sample), static_cast<QGfxView*>(views.zones),
+                           static_cast<QGfxView*>(views.name), static_cast<QGfxView*>(views.histogram)})
+        Fade(view, false);
     m_openSet = -1;
 }
 

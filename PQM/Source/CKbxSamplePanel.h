@@ -139,6 +139,16 @@ public:
     static QGfxColor RampColor(double i_t);
 
 private:
+    // The views of a pane's frame the open and close handlers use.
+    struct SPaneViews {
+        CKBXSampleView* sample = nullptr;
+        QGfxZoneSlider* zones = nullptr;
+        QGfxHistogramSlider* histogram = nullptr;
+        CKbxSampleStack* stack = nullptr;
+        QGfxButton* name = nullptr;  // the third button
+    };
+    static SPaneViews ViewsOfPane(QGfxAccordionPane* i_pane);
+
     CKBXSamples* Samples() const;
     IConnectorHack* Connector() const;
     void Send(const EpMessage<4096>& i_message);

@@ -22,6 +22,7 @@
 #include "PQM/Source/CKBXSamples.h"
 #include "PQM/Source/CKbxSampleStack.h"
 #include "PQM/Source/QGfxHistogramSlider.h"
+#include "PQM/Source/KbxViewAttributes.h"
 #include "PQM/Source/QGfxZoneSlider.h"
 
 #include <initializer_list>
@@ -37,15 +38,6 @@ constexpr int32_t c_paneGap = 6;
 constexpr int32_t c_compressionControl = 4;
 constexpr int32_t c_levelControl = 5;
 
-QAttributes Set(std::initializer_list<QAttribute> i_records)
-{
-    QAttributes set;
-    for (const QAttribute& record : i_records)
-        set = QAttributes(set, record);
-    return set;
-}
-
-QAttribute Colour(const QAttribute& i_key, const char* i_text) { return i_key.WithColour(QGfxColor(i_text)); }
 QAttribute Int(const QAttribute& i_key, int32_t i_value) { return i_key.WithInteger(i_value); }
 QAttribute Number(const QAttribute& i_key, double i_value) { return i_key.WithNumber(i_value); }
 
@@ -57,21 +49,21 @@ QGfxView* Add(QGfxView* i_parent, float i_x, float i_y, float i_width, float i_h
 // The package buttons share their look.
 QAttributes PackageButton(const char* i_text, int32_t i_id)
 {
-    return Set({a_defaultText.WithText(i_text), Colour(a_backgroundColor, "22:cc:ff.88"), Number(a_fontPoint, 10),
+    return KbxAttributes({a_defaultText.WithText(i_text), KbxColour(a_backgroundColor, "22:cc:ff.88"), Number(a_fontPoint, 10),
                 a_id.WithViewId(i_id), Int(a_textJustification, 1), Int(a_verticalAlignment, 1)});
 }
 
 // The two attribute sets of the bottom strip's controls.
 QAttributes ControlSetA(const char* i_background)
 {
-    return Set({Int(a_rightBindMargin, 2), Int(a_fontFace, 1), Number(a_fontPoint, 10), Int(a_verticalAlignment, 1),
-                Int(a_textJustification, 1), Int(a_cornerRadius, 3), Colour(a_backgroundColor, i_background)});
+    return KbxAttributes({Int(a_rightBindMargin, 2), Int(a_fontFace, 1), Number(a_fontPoint, 10), Int(a_verticalAlignment, 1),
+                Int(a_textJustification, 1), Int(a_cornerRadius, 3), KbxColour(a_backgroundColor, i_background)});
 }
 
 QAttributes ControlSetB(const char* i_background)
 {
-    return Set({Int(a_rightBindMargin, 2), Int(a_textJustification, 1), Number(a_fontPoint, 10),
-                Colour(a_backgroundColor, i_background)});
+    return KbxAttributes({Int(a_rightBindMargin, 2), Int(a_textJustification, 1), Number(a_fontPoint, 10),
+                KbxColour(a_backgroundColor, i_background)});
 }
 } // namespace
 
@@ -84,7 +76,7 @@ void CKbxSamplePanel::CreateViews(CQPlugInUIShell* i_shell, QGfxView* i_page, CK
     const auto width = int32_t(i_page->GetSize(QGfxView::c_target).width);
 
     m_accordion = new QGfxAccordion(QGfxAccordion::c_horizontal, c_paneGap, c_closedPane, c_openPane,
-                                    Set({Int(a_topBindMargin, 26), Int(a_bottomBindMargin, 28)}));
+                                    KbxAttributes({Int(a_topBindMargin, 26), Int(a_bottomBindMargin, 28)}));
     Add(i_page, 0, 26, float(width - 22), float(c_windowHeight - 92 - 48), m_accordion);
     m_accordion->SignalDragStart().connect(sigc::mem_fun(*this, &CKbxSamplePanel::CanDragPane));
     m_accordion->SignalDragEnd().connect(sigc::mem_fun(*this, &CKbxSamplePanel::OnPaneDragEnd));
@@ -105,56 +97,56 @@ void CKbxSamplePanel::BuildPane(QGfxAccordionPane* i_pane, int32_t i_importId)
     i_pane->SignalLayoutEnd().connect(sigc::mem_fun(*this, &CKbxSamplePanel::OnPaneOpened));
     i_pane->SignalLayoutBegin().connect(sigc::mem_fun(*this, &CKbxSamplePanel::OnPaneClosed));
 
-    auto* frame = new QGfxPaddedFrame(Set({Int(a_cornerRadius, 5), Colour(a_backgroundColor, "ee.ff.ff:30")}));
+    auto* frame = new QGfxPaddedFrame(KbxAttributes({Int(a_cornerRadius, 5), KbxColour(a_backgroundColor, "ee.ff.ff:30")}));
     i_pane->AddChild(i_pane->GetBounds(QGfxView::c_target), frame);
     frame->SetBindMargins(0, 0, 0, 0);
 
-    auto* import = new QGfxButton(Set({a_defaultText.WithText("IMPORT"), Colour(a_backgroundColor, "77.bb.99.cc"),
+    auto* import = new QGfxButton(KbxAttributes({a_defaultText.WithText("IMPORT"), KbxColour(a_backgroundColor, "77.bb.99.cc"),
                                        Number(a_fontPoint, 9), a_id.WithViewId(i_importId),
                                        Int(a_textJustification, 1), Int(a_verticalAlignment, 1),
                                        Int(a_topBindMargin, 5), Int(a_leftBindMargin, 5), Int(a_cornerRadius, 3)}));
     Add(frame, 19, 3, 43, 13, import);
     import->SignalClick().connect([this](const int64_t& i_id) { HandleCommand(int32_t(i_id)); });
 
-    auto* stack = new CKbxSampleStack(Set({Int(a_rightBindMargin, 3), Int(a_leftBindMargin, 3),
+    auto* stack = new CKbxSampleStack(KbxAttributes({Int(a_rightBindMargin, 3), Int(a_leftBindMargin, 3),
                                            Int(a_topBindMargin, 23), Int(a_bottomBindMargin, 3),
-                                           Colour(a_backgroundColor, "aa.aa.bb.cc")}));
+                                           KbxColour(a_backgroundColor, "aa.aa.bb.cc")}));
     Add(frame, 3, 3, 92, 10, stack);
     stack->SignalRowsChanged().connect(sigc::mem_fun(*this, &CKbxSamplePanel::OnStackRowsChanged));
     stack->SignalDropped().connect(sigc::mem_fun(*this, &CKbxSamplePanel::OnSampleDropped));
     stack->SignalRemoved().connect(sigc::mem_fun(*this, &CKbxSamplePanel::OnSampleRemoved));
     stack->SignalRowClicked().connect(sigc::mem_fun(*this, &CKbxSamplePanel::OnStackRowClicked));
 
-    auto* toggle = new QGfxButton(Set({Colour(a_backgroundColor, "dd.ff.dd:88"), Int(a_topBindMargin, 5),
+    auto* toggle = new QGfxButton(KbxAttributes({KbxColour(a_backgroundColor, "dd.ff.dd:88"), Int(a_topBindMargin, 5),
                                        Int(a_rightBindMargin, 4), Int(a_cornerRadius, 3)}));
     frame->AddChild(QGfxRectF(0, 0, 17, 13), toggle);
     Add(toggle, 0, 0, 13, 9,
         new QGfxPng("right_arrows.png",
-                    Set({Number(a_opacity, 0.7), Int(a_leftBindMargin, 2), Int(a_topBindMargin, 2)})));
+                    KbxAttributes({Number(a_opacity, 0.7), Int(a_leftBindMargin, 2), Int(a_topBindMargin, 2)})));
     toggle->SignalClick().connect([this, i_pane](const int64_t&) { TogglePane(i_pane); });
     i_pane->SetUserValue(toggle);
 
     auto* view = new CKBXSampleView(QGfxRectF(0, 0, 319, 320),
-                                    Set({Colour(a_backgroundColor, "00.00.00.88"), Int(a_topBindMargin, 23),
+                                    KbxAttributes({KbxColour(a_backgroundColor, "00.00.00.88"), Int(a_topBindMargin, 23),
                                          Int(a_bottomBindMargin, 3)}));
     frame->AddChild(QGfxPointF(98, 23), view);
 
-    auto* name = new QGfxButton(Set({a_id.WithViewId(c_sampleNameCommand), Int(a_cornerRadius, 2),
-                                     a_defaultText.WithText(""), Colour(a_backgroundColor, "ff.ff.ff.00"),
+    auto* name = new QGfxButton(KbxAttributes({a_id.WithViewId(c_sampleNameCommand), Int(a_cornerRadius, 2),
+                                     a_defaultText.WithText(""), KbxColour(a_backgroundColor, "ff.ff.ff.00"),
                                      Number(a_fontPoint, 10), Int(a_textJustification, 2),
                                      Int(a_verticalAlignment, 1)}));
     Add(frame, 98, 4, view->GetSize(QGfxView::c_target).width - 1, 15, name);
     name->SignalClick().connect([this](const int64_t& i_id) { HandleCommand(int32_t(i_id)); });
 
     auto* histogram = new QGfxHistogramSlider(
-        Set({Colour(a_backgroundColor, "66.66.66.00"), Colour(a_dataColor, "ff:ff:ff:ff"),
-             Colour(a_disabledDataColor, "4c:4c:4c:ff"), Colour(a_knobColor, "7f:ff:ff:66"), a_rejectClick,
+        KbxAttributes({KbxColour(a_backgroundColor, "66.66.66.00"), KbxColour(a_dataColor, "ff:ff:ff:ff"),
+             KbxColour(a_disabledDataColor, "4c:4c:4c:ff"), KbxColour(a_knobColor, "7f:ff:ff:66"), a_rejectClick,
              Int(a_topBindMargin, 25), Int(a_bottomBindMargin, 5)}),
         m_histogramSource.get());
     Add(frame, 439, 25, 17, float(c_paneViewHeight - 5), histogram);
 
-    auto* zones = new QGfxZoneSlider(Set({Colour(a_backgroundColor, "55:55:55:00"),
-                                          Colour(a_xPointColor, "33:33:33:44"), Colour(a_capColor, "ff.ff.ff:88"),
+    auto* zones = new QGfxZoneSlider(KbxAttributes({KbxColour(a_backgroundColor, "55:55:55:00"),
+                                          KbxColour(a_xPointColor, "33:33:33:44"), KbxColour(a_capColor, "ff.ff.ff:88"),
                                           Int(a_topBindMargin, 23), Int(a_bottomBindMargin, 4)}));
     Add(frame, 425, 23, 16, float(c_paneViewHeight), zones);
 
@@ -172,7 +164,7 @@ void CKbxSamplePanel::BuildPane(QGfxAccordionPane* i_pane, int32_t i_importId)
 void CKbxSamplePanel::BuildHeader(QGfxView* i_page, int32_t i_width)
 {
     Add(i_page, 0, 0, float(i_width - 53), 19,
-        new QGfxFrame(Set({Int(a_cornerRadius, 4), a_backgroundColor.WithColour(QGfxColor(0.6, 0.8, 0.9, 0.15))})));
+        new QGfxFrame(KbxAttributes({Int(a_cornerRadius, 4), a_backgroundColor.WithColour(QGfxColor(0.6, 0.8, 0.9, 0.15))})));
     const auto command = [this](const int64_t& i_id) { HandleCommand(int32_t(i_id)); };
 
     m_loadButton = new QGfxButton(PackageButton("LOAD", c_loadCommand));
@@ -180,7 +172,7 @@ void CKbxSamplePanel::BuildHeader(QGfxView* i_page, int32_t i_width)
     m_saveButton = new QGfxButton(PackageButton("SAVE", c_saveCommand));
     Add(i_page, 52, 2, 46, 15, m_saveButton);
 
-    m_packagePath = new QGfxText("", Set({a_textColor.WithColour(QGfxColor(1, 1, 1, 0.8)), Number(a_fontPoint, 11),
+    m_packagePath = new QGfxText("", KbxAttributes({a_textColor.WithColour(QGfxColor(1, 1, 1, 0.8)), Number(a_fontPoint, 11),
                                           Int(a_verticalAlignment, 1), Int(a_textJustification, 0)}));
     Add(i_page, 106, 0, 621, 19, m_packagePath);
     SetPackagePath(std::string());
@@ -189,7 +181,7 @@ void CKbxSamplePanel::BuildHeader(QGfxView* i_page, int32_t i_width)
     Add(i_page, float(i_width - 115), 2, 60, 15, m_saveAsButton);
     UpdatePackageButtons();
 
-    m_clearButton = new QGfxButton(Set({a_defaultText.WithText("CLEAR"), Colour(a_backgroundColor, "ff.66.44.88"),
+    m_clearButton = new QGfxButton(KbxAttributes({a_defaultText.WithText("CLEAR"), KbxColour(a_backgroundColor, "ff.66.44.88"),
                                         Number(a_fontPoint, 10), a_id.WithViewId(c_clearCommand),
                                         Int(a_textJustification, 1), Int(a_verticalAlignment, 1)}));
     Add(i_page, float(i_width - 46), 0, 46, 19, m_clearButton);
@@ -201,10 +193,10 @@ void CKbxSamplePanel::BuildHeader(QGfxView* i_page, int32_t i_width)
 void CKbxSamplePanel::BuildRightColumn(QGfxView* i_page, int32_t i_width)
 {
     auto* column = new QGfxStack(QGfxStack::e_vertical, 10,
-                                 Set({Int(a_topBindMargin, 26), Int(a_bottomBindMargin, 28)}));
+                                 KbxAttributes({Int(a_topBindMargin, 26), Int(a_bottomBindMargin, 28)}));
     Add(i_page, float(i_width - 17), 26, 17, 320, column);
     const auto slider = [column](int32_t) {
-        auto* view = new QGfxSlider(Set({Colour(a_backgroundColor, "aa.bb.cc.38"), a_reverseDirection}));
+        auto* view = new QGfxSlider(KbxAttributes({KbxColour(a_backgroundColor, "aa.bb.cc.38"), a_reverseDirection}));
         // Both sliders take an equal share of the column: each is stacked
         // with the column's height times 1000 as its own.
         const float share = column->GetSize(QGfxView::c_target).height * 1000.0f;
@@ -227,7 +219,7 @@ void CKbxSamplePanel::BuildRightColumn(QGfxView* i_page, int32_t i_width)
 
 void CKbxSamplePanel::BuildBottomStrip(QGfxView* i_page, int32_t i_width)
 {
-    auto* strip = new QGfxFrame(Set({Int(a_cornerRadius, 4),
+    auto* strip = new QGfxFrame(KbxAttributes({Int(a_cornerRadius, 4),
                                      a_backgroundColor.WithColour(QGfxColor(0.7, 0.8, 0.7, 0.0)),
                                      Int(a_bottomBindMargin, 0)}));
     Add(i_page, 0, 0, float(i_width), 20, strip);
@@ -257,10 +249,10 @@ void CKbxSamplePanel::BuildBottomStrip(QGfxView* i_page, int32_t i_width)
         {934, 73, violet, "pad", 0, 25, 4, 0, 0, 40, 'B', "ee.aa.ff:88", 21},
     };
     for (const SGroup& g : groups) {
-        auto* group = new QGfxFrame(Set({Int(a_cornerRadius, 4), a_backgroundColor.WithColour(g.colour)}));
+        auto* group = new QGfxFrame(KbxAttributes({Int(a_cornerRadius, 4), a_backgroundColor.WithColour(g.colour)}));
         Add(strip, g.x, 0, g.width, 19, group);
 
-        QAttributes label = Set({Number(a_fontPoint, 10), Int(a_verticalAlignment, 1)});
+        QAttributes label = KbxAttributes({Number(a_fontPoint, 10), Int(a_verticalAlignment, 1)});
         if (g.labelLeftMargin >= 0)
             label = QAttributes(label, Int(a_leftBindMargin, g.labelLeftMargin));
         if (g.labelJustification >= 0)
@@ -269,7 +261,7 @@ void CKbxSamplePanel::BuildBottomStrip(QGfxView* i_page, int32_t i_width)
 
         QGfxView* control = nullptr;
         if (g.controlSet == 's')
-            control = new QGfxSlider(Set({Int(a_rightBindMargin, 2), Colour(a_backgroundColor, g.background),
+            control = new QGfxSlider(KbxAttributes({Int(a_rightBindMargin, 2), KbxColour(a_backgroundColor, g.background),
                                           Number(a_fontPoint, 10)}));
         else
             control = new QGfxStateButton(g.controlSet == 'A' ? ControlSetA(g.background)
@@ -279,7 +271,7 @@ void CKbxSamplePanel::BuildBottomStrip(QGfxView* i_page, int32_t i_width)
             m_shell->BindView(g.control, control);
 
         if (g.controlSet == 's') {
-            const QAttributes small = Set({Colour(a_textColor, "ff.ff.ff.aa"), Number(a_fontPoint, 9),
+            const QAttributes small = KbxAttributes({KbxColour(a_textColor, "ff.ff.ff.aa"), Number(a_fontPoint, 9),
                                            Int(a_verticalAlignment, 1)});
             Add(group, 0, 0, 40, 18,
                 new QGfxText("dry", QAttributes(QAttributes(small, Int(a_rightBindMargin, 69)),
