@@ -211,6 +211,24 @@ TEST_F(SamplesPage, ARowReleasedOutsideEveryStackRemovesItsLayerEvenWhileItSound
     tool.session->Idle(3);  // the preview pass plays what the audition took
 }
 
+TEST_F(SamplesPage, ClickingARowOfTheOpenSetPlaysFromThatLayer)
+{
+    Import(0, "loud.wav", 0.2, 0.8);
+    Import(0, "middle.wav", 0.2, 0.3);
+    Import(0, "quiet.wav", 0.2, 0.05);
+    ASSERT_EQ(sets().GetLayerCount(0), 3);
+    const std::vector<float> table = sets().GetLevelTable(0);
+    ASSERT_EQ(table.size(), 3u);
+    const QGfxPointF row = Centre(panel().GetSampleStack(0)->GetView(1));
+    window->Click(int32_t(row.x), int32_t(row.y));
+    Settle();
+    // Rows count from the loudest, the table from the quietest: the Layer
+    // control gets 1 - table[1], which puts the sets at that layer's
+    // threshold.
+    EXPECT_NEAR(sets().GetLayerPosition(), table[1], 1e-3);
+    EXPECT_NE(table[1], table[0]);
+}
+
 TEST_F(SamplesPage, SaveFollowsChangesSinceThePackageAndSaveAsALoadedPackage)
 {
     Import(0, "kick.wav", 0.2, 0.5);
