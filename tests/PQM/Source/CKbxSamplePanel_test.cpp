@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -197,18 +199,24 @@ TEST_F(SamplesPage, ARowReleasedOutsideEveryStackRemovesItsLayerEvenWhileItSound
     ASSERT_EQ(sets().GetLayerCount(0), 2);
     tool.session->SetTrack(kbxtest::FlatTrack(44100, 0.0f));
     ASSERT_EQ(tool.session->Select(0, 44100), 0);
-    // The open set auditions; its quieter layer is dragged away before the
-    // preview has played.
-    tool.Window().HandleMessage([] {
-        EpMessage<4096> play;
-        play.SetName(M::c_playSample);
-        return play;
-    }());
+    // The quieter layer's row auditions its sample (as its play button
+    // does) and is dragged away before the preview has played: the row, its
+    // cache and the sample go.
+    auto* row = dynamic_cast<CKBXSampleView*>(panel().GetSampleStack(0)->GetView(1));
+    ASSERT_NE(row, nullptr);
+    row->Audition();
     EXPECT_TRUE(tool.process->IsAuditionActive());
-    DragTo(panel().GetSampleStack(0)->GetView(1), 500, 10);
+    DragTo(row, 500, 10);
     EXPECT_EQ(sets().GetLayerCount(0), 1);
     EXPECT_EQ(panel().GetSampleStack(0)->GetCount(), 1u);
-    tool.session->Idle(3);  // the preview pass plays what the audition took
+    tool.session->Idle(3);
+    // The preview pass plays what the audition took: the quiet layer.
+    float peak = 0.0f;
+    for (const auto& pass : tool.session->Passes())
+        if (pass.kind == hostsim::OfflineSession::PassKind::e_preview)
+            for (float value : pass.output[0])
+                peak = std::max(peak, std::fabs(value));
+    EXPECT_GT(peak, 0.05f);
 }
 
 TEST_F(SamplesPage, ClickingARowOfTheOpenSetPlaysFromThatLayer)
