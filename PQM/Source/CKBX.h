@@ -108,7 +108,7 @@ public:
     // The file dialog for "LoadSamples": several audio files into the set.
     CKbxError ChooseSampleFiles(int32_t i_set);
     // The session's sample rate, which imported samples are converted to.
-    int32_t GetSessionRate() const;
+    int32_t GetSessionRate();
 
     // ---- Sample packages (CKBXPackages.cpp) ----
     // "Export" (false: asks only when no package path is known) and

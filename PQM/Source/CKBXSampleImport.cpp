@@ -36,11 +36,11 @@ bool IsReported(const CKbxError& i_result)
 
 } // namespace
 
-int32_t CKBX::GetSessionRate() const
+int32_t CKBX::GetSessionRate()
 {
     if (m_algorithm != nullptr && m_algorithm->GetSampleRate() > 0)
         return m_algorithm->GetSampleRate();
-    const int32_t rate = const_cast<CKBXSamples&>(m_samples).GetSampleRate();
+    const int32_t rate = m_samples.GetSampleRate();
     return rate > 0 ? rate : c_fallbackRate;
 }
 

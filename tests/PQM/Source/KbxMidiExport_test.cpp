@@ -110,3 +110,39 @@ TEST_F(DrumMidiExport, ExportedFileIsReadByAStandardMidiFileReader)
     // The track ends (FF 2F 00) with its last note.
     EXPECT_EQ(smf.endTick, notes[3].tick + notes[3].length);
 }
+
+// "SELECTION" exports only the triggers inside the host's selection, at
+// their places on the session's time axis.
+TEST_F(DrumMidiExport, SelectionAlignmentKeepsTheSelectedTriggers)
+{
+    DrumTool tool = Make();
+    tool.session->SetTrack(kbxtest::FlatTrack(200000, 0.0f));
+    ASSERT_EQ(tool.session->Select(40000, 100000), 0);
+    tool.process->StartAnalysis(CKBXAudioSuite::e_analyse);
+    RunToEnd(tool);
+    ASSERT_EQ(tool.process->GetBounds().m_start, 40000);
+    ASSERT_EQ(tool.process->GetBounds().m_end, 100000);
+    CKbxEventManager& triggers = tool.PlugIn().GetEventManager();
+    for (const int64_t position : {22050, 50000, 90000, 132300})
+        ASSERT_TRUE(triggers.AddEvent(position, -1.0f));
+
+    hostsim::InstanceControls controls(*tool.instance);
+    const int32_t alignment = controls.FindByID(zovud::FourCC("alin"));
+    int32_t value = 0;
+    ASSERT_EQ(controls.ValueFromText(alignment, "SELECTION", &value), 0);
+    ASSERT_EQ(controls.SetValue(alignment, value), 0);
+    ASSERT_EQ(tool.PlugIn().GetMidiAlignment(), 1u);
+
+    kbxtest::ScratchFolder folder;
+    Message request;
+    request.SetName("ExportMIDI");
+    request.AddString("path", folder.Path("HPX.mid"));
+    tool.process->DeliverMessageToPlugIn(request);
+    const SParsedFile smf = CSmfReader(kbxtest::ReadBytes(folder.Path("HPX.mid"))).Parse();
+    ASSERT_TRUE(smf.ok) << smf.error;
+    const std::vector<SSoundingNote> notes = Sounding(smf.notes);
+    ASSERT_EQ(notes.size(), 2u);
+    EXPECT_NEAR(double(notes[0].tick), 50000.0 / 44100.0 * 2.0 * 32767.0, 1.0);
+    EXPECT_NEAR(double(notes[1].tick), 90000.0 / 44100.0 * 2.0 * 32767.0, 1.0);
+    EXPECT_EQ(notes[0].key, 36) << "C1 unless the MIDI Note control says otherwise";
+}

@@ -224,6 +224,24 @@ TEST_F(DrumSampleFlows, LoadSamplesImportsTheChosenFilesAtTheSessionRate)
     EXPECT_TRUE(tool.Window().GetHeardMessages().empty());
 }
 
+// In a 48 kHz session a 44.1 kHz sine comes in at 48 kHz, at its frequency.
+TEST_F(DrumSampleFlows, ImportFollowsTheSessionRate)
+{
+    ASSERT_EQ(host.SetSampleRate(48000), 0);
+    DrumTool tool = Make();
+    ScratchFolder folder;
+    const std::string tone = folder.Path("tone.wav");
+    ASSERT_TRUE(kbxtest::WriteSineWav(tone, 44100, 1, 0.1, {1000.0}, 0.5));
+    tool.PlugIn().ImportSampleFiles({tone}, 0, false);
+    EXPECT_TRUE(desktop.alerts.empty());
+    const SSample* sample = tool.PlugIn().GetSamples().GetSampleAt(0, 0);
+    ASSERT_NE(sample, nullptr);
+    EXPECT_EQ(sample->m_info[0].samplerate, 48000);
+    ASSERT_EQ(sample->m_loaded[0].size(), 4800u);
+    const kbxtest::SineFit fit = kbxtest::FitSine(sample->m_loaded[0], 960, 3840, 48000);
+    EXPECT_NEAR(fit.m_frequency, 1000.0, 0.1);
+}
+
 // A package of a stereo pair, a converted stereo file and a mono file in two
 // sets, written by "ExportAs" and read back by Python's zip reader and by
 // "Import".
@@ -261,6 +279,9 @@ protected:
 TEST_F(DrumPackageFlows, ExportedPackageIsWhatAnIndependentZipReaderSees)
 {
     DrumTool tool = Make();
+    // Without samples there is nothing to export: not even a dialog.
+    Request(tool, Named("ExportAs"));
+    EXPECT_TRUE(desktop.dialogs.empty());
     Load(tool);
     Clear(tool);
     const std::string package = Export(tool);
@@ -420,6 +441,7 @@ TEST_F(DrumPackageFlows, RefusedPackagesLeaveTheLoadedSetsAndSettingsAlone)
         {"damage", "Couldn't uncompress the audio file."},
         {"truncate", "Sorry, I couldn't open the .hpx file. Tough luck."},
         {"noinfo", "The .hpx is missing its data file."},
+        {"chunkless", "Error reading chunk data from .hpx"},
         {"hugesize", "Couldn't allocate audio file buffer."},
     };
     for (const auto& c : cases) {

@@ -6,7 +6,7 @@ copies of them, for the drum tool's package tests.
       entry<TAB>name<TAB>comment<TAB>uncompressed size<TAB>method<TAB>md5 name of the comment
       info<TAB>hex of the information entry
       check<TAB>first entry whose CRC fails, or -
-  PackageProbe.py damage|truncate|noinfo|hugesize PACKAGE OUT
+  PackageProbe.py damage|truncate|noinfo|chunkless|hugesize PACKAGE OUT
 """
 import hashlib
 import os
@@ -48,11 +48,17 @@ def variant(kind, package, out):
             data[start + sample.compress_size // 2] ^= 0x55
         elif kind == "truncate":
             data = data[: len(data) // 2]
-        elif kind == "noinfo":
+        elif kind in ("noinfo", "chunkless"):
+            # Without the information entry, or with only its first chunk
+            # (its size is its first word, in the writer's byte order).
             with zipfile.ZipFile(out, "w", zipfile.ZIP_DEFLATED) as copy:
                 for info in archive.infolist():
-                    if info.filename != "Info.hpx":
-                        copy.writestr(info, archive.read(info))
+                    content = archive.read(info)
+                    if info.filename == "Info.hpx":
+                        if kind == "noinfo":
+                            continue
+                        content = content[: struct.unpack_from("<I", content, 0)[0]]
+                    copy.writestr(info, content)
                 copy.comment = archive.comment
             return
         elif kind == "hugesize":
