@@ -2,8 +2,10 @@
 
 #include "HostTool/TempoOptions.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <iostream>
+#include <memory>
 #include <optional>
 
 #include "HostSim/AudioRender.h"
@@ -11,6 +13,8 @@
 #include "HostSim/Host.h"
 #include "HostSim/HostError.h"
 #include "HostSim/InstanceControls.h"
+#include "HostSim/OfflineHost.h"
+#include "HostSim/OfflineSession.h"
 #include "HostSim/TokenServer.h"
 #include "HostTool/AudioFiles.h"
 #include "HostTool/ControlSettings.h"
@@ -83,6 +87,27 @@ void SayChanges(hostsim::Instance& i_instance, const std::vector<std::string>& i
             std::cout << i_when << ": " << controls.Name(int32_t(i + 1)) << " " << i_after[i] << "\n";
 }
 
+// The whole file as a track for an offline type.
+hostsim::Channels ReadTrack(AudioReader& io_input)
+{
+    hostsim::Channels track(size_t(io_input.Channels()));
+    hostsim::Channels block(size_t(io_input.Channels()), std::vector<float>(c_renderBlock));
+    while (const size_t frames = io_input.Read(block, c_renderBlock))
+        for (size_t c = 0; c < track.size(); ++c)
+            track[c].insert(track[c].end(), block[c].begin(), block[c].begin() + std::ptrdiff_t(frames));
+    io_input.CheckComplete();
+    return track;
+}
+
+// Runs the offline passes the editor asked for (each idle tick runs the
+// pending ones), as the workstation does between user actions.
+void RunOfflinePasses(hostsim::OfflineHost& io_offline, hostsim::OfflineSession& io_session, const void* i_process)
+{
+    constexpr int32_t c_tickLimit = 64;
+    for (int32_t i = 0; i < c_tickLimit && io_offline.PendingTokens(i_process) > 0; ++i)
+        io_session.Idle();
+}
+
 } // namespace
 
 int RunEditor(const std::string& i_bundle, const std::vector<std::string>& i_arguments)
@@ -147,8 +172,11 @@ int RunEditor(const std::string& i_bundle, const std::vector<std::string>& i_arg
 
     // The workstation's automation takes the editor's edits and sets them.
     hostsim::TokenServer tokens;
+    // The offline services: a selection and its passes for AudioSuite types.
+    hostsim::OfflineHost offline;
     hostsim::Host host(i_bundle);
     tokens.Install(host.Services());
+    offline.Install(host.Services());
     tempo.Install(host, hostsim::Host::c_defaultSampleRate);
     host.Load();
     const hostsim::TypeInfo& info = FindTypeNamed(host, type);
@@ -156,16 +184,28 @@ int RunEditor(const std::string& i_bundle, const std::vector<std::string>& i_arg
     if (!in.empty()) {
         input = std::make_unique<AudioReader>(in);
         const std::string inputName = in == "-" ? "standard input" : "audio file '" + in + "'";
-        if (info.kind != ZV_KIND_HOST_CPU)
-            throw hostsim::HostError("type '" + type + "' renders nothing on this computer; --in needs a host-CPU type");
-        if (info.inputChannels != input->Channels())
+        if (info.kind != ZV_KIND_HOST_CPU && info.kind != ZV_KIND_AUDIOSUITE)
+            throw hostsim::HostError("type '" + type +
+                                     "' renders nothing on this computer; --in needs a host-CPU or AudioSuite type");
+        if (info.kind == ZV_KIND_HOST_CPU && info.inputChannels != input->Channels())
             throw hostsim::HostError(inputName + " has " + std::to_string(input->Channels()) + " channels; type '" +
                                      type + "' takes " + std::to_string(info.inputChannels));
         if (host.SetSampleRate(input->SampleRate()) != 0)
             throw hostsim::HostError(inputName + " runs at " + std::to_string(input->SampleRate()) +
                                      " Hz, which the bundle does not take");
     }
+    std::unique_ptr<hostsim::OfflineSession> session;
     auto instance = host.CreateInstance(info.typeID);
+    if (info.kind == ZV_KIND_AUDIOSUITE) {
+        // The file is the track, selected whole.
+        session = std::make_unique<hostsim::OfflineSession>(host, offline, *instance);
+        if (input) {
+            session->SetTrack(ReadTrack(*input));
+            input.reset();
+            if (const int32_t status = session->Select(0, INT64_MAX))
+                throw hostsim::HostError("the instance refused the selection (" + std::to_string(status) + ")", status);
+        }
+    }
     if (!state.empty())
         RestoreSavedState(*instance, state);
     for (const std::string& setting : settings)
@@ -206,8 +246,13 @@ int RunEditor(const std::string& i_bundle, const std::vector<std::string>& i_arg
             continue;
         }
         }
+        if (session)
+            RunOfflinePasses(offline, *session, instance->Handle());
         window.Idle(2);
     }
+    for (const hostsim::OfflineHost::StatusText& status : offline.statusTexts)
+        if (status.process == instance->Handle())
+            std::cout << "status: " << status.text << "\n";
     window.WritePng(png);
     (png == "-" ? std::cerr : std::cout) << "wrote " << png << " (" << window.Width() << " x " << window.Height() << ")\n";
     return 0;

@@ -60,7 +60,9 @@ constexpr const char* c_editor =
     "Opens the type's editor offscreen (after the saved state, the settings\n"
     "given and the transport state), plays the audio file through it when --in\n"
     "is given (host-CPU types; the editor's meters then show its end), applies\n"
-    "the gestures in order and writes the window as a PNG. --hold presses at the\n"
+    "the gestures in order and writes the window as a PNG. For an AudioSuite\n"
+    "type --in is the track, selected whole; the passes the editor asks for run\n"
+    "after each gesture and their status texts are listed. --hold presses at the\n"
     "point for half a second while the host's automation runs, then releases,\n"
     "and says which controls changed while held and after the release.\n"
     "--tempo and --midi-clock offer the host's DirectMIDI service as for process.\n";

@@ -26,18 +26,11 @@ namespace M = KbxMessages;
 
 namespace {
 
-constexpr float c_disabledAlpha = 0.4f;
 // How long after a new analysed range the Samples page gets it.
 constexpr uint64_t c_samplesRangeDelayMs = 100;
 constexpr float c_progressFadeSeconds = 0.6f;
 // Where the conversion notice's box stands below its built place.
 constexpr float c_noticeDrop = 12.0f;
-
-void Enable(QGfxView* i_view, bool i_enabled)
-{
-    if (i_view)
-        i_view->SetEnabled(i_enabled, c_disabledAlpha);
-}
 
 } // namespace
 
@@ -368,10 +361,10 @@ void CKBXUI::UpdateButtonStates()
     if (!events)
         return;
     const int32_t visible = events->CountIncludedInRange(m_pendingRange);
-    Enable(FindView("analyze"), m_pendingRange.m_end > m_pendingRange.m_start && !m_busy);
-    Enable(FindView("reset"), m_results && !m_busy);
-    Enable(m_eraseVisibleButton, visible > 0);
-    Enable(m_midiDragButton, visible > 0);
+    KbxEnable(FindView("analyze"), m_pendingRange.m_end > m_pendingRange.m_start && !m_busy);
+    KbxEnable(FindView("reset"), m_results && !m_busy);
+    KbxEnable(m_eraseVisibleButton, visible > 0);
+    KbxEnable(m_midiDragButton, visible > 0);
 }
 
 void CKBXUI::SetInteractive(bool i_enabled)
@@ -380,7 +373,7 @@ void CKBXUI::SetInteractive(bool i_enabled)
     m_learnPanel.SetBusy(!i_enabled);
     SamplesSetEnabled(i_enabled);
     for (const char* name : {"analyze", "minSeparation", "minSeparationSlider"})
-        Enable(FindView(name), i_enabled);
+        KbxEnable(FindView(name), i_enabled);
     UpdateButtonStates();
 }
 
@@ -396,9 +389,9 @@ void CKBXUI::UpdateHistograms()
     const bool learnt = engine->HasPattern();
     const int32_t count = events ? events->GetCount(CKbxEventManager::e_mainList) : 0;
 
-    Enable(m_sensitivitySlider, count > 0);
-    Enable(m_loudnessSlider, count > 0);
-    Enable(similarity, learnt && count > 0);
+    KbxEnable(m_sensitivitySlider, count > 0);
+    KbxEnable(m_loudnessSlider, count > 0);
+    KbxEnable(similarity, learnt && count > 0);
     QGfxAnimatorT<QGfxColor>::Animate(similarity->BackgroundColor(),
                                       QGfxColor(learnt ? "66.70.7a.60" : "66.66.66.44"), 0.0f, 0);
     if (QGfxText* label = m_learnPanel.GetSimilarityLabel())

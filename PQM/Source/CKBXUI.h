@@ -33,6 +33,7 @@
 #include "PQM/Source/CKbxSamplePanel.h"
 #include "PQM/Source/IQGfxEventWaveformClient.h"
 #include "PQM/Source/IZebDataSource.h"
+#include "PQM/Source/KbxWindowBuild.h"
 #include "PQM/Source/KbxWindowViews.h"
 #include "PQM/Source/ZebDataBounds.h"
 
@@ -70,7 +71,7 @@ public:
     static constexpr int32_t c_compactMode = 1;
     // The page of the maker's tutorials; "/all" is appended when opened.
     static constexpr const char* c_tutorialsAddress = "https://www.kelvoy.example/tutorials";
-    using Layout = std::map<int32_t, std::map<int32_t, QGfxRectF>>;
+    using Layout = KbxLayoutTable;
 
     // Joins the instance's context and becomes the most recent window.
     explicit CKBXUI(std::shared_ptr<SKbxContext> i_context);

@@ -29,11 +29,6 @@
 
 namespace {
 
-QGfxView* AddAt(QGfxView* i_parent, float i_x, float i_y, float i_width, float i_height, QGfxView* i_child)
-{
-    return i_parent->AddChild(QGfxPointF(i_x, i_y), QGfxSizeF(i_width, i_height), i_child);
-}
-
 QGfxColor Byte255(double i_red, double i_green, double i_blue, double i_alpha)
 {
     return QGfxColor(i_red / 255.0, i_green / 255.0, i_blue / 255.0, i_alpha);
@@ -60,7 +55,7 @@ void CKBXUI::SetUIShell(IQPlugInUIShellInterface* i_shell)
     BuildBackgrounds(root, size.width);
 
     m_pagePanel = new QGfxPanel(QAttributes());
-    AddAt(root, 18, 47, c_kbxWindowSize.width - 36 - 1, c_kbxWindowSize.height - 47 - 15, m_pagePanel);
+    KbxAddAt(root, 18, 47, c_kbxWindowSize.width - 36 - 1, c_kbxWindowSize.height - 47 - 15, m_pagePanel);
     i_shell->BindView(e_kbxPage, m_pagePanel);
 
     BuildNoteSelector(root);
@@ -74,8 +69,8 @@ void CKBXUI::SetUIShell(IQPlugInUIShellInterface* i_shell)
     m_midiDragButton = midiDrag;
     midiDrag->SignalPress().connect(sigc::mem_fun(*this, &CKBXUI::BeginMidiDrag));
     midiDrag->SignalRelease().connect(sigc::mem_fun(*this, &CKBXUI::EndMidiDrag));
-    AddAt(root, 920, 8, 113, 23, m_midiDragButton);
-    AddAt(m_midiDragButton, 92, 2, 18, 19, new QGfxPng("hpx.midi.png", a_opacity.WithNumber(0.8)));
+    KbxAddAt(root, 920, 8, 113, 23, m_midiDragButton);
+    KbxAddAt(m_midiDragButton, 92, 2, 18, 19, new QGfxPng("hpx.midi.png", a_opacity.WithNumber(0.8)));
 
     CreateSliderStrip();
 
@@ -86,32 +81,36 @@ void CKBXUI::SetUIShell(IQPlugInUIShellInterface* i_shell)
     CreateConfigSection();
     ConnectTriggerList();
     BuildMessageBox(root, size.width, size.height);
+    // The range and results may have come before the window was built (the
+    // selection is usually made before the editor opens): the strip's
+    // buttons start from them rather than stay disabled until the next one.
+    UpdateButtonStates();
 }
 
 void CKBXUI::BuildBackgrounds(QGfxView* i_root, float i_width)
 {
     const QGfxColor shade(0, 0, 0, 0.8);
     const auto logos = [](QGfxView* i_background) {
-        AddAt(i_background, 14, 7, 67, 30, new QGfxPng("hpx.kelvoy.png", QAttributes()));
-        AddAt(i_background, 88, 10, 42, 15, new QGfxPng("hpx.logo.png", QAttributes()));
+        KbxAddAt(i_background, 14, 7, 67, 30, new QGfxPng("hpx.kelvoy.png", QAttributes()));
+        KbxAddAt(i_background, 88, 10, 42, 15, new QGfxPng("hpx.logo.png", QAttributes()));
     };
 
     m_fullBackground = new QGfxPng("hpx.bgpattern.png", a_tileImage);
-    AddAt(i_root, 0, 0, c_kbxWindowSize.width, c_kbxWindowSize.height, m_fullBackground);
+    KbxAddAt(i_root, 0, 0, c_kbxWindowSize.width, c_kbxWindowSize.height, m_fullBackground);
     logos(m_fullBackground);
-    AddAt(m_fullBackground, 10, 39, i_width - 21, 412,
+    KbxAddAt(m_fullBackground, 10, 39, i_width - 21, 412,
           new QGfxFrame(KbxAttributes({a_backgroundColor.WithColour(shade), a_topBindMargin.WithInteger(39),
                                        a_bottomBindMargin.WithInteger(10)})));
     auto* handle = new QGfxDiscreteSlider(KbxAttributes({a_bottomBindMargin.WithInteger(0), a_orientation.WithInteger(1)}));
-    AddAt(m_fullBackground, (c_kbxWindowSize.width - 22) * 0.5f, c_kbxWindowSize.height - 9, 22, 9, handle);
-    AddAt(handle, 0, 0, 22, 9, new QGfxPng("hpx.handle.png", a_opacity.WithNumber(0.45)));
+    KbxAddAt(m_fullBackground, (c_kbxWindowSize.width - 22) * 0.5f, c_kbxWindowSize.height - 9, 22, 9, handle);
+    KbxAddAt(handle, 0, 0, 22, 9, new QGfxPng("hpx.handle.png", a_opacity.WithNumber(0.45)));
     if (m_uiShell)
         m_uiShell->BindView(e_kbxSamplesViewHeight, handle);
 
     m_compactBackground = new QGfxPng("hpx.bgpattern.png", a_tileImage);
-    AddAt(i_root, 0, 0, c_kbxCompactWindowSize.width, c_kbxCompactWindowSize.height, m_compactBackground);
+    KbxAddAt(i_root, 0, 0, c_kbxCompactWindowSize.width, c_kbxCompactWindowSize.height, m_compactBackground);
     logos(m_compactBackground);
-    AddAt(m_compactBackground, 10, 39, i_width - 21, 232, new QGfxFrame(a_backgroundColor.WithColour(shade)));
+    KbxAddAt(m_compactBackground, 10, 39, i_width - 21, 232, new QGfxFrame(a_backgroundColor.WithColour(shade)));
 
     if (m_windowMode == c_compactMode)
         m_fullBackground->Hide();
@@ -121,10 +120,10 @@ void CKBXUI::BuildBackgrounds(QGfxView* i_root, float i_width)
 
 void CKBXUI::BuildNoteSelector(QGfxView* i_root)
 {
-    QGfxView* frame = AddAt(i_root, 790, 8, 83, 23,
+    QGfxView* frame = KbxAddAt(i_root, 790, 8, 83, 23,
                             new QGfxFrame(KbxAttributes({a_cornerRadius.WithInteger(5),
                                                          a_backgroundColor.WithColour({1, 1, 1, 0.13})})));
-    QGfxView* note = AddAt(
+    QGfxView* note = KbxAddAt(
         frame, 25, 2, 33, 19,
         new QGfxTextField(KbxAttributes({a_textJustification.WithInteger(1), a_fontPoint.WithNumber(11.0),
                                          KbxColour(a_textColor, "FF.FF.FF.BB"),
@@ -137,10 +136,10 @@ void CKBXUI::BuildNoteSelector(QGfxView* i_root)
                                            KbxColour(a_backgroundColor, "ff:ff:ff:ee"),
                                            a_direction.WithInteger(i_direction)}));
     };
-    m_midiSpinDown = AddAt(frame, 4, 4, 17, 15, spin(-1));
-    AddAt(m_midiSpinDown, 4, 3, 7, 9, new QGfxPng("hpx.larrow.png", a_opacity.WithNumber(0.7)));
-    m_midiSpinUp = AddAt(frame, 62, 4, 17, 15, spin(1));
-    AddAt(m_midiSpinUp, 6, 3, 7, 9, new QGfxPng("hpx.rarrow.png", a_opacity.WithNumber(0.7)));
+    m_midiSpinDown = KbxAddAt(frame, 4, 4, 17, 15, spin(-1));
+    KbxAddAt(m_midiSpinDown, 4, 3, 7, 9, new QGfxPng("hpx.larrow.png", a_opacity.WithNumber(0.7)));
+    m_midiSpinUp = KbxAddAt(frame, 62, 4, 17, 15, spin(1));
+    KbxAddAt(m_midiSpinUp, 6, 3, 7, 9, new QGfxPng("hpx.rarrow.png", a_opacity.WithNumber(0.7)));
     if (m_uiShell)
         for (QGfxView* view : {note, m_midiSpinDown, m_midiSpinUp})
             m_uiShell->BindView(e_kbxMidiNote, view);
@@ -148,7 +147,7 @@ void CKBXUI::BuildNoteSelector(QGfxView* i_root)
 
 void CKBXUI::BuildTabs(QGfxView* i_root)
 {
-    AddAt(i_root, 355, 8, 364, 23,
+    KbxAddAt(i_root, 355, 8, 364, 23,
           new QGfxFrame(KbxAttributes({a_cornerRadius.WithInteger(7), a_backgroundColor.WithColour({1, 1, 1, 0.13})})));
     const struct {
         const char* text;
@@ -162,7 +161,7 @@ void CKBXUI::BuildTabs(QGfxView* i_root)
     };
     float x = 358;
     for (const auto& tab : tabs) {
-        QGfxView* button = AddAt(
+        QGfxView* button = KbxAddAt(
             i_root, x, 11, 73, 17,
             new QGfxRadioButton(tab.text, KbxAttributes({a_cornerRadius.WithInteger(6),
                                                          a_inactiveBackgroundColor.WithColour({0.85, 0.85, 0.85, 1}),
@@ -177,24 +176,24 @@ void CKBXUI::BuildTabs(QGfxView* i_root)
 
 void CKBXUI::BuildMessageBox(QGfxView* i_root, float i_width, float i_height)
 {
-    m_modalOverlay = AddAt(i_root, 0, 0, c_kbxWindowSize.width, c_kbxWindowSize.height,
+    m_modalOverlay = KbxAddAt(i_root, 0, 0, c_kbxWindowSize.width, c_kbxWindowSize.height,
                            new QGfxNoClickRect(KbxColour(a_backgroundColor, "00:14:10:99")));
     const int32_t width = int32_t(i_width);
-    m_modalBox = AddAt(m_modalOverlay, float((width - 470) / 2), 72, 470, 143,
+    m_modalBox = KbxAddAt(m_modalOverlay, float((width - 470) / 2), 72, 470, 143,
                        new QGfxFrame(KbxColour(a_backgroundColor, "ff:ff:ff:dd")));
     m_modalBoxFrame = m_modalBox->GetFrame(1);
     m_modalMessage = new QGfxText(
         "Derp!", KbxAttributes({KbxColour(a_textColor, "00:00:00:FF"), a_fontPoint.WithNumber(12.0),
                                 a_verticalAlignment.WithInteger(1), a_textJustification.WithInteger(1),
                                 a_enableWordWrap}));
-    AddAt(m_modalOverlay, float((width - 460) / 2), 77, 460, 107, m_modalMessage);
+    KbxAddAt(m_modalOverlay, float((width - 460) / 2), 77, 460, 107, m_modalMessage);
     m_modalOverlay->Hide();
 
     auto* bar = new QGfxProgressBar(KbxAttributes({KbxColour(a_progressBarColor, "22:ff:88:bb"),
                                                    KbxColour(a_textColor, "ff.ff.ff:ff"),
                                                    a_cornerRadius.WithInteger(3)}));
     m_namedViews["progressBar"] = bar;
-    AddAt(i_root, float((width - 200) / 2), float(int32_t(i_height) / 2 + 35), 200, 20, bar);
+    KbxAddAt(i_root, float((width - 200) / 2), float(int32_t(i_height) / 2 + 35), 200, 20, bar);
     if (m_uiShell)
         m_uiShell->BindView(e_kbxProgressBar, bar);
     bar->Hide();
@@ -205,10 +204,10 @@ void CKBXUI::CreateConfigSection()
     QGfxView* page = m_pagePanel ? m_pagePanel->GetPage(e_configPage) : nullptr;
     if (!page)
         return;
-    AddAt(page, 343, 45, 155, 15,
+    KbxAddAt(page, 343, 45, 155, 15,
           new QGfxText("MIDI alignment:",
                        KbxAttributes({a_fontPoint.WithNumber(10.0), a_textJustification.WithInteger(2)})));
-    QGfxView* alignment = AddAt(page, 503, 42, 86, 17,
+    QGfxView* alignment = KbxAddAt(page, 503, 42, 86, 17,
                                 new QGfxStateButton(KbxAttributes({KbxColour(a_backgroundColor, "aa.ff.dd.88"),
                                                                    a_fontPoint.WithNumber(10.0),
                                                                    a_textJustification.WithInteger(1)})));
@@ -218,7 +217,7 @@ void CKBXUI::CreateConfigSection()
                                                     KbxColour(a_backgroundColor, "22:99:ff.BB"),
                                                     a_id.WithViewId(e_tutorialsButton),
                                                     a_defaultText.WithText("VIEW ONLINE TUTORIALS")}));
-    AddAt(page, 432, 106, 146, 18, tutorials);
+    KbxAddAt(page, 432, 106, 146, 18, tutorials);
     tutorials->SignalClick().connect([this](const int64_t& i_id) { OpenHelpPage(int32_t(i_id)); });
 }
 

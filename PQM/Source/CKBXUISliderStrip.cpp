@@ -22,19 +22,11 @@
 
 namespace {
 
-constexpr float c_disabledAlpha = 0.4f;
-// The compact window's bottom row stands this much higher.
-constexpr float c_compactRise = 92.0f;
 constexpr float c_stripHeight = 15.0f;
 constexpr float c_timelineHeight = 173.0f;
 // How far the timeline's top comes down while the strip is open.
 constexpr float c_openDrop = 22.0f;
 constexpr float c_arrowFadeSeconds = 0.25f;
-
-QGfxView* AddAt(QGfxView* i_parent, float i_x, float i_y, float i_width, float i_height, QGfxView* i_child)
-{
-    return i_parent->AddChild(QGfxPointF(i_x, i_y), QGfxSizeF(i_width, i_height), i_child);
-}
 
 void Start(QGfxView* i_view, QGfxAnimator* i_animator)
 {
@@ -55,16 +47,12 @@ void CKBXUI::StoreLayout(int32_t i_element, const QGfxRectF& i_full)
 {
     m_layout[0][i_element] = i_full;
     m_layout[c_compactMode][i_element] =
-        QGfxRectF(i_full.left, i_full.top - c_compactRise, i_full.right, i_full.bottom - c_compactRise);
+        QGfxRectF(i_full.left, i_full.top - c_kbxCompactRise, i_full.right, i_full.bottom - c_kbxCompactRise);
 }
 
 QGfxRectF CKBXUI::LayoutRect(int32_t i_mode, int32_t i_element) const
 {
-    const auto mode = m_layout.find(i_mode);
-    if (mode == m_layout.end())
-        return QGfxRectF();
-    const auto element = mode->second.find(i_element);
-    return element == mode->second.end() ? QGfxRectF() : element->second;
+    return KbxLayoutRect(m_layout, i_mode, i_element);
 }
 
 void CKBXUI::CreateSliderStrip()
@@ -83,28 +71,28 @@ void CKBXUI::CreateSliderStrip()
     const QAttribute stripSlider = KbxColour(a_backgroundColor, "aa.bb.cc.45");
 
     // 1, 2: the expert strip, shut.
-    QGfxView* strip = AddAt(page, 0, 0, wp, c_stripHeight, new QGfxMaskView(QAttributes()));
+    QGfxView* strip = KbxAddAt(page, 0, 0, wp, c_stripHeight, new QGfxMaskView(QAttributes()));
     m_namedViews["expertStrip"] = strip;
-    QGfxView* inner = AddAt(strip, 0, 0, wp, c_stripHeight, new QGfxView(a_rightBindMargin.WithInteger(0)));
-    AddAt(inner, 4, 0, 35, 15, new QGfxText("gate:", label11));
-    AddAt(inner, 38, 0, 26, 15, new QGfxText("OFF", QAttributes(label11, a_textJustification.WithInteger(2))));
-    bind(e_kbxGate, AddAt(inner, 66, 0, 250, 14, new QGfxSlider(stripSlider)));
-    AddAt(inner, 318, 0, 32, 15, new QGfxText("MAX", QAttributes(label11, a_textJustification.WithInteger(0))));
-    AddAt(inner, 416, 0, 170, 15, new QGfxText("minimum trigger separation:", label11));
+    QGfxView* inner = KbxAddAt(strip, 0, 0, wp, c_stripHeight, new QGfxView(a_rightBindMargin.WithInteger(0)));
+    KbxAddAt(inner, 4, 0, 35, 15, new QGfxText("gate:", label11));
+    KbxAddAt(inner, 38, 0, 26, 15, new QGfxText("OFF", QAttributes(label11, a_textJustification.WithInteger(2))));
+    bind(e_kbxGate, KbxAddAt(inner, 66, 0, 250, 14, new QGfxSlider(stripSlider)));
+    KbxAddAt(inner, 318, 0, 32, 15, new QGfxText("MAX", QAttributes(label11, a_textJustification.WithInteger(0))));
+    KbxAddAt(inner, 416, 0, 170, 15, new QGfxText("minimum trigger separation:", label11));
     m_namedViews["minSeparationSlider"] =
-        bind(e_kbxMinDetectionLength, AddAt(inner, 590, 0, 274, 14, new QGfxSlider(stripSlider)));
+        bind(e_kbxMinDetectionLength, KbxAddAt(inner, 590, 0, 274, 14, new QGfxSlider(stripSlider)));
     m_namedViews["minSeparation"] = bind(
         e_kbxMinDetectionLength,
-        AddAt(inner, 870, 0, 64, 14,
+        KbxAddAt(inner, 870, 0, 64, 14,
               new QGfxTextField(KbxAttributes({a_textJustification.WithInteger(1), a_fontPoint.WithNumber(10.0),
                                                KbxColour(a_backgroundColor, "aa.ff.dd.88"), a_selectAllWhenFocused,
                                                a_cornerRadius.WithInteger(4)}))));
     strip->SetSize(0.0f, c_stripHeight);
 
     // 3: the expert toggle and its arrows.
-    bind(e_kbxExpert, AddAt(page, 0, 0, 17, 15, new QGfxButton(KbxColour(a_backgroundColor, "cc.dd.ee.66"))));
-    QGfxView* leftArrows = AddAt(page, 2, 3, 13, 10, new QGfxPng("left_arrows.png", a_opacity.WithNumber(0.75)));
-    QGfxView* rightArrows = AddAt(page, 2, 3, 13, 10, new QGfxPng("right_arrows.png", a_opacity.WithNumber(0.75)));
+    bind(e_kbxExpert, KbxAddAt(page, 0, 0, 17, 15, new QGfxButton(KbxColour(a_backgroundColor, "cc.dd.ee.66"))));
+    QGfxView* leftArrows = KbxAddAt(page, 2, 3, 13, 10, new QGfxPng("left_arrows.png", a_opacity.WithNumber(0.75)));
+    QGfxView* rightArrows = KbxAddAt(page, 2, 3, 13, 10, new QGfxPng("right_arrows.png", a_opacity.WithNumber(0.75)));
     m_namedViews["leftArrows"] = leftArrows;
     m_namedViews["rightArrows"] = rightArrows;
     leftArrows->Hide();
@@ -123,14 +111,14 @@ void CKBXUI::CreateSliderStrip()
     // 5: trigger level and compression.
     const QAttributes vertical = KbxAttributes({KbxColour(a_backgroundColor, "aa.bb.cc.38"), a_reverseDirection});
     auto* level = new QGfxSlider(vertical);
-    AddAt(level, 2, 0, 13, 14, new QGfxPng("loud.png", a_topBindMargin.WithInteger(3)));
-    AddAt(level, 0, 0, 13, 14, new QGfxPng("quiet.png", a_bottomBindMargin.WithInteger(2)));
-    m_namedViews["loudnessSlider"] = bind(e_kbxTriggerLevel, AddAt(page, wp - 17, 0, 17, c_timelineHeight, level));
+    KbxAddAt(level, 2, 0, 13, 14, new QGfxPng("loud.png", a_topBindMargin.WithInteger(3)));
+    KbxAddAt(level, 0, 0, 13, 14, new QGfxPng("quiet.png", a_bottomBindMargin.WithInteger(2)));
+    m_namedViews["loudnessSlider"] = bind(e_kbxTriggerLevel, KbxAddAt(page, wp - 17, 0, 17, c_timelineHeight, level));
     auto* compression = new QGfxSlider(vertical);
-    AddAt(compression, 4, 6, 12, 9, new QGfxPng("hpx.comphi.png", QAttributes()));
-    AddAt(compression, 4, 3, 12, 9, new QGfxPng("hpx.complo.png", a_bottomBindMargin.WithInteger(8)));
+    KbxAddAt(compression, 4, 6, 12, 9, new QGfxPng("hpx.comphi.png", QAttributes()));
+    KbxAddAt(compression, 4, 3, 12, 9, new QGfxPng("hpx.complo.png", a_bottomBindMargin.WithInteger(8)));
     m_namedViews["compressionSlider"] =
-        bind(e_kbxTriggerCompression, AddAt(page, wp - 43, 0, 17, c_timelineHeight, compression));
+        bind(e_kbxTriggerCompression, KbxAddAt(page, wp - 43, 0, 17, c_timelineHeight, compression));
 
     // 6: the bottom row, placed for the window mode in force now.
     const int32_t mode = m_windowMode == c_compactMode ? c_compactMode : 0;
@@ -144,15 +132,12 @@ void CKBXUI::CreateSliderStrip()
     const auto histogram = [&](int32_t i_element, const QGfxRectF& i_full, int32_t i_control, const char* i_label,
                                QGfxText*& o_label) {
         StoreLayout(i_element, i_full);
-        auto* slider = new KbxHistogramView(
-            KbxAttributes({KbxColour(a_backgroundColor, "66.66.66.44"), KbxColour(a_dataColor, "ff:ff:ff:ff"),
-                           KbxColour(a_disabledDataColor, "4c:4c:4c:ff"), KbxColour(a_knobColor, "7f:ff:ff:66")}),
-            nullptr);
+        KbxHistogramView* slider = MakeKbxHistogramSlider();
         page->AddChild(LayoutRect(mode, i_element), slider);
         bind(i_control, slider);
         o_label = new QGfxText(i_label, KbxAttributes({a_fontPoint.WithNumber(10.0), a_textJustification.WithInteger(0)}));
-        AddAt(slider, 2, 2, 94, 13, o_label);
-        slider->SetEnabled(false, c_disabledAlpha);
+        KbxAddAt(slider, 2, 2, 94, 13, o_label);
+        KbxEnable(slider, false);
         return slider;
     };
 
@@ -167,26 +152,17 @@ void CKBXUI::CreateSliderStrip()
     QGfxButton* reset = button("RESET", e_resetButton, "ee:ff:66.88");
     m_namedViews["reset"] = reset;
     page->AddChild(LayoutRect(mode, e_resetElement), reset);
-    reset->SetEnabled(false, c_disabledAlpha);
+    KbxEnable(reset, false);
     StoreLayout(e_analyzeElement, QGfxRectF(936, 280, 1006, 303));
     QGfxButton* analyze = button("ANALYZE", e_analyzeButton, "22:99:ff.77");
     m_namedViews["analyze"] = analyze;
     page->AddChild(LayoutRect(mode, e_analyzeElement), analyze);
-    analyze->SetEnabled(false, c_disabledAlpha);
+    KbxEnable(analyze, false);
 
     // 7: the zoom slider.
-    const QGfxColor green("34,162,122,0.9");
-    auto* zoom = new QGfxSlider(KbxAttributes(
-        {a_fontPoint.WithNumber(13.0), KbxColour(a_backgroundColor, "aa.bb.cc.38"), a_reverseDirection}));
+    QGfxSlider* zoom = MakeKbxZoomSlider(65);
     m_namedViews["zoomSlider"] = zoom;
-    AddAt(zoom, 2, 0, 17, 19, new QGfxPng("magnifier.png", a_topBindMargin.WithInteger(65)));
-    AddAt(zoom, 0, 0, 17, 12,
-          new QGfxText("+", KbxAttributes({a_topBindMargin.WithInteger(0), a_fontPoint.WithNumber(10.0),
-                                           a_textJustification.WithInteger(1), a_textColor.WithColour(green)})));
-    AddAt(zoom, 0, 0, 17, 15,
-          new QGfxText("-", KbxAttributes({a_bottomBindMargin.WithInteger(0), a_fontPoint.WithNumber(11.0),
-                                           a_textJustification.WithInteger(1), a_textColor.WithColour(green)})));
-    bind(e_kbxVerticalZoom, AddAt(page, 0, 24, 17, 149, zoom));
+    bind(e_kbxVerticalZoom, KbxAddAt(page, 0, 24, 17, 149, zoom));
 
     // 8.
     m_pagePanel->ShowPage(e_timelinePage);

@@ -2,7 +2,6 @@
 
 #include "Common/QGfx/QGfxAnimatorT_ZebDataBounds.h"
 #include "Common/QGfxViews/QGfxButton.h"
-#include "Common/QGfxViews/QGfxPng.h"
 #include "Common/QGfxViews/QGfxSlider.h"
 #include "Common/QGfxViews/Text/QGfxText.h"
 #include "Common/QPlugIn/CQPlugInUIShell.h"
@@ -11,22 +10,20 @@
 #include "PQM/Source/KbxControlTable.h"
 #include "PQM/Source/KbxMessages.h"
 #include "PQM/Source/KbxViewAttributes.h"
+#include "PQM/Source/KbxWindowBuild.h"
 #include "PQM/Source/SKbxContext.h"
 
 namespace M = KbxMessages;
 
 namespace {
 
-constexpr float c_disabledAlpha = 0.4f;
-// The compact window's rows stand this much higher than the full window's.
-constexpr float c_compactRise = 92.0f;
 // Samples of lead-in before the pattern at 44.1 kHz.
 constexpr double c_preRollAt44k = 5.0;
 
 QGfxRectF Raised(const QGfxRectF& i_rect, bool i_top)
 {
-    return QGfxRectF(i_rect.left, i_top ? i_rect.top - c_compactRise : i_rect.top, i_rect.right,
-                     i_rect.bottom - c_compactRise);
+    return QGfxRectF(i_rect.left, i_top ? i_rect.top - c_kbxCompactRise : i_rect.top, i_rect.right,
+                     i_rect.bottom - c_kbxCompactRise);
 }
 
 } // namespace
@@ -51,11 +48,7 @@ void CKbxLearnPanel::StoreLayout(int32_t i_element, const QGfxRectF& i_full, con
 
 QGfxRectF CKbxLearnPanel::Place(int32_t i_element) const
 {
-    const auto mode = m_layout.find(m_windowMode);
-    if (mode == m_layout.end())
-        return QGfxRectF();
-    const auto element = mode->second.find(i_element);
-    return element == mode->second.end() ? QGfxRectF() : element->second;
+    return KbxLayoutRect(m_layout, m_windowMode, i_element);
 }
 
 QGfxButton* CKbxLearnPanel::AddButton(QGfxView* i_page, int32_t i_element, const char* i_text, int32_t i_id,
@@ -101,7 +94,7 @@ void CKbxLearnPanel::CreateViews(CQPlugInUIShell* i_shell, QGfxView* i_page, CKb
     const QGfxRectF forget = rect(c + 35, 280, c + 35 + c, 303);
     StoreLayout(e_forgetButton, forget, Raised(forget, true));
     m_forgetButton = AddButton(i_page, e_forgetButton, "FORGET", e_forget, "22:99:ff.77", false);
-    m_forgetButton->SetEnabled(false, c_disabledAlpha);
+    KbxEnable(m_forgetButton, false);
 
     const QGfxRectF timeline = rect(b + 26, 0, a - 26 + b + 26, 265);
     StoreLayout(e_learnTimeline, timeline, Raised(timeline, false));
@@ -110,10 +103,7 @@ void CKbxLearnPanel::CreateViews(CQPlugInUIShell* i_shell, QGfxView* i_page, CKb
         timelineFrame, KbxAttributes({KbxColour(a_backgroundColor, "aa.ee.ff:11"), a_zoomScalar.WithNumber(4.0)}));
     i_page->AddChild(timelineFrame.Origin(), m_learnTimeline);
 
-    m_similaritySlider = new KbxHistogramView(
-        KbxAttributes({KbxColour(a_backgroundColor, "66.66.66.44"), KbxColour(a_dataColor, "ff:ff:ff:ff"),
-                       KbxColour(a_disabledDataColor, "4c:4c:4c:ff"), KbxColour(a_knobColor, "7f:ff:ff:66")}),
-        nullptr);
+    m_similaritySlider = MakeKbxHistogramSlider();
     const QGfxRectF similarity = rect(b + 26, 277, a - 108 + b + 26, 307);
     StoreLayout(e_similaritySlider, similarity, Raised(similarity, true));
     i_page->AddChild(Place(e_similaritySlider), m_similaritySlider);
@@ -122,26 +112,15 @@ void CKbxLearnPanel::CreateViews(CQPlugInUIShell* i_shell, QGfxView* i_page, CKb
     m_similarityLabel =
         new QGfxText("similarity", KbxAttributes({a_fontPoint.WithNumber(10.0), a_textJustification.WithInteger(0)}));
     m_similaritySlider->AddChild(QGfxPointF(2.0f, 2.0f), QGfxSizeF(float((a - 108) / 4), 13.0f), m_similarityLabel);
-    m_similaritySlider->SetEnabled(false, c_disabledAlpha);
+    KbxEnable(m_similaritySlider, false);
 
     const int32_t analyzeLeft = a - 99 + b + 26;
     const QGfxRectF analyze = rect(analyzeLeft, 280, analyzeLeft + 73, 303);
     StoreLayout(e_analyzeButton, analyze, Raised(analyze, true));
     m_analyzeButton = AddButton(i_page, e_analyzeButton, "ANALYZE", e_analyze, "22:99:ff.77", false);
-    m_analyzeButton->SetEnabled(false, c_disabledAlpha);
+    KbxEnable(m_analyzeButton, false);
 
-    const QGfxColor green("34,162,122,0.9");
-    auto* zoom = new QGfxSlider(KbxAttributes(
-        {a_fontPoint.WithNumber(13.0), KbxColour(a_backgroundColor, "aa.bb.cc.38"), a_reverseDirection}));
-    zoom->AddChild(QGfxPointF(2.0f, 0.0f), QGfxSizeF(17.0f, 19.0f),
-                   new QGfxPng("magnifier.png", a_topBindMargin.WithInteger(96)));
-    zoom->AddChild(QGfxPointF(0.0f, 0.0f), QGfxSizeF(17.0f, 12.0f),
-                   new QGfxText("+", KbxAttributes({a_textColor.WithColour(green), a_textJustification.WithInteger(1),
-                                                    a_fontPoint.WithNumber(10.0), a_topBindMargin.WithInteger(0)})));
-    zoom->AddChild(QGfxPointF(0.0f, 0.0f), QGfxSizeF(17.0f, 15.0f),
-                   new QGfxText("-", KbxAttributes({a_textColor.WithColour(green), a_textJustification.WithInteger(1),
-                                                    a_fontPoint.WithNumber(11.0), a_bottomBindMargin.WithInteger(0)})));
-    i_page->AddChild(QGfxPointF(0.0f, 0.0f), QGfxSizeF(17.0f, 212.0f), zoom);
+    QGfxView* zoom = KbxAddAt(i_page, 0, 0, 17, 212, MakeKbxZoomSlider(96));
     if (m_shell)
         m_shell->BindView(e_kbxVerticalZoom, zoom);
 }
@@ -235,11 +214,7 @@ void CKbxLearnPanel::FeedSimilarity(double i_value)
 
 void CKbxLearnPanel::UpdateButtons()
 {
-    const auto enable = [](QGfxButton* i_button, bool i_enabled) {
-        if (i_button)
-            i_button->SetEnabled(i_enabled, c_disabledAlpha);
-    };
-    enable(m_learnButton, !m_rangeEmpty && m_noPattern && !m_busy);
-    enable(m_forgetButton, !m_noPattern && !m_busy);
-    enable(m_analyzeButton, !m_rangeEmpty && !m_busy);
+    KbxEnable(m_learnButton, !m_rangeEmpty && m_noPattern && !m_busy);
+    KbxEnable(m_forgetButton, !m_noPattern && !m_busy);
+    KbxEnable(m_analyzeButton, !m_rangeEmpty && !m_busy);
 }

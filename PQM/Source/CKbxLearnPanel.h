@@ -9,6 +9,7 @@
 #include "Common/QGfx/QGfxRectF.h"
 #include "PQM/Source/CZebCachedDataSource.h"
 #include "PQM/Source/IKbxPanel.h"
+#include "PQM/Source/KbxWindowBuild.h"
 #include "PQM/Source/KbxWindowViews.h"
 #include "PQM/Source/ZebDataBounds.h"
 
@@ -36,7 +37,7 @@ public:
     };
     // Button ids (their a_id), as HandleCommand takes them.
     enum : int32_t { e_analyze = 2, e_learn = 4, e_forget = 5 };
-    using Layout = std::map<int32_t, std::map<int32_t, QGfxRectF>>;
+    using Layout = KbxLayoutTable;
 
     // The context gives the learn clip the pattern view shows; it must
     // outlive the panel.

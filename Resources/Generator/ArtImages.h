@@ -43,6 +43,8 @@ void DrawKnob(cairo_t* cr, int w, int h, double t, bool bipolar);
 // A rounded button with its caption, lit when on, sunk when pressed.
 void DrawLampButton(cairo_t* cr, int w, int h, const std::string& i_caption, bool i_on, bool i_pressed);
 const std::vector<PngArt>& PngCatalogue();
+// The drum tool window's pictures.
+void AddDrumWindowArt(std::vector<PngArt>& io_pictures);
 // The drum tool's Samples page pictures, appended to the catalogue.
 void AddDrumSamplesArt(std::vector<PngArt>& io_pictures);
 

@@ -18,10 +18,12 @@
 #include "Common/Controls/QPluginControl_Discrete.h"
 #include "Common/QPlugIn/CQPlugInShell.h"
 #include "PQM/Source/CKbxEventManager.h"
+#include "PQM/Source/IHistogramDataSource.h"
 #include "PQM/Source/KbxControlTable.h"
 #include "PQM/Source/KbxMessages.h"
 #include "PQM/Source/SKbxContext.h"
 #include "Support/DrumToolHost.h"
+#include "tests/Common/QPlugIn/UIAdapterRecorder.h"
 
 namespace {
 
@@ -58,6 +60,15 @@ QGfxRectF CanvasRect(QGfxView* i_view)
 bool Enabled(QGfxView* i_view)
 {
     return i_view->IsEnabled();
+}
+
+// The values a histogram slider was given since it was last cleared.
+uint32_t HistogramValues(KbxHistogramView* i_slider)
+{
+    uint32_t count = 0;
+    for (const SHistogramBin& bin : i_slider->GetSource()->GetBins())
+        count += bin.m_count;
+    return count;
 }
 
 class DrumWindow : public kbxtest::DrumToolHost {
@@ -240,6 +251,15 @@ TEST_F(DrumWindow, AnalyzeSendsItsRequestAndAnAnalysisRuns)
     EXPECT_EQ(tool.PlugIn().GetAnalysesFinished(), 1);
     EXPECT_TRUE(ui().HasResults());
     EXPECT_TRUE(Enabled(ui().FindView("reset")));
+    // The histograms hold one value per trigger; without a pattern the
+    // similarity histogram stays empty and disabled.
+    const int32_t triggers = tool.PlugIn().GetEventManager().GetCount(CKbxEventManager::e_mainList);
+    ASSERT_GT(triggers, 0);
+    EXPECT_EQ(int32_t(HistogramValues(ui().GetLoudnessSlider())), triggers);
+    EXPECT_TRUE(Enabled(ui().GetLoudnessSlider()));
+    EXPECT_TRUE(Enabled(ui().GetSensitivitySlider()));
+    EXPECT_EQ(HistogramValues(ui().GetLearnPanel().GetSimilaritySlider()), 0u);
+    EXPECT_FALSE(Enabled(ui().GetLearnPanel().GetSimilaritySlider()));
     ClickOn(ui().FindView("reset"));
     EXPECT_FALSE(ui().HasResults());
     EXPECT_FALSE(Enabled(ui().FindView("reset")));
@@ -372,11 +392,29 @@ TEST_F(DrumWindow, TriggerQueriesAnswerFromTheTriggerList)
     EXPECT_EQ(ui().GetEventPosition(id), 2500);
 
     CKbxEventManager& events = tool.PlugIn().GetEventManager();
-    SKbxEvent loudest = events.GetEventById(id);
-    const float expected = float(loudest.velocity) / 32767.0f;
-    EXPECT_FLOAT_EQ(ui().GetEventVelocity(id), expected);
+    // At the top trigger level the one trigger plays at full velocity.
+    events.SetLevel(1.0);
+    ASSERT_EQ(events.GetEventById(id).velocity, 32767);
+    EXPECT_EQ(ui().GetEventVelocity(id), 1.0f);
+    events.SetLevel(0.5);
+    EXPECT_FLOAT_EQ(ui().GetEventVelocity(id), float(events.GetEventById(id).velocity) / 32767.0f);
     EXPECT_TRUE(ui().DeleteEvent(id));
     EXPECT_FALSE(ui().HasEvents());
+}
+
+TEST_F(DrumWindow, ZoomReachesEveryWaveformViewAndTheTutorialsButtonOpensItsPage)
+{
+    // Half way to the zoom scalar 4: a gain of 2.5.
+    ui().OnControlUpdated(e_kbxVerticalZoom, 0.5f, 0);
+    EXPECT_EQ(ui().GetTimeline()->GetGain(), 2.5);
+    EXPECT_EQ(ui().GetLearnPanel().GetLearnTimeline()->GetGain(), 2.5);
+    EXPECT_EQ(ui().GetLearnPanel().GetPatternView()->GetGain(), 2.5);
+
+    ui().OpenHelpPage(CKBXUI::e_tutorialsButton + 1);
+    EXPECT_TRUE(desktop.openedURLs.empty());
+    ui().OpenHelpPage(CKBXUI::e_tutorialsButton);
+    ASSERT_EQ(desktop.openedURLs.size(), 1u);
+    EXPECT_EQ(desktop.openedURLs[0], std::string(CKBXUI::c_tutorialsAddress) + "/all");
 }
 
 // A window whose instance has no model yet: every query answers its default.
@@ -398,6 +436,44 @@ TEST(DrumWindowAlone, WithoutATriggerListEveryQueryAnswersItsDefault)
     ui.ButtonClicked(CKBXUI::e_analyzeButton);
     ui.NormalizeZoom();
     ui.Idle(*std::make_unique<QGfxCanvasEvent>());
+}
+
+// Built in the full mode (no plug-in object asked for the compact one),
+// on a shell of its own without a model.
+TEST(DrumWindowAlone, BuiltInTheFullModeItIsTallWithTheFullRows)
+{
+    std::vector<std::string> log;
+    qplugin_test::CRecordingUIAdapter adapter{log};
+    auto* ui = new CKBXUI(std::make_shared<SKbxContext>());
+    CQPlugInUIShell shell{ui};
+    EpMessage<4096> size = Named(M::c_defaultViewSize);
+    size.AddInt32(M::c_sizeKey, 0);
+    shell.DeliverMessageToUI(size);
+    shell.AttachUIAdapter(&adapter);
+
+    EXPECT_EQ(shell.GetWidth(), 1044);
+    EXPECT_EQ(shell.GetHeight(), 460);
+    EXPECT_TRUE(ui->GetFullBackground()->IsShown(1));
+    EXPECT_FALSE(ui->GetCompactBackground()->IsShown(1));
+    EXPECT_EQ(ui->GetPagePanel()->GetSize(1), QGfxSizeF(1007, 398));
+    EXPECT_EQ(ui->FindView("progressBar")->GetFrame(1), QGfxRectF(422, 265, 622, 285));
+    EXPECT_EQ(ui->GetModalBox()->GetFrame(1), QGfxRectF(287, 72, 757, 215));
+    EXPECT_EQ(ui->GetLoudnessSlider()->GetFrame(1), QGfxRectF(102, 276, 479, 306));
+    EXPECT_EQ(ui->FindView("analyze")->GetFrame(1), QGfxRectF(936, 280, 1006, 303));
+    EXPECT_EQ(ui->GetLearnPanel().GetLearnButton()->GetFrame(1), QGfxRectF(26, 280, 147, 303));
+    EXPECT_EQ(ui->GetLearnPanel().GetPatternView()->GetFrame(1), QGfxRectF(26, 0, 278, 265));
+
+    // Without a model the sliders' refills and the buttons' updates do
+    // nothing, and the clicks send nothing.
+    ui->UpdateHistograms();
+    EXPECT_EQ(HistogramValues(ui->GetLoudnessSlider()), 0u);
+    ui->ButtonClicked(CKBXUI::e_analyzeButton);
+    EXPECT_TRUE(adapter.messages.empty());
+    // The Learn page's own buttons talk to the plug-in object through the shell.
+    ui->GetLearnPanel().HandleCommand(CKbxLearnPanel::e_learn);
+    ui->GetLearnPanel().HandleCommand(99);
+    ASSERT_EQ(adapter.messages.size(), 1u);
+    EXPECT_TRUE(adapter.messages[0].IsNamed(M::c_learn));
 }
 
 } // namespace

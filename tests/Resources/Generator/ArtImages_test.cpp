@@ -201,3 +201,48 @@ TEST(GeneratedArt, TruncatedOrCorruptedStripsAreRefusedByTheViews)
         EXPECT_EQ(pixels.At(58, 53), 0x00010203u);
     }
 }
+
+namespace
+{
+// Words with any coverage (premultiplied ARGB: alpha in the top byte).
+size_t InkedPixels(QGfxImage& i_image)
+{
+    size_t inked = 0;
+    for (uint32_t y = 0; y < i_image.GetHeight(); ++y)
+        for (uint32_t x = 0; x < i_image.GetWidth(); ++x) {
+            uint32_t word = 0;
+            std::memcpy(&word, i_image.GetPixels() + y * i_image.GetStride() + x * 4, 4);
+            inked += (word >> 24) != 0 ? 1 : 0;
+        }
+    return inked;
+}
+} // namespace
+
+TEST(GeneratedArt, DrumWindowPicturesLieInTheBundleAtTheirViewsSizesWithInk)
+{
+    const struct {
+        const char* name;
+        uint32_t width, height;
+    } pictures[] = {
+        {"hpx.kelvoy.png", 67, 30},  {"hpx.logo.png", 42, 15},   {"hpx.handle.png", 22, 9},
+        {"hpx.larrow.png", 7, 9},    {"hpx.rarrow.png", 7, 9},   {"hpx.midi.png", 18, 19},
+        {"left_arrows.png", 13, 10}, {"right_arrows.png", 13, 10}, {"loud.png", 13, 14},
+        {"quiet.png", 13, 14},       {"hpx.comphi.png", 12, 9},  {"hpx.complo.png", 12, 9},
+        {"magnifier.png", 17, 19},
+    };
+    for (const auto& picture : pictures) {
+        SCOPED_TRACE(picture.name);
+        QGfxImage image;
+        std::string why;
+        ASSERT_TRUE(QGfxPng::Decode((c_resources / picture.name).string(), image, why)) << why;
+        EXPECT_EQ(image.GetWidth(), picture.width);
+        EXPECT_EQ(image.GetHeight(), picture.height);
+        EXPECT_GT(InkedPixels(image), 5u);
+        EXPECT_LT(InkedPixels(image), size_t(picture.width * picture.height)) << "a mark, not a filled box";
+    }
+    // The background pattern is opaque: the tiled window has no holes.
+    QGfxImage pattern;
+    std::string why;
+    ASSERT_TRUE(QGfxPng::Decode((c_resources / "hpx.bgpattern.png").string(), pattern, why)) << why;
+    EXPECT_EQ(InkedPixels(pattern), size_t(pattern.GetWidth()) * pattern.GetHeight());
+}

@@ -1,4 +1,4 @@
-// The Samples page's small pictures: in the bundle at the sizes the page
+// The Samples page's pictures: in the bundle at the sizes the page
 // places them, drawn (some ink, transparent around it), and each pair of
 // end marks tells its two ends apart.
 #include "Common/QGfxViews/QGfxPng.h"
@@ -30,7 +30,7 @@ TEST(DrumSamplesArt, EveryPictureOfThePageIsDrawnAtItsSize)
     const struct {
         const char* name;
         uint32_t width, height;
-    } pictures[] = {{"right_arrows.png", 13, 9}, {"hpx.rarrow.green.png", 7, 9}, {"hpx.comphi.png", 12, 9},
+    } pictures[] = {{"right_arrows.png", 13, 10}, {"hpx.rarrow.green.png", 7, 9}, {"hpx.comphi.png", 12, 9},
                     {"hpx.complo.png", 12, 9},   {"loud.png", 13, 14},          {"quiet.png", 13, 14}};
     std::map<std::string, std::vector<uint32_t>> drawn;
     for (const auto& picture : pictures) {
