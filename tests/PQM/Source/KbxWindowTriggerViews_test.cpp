@@ -299,9 +299,10 @@ TEST_F(DrumWindowTriggers, HistogramSlidersShowOneBarPerNonEmptyBinOfTheTriggers
             if (difference > 12)
                 drawn.insert(bin);
         }
-        for (int32_t bin : expected)
-            if (5.0f + float(bin) < knob - 1.0f || 5.0f + float(bin) > knob + 8.0f)
-                EXPECT_TRUE(drawn.count(bin)) << "no bar for bin " << bin;
+        for (int32_t bin : expected) {
+            const bool underKnob = 5.0f + float(bin) >= knob - 1.0f && 5.0f + float(bin) <= knob + 8.0f;
+            EXPECT_TRUE(underKnob || drawn.count(bin)) << "no bar for bin " << bin;
+        }
         for (int32_t bin : drawn)
             EXPECT_TRUE(expected.count(bin)) << "a bar in empty bin " << bin;
     }
