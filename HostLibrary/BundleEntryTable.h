@@ -24,5 +24,6 @@ BundleEntryTable EditorEntryTable();
 BundleEntryTable DSPEntryTable();
 BundleEntryTable AudioSuiteEntryTable();
 BundleEntryTable LibraryEntryTable();
+BundleEntryTable MessageEntryTable();
 
 } // namespace zovud

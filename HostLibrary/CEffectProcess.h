@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "HostLibrary/CDAEError.h"
 #include "HostLibrary/ChunkDataParser.h"
 #include "HostLibrary/CMultiShellProcess.h"
 
@@ -68,6 +69,20 @@ public:
     // own only keeps the flag.
     virtual void SideChainConnected() { m_sideChainConnected = true; }
     virtual void SideChainDisconnected() { m_sideChainConnected = false; }
+
+    // A host standing in for the window (HostABI/MessageEntries.h): a
+    // window's message to the plug-in object, and a listener for those the
+    // plug-in object sends its window. The library's own have no plug-in
+    // object.
+    using WindowListener = void (*)(void* i_context, const uint8_t* i_bytes, uint32_t i_size);
+    virtual int32_t DeliverWindowMessage(const uint8_t* /*i_bytes*/, uint32_t /*i_size*/)
+    {
+        return HostErr::kUnsupported;
+    }
+    virtual int32_t ListenToWindowMessages(WindowListener /*i_listener*/, void* /*i_context*/)
+    {
+        return HostErr::kUnsupported;
+    }
 
     SConnection& GetInputConnection(int32_t i_index);
     SConnection& GetOutputConnection(int32_t i_index);

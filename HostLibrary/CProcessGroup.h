@@ -41,6 +41,10 @@ public:
     virtual void ReleaseTypeLists();
     virtual int32_t ReleaseTokenServer() { return 0; }
 
+    // A named bundle entry of the products themselves (the library's own
+    // tables are searched first); null when there is none.
+    virtual void* LookupProductEntry(const char* /*i_name*/) const { return nullptr; }
+
     // Instances: made by the type's factory, given the type's channels and the
     // group's sample rate, initialised; the group deletes any the host leaves.
     // A type without a factory in this build throws -7157.

@@ -98,12 +98,13 @@ void* LookupBundleEntry(const char* i_name)
         return nullptr;
     const BundleEntryTable tables[] = {GroupEntryTable(), ProcessEntryTable(), ControlEntryTable(),
                                        ChunkEntryTable(), AudioEntryTable(),  EditorEntryTable(),
-                                       DSPEntryTable(),   AudioSuiteEntryTable(), LibraryEntryTable()};
+                                       DSPEntryTable(),   AudioSuiteEntryTable(), LibraryEntryTable(),
+                                       MessageEntryTable()};
     for (const BundleEntryTable& table : tables)
         for (size_t i = 0; i < table.count; ++i)
             if (std::strcmp(table.records[i].name, i_name) == 0)
                 return table.records[i].entry;
-    return nullptr;
+    return g_processGroup ? g_processGroup->LookupProductEntry(i_name) : nullptr;
 }
 
 CProcessGroup* GroupOfHandle(ZvGroup* i_group)

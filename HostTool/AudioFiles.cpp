@@ -161,6 +161,18 @@ size_t AudioReader::Read(std::vector<std::vector<float>>& o_channels, size_t i_f
     return size_t(std::max<sf_count_t>(got, 0));
 }
 
+std::vector<std::vector<float>> AudioReader::ReadRest()
+{
+    constexpr size_t c_block = 65536;
+    std::vector<std::vector<float>> track(static_cast<size_t>(m_info.channels));
+    std::vector<std::vector<float>> block(track.size(), std::vector<float>(c_block));
+    while (const size_t frames = Read(block, c_block))
+        for (size_t c = 0; c < track.size(); ++c)
+            track[c].insert(track[c].end(), block[c].begin(), block[c].begin() + std::ptrdiff_t(frames));
+    CheckComplete();
+    return track;
+}
+
 void AudioReader::CheckComplete() const
 {
     if (m_declared >= 0 && m_read < m_declared)

@@ -34,6 +34,9 @@ public:
     size_t Read(std::vector<std::vector<float>>& o_channels, size_t i_frames);
     // Throws HostError when the file ended before the frames it declares.
     void CheckComplete() const;
+    // The rest of the file, channel by channel (a track an offline type
+    // takes whole); throws as Read and CheckComplete do.
+    std::vector<std::vector<float>> ReadRest();
 
 private:
     std::string m_path;

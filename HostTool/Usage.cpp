@@ -15,6 +15,7 @@ constexpr const char* c_overview =
     "  controls   the controls of one type\n"
     "  process    an audio file through a type\n"
     "  editor     a type's editor, drawn offscreen into a PNG\n"
+    "  drums      the drum tool on a track: triggers, replaced drums, MIDI\n"
     "\n"
     "--bundle PATH (or $ZOVUD_BUNDLE) picks the bundle folder. Type IDs may be\n"
     "given in any case. 'zovud-host COMMAND --help' tells more.\n";
@@ -67,6 +68,31 @@ constexpr const char* c_editor =
     "and says which controls changed while held and after the release.\n"
     "--tempo and --midi-clock offer the host's DirectMIDI service as for process.\n";
 
+constexpr const char* c_drums =
+    "usage: zovud-host drums --in TRACK --out OUT [--selection START:END] [--set NAME=VALUE ...]\n"
+    "                        [--samples SET=FILE ...] [--package FILE] [--save-package FILE]\n"
+    "                        [--learn START:END] [--triggers FILE] [--midi FILE] [--state FILE]\n"
+    "                        [--save-state FILE] [--block N] [--png FILE [--page NAME]]\n"
+    "\n"
+    "Puts the drum tool (piA1) on a stereo track, selects START:END of it (all\n"
+    "of it unless given; times in seconds) and drives it as a workstation and\n"
+    "the tool's window do: --state and --set (any of its controls, by name or\n"
+    "ID) first, then --samples imports FILE into sample set SET (0 to 5) and\n"
+    "--package loads a sample package, each through the tool's own request with\n"
+    "the host's file dialog answered by the command. --learn runs a learning\n"
+    "pass over that range, then the analysis runs the host's passes over the\n"
+    "selection (their status on standard error). The host's render pass then\n"
+    "writes the selection, clicks at the triggers without samples and the\n"
+    "replacement samples with them, and OUT is the track with that selection\n"
+    "replaced. --triggers writes the trigger list as CSV (position,seconds,\n"
+    "velocity,included,loudness,onset,similarity; one row per trigger in time\n"
+    "order), --midi the included triggers as a MIDI file, --save-package the\n"
+    "samples and playback settings as a package. --block is the host's\n"
+    "AudioSuite buffer size (1024). --png draws the tool's window after the run\n"
+    "on the page NAME (Timeline, Config, Learn or Samples). The summary tells\n"
+    "the triggers found and included, the detected polarity and the files\n"
+    "written. On any error nothing is written.\n";
+
 } // namespace
 
 bool WriteHelp(std::ostream& o_out, const std::string& i_command)
@@ -76,6 +102,7 @@ bool WriteHelp(std::ostream& o_out, const std::string& i_command)
                        : i_command == "controls"    ? c_controls
                        : i_command == "process"     ? c_process
                        : i_command == "editor"      ? c_editor
+                       : i_command == "drums"       ? c_drums
                                                     : nullptr;
     if (!text)
         return false;

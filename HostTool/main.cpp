@@ -7,6 +7,7 @@
 #include "HostSim/Host.h"
 #include "HostSim/HostError.h"
 #include "HostTool/ControlsCommand.h"
+#include "HostTool/DrumsCommand.h"
 #include "HostTool/EditorCommand.h"
 #include "HostTool/ListCommand.h"
 #include "HostTool/ProcessCommand.h"
@@ -26,6 +27,8 @@ Command Find(const std::string& i_name)
         return &hosttool::RunProcess;
     if (i_name == "editor")
         return &hosttool::RunEditor;
+    if (i_name == "drums")
+        return &hosttool::RunDrums;
     return nullptr;
 }
 

@@ -16,6 +16,7 @@
 #include "Quanbury/CPK4GroupCluster.h"
 #include "Quanbury/CTapeDelayGroupCluster.h"
 #include "Quanbury/CTapeToneGroupCluster.h"
+#include "Quanbury/DrumToolEntries.h"
 #include "Quanbury/LegacyProbeTypes.h"
 #include "Quanbury/LegacyViewKinds.h"
 #include "Quanbury/TestProduct/CTestProductTypes.h"
@@ -261,4 +262,9 @@ int32_t CQuanburyAvid::GetPageTable(uint32_t i_typeID, void* o_buffer, uint32_t 
     if (count > 1 && (!o_buffer || i_capacity < count))
         return HostErr::kBadParam;
     return 0;
+}
+
+void* CQuanburyAvid::LookupProductEntry(const char* i_name) const
+{
+    return FindDrumToolEntry(i_name);
 }

@@ -38,6 +38,8 @@ public:
     int32_t ForwardTypeGestaltRequest(ZvTypeRequest* io_request) override;
 
     int16_t GetResourceIDBase(uint32_t i_typeID) override;
+    // The drum tool's own entries.
+    void* LookupProductEntry(const char* i_name) const override;
     int32_t GetPageTableSize(uint32_t i_typeID, uint32_t* o_count) override;
     int32_t GetPageTable(uint32_t i_typeID, void* o_buffer, uint32_t i_capacity, uint32_t* o_count) override;
 

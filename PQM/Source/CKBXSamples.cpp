@@ -86,7 +86,8 @@ float CKBXSamples::MeasureLevel(const SSample& i_sample) const
         energy = energy * m_oneMinusSmoothing + m_smoothing * y * y;
         peak = std::max(peak, energy);
     }
-    return float(20.0 * std::log10(std::sqrt(peak)));
+    const double level = peak > 0.0 ? 20.0 * std::log10(std::sqrt(peak)) : double(c_silentLevel);
+    return float(std::max(level, double(c_silentLevel)));
 }
 
 // A path that is already a layer stays where it is, or moves to the asked

@@ -35,6 +35,10 @@ public:
     static constexpr int32_t c_maxChannels = 2;
     static constexpr float c_natural = 0.0f;
     static constexpr float c_normalized = 1.0f;
+    // What a sample with nothing to measure (no frames, silence, channels
+    // that cancel) measures: a level far below hearing, yet finite, so the
+    // gains the spacing and the layer choice derive from it stay numbers.
+    static constexpr float c_silentLevel = -200.0f;
     enum { e_circular = 0, e_random = 1 };
 
     CKBXSamples();

@@ -3,9 +3,14 @@
 #include <gtest/gtest.h>
 
 #include "HostABI/FourCC.h"
+#include "HostABI/MessageEntries.h"
 #include "HostSim/Host.h"
 #include "HostSim/OfflineHost.h"
+#include "HostSim/DrumTriggers.h"
+#include "HostSim/HostError.h"
+#include "HostSim/LoadedBundle.h"
 #include "HostSim/OfflineSession.h"
+#include "HostSim/WindowLink.h"
 
 using zovud::FourCC;
 
@@ -45,6 +50,34 @@ TEST_F(DrumWorkstation, TypeMakesTwoChannelInstancesNamedHPX)
     EXPECT_EQ(session.Passes().back().output[1], std::vector<float>(2200, 0.0f));
     session.Idle(3);
     EXPECT_TRUE(offline.tokens.empty());
+}
+
+// A host standing in for the window hears the tool's reply before its
+// request returns; the entries refuse what they cannot take.
+TEST_F(DrumWorkstation, TheHostTalksToTheToolAsItsWindowDoes)
+{
+    auto tool = host.CreateInstance(FourCC("piA1"));
+    hostsim::WindowLink link(*tool);
+    std::vector<std::string> heardDuring;
+    link.onHeard = [&](const hostsim::WindowMessage& i_message) { heardDuring.push_back(i_message.Name()); };
+    link.Send(hostsim::WindowMessage("SendPackageState"));
+    EXPECT_EQ(heardDuring, std::vector<std::string>{"PackageState"});
+    ASSERT_EQ(link.heard.size(), 1u);
+    EXPECT_EQ(link.heard[0].NumberOf("loaded"), 0);
+    EXPECT_EQ(link.heard[0].NumberOf("same"), 0);
+    EXPECT_TRUE(hostsim::ReadDrumTriggers(*tool).empty());
+
+    const auto send = tool->Bundle().Require<ZvSendToPlugInFn>(ZV_ENTRY_SEND_TO_PLUGIN);
+    const std::vector<uint8_t> tooLong(ZV_MAX_MESSAGE_BYTES + 1, 1);
+    EXPECT_EQ(send(tool->Handle(), tooLong.data(), uint32_t(tooLong.size())), -7401);
+    EXPECT_EQ(send(tool->Handle(), nullptr, 4), -7401);
+
+    // Another product's instance has no trigger list; an older effect has
+    // no plug-in object to talk to.
+    auto equaliser = host.CreateInstance(FourCC("eqAS"));
+    EXPECT_THROW(hostsim::ReadDrumTriggers(*equaliser), hostsim::HostError);
+    auto delay = host.CreateInstance(FourCC("wqR1"));
+    EXPECT_THROW(hostsim::WindowLink{*delay}, hostsim::HostError);
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "Common/QPlugIn/Digidesign/CQProcessAdapter.h"
 
 #include "Common/Controls/QPluginControl.h"
+#include "Common/QGfx/EpMessage.h"
 #include "Common/Controls/QPluginControl_Continuous.h"
 #include "Common/Controls/QPluginControl_Discrete.h"
 #include "Common/QPlugIn/CPlugInAlgorithm.h"
@@ -101,6 +102,11 @@ void CQProcessAdapter::YieldToHost()
 
 void CQProcessAdapter::SendMessageToUI(const IEpMessage& i_message)
 {
+    if (m_windowListener) {
+        uint32_t size = 0;
+        const uint8_t* bytes = i_message.GetData(size);
+        m_windowListener(m_windowListenerContext, bytes, size);
+    }
     if (m_uiShell)
         m_uiShell->DeliverMessageToUI(i_message);
 }
@@ -109,6 +115,22 @@ void CQProcessAdapter::DeliverMessageToPlugIn(const IEpMessage& i_message)
 {
     if (m_plugInShell)
         m_plugInShell->DeliverMessage(i_message);
+}
+
+int32_t CQProcessAdapter::DeliverWindowMessage(const uint8_t* i_bytes, uint32_t i_size)
+{
+    EpMessage<4096> message;
+    if (!message.SetData(i_bytes, i_size))
+        return HostErr::kBadParam;
+    DeliverMessageToPlugIn(message);
+    return 0;
+}
+
+int32_t CQProcessAdapter::ListenToWindowMessages(WindowListener i_listener, void* i_context)
+{
+    m_windowListener = i_listener;
+    m_windowListenerContext = i_listener ? i_context : nullptr;
+    return 0;
 }
 
 // ---- set-up

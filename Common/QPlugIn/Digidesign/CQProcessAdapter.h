@@ -57,6 +57,10 @@ public:
 
     // Messages from the editor to the plug-in object.
     virtual void DeliverMessageToPlugIn(const IEpMessage& i_message);
+    // The same from a host standing in for the window, as bytes; and the
+    // host's listener to what the plug-in object sends its window.
+    int32_t DeliverWindowMessage(const uint8_t* i_bytes, uint32_t i_size) override;
+    int32_t ListenToWindowMessages(WindowListener i_listener, void* i_context) override;
 
     // Library operations answered here.
     // Connects the shell (the product declares itself), announces the
@@ -190,4 +194,6 @@ private:
     std::map<uint32_t, std::string> m_persistentDoubles;
     bool m_persistentChunkRegistered = false;
     std::unique_ptr<ChunkDataParser> m_chunkParser;
+    WindowListener m_windowListener = nullptr;
+    void* m_windowListenerContext = nullptr;
 };

@@ -44,9 +44,35 @@ TEST_F(SampleSets, LoudnessIsTheSmoothedPowerPeakOfTheHighPassedMix)
     const std::vector<SSample>& pool = m_sets.GetPool();
     for (size_t i = 1; i < pool.size(); ++i)
         EXPECT_LE(pool[i - 1].m_measuredLevel, pool[i].m_measuredLevel);
-    // No frames: minus infinity.
+    // No frames: the silent floor.
     AddAndRefresh(m_sets, MakeSample("/k/empty.wav", {}), 3);
-    EXPECT_TRUE(std::isinf(m_sets.GetSampleAt(3, 0)->m_measuredLevel));
+    EXPECT_EQ(m_sets.GetSampleAt(3, 0)->m_measuredLevel, CKBXSamples::c_silentLevel);
+}
+
+// A sample with nothing to measure still plays at finite gains, whatever the
+// spacing: with minus infinity its gains were NaN and so was the render.
+TEST_F(SampleSets, SilentAndCancellingSamplesPlayAtFiniteGains)
+{
+    std::vector<float> left = SineAtLevel(-6.0, 600);
+    std::vector<float> right = left;
+    for (float& v : right)
+        v = -v;
+    AddAndRefresh(m_sets, MakeSample("/k/cancel.wav", left, right), 0);
+    AddAndRefresh(m_sets, MakeSample("/k/zero.wav", std::vector<float>(600, 0.0f)), 1);
+    AddAndRefresh(m_sets, MakeSample("/k/loud.wav", SineAtLevel(-6.0, 600)), 2);
+    for (const float spacing : {CKBXSamples::c_natural, CKBXSamples::c_normalized}) {
+        m_sets.SetIntervalSpacing(spacing);
+        for (int32_t set = 0; set < 3; ++set)
+            for (const float velocity : {0.0f, 0.5f, 1.0f}) {
+                const SLayerPair pair = m_sets.GetLayerPair(set, velocity);
+                EXPECT_TRUE(std::isfinite(pair.m_upperGain) && std::isfinite(pair.m_lowerGain))
+                    << "set " << set << " velocity " << velocity << " spacing " << spacing;
+            }
+        for (int32_t set = 0; set < 2; ++set)
+            for (int32_t c = 0; c < 2; ++c)
+                for (const float v : m_sets.GetSampleAt(set, 0)->Active(c))
+                    ASSERT_TRUE(std::isfinite(v)) << "set " << set << " channel " << c;
+    }
 }
 
 TEST_F(SampleSets, LeftAndRightFilesMergeIntoOneStereoLayer)

@@ -1,0 +1,465 @@
+#include "HostTool/DrumsCommand.h"
+
+#include <algorithm>
+#include <cmath>
+#include <optional>
+#include <cstdio>
+#include <filesystem>
+#include <iostream>
+#include <memory>
+#include <unistd.h>
+
+#include "HostABI/FourCC.h"
+#include "HostSim/DesktopSim.h"
+#include "HostSim/DrumTriggers.h"
+#include "HostSim/EditorWindow.h"
+#include "HostSim/Host.h"
+#include "HostSim/HostError.h"
+#include "HostSim/Instance.h"
+#include "HostSim/OfflineHost.h"
+#include "HostSim/OfflineSession.h"
+#include "HostSim/SafeFile.h"
+#include "HostSim/StateChunks.h"
+#include "HostSim/TokenServer.h"
+#include "HostSim/WindowLink.h"
+#include "HostTool/AudioFiles.h"
+#include "HostTool/ControlSettings.h"
+#include "HostTool/DrumsOptions.h"
+#include "HostTool/ProcessCommand.h"
+
+namespace hosttool {
+
+namespace {
+
+using hostsim::HostError;
+using hostsim::WindowMessage;
+
+constexpr uint32_t c_drumType = zovud::FourCC("piA1");
+// Idle ticks a run may take before the host gives up on it.
+constexpr int32_t c_tickLimit = 600;
+
+struct FrameRange {
+    int64_t start = 0;
+    int64_t end = 0;
+};
+
+FrameRange ToFrames(const char* i_option, const TimeRange& i_range, int32_t i_rate, int64_t i_frames)
+{
+    const FrameRange frames{std::llround(i_range.start * i_rate), std::llround(i_range.end * i_rate)};
+    if (frames.end > i_frames || frames.start >= frames.end) {
+        char text[160];
+        std::snprintf(text, sizeof text, "%s %g:%g lies outside the track (0 to %.3f s)", i_option, i_range.start,
+                      i_range.end, double(i_frames) / i_rate);
+        throw HostError(text);
+    }
+    return frames;
+}
+
+std::string Seconds(int64_t i_frames, int32_t i_rate)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%.3f s", double(i_frames) / i_rate);
+    return text;
+}
+
+std::string Feature(double i_value)
+{
+    if (!std::isfinite(i_value))
+        return "";
+    char text[32];
+    std::snprintf(text, sizeof text, "%.9g", i_value);
+    return text;
+}
+
+std::string TriggerCsv(const std::vector<ZvDrumTrigger>& i_triggers, int32_t i_rate)
+{
+    std::string csv = "position,seconds,velocity,included,loudness,onset,similarity\n";
+    for (const ZvDrumTrigger& t : i_triggers) {
+        char line[96];
+        std::snprintf(line, sizeof line, "%lld,%.6f,%.6f,%d,", static_cast<long long>(t.position),
+                      double(t.position) / i_rate, t.velocity, t.included ? 1 : 0);
+        csv += line + Feature(t.loudness) + "," + Feature(t.onset) + "," + Feature(t.similarity) + "\n";
+    }
+    return csv;
+}
+
+// The workstation with the drum tool on the track, and the host standing in
+// for the tool's window.
+class DrumSession {
+public:
+    DrumSession(const std::string& i_bundle, hostsim::Channels i_track, int32_t i_rate, int32_t i_block)
+        : m_host(i_bundle)
+    {
+        m_tokens.Install(m_host.Services());
+        m_offline.Install(m_host.Services());
+        m_desktop.BindContext(&m_host.Services());
+        m_host.Services().Chain([this](const char* i_name) { return m_desktop.Lookup(i_name); });
+        m_host.Load();
+        if (m_host.SetSampleRate(i_rate) != 0)
+            throw HostError("the host refused the session rate " + std::to_string(i_rate) + " Hz");
+        m_instance = m_host.CreateInstance(c_drumType);
+        m_session = std::make_unique<hostsim::OfflineSession>(m_host, m_offline, *m_instance);
+        m_session->SetTrack(std::move(i_track));
+        m_session->SetDelivery(i_block);
+        m_link = std::make_unique<hostsim::WindowLink>(*m_instance);
+    }
+    ~DrumSession()
+    {
+        m_link.reset();
+        m_session.reset();
+        m_instance.reset();
+    }
+
+    hostsim::Host& Host() { return m_host; }
+    hostsim::Instance& Instance() { return *m_instance; }
+    hostsim::OfflineSession& Session() { return *m_session; }
+    hostsim::TokenServer& Tokens() { return m_tokens; }
+    zovud::hostsim::DesktopSim& Desktop() { return m_desktop; }
+
+    void Select(const FrameRange& i_range)
+    {
+        if (const int32_t status = m_session->Select(i_range.start, i_range.end))
+            throw HostError("the tool refused the selection: " + DescribeStatus(*m_instance, status), status);
+    }
+
+    // A restore sets the controls as user edits, which the workstation's
+    // automation takes on its next idle.
+    void Restore(const std::string& i_path)
+    {
+        RestoreSavedState(*m_instance, i_path);
+        SettleEdits();
+    }
+    void SettleEdits()
+    {
+        if (const int32_t status = m_tokens.Idle(*m_instance, m_host.Tick()))
+            throw HostError("the instance failed its idle (" + std::to_string(status) + ")", status);
+    }
+
+    // Sends the window's message; answers the messages heard meanwhile.
+    std::vector<WindowMessage> Send(const WindowMessage& i_message)
+    {
+        const size_t before = m_link->heard.size();
+        m_alertsBefore = m_desktop.alerts.size();
+        m_link->Send(i_message);
+        return {m_link->heard.begin() + long(before), m_link->heard.end()};
+    }
+
+    // The first message of that name (and view, when given) heard since
+    // i_from, or null.
+    const WindowMessage* Heard(const std::string& i_name, size_t i_from, const char* i_view = nullptr) const
+    {
+        for (size_t k = i_from; k < m_link->heard.size(); ++k)
+            if (m_link->heard[k].IsNamed(i_name) && (!i_view || m_link->heard[k].TextOf("view") == i_view))
+                return &m_link->heard[k];
+        return nullptr;
+    }
+    size_t HeardCount() const { return m_link->heard.size(); }
+
+    // The text of the last alert the tool showed since the last Send, or "".
+    std::string LastAlert() const
+    {
+        if (m_desktop.alerts.size() <= m_alertsBefore)
+            return "";
+        const auto& alert = m_desktop.alerts.back();
+        std::string text = alert.explanation.empty() ? alert.text : alert.text + " " + alert.explanation;
+        std::replace(text.begin(), text.end(), '\n', ' ');
+        return text;
+    }
+
+    // Idle ticks until the passes the tool asked for are run, each status
+    // text shown on the progress line.
+    void RunPasses(const char* i_what)
+    {
+        int32_t ticks = 0;
+        do {
+            if (++ticks > c_tickLimit)
+                throw HostError(std::string("the ") + i_what + " did not end within " + std::to_string(c_tickLimit) +
+                                " idle ticks");
+            m_session->Idle();
+            ShowProgress();
+        } while (m_offline.PendingTokens(m_instance->Handle()) > 0);
+        EndProgress();
+    }
+
+private:
+    void ShowProgress()
+    {
+        const bool terminal = isatty(STDERR_FILENO) != 0;
+        for (; m_shown < m_offline.statusTexts.size(); ++m_shown) {
+            const auto& text = m_offline.statusTexts[m_shown];
+            if (text.process != m_instance->Handle() || text.text.empty())
+                continue;
+            std::cerr << (terminal ? "\r\033[K" : "") << text.text << (terminal ? "" : "\n") << std::flush;
+            m_lineOpen = terminal;
+        }
+    }
+    void EndProgress()
+    {
+        if (m_lineOpen)
+            std::cerr << "\n";
+        m_lineOpen = false;
+    }
+
+    hostsim::Host m_host;
+    hostsim::TokenServer m_tokens;
+    hostsim::OfflineHost m_offline;
+    zovud::hostsim::DesktopSim m_desktop;
+    std::unique_ptr<hostsim::Instance> m_instance;
+    std::unique_ptr<hostsim::OfflineSession> m_session;
+    std::unique_ptr<hostsim::WindowLink> m_link;
+    size_t m_shown = 0;
+    bool m_lineOpen = false;
+    size_t m_alertsBefore = 0;
+};
+
+// Runs a learning or analysis run over the selection made before.
+void RunTool(DrumSession& io_tool, const char* i_request, const char* i_what, const char* i_finished,
+             const char* i_view = nullptr)
+{
+    const size_t from = io_tool.HeardCount();
+    io_tool.Send(WindowMessage(i_request));
+    io_tool.RunPasses(i_what);
+    if (!io_tool.Heard(i_finished, from, i_view)) {
+        const std::string alert = io_tool.LastAlert();
+        throw HostError(std::string("the ") + i_what + " did not finish" + (alert.empty() ? "" : ": " + alert));
+    }
+}
+
+// A path as the host's file dialog answers it: absolute.
+std::string DialogPath(const std::string& i_path)
+{
+    std::error_code ignored;
+    const std::filesystem::path absolute = std::filesystem::absolute(i_path, ignored);
+    return absolute.empty() ? i_path : absolute.lexically_normal().string();
+}
+
+// The sample panel's echo: the package path the tool tells it goes back to
+// the tool, which learns its package's path from that.
+void EchoPackagePath(DrumSession& io_tool, const std::vector<WindowMessage>& i_heard)
+{
+    for (const WindowMessage& message : i_heard) {
+        if (message.IsNamed("ClearAllSamples"))
+            io_tool.Send(WindowMessage("SetPackagePath").Text("package", ""));
+        else if (message.IsNamed("PackageImported") || message.IsNamed("PackageExported"))
+            io_tool.Send(WindowMessage("SetPackagePath").Text("package", message.TextOf("package").value_or("")));
+    }
+}
+
+bool HasMessage(const std::vector<WindowMessage>& i_heard, const char* i_name)
+{
+    return std::any_of(i_heard.begin(), i_heard.end(),
+                       [&](const WindowMessage& i_message) { return i_message.IsNamed(i_name); });
+}
+
+// One request whose dialog the command answers with the path; throws
+// with the tool's alert when the tool did not answer with i_done.
+std::vector<WindowMessage> RequestWithDialog(DrumSession& io_tool, const WindowMessage& i_request,
+                                             const std::string& i_path, const char* i_done, const std::string& i_what,
+                                             const char* i_nothing = "the tool took nothing")
+{
+    io_tool.Desktop().ScriptDialog({DialogPath(i_path)});
+    const std::vector<WindowMessage> heard = io_tool.Send(i_request);
+    const std::string alert = io_tool.LastAlert();
+    if (!alert.empty() || !HasMessage(heard, i_done))
+        throw HostError(i_what + ": " + (alert.empty() ? std::string(i_nothing) : alert));
+    EchoPackagePath(io_tool, heard);
+    return heard;
+}
+
+void LoadPackage(DrumSession& io_tool, const std::string& i_path)
+{
+    RequestWithDialog(io_tool, WindowMessage("Import"), i_path, "PackageImported",
+                      "the package '" + i_path + "' was not loaded");
+    // The package's playback settings reach the controls as user edits.
+    io_tool.SettleEdits();
+}
+
+void LoadSamples(DrumSession& io_tool, int32_t i_set, const std::string& i_path)
+{
+    RequestWithDialog(io_tool, WindowMessage("LoadSamples").Int32("set", i_set), i_path, "SampleAdded",
+                      "the sample file '" + i_path + "' was not loaded into set " + std::to_string(i_set));
+}
+
+void SavePackage(DrumSession& io_tool, const std::string& i_path)
+{
+    RequestWithDialog(io_tool, WindowMessage("ExportAs"), i_path, "PackageExported",
+                      "the package '" + i_path + "' was not written", "the tool holds no samples");
+}
+
+void ExportMidi(DrumSession& io_tool, const std::string& i_path)
+{
+    for (const WindowMessage& reply : io_tool.Send(WindowMessage("ExportMIDI").Text("path", i_path)))
+        if (reply.IsNamed("Exported"))
+            return;
+    const std::string alert = io_tool.LastAlert();
+    throw HostError("the MIDI file '" + i_path + "' was not written" + (alert.empty() ? "" : ": " + alert));
+}
+
+// The tool's window opened offscreen as the editor command opens it, then
+// turned to the page asked for as a click on its tab does (the window
+// follows the "Page" control), its tabs given time to fade.
+constexpr int32_t c_pageTicks = 20;
+
+std::unique_ptr<hostsim::EditorWindow> OpenWindow(DrumSession& io_tool, const DrumsOptions& i_options)
+{
+    if (const int32_t status = io_tool.Tokens().Idle(io_tool.Instance(), 0))
+        throw HostError("the instance failed its idle (" + std::to_string(status) + ")", status);
+    auto window = std::make_unique<hostsim::EditorWindow>(io_tool.Host(), io_tool.Instance(), &io_tool.Tokens());
+    window->Idle(2);
+    if (!i_options.page.empty()) {
+        ApplySetting(io_tool.Instance(), "Page=" + i_options.page);
+        window->Idle(c_pageTicks);
+    }
+    return window;
+}
+
+// Files put in place so far, removed again unless the run ends well.
+class PlacedFiles {
+public:
+    ~PlacedFiles()
+    {
+        for (const std::string& path : m_paths) {
+            std::error_code ignored;
+            std::filesystem::remove(path, ignored);
+        }
+    }
+    void Add(const std::string& i_path)
+    {
+        if (i_path != "-")
+            m_paths.push_back(i_path);
+    }
+    void Keep() { m_paths.clear(); }
+
+private:
+    std::vector<std::string> m_paths;
+};
+
+} // namespace
+
+int RunDrums(const std::string& i_bundle, const std::vector<std::string>& i_arguments)
+{
+    const DrumsOptions options = ParseDrumsOptions(i_arguments);
+
+    AudioReader input(options.in);
+    const std::string inputName = "audio file '" + options.in + "'";
+    if (input.Channels() != 2)
+        throw HostError(inputName + " has " + std::to_string(input.Channels()) +
+                        " channels; the drum tool takes 2");
+    const int32_t rate = input.SampleRate();
+    hostsim::Channels track = input.ReadRest();
+    const int64_t frames = int64_t(track.front().size());
+    const FrameRange selection =
+        options.selection ? ToFrames("--selection", *options.selection, rate, frames) : FrameRange{0, frames};
+    if (selection.start >= selection.end)
+        throw HostError(inputName + " holds no audio to analyse");
+    std::optional<FrameRange> learn;
+    if (options.learn)
+        learn = ToFrames("--learn", *options.learn, rate, frames);
+
+    // The output files are opened (as temporary files) before the run, so a
+    // target that cannot be written fails first; none is in place before all
+    // went well.
+    AudioWriter output(options.out, input.Info(), 2);
+    std::unique_ptr<hostsim::SafeFile> csv;
+    if (!options.triggers.empty())
+        csv = std::make_unique<hostsim::SafeFile>(options.triggers);
+
+    if (std::find(SupportedSampleRates().begin(), SupportedSampleRates().end(), rate) == SupportedSampleRates().end())
+        throw HostError(RefusedRateMessage(inputName, rate));
+    DrumSession tool(i_bundle, track, rate, options.block);
+
+    if (!options.state.empty())
+        tool.Restore(options.state);
+    std::vector<std::string> notes;
+    for (const std::string& setting : options.sets)
+        if (std::string note = ApplySetting(tool.Instance(), setting); !note.empty())
+            notes.push_back(note);
+
+    if (!options.package.empty())
+        LoadPackage(tool, options.package);
+    for (const auto& [set, path] : options.samples)
+        LoadSamples(tool, set, path);
+
+    if (learn) {
+        tool.Select(*learn);
+        RunTool(tool, "Learn", "learning run", "Draw", "learn");
+    }
+    tool.Select(selection);
+    const size_t analysisFrom = tool.HeardCount();
+    RunTool(tool, "Analyze", "analysis", "ProcessingFinished");
+    // The detection settings are saved as thresholds of the material
+    // analysed then, which a restore can place only in the ranges of
+    // analysed material: the state goes in once more now, as a user
+    // recalling it onto the analysed selection does, the settings given
+    // still over it.
+    if (!options.state.empty()) {
+        tool.Restore(options.state);
+        for (const std::string& setting : options.sets)
+            ApplySetting(tool.Instance(), setting);
+    }
+    const WindowMessage* polarityMessage = tool.Heard("DetectedPolarity", analysisFrom);
+    const std::string polarity =
+        polarityMessage ? polarityMessage->TextOf("polarity").value_or("?") : std::string("?");
+    const std::vector<ZvDrumTrigger> triggers = hostsim::ReadDrumTriggers(tool.Instance());
+
+    if (const int32_t status = tool.Session().RunPass(hostsim::OfflineSession::PassKind::e_render))
+        throw HostError("the render pass failed: " + DescribeStatus(tool.Instance(), status), status);
+    const hostsim::Channels& rendered = tool.Session().Passes().back().output;
+    for (size_t c = 0; c < track.size() && c < rendered.size(); ++c)
+        std::copy(rendered[c].begin(), rendered[c].end(), track[c].begin() + selection.start);
+
+    // Everything that can fail goes before any file is in place; should
+    // putting one in place fail, those placed before it go again.
+    std::unique_ptr<hostsim::EditorWindow> window;
+    if (!options.png.empty())
+        window = OpenWindow(tool, options);
+    output.Write(track, 0, size_t(frames));
+    std::string csvText;
+    if (csv) {
+        csvText = TriggerCsv(triggers, rate);
+        csv->Write(csvText.data(), csvText.size());
+    }
+    PlacedFiles placed;
+    if (!options.midi.empty()) {
+        ExportMidi(tool, options.midi);
+        placed.Add(options.midi);
+    }
+    if (!options.savePackage.empty()) {
+        SavePackage(tool, options.savePackage);
+        placed.Add(options.savePackage);
+    }
+    if (window) {
+        window->WritePng(options.png);
+        placed.Add(options.png);
+    }
+    if (!options.saveState.empty()) {
+        hostsim::WriteSession(options.saveState, {{c_drumType, hostsim::SaveState(tool.Instance())}});
+        placed.Add(options.saveState);
+    }
+    if (csv) {
+        csv->Commit();
+        placed.Add(options.triggers);
+    }
+    output.Finish();
+    placed.Keep();
+
+    std::ostream& summary = options.out == "-" ? std::cerr : std::cout;
+    for (const std::string& note : notes)
+        summary << note << "\n";
+    int32_t included = 0;
+    for (const ZvDrumTrigger& t : triggers)
+        included += t.included ? 1 : 0;
+    summary << "piA1 (Kelvoy HPX): " << frames << " frames at " << rate << " Hz, selection "
+            << Seconds(selection.start, rate) << " to " << Seconds(selection.end, rate) << "\n";
+    if (learn)
+        summary << "learnt from " << Seconds(learn->start, rate) << " to " << Seconds(learn->end, rate) << "\n";
+    summary << "triggers: " << triggers.size() << " found, " << included << " included\n";
+    summary << "detected polarity: " << polarity << "\n";
+    for (const std::string* written : {&options.out, &options.triggers, &options.midi, &options.savePackage,
+                                       &options.saveState, &options.png})
+        if (!written->empty() && *written != "-")
+            summary << "wrote " << *written << "\n";
+    return 0;
+}
+
+} // namespace hosttool

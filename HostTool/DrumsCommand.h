@@ -1,0 +1,13 @@
+#pragma once
+#include <string>
+#include <vector>
+
+namespace hosttool {
+
+// zovud-host drums --in TRACK --out OUT [...] (see Usage.cpp): the drum
+// tool on a track as a workstation and the tool's window drive it. Answers
+// the exit status; failures throw with a one-line message (UsageError for
+// the command line) and leave none of the files it would have written.
+int RunDrums(const std::string& i_bundle, const std::vector<std::string>& i_arguments);
+
+} // namespace hosttool

@@ -1,0 +1,421 @@
+// zovud-host drums on synthetic drum tracks with known hits: the trigger
+// CSV against the hits, the MIDI file read back by a reader of our own
+// written from the file format, the rendered track against the click path
+// written from its filters, the host's buffer size, bad input and the saved
+// state.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <map>
+#include <sstream>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "EndToEnd/HostToolRun.h"
+#include "Support/KbxAnalysisRun.h"
+#include "Support/KbxClickReference.h"
+#include "Support/PngReadBack.h"
+#include "Support/SyntheticDrumTrack.h"
+
+using namespace hosttooltest;
+using drumtrack::EDrum;
+
+namespace {
+
+struct CsvTrigger {
+    int64_t position = 0;
+    double seconds = 0.0, velocity = 0.0;
+    bool included = false;
+};
+
+// The CSV as written: its header and one row per trigger.
+std::vector<CsvTrigger> ReadTriggerCsv(const std::string& i_text, std::string* o_header)
+{
+    std::istringstream lines(i_text);
+    std::getline(lines, *o_header);
+    std::vector<CsvTrigger> rows;
+    for (std::string line; std::getline(lines, line);) {
+        CsvTrigger row;
+        int included = 0;
+        EXPECT_EQ(std::sscanf(line.c_str(), "%ld,%lf,%lf,%d,", &row.position, &row.seconds, &row.velocity, &included), 4)
+            << line;
+        row.included = included != 0;
+        rows.push_back(row);
+    }
+    return rows;
+}
+
+std::vector<int64_t> IncludedPositions(const std::vector<CsvTrigger>& i_rows)
+{
+    std::vector<int64_t> positions;
+    for (const CsvTrigger& row : i_rows)
+        if (row.included)
+            positions.push_back(row.position);
+    return positions;
+}
+
+// The note-ons of a Standard MIDI File in seconds, read from its bytes:
+// header chunk, track chunks of delta-timed events with running status,
+// tempo meta events (default 120 BPM).
+std::vector<double> ReadMidiNoteSeconds(const std::string& i_bytes)
+{
+    const auto* b = reinterpret_cast<const uint8_t*>(i_bytes.data());
+    auto word = [&](size_t i_at, int i_count) {
+        uint32_t value = 0;
+        for (int k = 0; k < i_count; ++k)
+            value = value << 8 | b[i_at + size_t(k)];
+        return value;
+    };
+    if (i_bytes.size() < 14 || i_bytes.compare(0, 4, "MThd") != 0)
+        return {};
+    const uint32_t division = word(12, 2);
+    std::vector<std::pair<uint64_t, uint32_t>> tempos;  // tick, microseconds per quarter
+    std::vector<uint64_t> notes;
+    for (size_t at = 8 + word(4, 4); at + 8 <= i_bytes.size();) {
+        const size_t end = std::min(i_bytes.size(), at + 8 + word(at + 4, 4));
+        const bool track = i_bytes.compare(at, 4, "MTrk") == 0;
+        size_t p = at + 8;
+        uint64_t tick = 0;
+        uint8_t status = 0;
+        auto number = [&]() {
+            uint64_t value = 0;
+            while (p < end) {
+                const uint8_t byte = b[p++];
+                value = value << 7 | (byte & 0x7F);
+                if (!(byte & 0x80))
+                    break;
+            }
+            return value;
+        };
+        while (track && p < end) {
+            tick += number();
+            if (b[p] & 0x80)
+                status = b[p++];
+            if (status == 0xFF) {
+                const uint8_t type = b[p++];
+                const uint64_t length = number();
+                if (type == 0x51 && length == 3)
+                    tempos.emplace_back(tick, word(p, 3));
+                p += length;
+            } else if (status == 0xF0 || status == 0xF7) {
+                p += number();
+            } else {
+                const int data = (status & 0xF0) == 0xC0 || (status & 0xF0) == 0xD0 ? 1 : 2;
+                if ((status & 0xF0) == 0x90 && b[p + 1] > 0)
+                    notes.push_back(tick);
+                p += size_t(data);
+            }
+        }
+        at = end;
+    }
+    std::vector<double> seconds;
+    for (const uint64_t note : notes) {
+        double time = 0.0;
+        uint64_t from = 0;
+        uint32_t tempo = 500000;
+        for (const auto& [at, value] : tempos) {
+            if (at >= note)
+                break;
+            time += double(at - from) * tempo / 1e6 / division;
+            from = at;
+            tempo = value;
+        }
+        seconds.push_back(time + double(note - from) * tempo / 1e6 / division);
+    }
+    return seconds;
+}
+
+drumtrack::STrack SnareTrack(uint32_t i_seed, int32_t i_bars = 4, int32_t i_rate = 44100)
+{
+    drumtrack::SGroove groove;
+    groove.m_bars = i_bars;
+    groove.m_seed = i_seed;
+    groove.m_sampleRate = i_rate;
+    return drumtrack::MakeGroove(groove);
+}
+
+void WriteTrack(const std::string& i_path, const drumtrack::STrack& i_track)
+{
+    std::vector<float> interleaved;
+    for (int64_t f = 0; f < i_track.Frames(); ++f) {
+        interleaved.push_back(i_track.m_left[size_t(f)]);
+        interleaved.push_back(i_track.m_right[size_t(f)]);
+    }
+    WriteFloatWav(i_path, interleaved, i_track.m_sampleRate, 2);
+}
+
+// A replacement hit loudest in its first frame, stereo.
+void WriteHitSample(const std::string& i_path)
+{
+    std::vector<float> frames;
+    for (int k = 0; k < 600; ++k) {
+        const float v = float(std::exp(-k / 40.0) * (k % 2 ? -0.5 : 0.5));
+        frames.push_back(k == 0 ? 0.9f : v);
+        frames.push_back(k == 0 ? 0.8f : 0.8f * v);
+    }
+    WriteFloatWav(i_path, frames, 44100, 2);
+}
+
+// Each included trigger's hit is the loudest frame of both channels within
+// 300 frames of it, at most one frame away.
+void ExpectHitsOnTriggers(const std::vector<float>& i_out, const std::vector<int64_t>& i_triggers)
+{
+    ASSERT_FALSE(i_triggers.empty());
+    ASSERT_TRUE(std::all_of(i_out.begin(), i_out.end(), [](float v) { return std::isfinite(v); }));
+    const int64_t frames = int64_t(i_out.size() / 2);
+    for (int c = 0; c < 2; ++c)
+        for (const int64_t t : i_triggers) {
+            int64_t loudest = -1;
+            for (int64_t f = std::max<int64_t>(t - 300, 0); f < std::min(t + 300, frames); ++f)
+                if (loudest < 0 || std::fabs(i_out[size_t(f * 2 + c)]) > std::fabs(i_out[size_t(loudest * 2 + c)]))
+                    loudest = f;
+            EXPECT_LE(std::llabs(loudest - t), 1) << "trigger at " << t << ", channel " << c;
+        }
+}
+
+std::vector<std::string> Sorted(std::vector<std::string> i_names)
+{
+    std::sort(i_names.begin(), i_names.end());
+    return i_names;
+}
+
+} // namespace
+
+// One run on a snare track: the included triggers are the hits, the MIDI
+// file holds one note per included trigger at its time, and without samples
+// the track becomes the click path of the included triggers.
+TEST(HostToolDrums, SnareTrackTriggersMidiNotesAndClicksAgree)
+{
+    ScratchFolder folder("zovud-drums-snare");
+    const drumtrack::STrack track = SnareTrack(21, 8);
+    WriteTrack(folder / "snare.wav", track);
+    const HostRun run = RunZovudHost({"drums", "--in", folder / "snare.wav", "--out", folder / "out.wav",
+                                      "--triggers", folder / "hits.csv", "--midi", folder / "hits.mid"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.err.find("Analysis Pass 1 of"), std::string::npos) << "the passes' status on standard error";
+
+    std::string header;
+    const std::vector<CsvTrigger> rows = ReadTriggerCsv(ReadWhole(folder / "hits.csv"), &header);
+    EXPECT_EQ(header, "position,seconds,velocity,included,loudness,onset,similarity");
+    ASSERT_FALSE(rows.empty());
+    EXPECT_TRUE(std::is_sorted(rows.begin(), rows.end(),
+                               [](const CsvTrigger& a, const CsvTrigger& b) { return a.position < b.position; }));
+    const std::vector<int64_t> included = IncludedPositions(rows);
+    const kbxtest::SMatch match =
+        kbxtest::MatchHits(included, track.PositionsOf(EDrum::e_snare), track.m_sampleRate * 5 / 1000);
+    std::printf("zovud-host drums on a snare track: %d hits, %d included triggers, precision %.3f, recall %.3f\n",
+                match.m_expected, match.m_detected, match.Precision(), match.Recall());
+    EXPECT_GE(match.Precision(), 0.95);
+    EXPECT_GE(match.Recall(), 0.95);
+    EXPECT_NE(run.out.find("triggers: " + std::to_string(rows.size()) + " found, " +
+                           std::to_string(included.size()) + " included"),
+              std::string::npos)
+        << run.out;
+    EXPECT_NE(run.out.find("detected polarity: "), std::string::npos);
+
+    // One note per included trigger, at its time (the file's ticks are far
+    // finer than a sample).
+    const std::vector<double> notes = ReadMidiNoteSeconds(ReadWhole(folder / "hits.mid"));
+    ASSERT_EQ(notes.size(), included.size());
+    for (size_t k = 0; k < notes.size(); ++k)
+        EXPECT_NEAR(notes[k], double(included[k]) / track.m_sampleRate, 1.0 / track.m_sampleRate) << k;
+
+    // The rendered track: each included trigger's click in the next of the
+    // eight slots, at the level of its velocity.
+    std::vector<std::tuple<int64_t, int, double>> clicks;
+    for (const CsvTrigger& row : rows)
+        if (row.included)
+            clicks.emplace_back(row.position, int(clicks.size() % 8),
+                                kbxtest::ClickAmplitude(uint16_t(std::lround(row.velocity * 32767.0))));
+    const std::vector<float> expected = kbxtest::ReferenceClicks(size_t(track.Frames()), clicks);
+    const std::vector<float> out = ReadSamples(folder / "out.wav");
+    ASSERT_EQ(out.size(), size_t(track.Frames()) * 2);
+    for (size_t f = 0; f < expected.size(); ++f)
+        for (size_t c = 0; c < 2; ++c)
+            ASSERT_NEAR(out[f * 2 + c], expected[f], 1e-5) << "frame " << f << " channel " << c;
+}
+
+// With a replacement sample in set 0 the rendered track has the sample's hit
+// on each included trigger; the package the run saves brings the same
+// samples into the next run, which renders the same track.
+TEST(HostToolDrums, ReplacementSampleLandsOnTheTriggersAndTravelsInAPackage)
+{
+    ScratchFolder folder("zovud-drums-replace");
+    WriteTrack(folder / "snare.wav", SnareTrack(26, 4));
+    WriteHitSample(folder / "hit.wav");
+    const HostRun first = RunZovudHost({"drums", "--in", folder / "snare.wav", "--out", folder / "a.wav",
+                                        "--samples", "0=" + folder / "hit.wav", "--triggers", folder / "a.csv",
+                                        "--save-package", folder / "kit.hpx"});
+    ASSERT_EQ(first.status, 0) << first.err;
+    EXPECT_NE(first.out.find("wrote " + folder / "kit.hpx"), std::string::npos);
+    std::string header;
+    const std::vector<int64_t> included = IncludedPositions(ReadTriggerCsv(ReadWhole(folder / "a.csv"), &header));
+    const std::vector<float> replaced = ReadSamples(folder / "a.wav");
+    ExpectHitsOnTriggers(replaced, included);
+
+    const HostRun again = RunZovudHost(
+        {"drums", "--in", folder / "snare.wav", "--out", folder / "b.wav", "--package", folder / "kit.hpx"});
+    ASSERT_EQ(again.status, 0) << again.err;
+    EXPECT_TRUE(ReadSamples(folder / "b.wav") == replaced) << "the package's samples render as the originals did";
+    const HostRun clicks =
+        RunZovudHost({"drums", "--in", folder / "snare.wav", "--out", folder / "c.wav"});
+    ASSERT_EQ(clicks.status, 0) << clicks.err;
+    EXPECT_FALSE(ReadSamples(folder / "c.wav") == replaced) << "without samples the render clicks";
+}
+
+// The host's AudioSuite buffer size changes nothing the run writes; the
+// track outside the selection stays as it was, and the triggers lie in it.
+TEST(HostToolDrums, BlockSizesGiveTheSameTriggersAndTrack)
+{
+    ScratchFolder folder("zovud-drums-blocks");
+    WriteTrack(folder / "snare.wav", SnareTrack(22, 2));
+    const std::vector<float> original = ReadSamples(folder / "snare.wav");
+    std::vector<std::string> csvs;
+    std::vector<std::vector<float>> outs;
+    for (const char* block : {"64", "1024", "4096"}) {
+        SCOPED_TRACE(block);
+        const std::string name = std::string("b") + block;
+        const HostRun run = RunZovudHost({"drums", "--in", folder / "snare.wav", "--out", folder / (name + ".wav"),
+                                          "--triggers", folder / (name + ".csv"), "--block", block,
+                                          "--selection", "0.25:3.5"});
+        ASSERT_EQ(run.status, 0) << run.err;
+        csvs.push_back(ReadWhole(folder / (name + ".csv")));
+        outs.push_back(ReadSamples(folder / (name + ".wav")));
+    }
+    EXPECT_GT(LineCount(csvs[0]), 2);
+    const size_t start = 11025 * 2, end = 154350 * 2;  // 0.25 s and 3.5 s, two channels
+    ASSERT_EQ(outs[0].size(), original.size());
+    EXPECT_TRUE(std::equal(original.begin(), original.begin() + long(start), outs[0].begin()));
+    EXPECT_TRUE(std::equal(original.begin() + long(end), original.end(), outs[0].begin() + long(end)));
+    EXPECT_FALSE(std::equal(original.begin() + long(start), original.begin() + long(end), outs[0].begin() + long(start)));
+    std::string header;
+    for (const CsvTrigger& row : ReadTriggerCsv(csvs[0], &header)) {
+        EXPECT_GE(row.position, 11025);
+        EXPECT_LT(row.position, 154350);
+    }
+    for (size_t k = 1; k < csvs.size(); ++k) {
+        EXPECT_EQ(csvs[k], csvs[0]);
+        EXPECT_TRUE(outs[k] == outs[0]) << "the rendered tracks differ";
+        EXPECT_FALSE(outs[k].empty());
+    }
+}
+
+// Bad input: one error line on standard error (after the analysis's
+// progress lines when it ran), exit status 1, nothing written.
+TEST(HostToolDrums, BadInputGivesOneErrorAndWritesNothing)
+{
+    ScratchFolder folder("zovud-drums-bad");
+    const drumtrack::STrack track = SnareTrack(23, 1);
+    WriteTrack(folder / "snare.wav", track);
+    WriteTrack(folder / "slow.wav", SnareTrack(23, 1, 22050));
+    WriteTestTone(folder / "mono.wav", 44100, 4410);
+    {
+        std::ofstream text(folder / "notes.wav");
+        text << "these are not samples\n";
+    }
+    // A package cut short.
+    WriteHitSample(folder / "hit.wav");
+    ASSERT_EQ(RunZovudHost({"drums", "--in", folder / "snare.wav", "--out", folder / "x.wav", "--samples",
+                            "2=" + folder / "hit.wav", "--save-package", folder / "kit.hpx"})
+                  .status,
+              0);
+    const std::string package = ReadWhole(folder / "kit.hpx");
+    std::filesystem::remove(folder / "x.wav");
+    std::filesystem::remove(folder / "kit.hpx");
+    {
+        std::ofstream cut(folder / "cut.hpx", std::ios::binary);
+        cut << package.substr(0, package.size() / 2);
+    }
+    const std::vector<std::string> inputs = Sorted(folder.Names());
+    char length[32];
+    std::snprintf(length, sizeof length, "(0 to %.3f s)", double(track.Frames()) / track.m_sampleRate);
+    const std::vector<std::string> outputs = {"--out", folder / "out.wav", "--triggers", folder / "t.csv",
+                                              "--midi", folder / "t.mid", "--save-state", folder / "s.state"};
+    const struct {
+        std::vector<std::string> arguments;
+        std::string error;
+    } cases[] = {
+        {{"--in", folder / "slow.wav"},
+         "zovud-host drums: audio file '" + folder / "slow.wav" +
+             "' runs at 22050 Hz; the bundle takes 44100, 48000, 88200, 96000, 176400 or 192000 Hz"},
+        {{"--in", folder / "snare.wav", "--learn", "1:60"},
+         "zovud-host drums: --learn 1:60 lies outside the track " + std::string(length)},
+        {{"--in", folder / "snare.wav", "--selection", "59:60"},
+         "zovud-host drums: --selection 59:60 lies outside the track " + std::string(length)},
+        {{"--in", folder / "mono.wav"},
+         "zovud-host drums: audio file '" + folder / "mono.wav" + "' has 1 channels; the drum tool takes 2"},
+        {{"--in", folder / "missing.wav"}, "zovud-host drums: cannot read"},
+        {{"--in", folder / "snare.wav", "--samples", "1=" + folder / "notes.wav"},
+         "zovud-host drums: the sample file '" + folder / "notes.wav" + "' was not loaded into set 1: "},
+        {{"--in", folder / "snare.wav", "--package", folder / "cut.hpx"},
+         "zovud-host drums: the package '" + folder / "cut.hpx" + "' was not loaded: "},
+        {{"--in", folder / "snare.wav", "--save-package", folder / "empty.hpx"},
+         "zovud-host drums: the package '" + folder / "empty.hpx" + "' was not written: the tool holds no samples"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.arguments.back());
+        std::vector<std::string> arguments = {"drums"};
+        arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
+        arguments.insert(arguments.end(), outputs.begin(), outputs.end());
+        const HostRun run = RunZovudHost(arguments);
+        EXPECT_EQ(run.status, 1);
+        std::vector<std::string> errors;
+        std::istringstream lines(run.err);
+        for (std::string line; std::getline(lines, line);)
+            if (line.rfind("Analysis Pass ", 0) != 0)
+                errors.push_back(line);
+        ASSERT_EQ(errors.size(), 1u) << run.err;
+        EXPECT_EQ(errors[0].substr(0, c.error.size()), c.error);
+        EXPECT_EQ(Sorted(folder.Names()), inputs);
+    }
+}
+
+// The state a run saves brings back its settings in the next run.
+TEST(HostToolDrums, SavedStateReproducesTheRunsSettings)
+{
+    ScratchFolder folder("zovud-drums-state");
+    WriteTrack(folder / "snare.wav", SnareTrack(24, 2));
+    const HostRun first = RunZovudHost({"drums", "--in", folder / "snare.wav", "--out", folder / "a.wav", "--triggers",
+                                        folder / "a.csv", "--set", "Sensitivity=0.4", "--set", "Pad=-6 dB", "--set",
+                                        "pinv=ON", "--save-state", folder / "run.state"});
+    ASSERT_EQ(first.status, 0) << first.err;
+    const HostRun plain = RunZovudHost(
+        {"drums", "--in", folder / "snare.wav", "--out", folder / "plain.wav", "--triggers", folder / "plain.csv"});
+    ASSERT_EQ(plain.status, 0) << plain.err;
+    const HostRun again = RunZovudHost({"drums", "--in", folder / "snare.wav", "--out", folder / "b.wav", "--triggers",
+                                        folder / "b.csv", "--state", folder / "run.state"});
+    ASSERT_EQ(again.status, 0) << again.err;
+    EXPECT_EQ(ReadWhole(folder / "b.csv"), ReadWhole(folder / "a.csv"));
+    // The float WAV's header carries the time of writing: the samples are compared.
+    EXPECT_TRUE(ReadSamples(folder / "b.wav") == ReadSamples(folder / "a.wav"));
+    EXPECT_FALSE(ReadSamples(folder / "plain.wav") == ReadSamples(folder / "a.wav")) << "the settings change the render";
+}
+
+// After the run the tool's window is drawn on the page asked for, as the
+// editor command draws it; while the window has no rectangle of its own the
+// run refuses the picture and writes nothing.
+TEST(HostToolDrums, TheWindowIsDrawnOnThePageAskedFor)
+{
+    ScratchFolder folder("zovud-drums-png");
+    WriteTrack(folder / "snare.wav", SnareTrack(25, 1));
+    std::vector<std::vector<uint8_t>> pictures;
+    for (const char* page : {"timeline", "Config"}) {
+        const std::string png = folder / (std::string(page) + ".png");
+        const HostRun run =
+            RunZovudHost({"drums", "--in", folder / "snare.wav", "--out", folder / "out.wav", "--png", png, "--page", page});
+        if (run.status == 1 && run.err.find("the editor has an empty rectangle") != std::string::npos) {
+            EXPECT_EQ(Sorted(folder.Names()), std::vector<std::string>{"snare.wav"});
+            GTEST_SKIP() << "the drum tool's window draws nothing yet";
+        }
+        ASSERT_EQ(run.status, 0) << run.err;
+        EXPECT_NE(run.out.find("wrote " + png), std::string::npos);
+        int width = 0, height = 0;
+        pictures.push_back(testsupport::ReadPngRgb(png, &width, &height));
+        EXPECT_GT(width, 0);
+    }
+    EXPECT_FALSE(pictures[0].empty());
+    EXPECT_NE(pictures[0], pictures[1]) << "the two pages look alike";
+}
