@@ -29,6 +29,8 @@ int32_t CProcessEditor::GetControlAtPoint(int32_t, int32_t* o_number)
 
 CPlugInView* CProcessEditor::OpenEditorView(const void* i_hostHandle)
 {
+    // Opened again before a waiting close was carried out: the view stays.
+    m_closePending = false;
     if (!m_view) {
         m_view.reset(CreateView());
         if (m_view)
@@ -42,6 +44,22 @@ void CProcessEditor::CloseEditorView()
     if (!m_view)
         return;
     SetViewPort(nullptr);
+    if (m_eventDepth > 0) {
+        m_closePending = true;
+        return;
+    }
+    DeleteView();
+}
+
+void CProcessEditor::EndViewEvent()
+{
+    if (m_eventDepth > 0 && --m_eventDepth == 0 && m_closePending)
+        DeleteView();
+}
+
+void CProcessEditor::DeleteView()
+{
+    m_closePending = false;
     for (const auto& clear : m_heldViews)
         clear();
     m_heldViews.clear();

@@ -33,11 +33,20 @@ public:
     // bits, vertical in the low 16); the library's own answers 0.
     virtual int32_t GetControlAtPoint(int32_t i_point, int32_t* o_number);
 
-    CPlugInView* GetEditorView() const { return m_view.get(); }
+    // Null once the view is closed (also while its close waits, below).
+    CPlugInView* GetEditorView() const { return m_closePending ? nullptr : m_view.get(); }
     // The editor view, made the first time; null when CreateView makes none.
     CPlugInView* OpenEditorView(const void* i_hostHandle);
     // Detaches the port, clears every held view pointer and deletes the view.
+    // A close that comes while the view handles a host event (the host
+    // closes the window during a mouse drag) detaches the port at once and
+    // deletes the view when the event is over: the view's own loop is still
+    // running below.
     void CloseEditorView();
+    // Brackets the view's handling of one host event; the outermost end
+    // carries out a close that came meanwhile.
+    void BeginViewEvent() { ++m_eventDepth; }
+    void EndViewEvent();
     // The open view's idle step with a null event at the mouse's place, so
     // that the editor animates, follows the pointer and cleans up while the
     // host only calls the process's idle (as it does during a mouse drag).
@@ -63,6 +72,10 @@ protected:
     void AttachControlViews(CEffectProcess& io_process, bool i_attach);
 
 private:
+    void DeleteView();
+
     std::unique_ptr<CPlugInView> m_view;
     std::vector<std::function<void()>> m_heldViews;
+    int32_t m_eventDepth = 0;
+    bool m_closePending = false;
 };

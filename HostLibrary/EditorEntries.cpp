@@ -107,10 +107,22 @@ int32_t DrawEditor(ZvProcess* i_process, int16_t i_top, int16_t i_left, int16_t 
     });
 }
 
+// The view handles one host event; a close meanwhile waits for its end.
+struct SViewEventScope {
+    explicit SViewEventScope(CProcessEditor& io_editor) : editor(io_editor) { editor.BeginViewEvent(); }
+    ~SViewEventScope() { editor.EndViewEvent(); }
+    SViewEventScope(const SViewEventScope&) = delete;
+    SViewEventScope& operator=(const SViewEventScope&) = delete;
+    CProcessEditor& editor;
+};
+
 int32_t EditorMouseDown(ZvProcess* i_process, const ZvEventRecord* i_event)
 {
-    return EditorCall(i_process,
-                      [&](CProcessEditor& editor) { return ViewOf(editor).MouseDown(EventOf(i_event)); });
+    return EditorCall(i_process, [&](CProcessEditor& editor) {
+        CPlugInView& view = ViewOf(editor);
+        const SViewEventScope scope(editor);
+        return view.MouseDown(EventOf(i_event));
+    });
 }
 
 int32_t EditorKeyDown(ZvProcess* i_process, const ZvEventRecord* i_event, int32_t* o_handled)

@@ -78,6 +78,8 @@ int32_t DragTrack(void* i_host, void* i_pasteboard, const ZvDragStart* i_start)
     if (!board || !i_start)
         return ZV_DESKTOP_FAILED;
     sim->drags.push_back({board->items, *i_start});
+    if (sim->duringDrag)
+        sim->duringDrag();
     return sim->dragResult;
 }
 

@@ -10,6 +10,7 @@
 #include "HostABI/DesktopServices.h"
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -53,6 +54,9 @@ public:
     };
     std::vector<Drag> drags;
     int32_t dragResult = ZV_DESKTOP_OK;  // what the next drags answer
+    // Runs inside each tracked drag, while the user would still hold the
+    // mouse: what the host does meanwhile (close the editor, say).
+    std::function<void()> duringDrag;
     size_t OpenPasteboards() const { return m_pasteboards.size(); }
 
     // File dialogs: scripted answers, used in order; with none left the user

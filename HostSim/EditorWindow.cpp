@@ -160,9 +160,15 @@ void EditorWindow::Drag(int32_t i_x1, int32_t i_y1, int32_t i_x2, int32_t i_y2, 
 
 void EditorWindow::Hold(int32_t i_x, int32_t i_y, int32_t i_steps, std::function<void(int32_t)> i_meanwhile)
 {
+    DragWith(i_x, i_y, i_x, i_y, i_steps, std::move(i_meanwhile));
+}
+
+void EditorWindow::DragWith(int32_t i_x1, int32_t i_y1, int32_t i_x2, int32_t i_y2, int32_t i_steps,
+                            std::function<void(int32_t)> i_meanwhile)
+{
     m_meanwhile = std::move(i_meanwhile);
     try {
-        Drag(i_x, i_y, i_x, i_y, i_steps);
+        Drag(i_x1, i_y1, i_x2, i_y2, i_steps);
     } catch (...) {
         m_meanwhile = nullptr;
         throw;

@@ -54,6 +54,9 @@ public:
     // the step's number (1..i_steps): what the workstation does while the
     // user holds the mouse (its automation pass, audio blocks).
     void Hold(int32_t i_x, int32_t i_y, int32_t i_steps, std::function<void(int32_t)> i_meanwhile);
+    // A drag as above with i_meanwhile before each move, as for Hold.
+    void DragWith(int32_t i_x1, int32_t i_y1, int32_t i_x2, int32_t i_y2, int32_t i_steps,
+                  std::function<void(int32_t)> i_meanwhile);
     // A key; answers whether the editor used it.
     bool Key(char i_character, uint16_t i_modifiers = 0);
     // Editor and instance idle ticks, each followed by a redraw.

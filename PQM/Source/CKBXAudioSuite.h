@@ -9,9 +9,13 @@
 //
 // The audition request and playback records are shared between the buffer
 // processing and the window's and idle calls, which the host may make on
-// another thread: each has its own lock, and no code holds both.
+// another thread: each has its own lock, and no code holds both. An
+// audition plays the process's own copy of the source's range, taken when it
+// is asked for, so a view or sample that goes while it sounds takes nothing
+// from under the playback.
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -43,6 +47,8 @@ public:
     static constexpr int32_t c_fileNotFound = -43;
     static constexpr int32_t c_pathTooLong = -2110;
     static constexpr size_t c_maxPathBytes = 1024;
+    // The longest audition copied, in frames; a longer range plays its start.
+    static constexpr int64_t c_maxAuditionFrames = int64_t(1) << 22;
     static constexpr const char* c_suffix = " HPX";
     static constexpr const char* c_noSelectionAlert =
         "To use the HPX audition feature, a selection must exist in the Pro Tools timeline.";
@@ -124,13 +130,15 @@ public:
     void SetSettingsRestored() { m_settingsRestored = true; }
 
 private:
+    // Two channels of an audition's range, read once from its source.
+    struct SAuditionAudio {
+        std::vector<float> channels[2];
+    };
     struct SAuditionRequest {
-        IZebDataSource* source = nullptr;
-        int64_t start = 0;
-        int64_t end = 0;
+        std::shared_ptr<const SAuditionAudio> audio;
     };
     struct SAuditionPlayback {
-        IZebDataSource* source = nullptr;
+        std::shared_ptr<const SAuditionAudio> audio;
         int64_t position = 0;
         int64_t end = 0;
     };
@@ -156,6 +164,9 @@ private:
     uint32_t m_pendingCount = 0;
     SAuditionRequest m_pending;
     SAuditionPlayback m_playback;
+    // Audio the playback let go of, freed by the window's and idle calls
+    // rather than inside the buffer processing.
+    std::shared_ptr<const SAuditionAudio> m_retired;
     uint32_t m_stopStamp = 0;
     bool m_auditionActive = false;
     int32_t m_recheckInterval = 0;

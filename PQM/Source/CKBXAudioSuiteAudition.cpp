@@ -2,6 +2,8 @@
 // playback into the host's preview buffers, and the stop of the preview.
 #include <algorithm>
 #include <cmath>
+#include <memory>
+#include <utility>
 
 #include "Common/QPlugIn/CDenormalScope.h"
 #include "HostABI/FourCC.h"
@@ -21,11 +23,30 @@ void CKBXAudioSuite::Audition(IZebDataSource* i_source, const ZebDataBounds& i_r
         ShowErrorAlert(c_noSelectionAlert);
         return;
     }
+    // The range is read here, on the caller's side, so the playback never
+    // reaches back into a source its owner may free meanwhile.
+    auto audio = std::make_shared<SAuditionAudio>();
+    const int64_t frames =
+        i_range.m_end > i_range.m_start
+            ? int64_t(std::min<uint64_t>(uint64_t(i_range.m_end) - uint64_t(i_range.m_start), c_maxAuditionFrames))
+            : 0;
+    for (std::vector<float>& channel : audio->channels)
+        channel.resize(size_t(frames));
+    for (int64_t f = 0; f < frames; ++f) {
+        for (int32_t c = 0; c < 2; ++c) {
+            // A source without a value at a position plays silence there.
+            const double value = i_source->GetValue(i_range.m_start + f, c);
+            audio->channels[c][size_t(f)] = std::isfinite(value) ? float(value) : 0.0f;
+        }
+    }
+    std::shared_ptr<const SAuditionAudio> replaced;
     {
         CCriticalSectionScope scope(m_requestLock);
-        m_pending = SAuditionRequest{i_source, i_range.m_start, i_range.m_end};
+        replaced = std::move(m_pending.audio);
+        m_pending.audio = std::move(audio);
         ++m_pendingCount;
         m_stopStamp = 0;
+        m_retired.reset();
     }
     const int32_t start = 1;
     PostToken(c_preview, &start);
@@ -47,6 +68,11 @@ void CKBXAudioSuite::StopPreview(bool i_clearAudition)
 void CKBXAudioSuite::Idle(uint32_t i_tick)
 {
     CKBXAS::Idle(i_tick);
+    std::shared_ptr<const SAuditionAudio> retired;
+    {
+        CCriticalSectionScope scope(m_requestLock);
+        retired = std::move(m_retired);
+    }
     if (m_stopStamp == 1) {
         // 0 and 1 mean "none" and "requested": a stamp is at least 2.
         m_stopStamp = i_tick > 1 ? i_tick : 2;
@@ -69,9 +95,23 @@ void CKBXAudioSuite::TakeAuditionRequest()
 {
     if (m_pendingCount == 0)
         return;
+    std::shared_ptr<const SAuditionAudio> audio;
+    {
+        CCriticalSectionScope scope(m_requestLock);
+        audio = std::move(m_pending.audio);
+        m_pendingCount = 0;
+    }
+    const int64_t frames = audio ? int64_t(audio->channels[0].size()) : 0;
+    {
+        CCriticalSectionScope scope(m_playbackLock);
+        std::swap(m_playback.audio, audio);
+        m_playback.position = 0;
+        m_playback.end = frames;
+    }
+    // The audio let go of is freed outside the buffer processing.
     CCriticalSectionScope scope(m_requestLock);
-    m_playback = SAuditionPlayback{m_pending.source, m_pending.start, m_pending.end};
-    m_pendingCount = 0;
+    if (!m_retired)
+        m_retired = std::move(audio);
 }
 
 int32_t CKBXAudioSuite::PlayAudition()
@@ -108,14 +148,11 @@ int32_t CKBXAudioSuite::PlayAudition()
         }
         float left = 0.0f;
         float right = 0.0f;
-        if (m_playback.position < m_playback.end && m_playback.source) {
-            // A source without a value at a position plays silence there.
-            const double a = m_playback.source->GetValue(m_playback.position, 0);
-            left = std::isfinite(a) ? float(a) : 0.0f;
-            if (second) {
-                const double b = m_playback.source->GetValue(m_playback.position, 1);
-                right = std::isfinite(b) ? float(b) : 0.0f;
-            }
+        if (m_playback.position < m_playback.end && m_playback.audio) {
+            const size_t at = size_t(m_playback.position);
+            left = m_playback.audio->channels[0][at];
+            if (second)
+                right = m_playback.audio->channels[1][at];
             if (++m_playback.position >= m_playback.end)
                 m_stopStamp = 1;
         }

@@ -35,10 +35,14 @@ constexpr float c_noticeDrop = 12.0f;
 } // namespace
 
 CKBXUI::CKBXUI(std::shared_ptr<SKbxContext> i_context)
-    : m_context(std::move(i_context)), m_learnPanel(*m_context), m_samplesSize(c_kbxWindowSize),
-      m_startTime(*m_clock)
+    : m_context(std::move(i_context)), m_learnPanel(*m_context), m_samplesPanel(m_context),
+      m_midiDrag([this](const EpMessage<4096>& i_message) {
+          if (m_uiShell)
+              m_uiShell->SendMessageToPlugIn(i_message);
+      }),
+      m_samplesSize(c_kbxWindowSize), m_startTime(*m_clock)
 {
-    m_panels = {nullptr, nullptr, &m_learnPanel, nullptr};
+    m_panels = {nullptr, nullptr, &m_learnPanel, &m_samplesPanel};
     m_context->ui = this;
     g_kbxUI = this;
 }
@@ -117,6 +121,7 @@ void CKBXUI::HandleMessage(const IEpMessage& i_message)
         }
     } else if (message.IsNamed(M::c_exported)) {
         m_exported = true;
+        m_midiDrag.HandleReply(message);
     } else if (message.IsNamed(M::c_processingFinished)) {
         m_results = true;
         UpdateHistograms();
@@ -152,6 +157,7 @@ void CKBXUI::HandleMessage(const IEpMessage& i_message)
     } else if (message.IsNamed(M::c_sessionSettingsFolder)) {
         if (message.Find(M::c_pathKey) && message.GetFoundType() == 's')
             m_midiFilePath = message.GetFoundString();
+        m_midiDrag.HandleReply(message);
     } else if (message.IsNamed(M::c_refreshSnapshots)) {
         RefreshSnapshots(true);
     } else if (message.IsNamed(M::c_srcFile)) {

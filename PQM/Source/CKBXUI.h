@@ -29,6 +29,8 @@
 #include "Common/XPlatform/CXCursor.h"
 #include "Common/XPlatform/XTime.h"
 #include "PQM/Source/CKbxLearnPanel.h"
+#include "PQM/Source/CKbxMidiDrag.h"
+#include "PQM/Source/CKbxSamplePanel.h"
 #include "PQM/Source/IQGfxEventWaveformClient.h"
 #include "PQM/Source/IZebDataSource.h"
 #include "PQM/Source/KbxWindowBuild.h"
@@ -91,6 +93,10 @@ public:
 
     // ---- Buttons.
     void ButtonClicked(int32_t i_id);
+    // The MIDI drag button's press (export and drag) and release (a click
+    // shows the file).
+    void BeginMidiDrag(int32_t i_id, const QGfxCanvasEvent& i_event);
+    void EndMidiDrag(int32_t i_id, const QGfxCanvasEvent& i_event);
     void OpenHelpPage(int32_t i_id);
 
     // ---- The process's queries.
@@ -138,6 +144,8 @@ public:
     QGfxView* FindView(const std::string& i_name) const;
     const Layout& GetLayout() const { return m_layout; }
     CKbxLearnPanel& GetLearnPanel() { return m_learnPanel; }
+    CKbxSamplePanel& GetSamplesPanel() { return m_samplesPanel; }
+    const CKbxMidiDrag& GetMidiDrag() const { return m_midiDrag; }
     KbxTimelineView* GetTimeline() const { return m_timeline; }
     KbxHistogramView* GetLoudnessSlider() const { return m_loudnessSlider; }
     KbxHistogramView* GetSensitivitySlider() const { return m_sensitivitySlider; }
@@ -230,6 +238,8 @@ private:
     std::string m_midiFilePath;
     bool m_exported = false;
     CKbxLearnPanel m_learnPanel;
+    CKbxSamplePanel m_samplesPanel;
+    CKbxMidiDrag m_midiDrag;
     std::array<IKbxPanel*, e_pageCount> m_panels{};
     ZebDataBounds m_pendingRange;
     bool m_busy = false;

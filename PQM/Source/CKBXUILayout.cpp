@@ -3,6 +3,7 @@
 // panel, the MIDI note selector, the page tabs, the MIDI drag button, the
 // pages, the conversion notice and the progress bar.
 #include "PQM/Source/CKBXUI.h"
+#include "PQM/Source/QGfxKBXDragButton.h"
 
 #include "PQM/Source/CZebCachedDataSource.h"
 
@@ -60,12 +61,14 @@ void CKBXUI::SetUIShell(IQPlugInUIShellInterface* i_shell)
     BuildNoteSelector(root);
     BuildTabs(root);
 
-    // The MIDI drag button: a plain button of its place until the drag
-    // itself is built.
-    m_midiDragButton = new QGfxButton(KbxAttributes(
+    // The MIDI drag button: a press drags the triggers out as a MIDI file.
+    auto* midiDrag = new QGfxKBXDragButton(KbxAttributes(
         {a_fontPoint.WithNumber(10.0), a_cornerRadius.WithInteger(5), a_backgroundColor.WithColour({1, 1, 1, 0.2}),
          a_id.WithViewId(e_midiDragButton), a_textJustification.WithInteger(0),
          a_textColor.WithColour({1, 1, 1, 0.8}), a_defaultText.WithText(" MIDI drag & drop")}));
+    m_midiDragButton = midiDrag;
+    midiDrag->SignalPress().connect(sigc::mem_fun(*this, &CKBXUI::BeginMidiDrag));
+    midiDrag->SignalRelease().connect(sigc::mem_fun(*this, &CKBXUI::EndMidiDrag));
     KbxAddAt(root, 920, 8, 113, 23, m_midiDragButton);
     KbxAddAt(m_midiDragButton, 92, 2, 18, 19, new QGfxPng("hpx.midi.png", a_opacity.WithNumber(0.8)));
 

@@ -377,6 +377,7 @@ const std::vector<PngArt>& PngCatalogue()
     static const std::vector<PngArt> pictures = [] {
         std::vector<PngArt> all = {{"pk4.png", 481, 300, DrawPk4Panel}};
         AddDrumWindowArt(all);
+        AddDrumSamplesArt(all);
         return all;
     }();
     return pictures;

@@ -45,6 +45,8 @@ void DrawLampButton(cairo_t* cr, int w, int h, const std::string& i_caption, boo
 const std::vector<PngArt>& PngCatalogue();
 // The drum tool window's pictures.
 void AddDrumWindowArt(std::vector<PngArt>& io_pictures);
+// The drum tool's Samples page pictures, appended to the catalogue.
+void AddDrumSamplesArt(std::vector<PngArt>& io_pictures);
 
 // The entry of that name, or null.
 const FilmstripArt* FindFilmstrip(const std::string& i_name);

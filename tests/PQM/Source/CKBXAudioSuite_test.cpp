@@ -3,6 +3,8 @@
 // answers, MIDI export, drops and the name suffix, and two live instances.
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -208,6 +210,24 @@ TEST_F(DrumProcess, AuditionPlaysExactlyItsRangeAndStopsThirtyTicksAfterTheNextI
     tool.session->Idle();
     EXPECT_EQ(tool.session->PreviewStops(), 1);
     EXPECT_FALSE(tool.session->IsPreviewing());
+}
+
+TEST_F(DrumProcess, AnAuditionPlaysItsOwnCopyWhenItsSourceGoesBeforeThePass)
+{
+    DrumTool tool = Make();
+    tool.session->SetTrack(FlatTrack(1000, 0.3f));
+    ASSERT_EQ(tool.session->Select(0, 1000), 0);
+    auto source = std::make_unique<kbxtest::CPositionSource>();
+    tool.process->Audition(source.get(), ZebDataBounds{100, 200});
+    // The view that asked, and the sample it showed, go while the preview
+    // is still to be played.
+    source.reset();
+    tool.session->Idle();
+    ASSERT_EQ(CountPasses(tool, Kind::e_preview), 1);
+    const auto& output = tool.session->Passes().back().output;
+    EXPECT_EQ(output[0][0], 100.0f);
+    EXPECT_EQ(output[1][99], 100199.0f);
+    EXPECT_EQ(output[0][100], 0.0f);
 }
 
 TEST_F(DrumProcess, AnAuditionPlaysDuringAnAnalysisPass)

@@ -463,6 +463,12 @@ TEST(DrumWindowAlone, BuiltInTheFullModeItIsTallWithTheFullRows)
     EXPECT_EQ(ui->GetLearnPanel().GetLearnButton()->GetFrame(1), QGfxRectF(26, 280, 147, 303));
     EXPECT_EQ(ui->GetLearnPanel().GetPatternView()->GetFrame(1), QGfxRectF(26, 0, 278, 265));
 
+    // The Samples page tells the plug-in object at its build that it shows
+    // no package.
+    ASSERT_EQ(adapter.messages.size(), 1u);
+    EXPECT_TRUE(adapter.messages[0].IsNamed(M::c_setPackagePath));
+    EXPECT_EQ(adapter.messages[0].GetString(M::c_packageKey, "<none>"), "");
+    adapter.messages.clear();
     // Without a model the sliders' refills and the buttons' updates do
     // nothing, and the clicks send nothing.
     ui->UpdateHistograms();

@@ -228,7 +228,7 @@ TEST(GeneratedArt, DrumWindowPicturesLieInTheBundleAtTheirViewsSizesWithInk)
         {"hpx.larrow.png", 7, 9},    {"hpx.rarrow.png", 7, 9},   {"hpx.midi.png", 18, 19},
         {"left_arrows.png", 13, 10}, {"right_arrows.png", 13, 10}, {"loud.png", 13, 14},
         {"quiet.png", 13, 14},       {"hpx.comphi.png", 12, 9},  {"hpx.complo.png", 12, 9},
-        {"magnifier.png", 17, 19},
+        {"magnifier.png", 17, 19},   {"hpx.rarrow.green.png", 7, 9},
     };
     for (const auto& picture : pictures) {
         SCOPED_TRACE(picture.name);
