@@ -1,5 +1,6 @@
 #include "Effects/Compressor/CPK4Algorithm.h"
 
+#include "Common/DSP/DspDot.h"
 #include "Common/DSP/DspFiniteInput.h"
 #include "Common/DSP/DspFixedPoint.h"
 #include "Common/QPlugIn/QPlugInMath.h"
@@ -240,7 +241,7 @@ const float* CPK4Algorithm::SideChainInput(float** i_in, int32_t i_channels) con
     return i_in[i_channels];
 }
 
-void CPK4Algorithm::ProcessStereo(float** i_in, float** i_out, int32_t i_frames, int32_t)
+ZOVUD_REGISTER_CLONES void CPK4Algorithm::ProcessStereo(float** i_in, float** i_out, int32_t i_frames, int32_t)
 {
     const float* inL = i_in[0];
     const float* inR = i_in[1];
@@ -335,7 +336,7 @@ void CPK4Algorithm::ProcessStereo(float** i_in, float** i_out, int32_t i_frames,
     }
 }
 
-void CPK4Algorithm::ProcessMono(float** i_in, float** i_out, int32_t i_frames, int32_t)
+ZOVUD_REGISTER_CLONES void CPK4Algorithm::ProcessMono(float** i_in, float** i_out, int32_t i_frames, int32_t)
 {
     const float* in = i_in[0];
     float* out = i_out[0];
