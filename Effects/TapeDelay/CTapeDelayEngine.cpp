@@ -493,7 +493,7 @@ __attribute__((always_inline)) inline void CTapeDelayEngine::Run(const float* i_
     m_hissState = hissState;
 }
 
-ZOVUD_WIDE_CLONES void CTapeDelayEngine::Process(const float* const* i_in, float* const* o_out, int32_t i_frames)
+ZOVUD_REGISTER_CLONES void CTapeDelayEngine::Process(const float* const* i_in, float* const* o_out, int32_t i_frames)
 {
     if (i_frames <= 0)
         return;
