@@ -269,7 +269,10 @@ ZOVUD_REGISTER_CLONES void CPK4Algorithm::ProcessStereo(float** i_in, float** i_
     float minGain = 2.0f;
     float peakL = 0.0f, peakR = 0.0f;
 
-    for (int32_t i = 0; i < i_frames; ++i) {
+    CLowPassT<double> dcL = m_dcL, dcR = m_dcR;
+    // One frame; the loop runs two per pass, so that the filters' histories
+    // trade places instead of being copied from one register to another.
+    const auto frame = [&](int32_t i) __attribute__((always_inline)) {
         // The loop from the detector to the gain and back stays in double
         // precision: the conversions to single precision on it would cost
         // more than all its arithmetic, and they change values only at the
@@ -292,8 +295,8 @@ ZOVUD_REGISTER_CLONES void CPK4Algorithm::ProcessStereo(float** i_in, float** i_
         const float t = float(mix * Run(lp, X));
         const double sL = double(aL + t);
         const double sR = double(aR + t);
-        const double hL = double(float(sL - RunDC(m_dcL, sL)));
-        const double hR = double(float(sR - RunDC(m_dcR, sR)));
+        const double hL = double(float(sL - RunDC(dcL, sL)));
+        const double hR = double(float(sR - RunDC(dcR, sR)));
 
         blend = blend + (blendTarget - blend) * s100;
         gain = gain + (outputTarget - gain) * s100;
@@ -315,7 +318,16 @@ ZOVUD_REGISTER_CLONES void CPK4Algorithm::ProcessStereo(float** i_in, float** i_
 
         outL[i] = yL;
         outR[i] = yR;
+    };
+    int32_t i = 0;
+    for (; i + 2 <= i_frames; i += 2) {
+        frame(i);
+        frame(i + 1);
     }
+    if (i < i_frames)
+        frame(i);
+    m_dcL = dcL;
+    m_dcR = dcR;
 
     m_e1 = e1;
     m_e2 = e2;
@@ -361,7 +373,10 @@ ZOVUD_REGISTER_CLONES void CPK4Algorithm::ProcessMono(float** i_in, float** i_ou
     float minGain = 2.0f;
     float peak = 0.0f;
 
-    for (int32_t i = 0; i < i_frames; ++i) {
+    CLowPassT<double> dc = m_dcL;
+    // One frame; the loop runs two per pass, so that the filters' histories
+    // trade places instead of being copied from one register to another.
+    const auto frame = [&](int32_t i) __attribute__((always_inline)) {
         // The loop from the detector to the gain and back stays in double
         // precision: the conversions to single precision on it would cost
         // more than all its arithmetic, and they change values only at the
@@ -381,7 +396,7 @@ ZOVUD_REGISTER_CLONES void CPK4Algorithm::ProcessMono(float** i_in, float** i_ou
 
         const float t = float(mix * Run(lp, X));
         const double sL = double(aL + t);
-        const double hL = double(float(sL - RunDC(m_dcL, sL)));
+        const double hL = double(float(sL - RunDC(dc, sL)));
 
         blend = blend + (blendTarget - blend) * s100;
         gain = gain + (outputTarget - gain) * s100;
@@ -396,7 +411,15 @@ ZOVUD_REGISTER_CLONES void CPK4Algorithm::ProcessMono(float** i_in, float** i_ou
             d = 1.0;
 
         out[i] = y;
+    };
+    int32_t i = 0;
+    for (; i + 2 <= i_frames; i += 2) {
+        frame(i);
+        frame(i + 1);
     }
+    if (i < i_frames)
+        frame(i);
+    m_dcL = dc;
 
     m_e1 = e1;
     m_e2 = e2;
