@@ -112,6 +112,19 @@ inline double Follow(double i_level, double i_d, double i_attack, double i_relea
     return e > 1.0 ? 1.0 : e;
 }
 
+// Calls i_frame for the frames 0 .. i_frames - 1, two per pass.
+template <typename TFrame>
+__attribute__((always_inline)) inline void ForEachFrameInPairs(int32_t i_frames, const TFrame& i_frame)
+{
+    int32_t i = 0;
+    for (; i + 2 <= i_frames; i += 2) {
+        i_frame(i);
+        i_frame(i + 1);
+    }
+    if (i < i_frames)
+        i_frame(i);
+}
+
 inline float ClampOutput(float i_y)
 {
     return i_y > 1.0f ? 1.0f : (i_y < -1.0f ? -1.0f : i_y);
@@ -319,13 +332,7 @@ ZOVUD_REGISTER_CLONES void CPK4Algorithm::ProcessStereo(float** i_in, float** i_
         outL[i] = yL;
         outR[i] = yR;
     };
-    int32_t i = 0;
-    for (; i + 2 <= i_frames; i += 2) {
-        frame(i);
-        frame(i + 1);
-    }
-    if (i < i_frames)
-        frame(i);
+    ForEachFrameInPairs(i_frames, frame);
     m_dcL = dcL;
     m_dcR = dcR;
 
@@ -412,13 +419,7 @@ ZOVUD_REGISTER_CLONES void CPK4Algorithm::ProcessMono(float** i_in, float** i_ou
 
         out[i] = y;
     };
-    int32_t i = 0;
-    for (; i + 2 <= i_frames; i += 2) {
-        frame(i);
-        frame(i + 1);
-    }
-    if (i < i_frames)
-        frame(i);
+    ForEachFrameInPairs(i_frames, frame);
     m_dcL = dc;
 
     m_e1 = e1;
