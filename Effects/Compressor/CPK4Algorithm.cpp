@@ -361,6 +361,7 @@ ZOVUD_REGISTER_CLONES void CPK4Algorithm::ProcessMono(float** i_in, float** i_ou
     float* out = i_out[0];
     const float* sideChain = m_sidechain ? SideChainInput(i_in, 1) : nullptr;
     const float* det = sideChain ? sideChain : in;
+    const bool detectInput = det == in;
 
     const bool limit = m_limit;
     const double atk1 = m_atk1, rel1 = m_rel1, atk2 = m_atk2, rel2 = m_rel2, atk3 = m_atk3, rel3 = m_rel3;
@@ -411,7 +412,8 @@ ZOVUD_REGISTER_CLONES void CPK4Algorithm::ProcessMono(float** i_in, float** i_ou
         const float y = ClampOutput(float(double(float(blend * hL + (1.0 - blend) * double(dry))) * gain));
         peak = std::max(peak, std::fabs(y));
 
-        const double s = double(std::min(1.0f, DspFiniteInput(det[i])));
+        // Without a side chain the detector reads the input just taken.
+        const double s = double(std::min(1.0f, detectInput ? prev : DspFiniteInput(det[i])));
         const double h = double(std::fabs(float(Run(hp, s))));
         d = halfK * std::min(1.0, h * gd);
         if (d > 1.0)
