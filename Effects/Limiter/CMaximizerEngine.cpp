@@ -18,12 +18,26 @@ float ClampInput(float i_v)
     return std::clamp(DspFiniteInput(i_v), -1.0f, 1.0f);
 }
 
-void Follow(float i_x, float& io_e, float i_attack, float i_release)
+// A value per channel (two lanes used of four).
+typedef float TPair __attribute__((vector_size(16)));
+typedef int32_t TPairBits __attribute__((vector_size(16)));
+
+TPair Both(float i_x)
 {
-    if (i_x > io_e)
-        io_e += (i_x - io_e) * i_attack;
-    else
-        io_e += (i_x - io_e) * i_release;
+    return TPair{i_x, i_x, 0.0f, 0.0f};
+}
+
+TPair Magnitude(TPair i_x)
+{
+    const TPairBits mask = {0x7fffffff, 0x7fffffff, 0x7fffffff, 0x7fffffff};
+    return TPair(TPairBits(i_x) & mask);
+}
+
+// Per lane: the attack coefficient while the input is above the follower,
+// else the release.
+void Follow(TPair i_x, TPair& io_e, TPair i_attack, TPair i_release)
+{
+    io_e += (i_x - io_e) * (i_x > io_e ? i_attack : i_release);
 }
 
 constexpr int32_t c_part = 64;
@@ -201,8 +215,13 @@ void CMaximizerEngine::ProcessSamples(const float* const* i_in, float* const* o_
 
     // The loop's state lives in locals: the output stores could otherwise
     // alias the members, and every sample would reload them from memory.
-    float lowL = m_lowL, lowR = m_lowR, bandL = m_bandL, bandR = m_bandR;
-    float eLL = m_eLL, eLR = m_eLR, eBL = m_eBL, eBR = m_eBR, eHL = m_eHL, eHR = m_eHR;
+    // The two channels' filters and followers run side by side, lane 0 the
+    // left and lane 1 the right: the same arithmetic, one instruction for
+    // both.
+    TPair low = {m_lowL, m_lowR}, band = {m_bandL, m_bandR};
+    TPair eLow = {m_eLL, m_eLR}, eBand = {m_eBL, m_eBR}, eHigh = {m_eHL, m_eHR};
+    const TPair fv = Both(f), nfv = Both(nf), kHv = Both(kH), half = Both(0.5f);
+    const TPair aLv = Both(aL), rLv = Both(rL), aBv = Both(aB), rBv = Both(rB), aHv = Both(aH), rHv = Both(rH);
     float g = m_g;
     int32_t i = m_i;
     double sum = m_sum;
@@ -239,23 +258,17 @@ void CMaximizerEngine::ProcessSamples(const float* const* i_in, float* const* o_
                 const float absL = std::fabs(vL);
                 const float absR = std::fabs(vR);
 
-                lowL += f * bandL;
-                const float hpL = lowL + bandL - vL * 0.5f;
-                bandL += hpL * nf;
-                lowR += f * bandR;
-                const float hpR = lowR + bandR - vR * 0.5f;
-                bandR += hpR * nf;
+                const TPair v = {vL, vR};
+                low += fv * band;
+                const TPair hp = low + band - v * half;
+                band += hp * nfv;
 
-                Follow(std::fabs(lowL), eLL, aL, rL);
-                Follow(std::fabs(bandL), eBL, aB, rB);
-                Follow(std::fabs(hpL * kH), eHL, aH, rH);
-                Follow(std::fabs(lowR), eLR, aL, rL);
-                Follow(std::fabs(bandR), eBR, aB, rB);
-                Follow(std::fabs(hpR * kH), eHR, aH, rH);
+                Follow(Magnitude(low), eLow, aLv, rLv);
+                Follow(Magnitude(band), eBand, aBv, rBv);
+                Follow(Magnitude(hp * kHv), eHigh, aHv, rHv);
 
-                const float envL = (eHL + eBL + eLL) * s;
-                const float envR = s * (eHR + eBR + eLR);
-                const float env = std::max(envL, envR);
+                const TPair envelopes = (eHigh + eBand + eLow) * Both(s);
+                const float env = std::max(envelopes[0], envelopes[1]);
                 pInL = std::max(pInL, absL);
                 pInR = std::max(pInR, absR);
                 const float level = std::max(absR, std::max(absL, env));
@@ -319,8 +332,8 @@ void CMaximizerEngine::ProcessSamples(const float* const* i_in, float* const* o_
         }
         done += count;
     }
-    m_lowL = lowL, m_lowR = lowR, m_bandL = bandL, m_bandR = bandR;
-    m_eLL = eLL, m_eLR = eLR, m_eBL = eBL, m_eBR = eBR, m_eHL = eHL, m_eHR = eHR;
+    m_lowL = low[0], m_lowR = low[1], m_bandL = band[0], m_bandR = band[1];
+    m_eLL = eLow[0], m_eLR = eLow[1], m_eBL = eBand[0], m_eBR = eBand[1], m_eHL = eHigh[0], m_eHR = eHigh[1];
     m_g = g;
     m_i = i;
     m_sum = sum;
