@@ -1,5 +1,6 @@
 #include "Effects/Compressor/CPK4Algorithm.h"
 
+#include "Common/DSP/DspDot.h"
 #include "Common/DSP/DspFiniteInput.h"
 #include "Common/DSP/DspFixedPoint.h"
 #include "Common/QPlugIn/QPlugInMath.h"
@@ -109,6 +110,19 @@ inline double Follow(double i_level, double i_d, double i_attack, double i_relea
 {
     const double e = i_level + (i_d - i_level) * (i_d > i_level ? i_attack : i_release);
     return e > 1.0 ? 1.0 : e;
+}
+
+// Calls i_frame for the frames 0 .. i_frames - 1, two per pass.
+template <typename TFrame>
+__attribute__((always_inline)) inline void ForEachFrameInPairs(int32_t i_frames, const TFrame& i_frame)
+{
+    int32_t i = 0;
+    for (; i + 2 <= i_frames; i += 2) {
+        i_frame(i);
+        i_frame(i + 1);
+    }
+    if (i < i_frames)
+        i_frame(i);
 }
 
 inline float ClampOutput(float i_y)
@@ -240,7 +254,7 @@ const float* CPK4Algorithm::SideChainInput(float** i_in, int32_t i_channels) con
     return i_in[i_channels];
 }
 
-void CPK4Algorithm::ProcessStereo(float** i_in, float** i_out, int32_t i_frames, int32_t)
+ZOVUD_REGISTER_CLONES void CPK4Algorithm::ProcessStereo(float** i_in, float** i_out, int32_t i_frames, int32_t)
 {
     const float* inL = i_in[0];
     const float* inR = i_in[1];
@@ -268,7 +282,10 @@ void CPK4Algorithm::ProcessStereo(float** i_in, float** i_out, int32_t i_frames,
     float minGain = 2.0f;
     float peakL = 0.0f, peakR = 0.0f;
 
-    for (int32_t i = 0; i < i_frames; ++i) {
+    CLowPassT<double> dcL = m_dcL, dcR = m_dcR;
+    // One frame; the loop runs two per pass, so that the filters' histories
+    // trade places instead of being copied from one register to another.
+    const auto frame = [&](int32_t i) __attribute__((always_inline)) {
         // The loop from the detector to the gain and back stays in double
         // precision: the conversions to single precision on it would cost
         // more than all its arithmetic, and they change values only at the
@@ -291,8 +308,8 @@ void CPK4Algorithm::ProcessStereo(float** i_in, float** i_out, int32_t i_frames,
         const float t = float(mix * Run(lp, X));
         const double sL = double(aL + t);
         const double sR = double(aR + t);
-        const double hL = double(float(sL - RunDC(m_dcL, sL)));
-        const double hR = double(float(sR - RunDC(m_dcR, sR)));
+        const double hL = double(float(sL - RunDC(dcL, sL)));
+        const double hR = double(float(sR - RunDC(dcR, sR)));
 
         blend = blend + (blendTarget - blend) * s100;
         gain = gain + (outputTarget - gain) * s100;
@@ -314,7 +331,10 @@ void CPK4Algorithm::ProcessStereo(float** i_in, float** i_out, int32_t i_frames,
 
         outL[i] = yL;
         outR[i] = yR;
-    }
+    };
+    ForEachFrameInPairs(i_frames, frame);
+    m_dcL = dcL;
+    m_dcR = dcR;
 
     m_e1 = e1;
     m_e2 = e2;
@@ -335,12 +355,13 @@ void CPK4Algorithm::ProcessStereo(float** i_in, float** i_out, int32_t i_frames,
     }
 }
 
-void CPK4Algorithm::ProcessMono(float** i_in, float** i_out, int32_t i_frames, int32_t)
+ZOVUD_REGISTER_CLONES void CPK4Algorithm::ProcessMono(float** i_in, float** i_out, int32_t i_frames, int32_t)
 {
     const float* in = i_in[0];
     float* out = i_out[0];
     const float* sideChain = m_sidechain ? SideChainInput(i_in, 1) : nullptr;
     const float* det = sideChain ? sideChain : in;
+    const bool detectInput = det == in;
 
     const bool limit = m_limit;
     const double atk1 = m_atk1, rel1 = m_rel1, atk2 = m_atk2, rel2 = m_rel2, atk3 = m_atk3, rel3 = m_rel3;
@@ -360,7 +381,10 @@ void CPK4Algorithm::ProcessMono(float** i_in, float** i_out, int32_t i_frames, i
     float minGain = 2.0f;
     float peak = 0.0f;
 
-    for (int32_t i = 0; i < i_frames; ++i) {
+    CLowPassT<double> dc = m_dcL;
+    // One frame; the loop runs two per pass, so that the filters' histories
+    // trade places instead of being copied from one register to another.
+    const auto frame = [&](int32_t i) __attribute__((always_inline)) {
         // The loop from the detector to the gain and back stays in double
         // precision: the conversions to single precision on it would cost
         // more than all its arithmetic, and they change values only at the
@@ -380,7 +404,7 @@ void CPK4Algorithm::ProcessMono(float** i_in, float** i_out, int32_t i_frames, i
 
         const float t = float(mix * Run(lp, X));
         const double sL = double(aL + t);
-        const double hL = double(float(sL - RunDC(m_dcL, sL)));
+        const double hL = double(float(sL - RunDC(dc, sL)));
 
         blend = blend + (blendTarget - blend) * s100;
         gain = gain + (outputTarget - gain) * s100;
@@ -388,14 +412,17 @@ void CPK4Algorithm::ProcessMono(float** i_in, float** i_out, int32_t i_frames, i
         const float y = ClampOutput(float(double(float(blend * hL + (1.0 - blend) * double(dry))) * gain));
         peak = std::max(peak, std::fabs(y));
 
-        const double s = double(std::min(1.0f, DspFiniteInput(det[i])));
+        // Without a side chain the detector reads the input just taken.
+        const double s = double(std::min(1.0f, detectInput ? prev : DspFiniteInput(det[i])));
         const double h = double(std::fabs(float(Run(hp, s))));
         d = halfK * std::min(1.0, h * gd);
         if (d > 1.0)
             d = 1.0;
 
         out[i] = y;
-    }
+    };
+    ForEachFrameInPairs(i_frames, frame);
+    m_dcL = dc;
 
     m_e1 = e1;
     m_e2 = e2;

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace {
 
@@ -17,12 +18,80 @@ float ClampInput(float i_v)
     return std::clamp(DspFiniteInput(i_v), -1.0f, 1.0f);
 }
 
-void Follow(float i_x, float& io_e, float i_attack, float i_release)
+// A value per channel (two lanes used of four).
+typedef float TPair __attribute__((vector_size(16)));
+typedef int32_t TPairBits __attribute__((vector_size(16)));
+
+TPair Both(float i_x)
 {
-    if (i_x > io_e)
-        io_e += (i_x - io_e) * i_attack;
-    else
-        io_e += (i_x - io_e) * i_release;
+    return TPair{i_x, i_x, 0.0f, 0.0f};
+}
+
+TPair Magnitude(TPair i_x)
+{
+    const TPairBits mask = {0x7fffffff, 0x7fffffff, 0x7fffffff, 0x7fffffff};
+    return TPair(TPairBits(i_x) & mask);
+}
+
+// Per lane: the attack coefficient while the input is above the follower,
+// else the release.
+void Follow(TPair i_x, TPair& io_e, TPair i_attack, TPair i_release)
+{
+    io_e += (i_x - io_e) * (i_x > io_e ? i_attack : i_release);
+}
+
+constexpr int32_t c_part = 64;
+
+// The outputs for the gains g in force and the delayed samples x:
+// clamp(x / g ceiling) per channel, the gain reduction's minimum
+// threshold / g and the output peaks. Four samples at a time (the same
+// arithmetic lane by lane), the rest one by one.
+void WriteOutputs(const float* i_gains, const float* i_xL, const float* i_xR, int32_t i_count, float i_threshold,
+                  float i_ceiling, float* o_outL, float* o_outR, float& io_gmin, float& io_peakL, float& io_peakR)
+{
+    typedef float TVec __attribute__((vector_size(16)));
+    const TVec one = {1.0f, 1.0f, 1.0f, 1.0f};
+    const TVec top = one * i_ceiling, bottom = -top, threshold = one * i_threshold;
+    TVec gmin = one * io_gmin, peakL = one * io_peakL, peakR = one * io_peakR;
+    auto clamp = [&](TVec i_v) {
+        const TVec low = i_v < bottom ? bottom : i_v;
+        return top < low ? top : low;
+    };
+    auto magnitude = [](TVec i_v) { return i_v < 0.0f ? -i_v : i_v; };
+    int32_t k = 0;
+    for (; k + 4 <= i_count; k += 4) {
+        TVec g, xL, xR;
+        std::memcpy(&g, i_gains + k, sizeof g);
+        std::memcpy(&xL, i_xL + k, sizeof xL);
+        std::memcpy(&xR, i_xR + k, sizeof xR);
+        const TVec h = one / g;
+        const TVec reduction = h * threshold;
+        gmin = reduction < gmin ? reduction : gmin;
+        // Rounding in the mean may leave g a few units in the last place
+        // below the delayed sample; the ceiling holds regardless.
+        const TVec oL = clamp(h * xL * i_ceiling);
+        const TVec oR = clamp(h * xR * i_ceiling);
+        std::memcpy(o_outL + k, &oL, sizeof oL);
+        std::memcpy(o_outR + k, &oR, sizeof oR);
+        const TVec mL = magnitude(oL), mR = magnitude(oR);
+        peakL = peakL < mL ? mL : peakL;
+        peakR = peakR < mR ? mR : peakR;
+    }
+    for (int32_t j = 0; j < 4; ++j) {
+        io_gmin = std::min(gmin[j], io_gmin);
+        io_peakL = std::max(io_peakL, peakL[j]);
+        io_peakR = std::max(io_peakR, peakR[j]);
+    }
+    for (; k < i_count; ++k) {
+        const float h = 1.0f / i_gains[k];
+        io_gmin = std::min(h * i_threshold, io_gmin);
+        const float oL = std::clamp(h * i_xL[k] * i_ceiling, -i_ceiling, i_ceiling);
+        const float oR = std::clamp(h * i_xR[k] * i_ceiling, -i_ceiling, i_ceiling);
+        o_outL[k] = oL;
+        o_outR[k] = oR;
+        io_peakL = std::max(io_peakL, std::fabs(oL));
+        io_peakR = std::max(io_peakR, std::fabs(oR));
+    }
 }
 
 }  // namespace
@@ -80,7 +149,6 @@ void CMaximizerEngine::DesignCrossover()
     const double fc = 2.0 * std::sin(double(m_crossoverFrequency.load(c_relaxed)) * 3.14159265358979 /
                                      double(m_sampleRate > 0 ? m_sampleRate : 44100));
     m_f.store(float(fc), c_relaxed);
-    m_q.store(1.0f, c_relaxed);
     m_kH.store(float(MaximizerRateCompensation(m_sampleRate)), c_relaxed);
 }
 
@@ -123,7 +191,6 @@ void CMaximizerEngine::ProcessSamples(const float* const* i_in, float* const* o_
     const float ceiling = m_ceiling.load(c_relaxed);
     const float f = m_f.load(c_relaxed);
     const float nf = -f;
-    const float q = m_q.load(c_relaxed);
     const float kH = m_kH.load(c_relaxed);
     const float aL = m_aL.load(c_relaxed), rL = m_rL.load(c_relaxed);
     const float aB = m_aB.load(c_relaxed), rB = m_rB.load(c_relaxed);
@@ -132,6 +199,8 @@ void CMaximizerEngine::ProcessSamples(const float* const* i_in, float* const* o_
     const bool editor = m_editor.load(c_relaxed);
     const int32_t n = m_n;
     const int32_t blocks = m_blocks;
+    // The crossover's damping is fixed at 1, so the filter's low output
+    // enters the high-pass sum unscaled (a product with 1 is exact).
     // The division of the mean costs more than the rest of the loop's
     // arithmetic; for a window length that is a power of two (the 44.1 and
     // 48 kHz windows) the product with the reciprocal is the same double.
@@ -146,8 +215,13 @@ void CMaximizerEngine::ProcessSamples(const float* const* i_in, float* const* o_
 
     // The loop's state lives in locals: the output stores could otherwise
     // alias the members, and every sample would reload them from memory.
-    float lowL = m_lowL, lowR = m_lowR, bandL = m_bandL, bandR = m_bandR;
-    float eLL = m_eLL, eLR = m_eLR, eBL = m_eBL, eBR = m_eBR, eHL = m_eHL, eHR = m_eHR;
+    // The two channels' filters and followers run side by side, lane 0 the
+    // left and lane 1 the right: the same arithmetic, one instruction for
+    // both.
+    TPair low = {m_lowL, m_lowR}, band = {m_bandL, m_bandR};
+    TPair eLow = {m_eLL, m_eLR}, eBand = {m_eBL, m_eBR}, eHigh = {m_eHL, m_eHR};
+    const TPair fv = Both(f), nfv = Both(nf), kHv = Both(kH), half = Both(0.5f);
+    const TPair aLv = Both(aL), rLv = Both(rL), aBv = Both(aB), rBv = Both(rB), aHv = Both(aH), rHv = Both(rH);
     float g = m_g;
     int32_t i = m_i;
     double sum = m_sum;
@@ -156,99 +230,100 @@ void CMaximizerEngine::ProcessSamples(const float* const* i_in, float* const* o_
 
     int32_t w = m_w.load(c_relaxed);
     int32_t done = 0;
+    // The outputs of a part of the chunk (at most one window long) are
+    // formed after its loop, in one pass over its gains and the delayed
+    // samples it found on the lines: the division and the output arithmetic
+    // leave the serial loop.
+    float gains[c_part], delayedL[c_part], delayedR[c_part];
     while (done < i_frames) {
         const int32_t count = std::min(i_frames - done, m_chunk);
         float gmin = m_ring[w].load(c_relaxed);
-        for (int32_t k = done; k < done + count; ++k) {
-            // Both inputs are read before the outputs are written, so the
-            // buffers may be shared.
-            const float sampleL = inL[k];
-            const float sampleR = inR[k];
-
-            const float h = 1.0f / g;
-            gmin = std::min(h * threshold, gmin);
-            // Rounding in the mean may leave g a few units in the last place
-            // below the delayed sample; the ceiling holds regardless.
-            const float oL = std::clamp(h * m_xL[i] * ceiling, -ceiling, ceiling);
-            const float oR = std::clamp(h * m_xR[i] * ceiling, -ceiling, ceiling);
-            outL[k] = oL;
-            outR[k] = oR;
-            pOutL = std::max(pOutL, std::fabs(oL));
-            pOutR = std::max(pOutR, std::fabs(oR));
-
-            const float vL = ClampInput(sampleL);
-            const float vR = ClampInput(sampleR);
-            const float absL = std::fabs(vL);
-            const float absR = std::fabs(vR);
-
-            lowL += f * bandL;
-            const float hpL = lowL * q + bandL - vL * 0.5f;
-            bandL += hpL * nf;
-            lowR += f * bandR;
-            const float hpR = lowR * q + bandR - vR * 0.5f;
-            bandR += hpR * nf;
-
-            Follow(std::fabs(lowL), eLL, aL, rL);
-            Follow(std::fabs(bandL), eBL, aB, rB);
-            Follow(std::fabs(hpL * kH), eHL, aH, rH);
-            Follow(std::fabs(lowR), eLR, aL, rL);
-            Follow(std::fabs(bandR), eBR, aB, rB);
-            Follow(std::fabs(hpR * kH), eHR, aH, rH);
-
-            const float envL = (eHL + eBL + eLL) * s;
-            const float envR = s * (eHR + eBR + eLR);
-            const float env = std::max(envL, envR);
-            pInL = std::max(pInL, absL);
-            pInR = std::max(pInR, absR);
-            const float level = std::max(absR, std::max(absL, env));
-
-            m_level[i] = level;
-            m_xL[i] = vL;
-            m_xR[i] = vR;
-
-            // The window maximum without a scan: the other sub-blocks' maxima
-            // cannot change while this sub-block fills, so their maximum is
-            // taken once at its start; within it the new entries' running
-            // maximum meets the maximum of the entries not yet overwritten,
-            // kept as suffix maxima when the sub-block last completed.
-            const int32_t j = i >> 4;
-            const int32_t slot = i & 15;
-            if (slot == 0) {
-                blockMax = 0.0f;
-                float others = 0.0f;
-                for (int32_t b = 0; b < blocks; ++b)
-                    if (b != j)
-                        others = std::max(m_blockMax[b], others);
-                othersMax = others;
+        for (int32_t part = done; part < done + count;) {
+            const int32_t length = std::min({done + count - part, c_part, n});
+            for (int32_t j = 0, e = i; j < length; ++j) {
+                delayedL[j] = m_xL[e];
+                delayedR[j] = m_xR[e];
+                if (++e == n)
+                    e = 0;
             }
-            blockMax = std::max(level, blockMax);
-            m_blockMax[j] = blockMax;
-            const float older = slot == 15 ? 0.0f : m_suffixMax[i + 1];
-            const float windowMax = std::max(std::max(blockMax, older), othersMax);
-            if (slot == 15) {
-                float tail = 0.0f;
-                for (int32_t e = i; e > i - 16; --e) {
-                    tail = std::max(m_level[e], tail);
-                    m_suffixMax[e] = tail;
+            for (int32_t k = part; k < part + length; ++k) {
+                // All inputs of the part are read before its outputs are
+                // written, so the buffers may be shared.
+                const float sampleL = inL[k];
+                const float sampleR = inR[k];
+                gains[k - part] = g;
+
+                const float vL = ClampInput(sampleL);
+                const float vR = ClampInput(sampleR);
+                const float absL = std::fabs(vL);
+                const float absR = std::fabs(vR);
+
+                const TPair v = {vL, vR};
+                low += fv * band;
+                const TPair hp = low + band - v * half;
+                band += hp * nfv;
+
+                Follow(Magnitude(low), eLow, aLv, rLv);
+                Follow(Magnitude(band), eBand, aBv, rBv);
+                Follow(Magnitude(hp * kHv), eHigh, aHv, rHv);
+
+                const TPair envelopes = (eHigh + eBand + eLow) * Both(s);
+                const float env = std::max(envelopes[0], envelopes[1]);
+                pInL = std::max(pInL, absL);
+                pInR = std::max(pInR, absR);
+                const float level = std::max(absR, std::max(absL, env));
+
+                m_level[i] = level;
+                m_xL[i] = vL;
+                m_xR[i] = vR;
+
+                // The window maximum without a scan: the other sub-blocks' maxima
+                // cannot change while this sub-block fills, so their maximum is
+                // taken once at its start; within it the new entries' running
+                // maximum meets the maximum of the entries not yet overwritten,
+                // kept as suffix maxima when the sub-block last completed.
+                const int32_t j = i >> 4;
+                const int32_t slot = i & 15;
+                if (slot == 0) {
+                    blockMax = 0.0f;
+                    float others = 0.0f;
+                    for (int32_t b = 0; b < blocks; ++b)
+                        if (b != j)
+                            others = std::max(m_blockMax[b], others);
+                    othersMax = others;
                 }
-            }
+                blockMax = std::max(level, blockMax);
+                m_blockMax[j] = blockMax;
+                const float older = slot == 15 ? 0.0f : m_suffixMax[i + 1];
+                const float windowMax = std::max(std::max(blockMax, older), othersMax);
+                if (slot == 15) {
+                    float tail = 0.0f;
+                    for (int32_t e = i; e > i - 16; --e) {
+                        tail = std::max(m_level[e], tail);
+                        m_suffixMax[e] = tail;
+                    }
+                }
 
-            // The mean as a running sum in double precision: the targets
-            // are floats of a limited range, so the sum is exact and cannot
-            // drift; it is summed afresh once per window all the same.
-            const float targetValue = windowMax > threshold ? windowMax : threshold;
-            sum += double(targetValue) - double(m_target[i]);
-            m_target[i] = targetValue;
-            if (i == n - 1) {
-                double fresh = 0.0;
-                for (int32_t e = 0; e < n; ++e)
-                    fresh += double(m_target[e]);
-                sum = fresh;
-            }
-            g = scaleExactly ? float(sum * inverseN) : float(sum / double(n));
+                // The mean as a running sum in double precision: the targets
+                // are floats of a limited range, so the sum is exact and cannot
+                // drift; it is summed afresh once per window all the same.
+                const float targetValue = windowMax > threshold ? windowMax : threshold;
+                sum += double(targetValue) - double(m_target[i]);
+                m_target[i] = targetValue;
+                if (i == n - 1) {
+                    double fresh = 0.0;
+                    for (int32_t e = 0; e < n; ++e)
+                        fresh += double(m_target[e]);
+                    sum = fresh;
+                }
+                g = scaleExactly ? float(sum * inverseN) : float(sum / double(n));
 
-            if (++i == n)
-                i = 0;
+                if (++i == n)
+                    i = 0;
+            }
+            WriteOutputs(gains, delayedL, delayedR, length, threshold, ceiling, outL + part, outR + part, gmin, pOutL,
+                         pOutR);
+            part += length;
         }
         m_ring[w].store(gmin, c_relaxed);
         if (editor) {
@@ -257,8 +332,8 @@ void CMaximizerEngine::ProcessSamples(const float* const* i_in, float* const* o_
         }
         done += count;
     }
-    m_lowL = lowL, m_lowR = lowR, m_bandL = bandL, m_bandR = bandR;
-    m_eLL = eLL, m_eLR = eLR, m_eBL = eBL, m_eBR = eBR, m_eHL = eHL, m_eHR = eHR;
+    m_lowL = low[0], m_lowR = low[1], m_bandL = band[0], m_bandR = band[1];
+    m_eLL = eLow[0], m_eLR = eLow[1], m_eBL = eBand[0], m_eBR = eBand[1], m_eHL = eHigh[0], m_eHR = eHigh[1];
     m_g = g;
     m_i = i;
     m_sum = sum;

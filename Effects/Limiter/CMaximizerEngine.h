@@ -113,7 +113,6 @@ private:
     std::atomic<float> m_ceiling{1.0f};
     std::atomic<float> m_crossoverFrequency{3500.0f};
     std::atomic<float> m_f{0.0f};
-    std::atomic<float> m_q{1.0f};
     std::atomic<float> m_kH{1.0f};
     std::atomic<float> m_aL{0.0f}, m_rL{1.0f};
     std::atomic<float> m_aB{0.0f}, m_rB{1.0f};

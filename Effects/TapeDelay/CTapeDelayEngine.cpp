@@ -17,6 +17,10 @@ constexpr int32_t c_taps = c_tapeDelayTaps;
 constexpr int32_t c_padded = 32;
 static_assert(c_padded >= c_taps && c_padded % 8 == 0, "padded kernel length");
 constexpr double c_two32 = 1.0 / 4294967296.0;
+// Taps per phase of the saturation's over-sampler.
+constexpr int32_t c_resamplerTaps = 24;
+// Samples per chunk of the loop's stages.
+constexpr int32_t c_chunk = 64;
 
 double Round24(double i_x)
 {
@@ -48,7 +52,9 @@ bool CTapeDelayEngine::Initialize(int32_t i_sampleRate)
 {
     m_sampleRate = 0;
     m_line.clear();
-    m_ring.clear();
+    m_record.clear();
+    m_upIn.clear();
+    m_downIn.clear();
     m_resampler.reset();
     if (TapeDelayRateClass(i_sampleRate) < 0)
         return false;
@@ -62,8 +68,9 @@ bool CTapeDelayEngine::Initialize(int32_t i_sampleRate)
     m_p = m_q = m_target.load(c_relaxed);
 
     m_ringLength = TapeDelayRecordRingLength(i_sampleRate);
-    m_ring.assign(size_t(2 * m_ringLength + c_padded - c_taps), 0.0);
-    m_ringWrite = 0;
+    // The record ring's entries in time order, then a chunk's new ones; the
+    // comb's padded kernel reads two entries past the newest.
+    m_record.assign(size_t(m_ringLength + c_chunk + c_padded - c_taps), 0.0);
     std::vector<double> table(size_t(c_tapeDelayTableSize), 0.0);
     TapeDelayBuildInterpolationTable(table.data());
     m_table.assign(size_t(c_tapeDelayPhases + 1) * c_padded, 0.0);
@@ -82,7 +89,11 @@ bool CTapeDelayEngine::Initialize(int32_t i_sampleRate)
     m_quantScale.store(8192.0, c_relaxed);
 
     m_oversampling = TapeDelayOversampling(i_sampleRate);
-    m_resampler = std::make_unique<CUpDownSampler>(m_oversampling, 24, 0.88, true);
+    m_resampler = std::make_unique<CUpDownSampler>(m_oversampling, c_resamplerTaps, 0.88, true);
+    // The over-sampler's inputs in time order: the window's older samples,
+    // then a chunk's.
+    m_upIn.assign(size_t(c_resamplerTaps - 1 + c_chunk), 0.0);
+    m_downIn.assign(size_t(m_oversampling * c_resamplerTaps - 1 + m_oversampling * c_chunk), 0.0);
 
     m_dcPole.store(TapeDelayDCBlockerPole(i_sampleRate, false), c_relaxed);
     m_envRate = 0.1 * std::sqrt(44100.0 / fs);
@@ -209,9 +220,9 @@ void CTapeDelayEngine::Reset()
     // a reset engine fed silence stays silent.
     m_s1 = m_s2 = m_hissState = 0.0;
     std::fill(m_line.begin(), m_line.end(), 0.0);
-    std::fill(m_ring.begin(), m_ring.end(), 0.0);
-    if (m_resampler)
-        m_resampler->Reset();
+    std::fill(m_record.begin(), m_record.end(), 0.0);
+    std::fill(m_upIn.begin(), m_upIn.end(), 0.0);
+    std::fill(m_downIn.begin(), m_downIn.end(), 0.0);
     m_wet = m_wetTarget.load(c_relaxed);
     m_dry = m_dryTarget.load(c_relaxed);
     m_gin = m_ginTarget.load(c_relaxed);
@@ -246,18 +257,23 @@ void CTapeDelayEngine::ApplyPendingDesigns()
     }
 }
 
-ZOVUD_WIDE_CLONES void CTapeDelayEngine::Process(const float* const* i_in, float* const* o_out, int32_t i_frames)
+// Inlined into each of Process's builds, so it is compiled for each target.
+//
+// The loop runs in chunks, stage by stage: what does not depend on the
+// recorded signal (the read position's glide, wow and flutter, the tape
+// read, the output, the record ring and its comb) is computed for the whole
+// chunk first, so only the compressor, the saturation's filter and the DC
+// blockers remain serial, and the filters of the over-sampler become plain
+// convolutions over the chunk. A chunk ends before a sample whose tape read
+// would reach a sample recorded within the chunk, so every value is the one
+// the sample-by-sample loop gives, summed in the same order.
+template <int32_t F>
+__attribute__((always_inline)) inline void CTapeDelayEngine::Run(const float* i_in, float* o_out, int32_t i_frames)
 {
-    if (i_frames <= 0)
-        return;
-    float* out = o_out[0];
-    if (m_sampleRate == 0) {
-        std::fill(out, out + i_frames, 0.0f);
-        return;
-    }
-    const CDenormalScope flush;
-    ApplyPendingDesigns();
-    const float* in = i_in[0];
+    constexpr int32_t T = c_resamplerTaps;
+    constexpr int32_t upHistory = T - 1;
+    constexpr int32_t downTaps = F * T;
+    constexpr int32_t downHistory = downTaps - 1;
 
     const double sp = m_smoothing.load(c_relaxed);
     const double wetT = m_wetTarget.load(c_relaxed), dryT = m_dryTarget.load(c_relaxed);
@@ -280,125 +296,226 @@ ZOVUD_WIDE_CLONES void CTapeDelayEngine::Process(const float* const* i_in, float
 
     const int32_t L = m_lineLength;
     const int32_t M = m_ringLength;
-    const int32_t F = m_oversampling;
     const double* H = m_table.data();
     double* line = m_line.data();
-    double* ring = m_ring.data();
-    CUpDownSampler& resampler = *m_resampler;
+    double* record = m_record.data();
+    double* upIn = m_upIn.data();
+    double* downIn = m_downIn.data();
+    const double* upKernels[F];
+    for (int32_t k = 0; k < F; ++k)
+        upKernels[k] = m_resampler->GetUpsampleKernel(k);
+    const double* downKernel = m_resampler->GetDecimationKernel();
+    const STapeDelayBiquad highPass = m_highPass, lowPass = m_lowPass;
+    const double headIndexScale = m_headIndexScale;
+    const double envRate = m_envRate;
     // The read position may not leave the line, whatever wow and flutter add.
     const double lowestRead = 0.0;
     const double highestRead = double(L - 1) * 512.0;
 
-    for (int32_t i = 0; i < i_frames; ++i) {
-        const double x = DspFiniteInput(in[i]);
+    // The loop's state lives in locals: the stores to the buffers could
+    // otherwise alias the members, and every sample would reload them.
+    double wet = m_wet, dry = m_dry, gin = m_gin, gout = m_gout, fb = m_fb;
+    uint32_t x0 = m_x0, x1 = m_x1;
+    double p = m_p, pq = m_q;
+    double hp[4], lp[4];
+    std::copy_n(m_hpState, 4, hp);
+    std::copy_n(m_lpState, 4, lp);
+    double ws = m_ws, wc = m_wc;
+    const double kw = m_kw;
+    double peakIn = m_peakIn, peakOut = m_peakOut;
+    int32_t write = m_write;
+    double toneState = m_toneState, s1 = m_s1, env = m_env, Ls = m_Ls, Bs = m_Bs, s2 = m_s2;
+    double hissState = m_hissState;
 
-        m_wet += (wetT - m_wet) * sp;
-        m_dry += (dryT - m_dry) * sp;
-        m_gin += (ginT - m_gin) * sp;
-        m_gout += (goutT - m_gout) * sp;
-        m_fb += (fbT - m_fb) * sp;
+    // Per sample of the chunk: the read position, the tape position, the
+    // wow oscillator and the hiss noise, computed ahead (and kept for the
+    // next chunk when the chunk ends early); the comb's output and the
+    // low-clip gain; the over-sampled signal.
+    double readAt[c_chunk], tapeAt[c_chunk], wowAt[c_chunk], hissAt[c_chunk];
+    double combOut[c_chunk], clipGain[c_chunk], over[F * c_chunk];
+    int32_t ahead = 0;
 
-        const double noise = double(int32_t(m_x1)) * c_two32;
-        m_x0 = m_x1 ^ m_x0;
-        m_x1 = m_x0 + m_x1;
-
-        m_q += (target - m_q) * glide;
-        m_p += (m_q - m_p) * glide;
-
-        const double fl = RunBiquad(m_lowPass, m_lpState, RunBiquad(m_highPass, m_hpState, noise));
-
-        m_ws -= m_kw * m_wc;
-        m_wc += m_kw * m_ws;
-
-        // Tape read.
-        const double r = std::clamp(m_p + (fl * dn + m_wc * dw) * 512.0, lowestRead, highestRead);
-        const int32_t ip = int32_t(r);
-        int32_t start = (ip >> 9) + m_write;
-        if (start >= L)
-            start -= L;
-        const int32_t phase = ip & 511;
-        const double frac = r - double(ip);
-        const double* h0 = H + phase * c_padded;
-        double y0, y1;
-        DspDot2(line + start, h0, h0 + c_padded, c_padded, y0, y1);
-        const double y = y0 + (y1 - y0) * frac;
-
-        // Input, output and meters; a sample that is not a number enters
-        // as silence (the clamp maps NaN to 0).
-        const double a = TapeDelayClamp(x * m_gin);
-        m_peakIn = std::max(m_peakIn, std::fabs(a));
-        const double o = TapeDelayClamp((a * m_dry + y * m_wet) * m_gout);
-        out[i] = float(o);
-        m_peakOut = std::max(m_peakOut, std::fabs(o));
-
-        // Record ring.
-        const double t = TapeDelayClamp(y * m_fb + a * send);
-        ring[m_ringWrite] = t;
-        ring[m_ringWrite + M] = t;
-        if (++m_ringWrite == M)
-            m_ringWrite = 0;
-
-        // Head tables at the tape position.
-        const double u = std::clamp(m_p * m_headIndexScale, 0.0, double(c_tapeDelayHeadEntries - 1) - 1e-9);
-        const int32_t j = int32_t(u);
-        const double fr = u - double(j);
-        const double P = m_period[j] + (m_period[j + 1] - m_period[j]) * fr;
-        const double G = m_headGain[j] + (m_headGain[j + 1] - m_headGain[j]) * fr;
-        const double C = m_clipGain[j] + (m_clipGain[j + 1] - m_clipGain[j]) * fr;
-
-        // Head comb.
-        const int32_t jP = int32_t(P);
-        const double ph = (P - double(jP)) * 512.0;
-        const int32_t jph = std::min(int32_t(ph), c_tapeDelayPhases - 1);
-        int32_t base = m_ringWrite + (M - c_taps);
-        if (base >= M)
-            base -= M;
-        const double* k0 = H + jph * c_padded;
-        double z0, z1;
-        DspDot2(ring + base, k0, k0 + c_padded, c_padded, z0, z1);
-        const double z = z0 + (z1 - z0) * (ph - double(jph));
-        int32_t d = base + c_tapeDelayCombCentre - jP;
-        while (d >= M)
-            d -= M;
-        while (d < 0)
-            d += M;
-        const double v = TapeDelayClamp((ring[d] - z * comb) * G);
-
-        // Tone, DC blocker, drive, compressor.
-        m_toneState += (v - m_toneState) * tone;
-        m_s1 = m_toneState * oneMinusE + e * m_s1;
-        const double hd = TapeDelayClamp((m_toneState - m_s1) * cdrive);
-        double dd = std::fabs(hd) - thr;
-        if (dd < 0.0009)
-            dd = 0.0009;
-        m_env += dd * m_envRate * (dd - m_env);
-        const double g = TapeDelayClamp((1.0 - m_env) * hd * makeup);
-
-        // Wow amplitude modulation, then the saturation over-sampled.
-        const double m = TapeDelayClamp(2.0 * m_ws);
-        resampler.PushUpsampleInput((m * am + oneMinusAm) * g * 0.625);
-        for (int32_t ph2 = 0; ph2 < F; ++ph2) {
-            const double us = TapeDelayClamp(resampler.UpsampleOutput(ph2));
-            m_Ls += f1 * m_Bs;
-            const double hs = m_Ls * q + m_Bs - us;
-            m_Bs += hs * f2;
-            const double c1 = TapeDelayCubic(TapeDelayClamp(m_Ls * d1 + b1));
-            const double c2 = TapeDelayCubic(TapeDelayClamp(m_Bs * d2 + b2));
-            const double c3 = TapeDelayCubic(TapeDelayClamp(TapeDelayClamp(hs * d3) - o3));
-            resampler.PushDownsampleInput(TapeDelayClamp((c1 * C * g1 + c2 * g2 + c3 * g3) * 0.5));
+    for (int32_t done = 0; done < i_frames;) {
+        const int32_t want = std::min(i_frames - done, c_chunk);
+        for (; ahead < want; ++ahead) {
+            const double noise = double(int32_t(x1)) * c_two32;
+            x0 = x1 ^ x0;
+            x1 = x0 + x1;
+            pq += (target - pq) * glide;
+            p += (pq - p) * glide;
+            const double fl = RunBiquad(lowPass, lp, RunBiquad(highPass, hp, noise));
+            ws -= kw * wc;
+            wc += kw * ws;
+            readAt[ahead] = std::clamp(p + (fl * dn + wc * dw) * 512.0, lowestRead, highestRead);
+            tapeAt[ahead] = p;
+            wowAt[ahead] = ws;
+            hissAt[ahead] = double(int32_t(x1)) * c_two32;
+        }
+        // Sample i reads c_padded samples from `back` behind its write
+        // position; the chunk's first i samples lie 1..i behind it.
+        int32_t n = 1;
+        for (; n < want; ++n) {
+            const int32_t lag = int32_t(readAt[n]) >> 9;
+            const int32_t back = lag == 0 ? 0 : L - lag;
+            if (back != 0 && back < n + c_padded)
+                break;
         }
 
-        // Record onto the tape.
-        const double zd = resampler.DownsampleOutput();
-        m_s2 = zd * oneMinusE + e * m_s2;
-        const double rr = TapeDelayClamp((zd - m_s2) * grec);
-        m_hissState += (double(int32_t(m_x1)) * c_two32 - m_hissState) * ch;
-        const double recorded = double(DoubleToInt32(rr * qs, 0)) * qsInv + m_hissState * hiss;
-        line[m_write] = recorded;
-        if (m_write < c_padded)
-            line[m_write + L] = recorded;
-        if (++m_write == L)
-            m_write = 0;
+        // Input, tape read, output and meters, record ring. A sample that is
+        // not a number enters as silence (the clamp maps NaN to 0).
+        int32_t w = write;
+        for (int32_t i = 0; i < n; ++i) {
+            const double x = DspFiniteInput(i_in[done + i]);
+            wet += (wetT - wet) * sp;
+            dry += (dryT - dry) * sp;
+            gin += (ginT - gin) * sp;
+            gout += (goutT - gout) * sp;
+            fb += (fbT - fb) * sp;
+
+            const double r = readAt[i];
+            const int32_t ip = int32_t(r);
+            int32_t start = (ip >> 9) + w;
+            if (start >= L)
+                start -= L;
+            const int32_t phase = ip & 511;
+            const double* h0 = H + phase * c_padded;
+            double y0, y1;
+            DspDot2(line + start, h0, h0 + c_padded, c_padded, y0, y1);
+            const double y = y0 + (y1 - y0) * (r - double(ip));
+
+            const double a = TapeDelayClamp(x * gin);
+            peakIn = std::max(peakIn, std::fabs(a));
+            const double o = TapeDelayClamp((a * dry + y * wet) * gout);
+            o_out[done + i] = float(o);
+            peakOut = std::max(peakOut, std::fabs(o));
+            record[M + i] = TapeDelayClamp(y * fb + a * send);
+            if (++w == L)
+                w = 0;
+        }
+
+        // Head tables at the tape position and the head comb on the record
+        // ring: its newest c_taps entries, and the direct tap 15 + trunc(P)
+        // entries behind the newest (modulo the ring's length).
+        for (int32_t i = 0; i < n; ++i) {
+            const double u = std::clamp(tapeAt[i] * headIndexScale, 0.0, double(c_tapeDelayHeadEntries - 1) - 1e-9);
+            const int32_t j = int32_t(u);
+            const double fr = u - double(j);
+            const double P = m_period[j] + (m_period[j + 1] - m_period[j]) * fr;
+            const double G = m_headGain[j] + (m_headGain[j + 1] - m_headGain[j]) * fr;
+            clipGain[i] = m_clipGain[j] + (m_clipGain[j + 1] - m_clipGain[j]) * fr;
+
+            const int32_t jP = int32_t(P);
+            const double ph = (P - double(jP)) * 512.0;
+            const int32_t jph = std::min(int32_t(ph), c_tapeDelayPhases - 1);
+            const double* k0 = H + jph * c_padded;
+            double z0, z1;
+            DspDot2(record + M + i - (c_taps - 1), k0, k0 + c_padded, c_padded, z0, z1);
+            const double z = z0 + (z1 - z0) * (ph - double(jph));
+            int32_t behind = c_taps - 1 - c_tapeDelayCombCentre + jP;
+            while (behind >= M)
+                behind -= M;
+            while (behind < 0)
+                behind += M;
+            combOut[i] = TapeDelayClamp((record[M + i - behind] - z * comb) * G);
+        }
+
+        // Tone, DC blocker, drive, compressor, wow amplitude modulation.
+        for (int32_t i = 0; i < n; ++i) {
+            const double v = combOut[i];
+            toneState += (v - toneState) * tone;
+            s1 = toneState * oneMinusE + e * s1;
+            const double hd = TapeDelayClamp((toneState - s1) * cdrive);
+            double dd = std::fabs(hd) - thr;
+            if (dd < 0.0009)
+                dd = 0.0009;
+            env += dd * envRate * (dd - env);
+            const double g = TapeDelayClamp((1.0 - env) * hd * makeup);
+            const double m = TapeDelayClamp(2.0 * wowAt[i]);
+            upIn[upHistory + i] = (m * am + oneMinusAm) * g * 0.625;
+        }
+
+        // The saturation over-sampled: up, the state-variable filter and
+        // the three soft-clipped bands, down.
+        for (int32_t i = 0; i < n; ++i)
+            for (int32_t k = 0; k < F; ++k)
+                over[F * i + k] = DspDot(upIn + i, upKernels[k], T);
+        for (int32_t i = 0; i < n; ++i) {
+            const double C = clipGain[i];
+            for (int32_t k = 0; k < F; ++k) {
+                const double us = TapeDelayClamp(over[F * i + k]);
+                Ls += f1 * Bs;
+                const double hs = Ls * q + Bs - us;
+                Bs += hs * f2;
+                const double c1 = TapeDelayCubic(TapeDelayClamp(Ls * d1 + b1));
+                const double c2 = TapeDelayCubic(TapeDelayClamp(Bs * d2 + b2));
+                const double c3 = TapeDelayCubic(TapeDelayClamp(TapeDelayClamp(hs * d3) - o3));
+                downIn[downHistory + F * i + k] = TapeDelayClamp((c1 * C * g1 + c2 * g2 + c3 * g3) * 0.5);
+            }
+        }
+
+        // Record onto the tape. The record level is clamped, so its product
+        // with the quantiser's scale (at most 2^30) lies well inside the
+        // integers: the conversion truncates without a range check.
+        for (int32_t i = 0; i < n; ++i) {
+            const double zd = DspDot(downIn + F * i + F - 1, downKernel, downTaps);
+            s2 = zd * oneMinusE + e * s2;
+            const double rr = TapeDelayClamp((zd - s2) * grec);
+            hissState += (hissAt[i] - hissState) * ch;
+            const double recorded = double(int32_t(rr * qs)) * qsInv + hissState * hiss;
+            line[write] = recorded;
+            if (write < c_padded)
+                line[write + L] = recorded;
+            if (++write == L)
+                write = 0;
+        }
+
+        // The histories move to the front for the next chunk.
+        std::copy_n(record + n, M, record);
+        std::copy_n(upIn + n, upHistory, upIn);
+        std::copy_n(downIn + F * n, downHistory, downIn);
+        ahead -= n;
+        std::copy_n(readAt + n, ahead, readAt);
+        std::copy_n(tapeAt + n, ahead, tapeAt);
+        std::copy_n(wowAt + n, ahead, wowAt);
+        std::copy_n(hissAt + n, ahead, hissAt);
+        done += n;
+    }
+
+    m_wet = wet, m_dry = dry, m_gin = gin, m_gout = gout, m_fb = fb;
+    m_x0 = x0, m_x1 = x1;
+    m_p = p, m_q = pq;
+    std::copy_n(hp, 4, m_hpState);
+    std::copy_n(lp, 4, m_lpState);
+    m_ws = ws, m_wc = wc;
+    m_peakIn = peakIn, m_peakOut = peakOut;
+    m_write = write;
+    m_toneState = toneState, m_s1 = s1, m_env = env, m_Ls = Ls, m_Bs = Bs, m_s2 = s2;
+    m_hissState = hissState;
+}
+
+ZOVUD_REGISTER_CLONES void CTapeDelayEngine::Process(const float* const* i_in, float* const* o_out, int32_t i_frames)
+{
+    if (i_frames <= 0)
+        return;
+    float* out = o_out[0];
+    if (m_sampleRate == 0) {
+        std::fill(out, out + i_frames, 0.0f);
+        return;
+    }
+    const CDenormalScope flush;
+    ApplyPendingDesigns();
+    // One loop per over-sampling, so the saturation's phases and the
+    // resampler's kernels have fixed lengths.
+    switch (m_oversampling) {
+    case 1:
+        Run<1>(i_in[0], out, i_frames);
+        break;
+    case 2:
+        Run<2>(i_in[0], out, i_frames);
+        break;
+    default:
+        Run<3>(i_in[0], out, i_frames);
+        break;
     }
 
     if (m_meterRequest.load(std::memory_order_acquire)) {

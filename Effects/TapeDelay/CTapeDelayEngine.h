@@ -85,6 +85,9 @@ public:
 
 private:
     void ApplyPendingDesigns();
+    // The loop for an over-sampling of F.
+    template <int32_t F>
+    void Run(const float* i_in, float* o_out, int32_t i_frames);
 
     int32_t m_sampleRate = 0;
     int32_t m_lineLength = 0;
@@ -94,14 +97,15 @@ private:
 
     // Buffers, sized by Initialize.
     std::vector<double> m_line;
-    std::vector<double> m_ring;
+    std::vector<double> m_record;
+    std::vector<double> m_upIn;
+    std::vector<double> m_downIn;
     std::vector<double> m_table;
-    std::unique_ptr<CUpDownSampler> m_resampler;
+    std::unique_ptr<CUpDownSampler> m_resampler;  // its kernels
     double m_period[c_tapeDelayHeadEntries] = {};
     double m_headGain[c_tapeDelayHeadEntries] = {};
     double m_clipGain[c_tapeDelayHeadEntries] = {};
     int32_t m_write = 0;
-    int32_t m_ringWrite = 0;
 
     // Parameters.
     std::atomic<double> m_glide{0.0};
