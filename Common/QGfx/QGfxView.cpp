@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include "Common/QGfx/QGfxClampUnit.h"
 
 namespace
 {
@@ -18,12 +19,6 @@ bool IsPresent(const QAttributes& i_set, const QAttribute& i_key)
     return i_set.Find(i_key).isSet != 0;
 }
 
-float Clamp01(float i_value)
-{
-    if (!(i_value > 0.0f))
-        return 0.0f;
-    return i_value < 1.0f ? i_value : 1.0f;
-}
 } // namespace
 
 QGfxView::QGfxView(const QAttributes& i_attributes) : QGfxView(QGfxSizeF(), i_attributes)
@@ -227,7 +222,7 @@ void QGfxView::ApplyAttributes(const QAttributes& i_attributes)
 
     const QAttribute opacity = set.Find(a_opacity);
     const float opacityValue = opacity.isSet ? static_cast<float>(opacity.GetNumber()) : 1.0f;
-    const float clampedOpacity = std::isnan(opacityValue) ? 1.0f : Clamp01(opacityValue);
+    const float clampedOpacity = std::isnan(opacityValue) ? 1.0f : QGfxClampUnit(opacityValue);
     m_current.opacity = clampedOpacity;
     m_target.opacity = clampedOpacity;
 
@@ -433,7 +428,7 @@ float QGfxView::GetAlpha(int i_which) const
 
 void QGfxView::SetAlpha(float i_alpha, int i_which)
 {
-    State(i_which).alpha = Clamp01(i_alpha);
+    State(i_which).alpha = QGfxClampUnit(i_alpha);
 }
 
 void QGfxView::SetBindMargins(int32_t i_left, int32_t i_top, int32_t i_right, int32_t i_bottom)

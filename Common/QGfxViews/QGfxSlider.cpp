@@ -3,17 +3,7 @@
 #include "Common/QGfx/QGfxPainter.h"
 
 #include <cmath>
-
-namespace
-{
-// 0..1, with anything that is not a number taken as 0.
-float ClampValue(float i_value)
-{
-    if (!(i_value > 0.0f))
-        return 0.0f;
-    return i_value < 1.0f ? i_value : 1.0f;
-}
-} // namespace
+#include "Common/QGfx/QGfxClampUnit.h"
 
 QGfxSlider::QGfxSlider(const QAttributes& i_attributes) : QGfxHighlighter(i_attributes)
 {
@@ -34,7 +24,7 @@ QGfxRectF QGfxSlider::GetThumbRect()
     const QGfxRectF bounds = GetBounds(c_current);
     const float w = bounds.Width();
     const float h = bounds.Height();
-    float v = ClampValue(GetValue());
+    float v = QGfxClampUnit(GetValue());
     if (IsReverseDirection())
         v = 1.0f - v;
     const auto place = [v](float i_length) {
@@ -86,5 +76,5 @@ void QGfxSlider::OnMouseDrag(const QGfxCanvasEvent& i_event)
         delta = -delta;
     if (!std::isfinite(delta))
         delta = 0.0f;
-    EmitSignal2(ClampValue(m_valueAtPress + delta));
+    EmitSignal2(QGfxClampUnit(m_valueAtPress + delta));
 }

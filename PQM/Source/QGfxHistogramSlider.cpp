@@ -7,15 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
-
-namespace {
-float Clamp01(float i_value)
-{
-    if (!(i_value > 0.0f))
-        return 0.0f;
-    return i_value < 1.0f ? i_value : 1.0f;
-}
-} // namespace
+#include "Common/QGfx/QGfxClampUnit.h"
 
 QGfxHistogramSlider::QGfxHistogramSlider(const QAttributes& i_attributes, IHistogramDataSource* i_source)
     : QGfxView(i_attributes)
@@ -68,7 +60,7 @@ void QGfxHistogramSlider::AddValue(float i_value, bool i_excluded)
 {
     if (!m_source)
         return;
-    const float value = Clamp01(i_value);
+    const float value = QGfxClampUnit(i_value);
     // A slider too short for a track counts everything in its first bin.
     const double track = std::max(GetTrackLength(), 0.0);
     const auto bin = static_cast<uint32_t>(std::trunc(track * value + 0.5));
@@ -117,7 +109,7 @@ void QGfxHistogramSlider::Draw(QGfxPainter& i_painter, const QGfxDirtyArea&)
 
     if (!IsEnabled())
         return;
-    const float value = Clamp01(GetValue());
+    const float value = QGfxClampUnit(GetValue());
     QGfxRectF knob;
     if (size.height <= size.width) {
         const float left = (size.width - c_knobLength - 4.0f) * value + 2.0f;
@@ -154,5 +146,5 @@ void QGfxHistogramSlider::OnMouseDrag(const QGfxCanvasEvent& i_event)
         delta = -delta;
     if (!std::isfinite(delta))
         delta = 0.0;
-    EmitSignal2(Clamp01(float(m_valueAtPress + delta)));
+    EmitSignal2(QGfxClampUnit(float(m_valueAtPress + delta)));
 }

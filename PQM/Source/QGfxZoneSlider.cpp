@@ -8,16 +8,7 @@
 #include <cmath>
 #include <iterator>
 #include <vector>
-
-namespace
-{
-float Clamp01(float i_value)
-{
-    if (!(i_value > 0.0f))
-        return 0.0f;
-    return i_value < 1.0f ? i_value : 1.0f;
-}
-} // namespace
+#include "Common/QGfx/QGfxClampUnit.h"
 
 QGfxZoneSlider::QGfxZoneSlider(const QAttributes& i_attributes) : QGfxView(i_attributes)
 {
@@ -60,7 +51,7 @@ double QGfxZoneSlider::GetEnd() const
 
 uint32_t QGfxZoneSlider::KeyOf(float i_value) const
 {
-    const double key = std::floor(Travel() * double(Clamp01(i_value)) + 0.5);
+    const double key = std::floor(Travel() * double(QGfxClampUnit(i_value)) + 0.5);
     return key > 0.0 ? uint32_t(key) : 0u;
 }
 
@@ -132,7 +123,7 @@ QGfxRectF QGfxZoneSlider::GetKnobRect()
 {
     const QGfxSizeF size = GetSize(c_current);
     const double offset = (Length() - (Length() - 0.5 - 2.0 * m_inset)) * 0.5;
-    const float start = float(Travel() * double(Clamp01(GetValue())) + offset);
+    const float start = float(Travel() * double(QGfxClampUnit(GetValue())) + offset);
     const float stop = start + float(m_knobLength);
     if (size.height <= size.width)
         return QGfxRectF(start, 0.0f, stop, size.height);
@@ -202,5 +193,5 @@ void QGfxZoneSlider::OnMouseDrag(const QGfxCanvasEvent& i_event)
     delta /= factor;
     if (!std::isfinite(delta))
         delta = 0.0;
-    EmitSignal2(Clamp01(float(m_valueAtPress + delta)));
+    EmitSignal2(QGfxClampUnit(float(m_valueAtPress + delta)));
 }
