@@ -1,5 +1,6 @@
 #include "Common/QPlugIn/Digidesign/CQGfxDigiAdapter.h"
 
+#include "Common/QGfx/QGfxAnimationManager.h"
 #include "Common/QGfx/QGfxCanvas.h"
 #include "Common/QGfx/QGfxCanvasEvent.h"
 #include "Common/QPlugIn/CQPlugInUIShell.h"
@@ -19,6 +20,7 @@
 #include <cmath>
 #include <cstring>
 #include <fstream>
+#include <memory>
 #include <unistd.h>
 
 namespace {
@@ -43,6 +45,28 @@ bool IsPlainResourceName(const std::string& i_name)
     return true;
 }
 
+// The editor's animations run on the host's tick count: a workstation's
+// ticks follow real time, an offscreen host's follow its idle ticks, so a
+// picture taken after so many ticks is the same on every run. The clock
+// goes on from the one it replaces and never runs backwards, whatever the
+// host's count does (another window's count, a wrap).
+QGfxAnimationManager::Clock HostTickClock(uint64_t i_fromMilliseconds)
+{
+    struct SState {
+        uint64_t from;
+        uint64_t ticks;
+        uint32_t last;
+    };
+    auto state = std::make_shared<SState>(SState{i_fromMilliseconds, 0, zovud::TickCount()});
+    return [state]() {
+        const uint32_t now = zovud::TickCount();
+        if (now > state->last)
+            state->ticks += now - state->last;
+        state->last = now;
+        return state->from + state->ticks * 1000 / 60;
+    };
+}
+
 } // namespace
 
 CQGfxDigiAdapter::CQGfxDigiAdapter(CQPlugInUIShell* i_uiShell, int32_t i_indexOffset)
@@ -55,6 +79,8 @@ CQGfxDigiAdapter::CQGfxDigiAdapter(CQPlugInUIShell* i_uiShell, int32_t i_indexOf
         throw CDAEError(HostErr::kNoCanvas);
     m_canvas->SetHost(this);
     m_canvas->SetResourceHandler(this);
+    QGfxAnimationManager& animations = m_canvas->GetAnimationManager();
+    animations.SetClock(HostTickClock(animations.Now()));
 }
 
 CQGfxDigiAdapter::~CQGfxDigiAdapter()
