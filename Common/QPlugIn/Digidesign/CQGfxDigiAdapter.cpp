@@ -6,6 +6,7 @@
 #include "Common/QPlugIn/CQPlugInUIShell.h"
 #include "Common/QPlugIn/Digidesign/CQDigiProcessControls.h"
 #include "Common/QPlugIn/Digidesign/IQDigiHostControls.h"
+#include "Common/XPlatform/CXHostTickClock.h"
 #include "Common/XPlatform/XClipboard.h"
 #include "HostABI/FourCC.h"
 #include "HostABI/TokenServices.h"
@@ -45,28 +46,6 @@ bool IsPlainResourceName(const std::string& i_name)
     return true;
 }
 
-// The editor's animations run on the host's tick count: a workstation's
-// ticks follow real time, an offscreen host's follow its idle ticks, so a
-// picture taken after so many ticks is the same on every run. The clock
-// goes on from the one it replaces and never runs backwards, whatever the
-// host's count does (another window's count, a wrap).
-QGfxAnimationManager::Clock HostTickClock(uint64_t i_fromMilliseconds)
-{
-    struct SState {
-        uint64_t from;
-        uint64_t ticks;
-        uint32_t last;
-    };
-    auto state = std::make_shared<SState>(SState{i_fromMilliseconds, 0, zovud::TickCount()});
-    return [state]() {
-        const uint32_t now = zovud::TickCount();
-        if (now > state->last)
-            state->ticks += now - state->last;
-        state->last = now;
-        return state->from + state->ticks * 1000 / 60;
-    };
-}
-
 } // namespace
 
 CQGfxDigiAdapter::CQGfxDigiAdapter(CQPlugInUIShell* i_uiShell, int32_t i_indexOffset)
@@ -79,8 +58,11 @@ CQGfxDigiAdapter::CQGfxDigiAdapter(CQPlugInUIShell* i_uiShell, int32_t i_indexOf
         throw CDAEError(HostErr::kNoCanvas);
     m_canvas->SetHost(this);
     m_canvas->SetResourceHandler(this);
+    // The editor's animations run on the host's ticks, going on from the
+    // time of the clock they ran on.
     QGfxAnimationManager& animations = m_canvas->GetAnimationManager();
-    animations.SetClock(HostTickClock(animations.Now()));
+    auto clock = std::make_shared<CXHostTickClock>(int64_t(animations.Now()) * 1000);
+    animations.SetClock([clock] { return uint64_t(clock->NowMicroseconds() / 1000); });
 }
 
 CQGfxDigiAdapter::~CQGfxDigiAdapter()

@@ -73,6 +73,13 @@ TEST_F(LateDrumWindow, AnInsertionPointMadeBeforeOpeningIsShownWidened)
     const ZebDataBounds shown{44000, 45000};
     EXPECT_EQ(tool.Window().GetTimeline()->VisibleRegion().Get(0), shown);
     EXPECT_EQ(tool.Window().GetLearnPanel().GetLearnTimeline()->VisibleRegion().Get(0), shown);
+    // The Samples page hears of it 100 ms later on the host's ticks (of a
+    // sixtieth of a second each), whatever the time the test takes.
+    EXPECT_NE(tool.Window().GetSamplesRange(), shown);
+    window->Idle(4);
+    EXPECT_NE(tool.Window().GetSamplesRange(), shown);
+    window->Idle(2);
+    EXPECT_EQ(tool.Window().GetSamplesRange(), shown);
 }
 
 TEST_F(LateDrumWindow, AnAnalysisMadeBeforeOpeningFillsTheTimelineAndTheHistograms)
