@@ -81,15 +81,7 @@ EditorWindow::EditorWindow(Host& io_host, Instance& io_instance, TokenServer* io
         Check(m_instance.Bundle().Require<ZvOpenEditorFn>(ZV_ENTRY_OPEN_EDITOR)(m_instance.Handle(), rect),
               "open the editor");
         m_rect = Area{rect[0], rect[1], rect[2], rect[3]};
-        const int32_t width = std::max(0, int32_t(m_rect.right) - m_rect.left);
-        const int32_t height = std::max(0, int32_t(m_rect.bottom) - m_rect.top);
-        if (width == 0 || height == 0)
-            throw HostError("the editor has an empty rectangle");
-        m_pixels.assign(size_t(width) * size_t(height) * 4, 0);
-        m_port.pixels = m_pixels.data();
-        m_port.rowBytes = width * 4;
-        m_port.width = width;
-        m_port.height = height;
+        FitPort(m_rect);
         Check(m_instance.Bundle().Require<ZvSetEditorPortFn>(ZV_ENTRY_SET_EDITOR_PORT)(m_instance.Handle(), &m_port),
               "attach the window");
         DrawAll();
@@ -106,6 +98,32 @@ EditorWindow::~EditorWindow()
         close(m_instance.Handle());
     auto& list = Windows()[&m_host.Services()];
     list.erase(std::remove(list.begin(), list.end(), this), list.end());
+}
+
+void EditorWindow::FitPort(const Area& i_rect)
+{
+    const int32_t width = std::max(0, int32_t(i_rect.right) - i_rect.left);
+    const int32_t height = std::max(0, int32_t(i_rect.bottom) - i_rect.top);
+    if (width == 0 || height == 0)
+        throw HostError("the editor has an empty rectangle");
+    // The port stays the one the editor holds, as a window's port does
+    // when the window is resized; only its pixels and bounds change.
+    m_pixels.assign(size_t(width) * size_t(height) * 4, 0);
+    m_port.pixels = m_pixels.data();
+    m_port.rowBytes = width * 4;
+    m_port.width = width;
+    m_port.height = height;
+}
+
+void EditorWindow::FollowResize()
+{
+    if (!m_tokens || !m_tokens->TakeWindowResize(m_instance.Handle()))
+        return;
+    const Area rect = CurrentRect();
+    if (rect.right - rect.left == m_port.width && rect.bottom - rect.top == m_port.height)
+        return;
+    FitPort(rect);
+    DrawAll();
 }
 
 const void* EditorWindow::ProcessHandle() const
@@ -155,6 +173,7 @@ void EditorWindow::Drag(int32_t i_x1, int32_t i_y1, int32_t i_x2, int32_t i_y2, 
     m_script.clear();
     ++m_tick;
     Check(status, "take a click");
+    FollowResize();
     Redraw();
 }
 
@@ -224,6 +243,7 @@ bool EditorWindow::Key(char i_character, uint16_t i_modifiers)
         m_instance.Handle(), &event, &handled);
     ++m_tick;
     Check(status, "take a key");
+    FollowResize();
     Redraw();
     return handled != 0;
 }
@@ -239,8 +259,28 @@ void EditorWindow::Idle(int32_t i_ticks)
         else
             m_host.Idle(m_instance);
         ++m_tick;
+        FollowResize();
         Redraw();
     }
+}
+
+bool EditorWindow::Settle(int32_t i_limit)
+{
+    // Only the editor idles: the instance's idle would take new meter
+    // readings (and the workstation's pending edits), which are not the
+    // editor's to settle.
+    auto idle = m_instance.Bundle().Require<ZvEditorIdleFn>(ZV_ENTRY_EDITOR_IDLE);
+    for (int32_t i = 0; i < i_limit; ++i) {
+        const size_t before = m_invalidations.size();
+        const ZvEventRecord event = EventAt(ZV_EVENT_NULL, m_mouseH, m_mouseV, 0);
+        Check(idle(m_instance.Handle(), &event), "idle");
+        ++m_tick;
+        FollowResize();
+        Redraw();
+        if (m_invalidations.size() == before)
+            return true;
+    }
+    return false;
 }
 
 void EditorWindow::Redraw()

@@ -26,6 +26,8 @@ public:
     };
 
     static constexpr uint32_t c_doubleClickTicks = 30;
+    // Two seconds of the host's ticks (sixtieths of a second).
+    static constexpr int32_t c_settleTicks = 120;
 
     // Opens the editor and draws it whole; throws HostError when the bundle
     // fails to open it. With a token server the idle ticks are the
@@ -37,7 +39,10 @@ public:
 
     int32_t Width() const { return m_port.width; }
     int32_t Height() const { return m_port.height; }
-    // The editor's rectangle as the bundle answered it at opening.
+    // The editor's rectangle as the bundle answered it at opening. The
+    // window follows the editor's later sizes when the editor asks it to
+    // (its window-resize token, with a token server): Width() and Height()
+    // are the window's size now.
     const Area& Rect() const { return m_rect; }
     // The editor's rectangle as the bundle answers it now (the host asks
     // again when the editor posts its window-resize token).
@@ -61,6 +66,10 @@ public:
     bool Key(char i_character, uint16_t i_modifiers = 0);
     // Editor and instance idle ticks, each followed by a redraw.
     void Idle(int32_t i_ticks = 1);
+    // The editor's own idle ticks (the instance does not idle meanwhile)
+    // until one draws nothing, its animations having run their course; at
+    // most i_limit. Answers whether it came to rest.
+    bool Settle(int32_t i_limit = c_settleTicks);
     // Draws what the editor invalidated since the last redraw, or all.
     void Redraw();
     void DrawAll();
@@ -83,6 +92,10 @@ public:
 private:
     ZvEventRecord EventAt(uint16_t i_what, int32_t i_x, int32_t i_y, uint16_t i_modifiers) const;
     void Check(int32_t i_status, const char* i_what) const;
+    // Sizes the port (and the pixels) to the editor's rectangle.
+    void FitPort(const Area& i_rect);
+    // After an event: a requested resize takes the editor's new rectangle.
+    void FollowResize();
 
     Host& m_host;
     Instance& m_instance;

@@ -19,6 +19,7 @@ constexpr uint32_t c_edit = zovud::FourCC("SETV");
 constexpr uint32_t c_value = zovud::FourCC("CAVL");
 constexpr uint32_t c_touch = zovud::FourCC("TUCH");
 constexpr uint32_t c_release = zovud::FourCC("RLSE");
+constexpr uint32_t c_windowResize = zovud::FourCC("WNRS");
 constexpr int32_t c_recordSize = 42;
 
 std::mutex& RegistryLock()
@@ -83,8 +84,13 @@ int16_t TokenServer::Dispatch(void* i_host, const void* i_process, const void* i
         event.selector = Word(bytes + 8);
         event.value = int32_t(Word(bytes + 38));
     }
+    // An editor's request that its window follow its new size: shorter
+    // than a control record, an edit record with the resize selector.
+    const bool resize = i_length >= 12 && Word(bytes + 4) == c_edit && Word(bytes + 8) == c_windowResize;
     std::lock_guard<std::mutex> guard(server->m_lock);
     server->m_events.push_back(event);
+    if (resize)
+        server->m_resizes.insert(i_process);
     if (control && event.kind == c_current && event.selector == c_value)
         server->m_deliveries[i_process].push_back(event.bytes);
     if (control && event.kind == c_edit) {
@@ -141,6 +147,12 @@ size_t TokenServer::PendingEdits(const void* i_process) const
     std::lock_guard<std::mutex> guard(m_lock);
     const auto it = m_edits.find(i_process);
     return it == m_edits.end() ? 0 : it->second.size();
+}
+
+bool TokenServer::TakeWindowResize(const void* i_process)
+{
+    std::lock_guard<std::mutex> guard(m_lock);
+    return m_resizes.erase(i_process) > 0;
 }
 
 size_t TokenServer::PendingDeliveries(const void* i_process) const

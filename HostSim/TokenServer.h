@@ -11,6 +11,7 @@
 #include <deque>
 #include <map>
 #include <mutex>
+#include <set>
 #include <vector>
 
 #include "HostSim/ServiceTable.h"
@@ -58,6 +59,9 @@ public:
     // not yet taken).
     size_t PendingEdits(const void* i_process) const;
     size_t PendingDeliveries(const void* i_process) const;
+    // Whether the process asked its window to follow its editor's size
+    // since the last call (the window then asks the editor its rectangle).
+    bool TakeWindowResize(const void* i_process);
 
 private:
     static int16_t Dispatch(void* i_host, const void* i_process, const void* i_record, int32_t i_length);
@@ -71,6 +75,7 @@ private:
     std::map<const void*, std::deque<Event>> m_edits;
     std::map<const void*, std::deque<std::vector<uint8_t>>> m_deliveries;
     std::map<std::pair<const void*, uint32_t>, int32_t> m_touches;
+    std::set<const void*> m_resizes;
 };
 
 } // namespace hostsim

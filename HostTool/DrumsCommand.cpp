@@ -297,9 +297,8 @@ void ExportMidi(DrumSession& io_tool, const std::string& i_path)
 
 // The tool's window opened offscreen as the editor command opens it, then
 // turned to the page asked for as a click on its tab does (the window
-// follows the "Page" control), its tabs given time to fade.
-constexpr int32_t c_pageTicks = 20;
-
+// follows the "Page" control), and left to come to rest: its page and tab
+// fades run to their end on the host's ticks.
 std::unique_ptr<hostsim::EditorWindow> OpenWindow(DrumSession& io_tool, const DrumsOptions& i_options)
 {
     if (const int32_t status = io_tool.Tokens().Idle(io_tool.Instance(), 0))
@@ -308,8 +307,9 @@ std::unique_ptr<hostsim::EditorWindow> OpenWindow(DrumSession& io_tool, const Dr
     window->Idle(2);
     if (!i_options.page.empty()) {
         ApplySetting(io_tool.Instance(), "Page=" + i_options.page);
-        window->Idle(c_pageTicks);
+        window->Idle(2);
     }
+    window->Settle();
     return window;
 }
 

@@ -87,18 +87,6 @@ void SayChanges(hostsim::Instance& i_instance, const std::vector<std::string>& i
             std::cout << i_when << ": " << controls.Name(int32_t(i + 1)) << " " << i_after[i] << "\n";
 }
 
-// The whole file as a track for an offline type.
-hostsim::Channels ReadTrack(AudioReader& io_input)
-{
-    hostsim::Channels track(size_t(io_input.Channels()));
-    hostsim::Channels block(size_t(io_input.Channels()), std::vector<float>(c_renderBlock));
-    while (const size_t frames = io_input.Read(block, c_renderBlock))
-        for (size_t c = 0; c < track.size(); ++c)
-            track[c].insert(track[c].end(), block[c].begin(), block[c].begin() + std::ptrdiff_t(frames));
-    io_input.CheckComplete();
-    return track;
-}
-
 // Runs the offline passes the editor asked for (each idle tick runs the
 // pending ones), as the workstation does between user actions.
 void RunOfflinePasses(hostsim::OfflineHost& io_offline, hostsim::OfflineSession& io_session, const void* i_process)
@@ -200,7 +188,7 @@ int RunEditor(const std::string& i_bundle, const std::vector<std::string>& i_arg
         // The file is the track, selected whole.
         session = std::make_unique<hostsim::OfflineSession>(host, offline, *instance);
         if (input) {
-            session->SetTrack(ReadTrack(*input));
+            session->SetTrack(input->ReadRest());
             input.reset();
             if (const int32_t status = session->Select(0, INT64_MAX))
                 throw hostsim::HostError("the instance refused the selection (" + std::to_string(status) + ")", status);
@@ -253,6 +241,9 @@ int RunEditor(const std::string& i_bundle, const std::vector<std::string>& i_arg
     for (const hostsim::OfflineHost::StatusText& status : offline.statusTexts)
         if (status.process == instance->Handle())
             std::cout << "status: " << status.text << "\n";
+    // The picture shows the editor at rest, its fades run to their end on
+    // the host's ticks.
+    window.Settle();
     window.WritePng(png);
     (png == "-" ? std::cerr : std::cout) << "wrote " << png << " (" << window.Width() << " x " << window.Height() << ")\n";
     return 0;

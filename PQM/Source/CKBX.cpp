@@ -165,6 +165,16 @@ void CKBX::OnEditorAttached(bool i_attached)
     message.SetName(M::c_setSampleRate);
     message.AddInt32(M::c_sampleRateKey, m_algorithm != nullptr ? m_algorithm->GetSampleRate() : 0);
     m_shell->SendMessageToUI(message);
+    // A window whose views are made after the process set up its range (the
+    // selection is usually made, and often analysed, before the editor is
+    // first opened) missed what it would show: it hears the range again,
+    // after the rate that widens an empty one, and redraws its histograms
+    // and its learnt pattern from the model.
+    if (!m_boundsSent)
+        return;
+    SendBounds(m_sentBounds);
+    DrawSliders();
+    DrawLearn();
 }
 
 namespace {
@@ -202,6 +212,7 @@ void CKBX::EraseEventsInRange(int64_t i_start, int64_t i_end)
 void CKBX::SendBounds(const ZebDataBounds& i_bounds)
 {
     m_sentBounds = i_bounds;
+    m_boundsSent = true;
     if (m_shell == nullptr)
         return;
     Message message;

@@ -72,6 +72,8 @@ public:
     // most recent one, and has the shell deliver every control's current
     // value so that each handler runs with it.
     void SetShell(IQPlugInShellInterface* i_shell) override;
+    // Tells an opening editor the sample rate and, once the process has set
+    // up its range, the range and the model's views again.
     void OnEditorAttached(bool i_attached) override;
     // Slices of the idle re-analysis, or its start once a gate change has
     // settled.
@@ -231,6 +233,7 @@ private:
     std::string m_packagePath;
     int32_t m_midiNote = c_defaultMidiNote;
     ZebDataBounds m_sentBounds;
+    bool m_boundsSent = false;
     int32_t m_analysesFinished = 0;
     int32_t m_learnsFinished = 0;
     std::vector<SImport> m_imports;

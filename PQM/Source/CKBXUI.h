@@ -27,6 +27,7 @@
 #include "Common/QGfx/QGfxSizeF.h"
 #include "Common/QPlugIn/CKelvoyPlugInUI.h"
 #include "Common/XPlatform/CXCursor.h"
+#include "Common/XPlatform/CXHostTickClock.h"
 #include "Common/XPlatform/XTime.h"
 #include "PQM/Source/CKbxLearnPanel.h"
 #include "PQM/Source/CKbxMidiDrag.h"
@@ -77,8 +78,9 @@ public:
     explicit CKBXUI(std::shared_ptr<SKbxContext> i_context);
     ~CKBXUI() override;
 
-    // The clock of the deferred Samples page update; the start time is
-    // taken again on it. It must outlive the window.
+    // The clock of the deferred Samples page update (the host's ticks
+    // unless set); the start time is taken again on it. It must outlive
+    // the window.
     void SetClock(const IXClock& i_clock);
 
     // ---- The UI base's operations.
@@ -247,7 +249,7 @@ private:
     bool m_results = false;
     QGfxSizeF m_samplesSize;
     uint64_t m_deferredDeadline = 0;
-    const IXClock* m_clock = &SystemClock();
+    const IXClock* m_clock = &HostTickClock();
     TimeStamp m_startTime;
 
     ZebDataBounds m_samplesRange;

@@ -169,10 +169,13 @@ TEST_F(IxOrnelHost, ExpandedUIResizesTheOpenEditorAndPostsTheResizeToken)
     window.Idle(2);
     EXPECT_EQ(window.CurrentRect().bottom, 394);
     EXPECT_EQ(resizes(), before + 1);
+    EXPECT_EQ(window.Height(), 394) << "the window follows the editor";
+    EXPECT_EQ(window.Width(), 451);
     ASSERT_EQ(controls.SetValue(12, Value(controls, 12, "no")), 0);
     window.Idle(2);
     EXPECT_EQ(window.CurrentRect().bottom, 313);
     EXPECT_EQ(resizes(), before + 2);
+    EXPECT_EQ(window.Height(), 313);
     // The expand bar's click switches it too.
     window.Click(200, 300);
     window.Idle(2);

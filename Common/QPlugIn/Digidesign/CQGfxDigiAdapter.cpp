@@ -1,10 +1,12 @@
 #include "Common/QPlugIn/Digidesign/CQGfxDigiAdapter.h"
 
+#include "Common/QGfx/QGfxAnimationManager.h"
 #include "Common/QGfx/QGfxCanvas.h"
 #include "Common/QGfx/QGfxCanvasEvent.h"
 #include "Common/QPlugIn/CQPlugInUIShell.h"
 #include "Common/QPlugIn/Digidesign/CQDigiProcessControls.h"
 #include "Common/QPlugIn/Digidesign/IQDigiHostControls.h"
+#include "Common/XPlatform/CXHostTickClock.h"
 #include "Common/XPlatform/XClipboard.h"
 #include "HostABI/FourCC.h"
 #include "HostABI/TokenServices.h"
@@ -19,6 +21,7 @@
 #include <cmath>
 #include <cstring>
 #include <fstream>
+#include <memory>
 #include <unistd.h>
 
 namespace {
@@ -55,6 +58,11 @@ CQGfxDigiAdapter::CQGfxDigiAdapter(CQPlugInUIShell* i_uiShell, int32_t i_indexOf
         throw CDAEError(HostErr::kNoCanvas);
     m_canvas->SetHost(this);
     m_canvas->SetResourceHandler(this);
+    // The editor's animations run on the host's ticks, going on from the
+    // time of the clock they ran on.
+    QGfxAnimationManager& animations = m_canvas->GetAnimationManager();
+    auto clock = std::make_shared<CXHostTickClock>(int64_t(animations.Now()) * 1000);
+    animations.SetClock([clock] { return uint64_t(clock->NowMicroseconds() / 1000); });
 }
 
 CQGfxDigiAdapter::~CQGfxDigiAdapter()
