@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
+#include <type_traits>
 
 namespace {
 
@@ -128,6 +130,60 @@ __attribute__((always_inline)) inline void ForEachFrameInPairs(int32_t i_frames,
 inline float ClampOutput(float i_y)
 {
     return i_y > 1.0f ? 1.0f : (i_y < -1.0f ? -1.0f : i_y);
+}
+
+// The output of one frame: the wet sample blended with the dry one, times
+// the output gain, clamped.
+inline float WetDryOutput(double i_wet, float i_dry, double i_blend, double i_gain)
+{
+    return ClampOutput(float(double(float(i_blend * i_wet + (1.0 - i_blend) * double(i_dry))) * i_gain));
+}
+
+// True when a smoothing step leaves the value as it is: then every step of
+// the block does, whether it sits at its target or a rounding step away.
+inline bool Settled(double i_value, double i_target, double i_coefficient)
+{
+    return i_value + (i_target - i_value) * i_coefficient == i_value;
+}
+
+constexpr int32_t c_chunk = 128;
+
+// The outputs of a chunk of frames at a fixed blend and output gain;
+// returns their peak. Eight frames per step, each with the arithmetic of
+// WetDryOutput, then the rest one by one.
+__attribute__((always_inline)) inline float WetDryChunk(const float* i_wet, const float* i_dry, int32_t i_count,
+                                                        double i_blend, double i_gain, float* o_out)
+{
+    typedef float TFloats __attribute__((vector_size(32)));
+    typedef double TDoubles __attribute__((vector_size(64)));
+    const double dryShare = 1.0 - i_blend;
+    const TFloats one = TFloats{} + 1.0f;
+    TFloats peaks = {};
+    int32_t j = 0;
+    for (; j + 8 <= i_count; j += 8) {
+        TFloats w, d;
+        std::memcpy(&w, i_wet + j, sizeof w);
+        std::memcpy(&d, i_dry + j, sizeof d);
+        const TDoubles mixed = i_blend * __builtin_convertvector(w, TDoubles) +
+                               dryShare * __builtin_convertvector(d, TDoubles);
+        const TDoubles scaled =
+            __builtin_convertvector(__builtin_convertvector(mixed, TFloats), TDoubles) * i_gain;
+        TFloats y = __builtin_convertvector(scaled, TFloats);
+        y = y > one ? one : y;
+        y = y < -one ? -one : y;
+        std::memcpy(o_out + j, &y, sizeof y);
+        const TFloats magnitude = y < TFloats{} ? -y : y;
+        peaks = magnitude > peaks ? magnitude : peaks;
+    }
+    float peak = 0.0f;
+    for (int32_t k = 0; k < 8; ++k)
+        peak = std::max(peak, peaks[k]);
+    for (; j < i_count; ++j) {
+        const float y = WetDryOutput(double(i_wet[j]), i_dry[j], i_blend, i_gain);
+        o_out[j] = y;
+        peak = std::max(peak, std::fabs(y));
+    }
+    return peak;
 }
 
 }  // namespace
@@ -285,7 +341,9 @@ ZOVUD_REGISTER_CLONES void CPK4Algorithm::ProcessStereo(float** i_in, float** i_
     CLowPassT<double> dcL = m_dcL, dcR = m_dcR;
     // One frame; the loop runs two per pass, so that the filters' histories
     // trade places instead of being copied from one register to another.
-    const auto frame = [&](int32_t i) __attribute__((always_inline)) {
+    // Once blend and output gain have reached their targets their smoothing
+    // leaves them unchanged, and the block runs without it.
+    const auto frame = [&](int32_t i, auto i_settled) __attribute__((always_inline)) {
         // The loop from the detector to the gain and back stays in double
         // precision: the conversions to single precision on it would cost
         // more than all its arithmetic, and they change values only at the
@@ -311,8 +369,10 @@ ZOVUD_REGISTER_CLONES void CPK4Algorithm::ProcessStereo(float** i_in, float** i_
         const double hL = double(float(sL - RunDC(dcL, sL)));
         const double hR = double(float(sR - RunDC(dcR, sR)));
 
-        blend = blend + (blendTarget - blend) * s100;
-        gain = gain + (outputTarget - gain) * s100;
+        if constexpr (!decltype(i_settled)::value) {
+            blend = blend + (blendTarget - blend) * s100;
+            gain = gain + (outputTarget - gain) * s100;
+        }
 
         const float yL = ClampOutput(float(double(float(blend * hL + (1.0 - blend) * double(dryL))) * gain));
         const float yR = ClampOutput(float(double(float(blend * hR + (1.0 - blend) * double(dryR))) * gain));
@@ -332,7 +392,10 @@ ZOVUD_REGISTER_CLONES void CPK4Algorithm::ProcessStereo(float** i_in, float** i_
         outL[i] = yL;
         outR[i] = yR;
     };
-    ForEachFrameInPairs(i_frames, frame);
+    if (Settled(blend, blendTarget, s100) && Settled(gain, outputTarget, s100))
+        ForEachFrameInPairs(i_frames, [&](int32_t i) __attribute__((always_inline)) { frame(i, std::true_type{}); });
+    else
+        ForEachFrameInPairs(i_frames, [&](int32_t i) __attribute__((always_inline)) { frame(i, std::false_type{}); });
     m_dcL = dcL;
     m_dcR = dcR;
 
@@ -384,7 +447,14 @@ ZOVUD_REGISTER_CLONES void CPK4Algorithm::ProcessMono(float** i_in, float** i_ou
     CLowPassT<double> dc = m_dcL;
     // One frame; the loop runs two per pass, so that the filters' histories
     // trade places instead of being copied from one register to another.
-    const auto frame = [&](int32_t i) __attribute__((always_inline)) {
+    // Once blend and output gain have reached their targets their smoothing
+    // leaves them unchanged, and the block runs without it.
+    // Settled blocks run in chunks: the loop leaves each frame's wet and dry
+    // samples for the chunk, and the blend, output gain, clamp and meter are
+    // applied to the whole chunk at once, as vectors.
+    float wet[c_chunk], dryChunk[c_chunk];
+    int32_t base = 0;
+    const auto frame = [&](int32_t i, auto i_settled) __attribute__((always_inline)) {
         // The loop from the detector to the gain and back stays in double
         // precision: the conversions to single precision on it would cost
         // more than all its arithmetic, and they change values only at the
@@ -406,11 +476,20 @@ ZOVUD_REGISTER_CLONES void CPK4Algorithm::ProcessMono(float** i_in, float** i_ou
         const double sL = double(aL + t);
         const double hL = double(float(sL - RunDC(dc, sL)));
 
-        blend = blend + (blendTarget - blend) * s100;
-        gain = gain + (outputTarget - gain) * s100;
+        if constexpr (!decltype(i_settled)::value) {
+            blend = blend + (blendTarget - blend) * s100;
+            gain = gain + (outputTarget - gain) * s100;
+        }
 
-        const float y = ClampOutput(float(double(float(blend * hL + (1.0 - blend) * double(dry))) * gain));
-        peak = std::max(peak, std::fabs(y));
+        if constexpr (decltype(i_settled)::value) {
+            wet[i - base] = float(hL);
+            dryChunk[i - base] = dry;
+        }
+        else {
+            const float y = WetDryOutput(hL, dry, blend, gain);
+            peak = std::max(peak, std::fabs(y));
+            out[i] = y;
+        }
 
         // Without a side chain the detector reads the input just taken.
         const double s = double(std::min(1.0f, detectInput ? prev : DspFiniteInput(det[i])));
@@ -419,9 +498,17 @@ ZOVUD_REGISTER_CLONES void CPK4Algorithm::ProcessMono(float** i_in, float** i_ou
         if (d > 1.0)
             d = 1.0;
 
-        out[i] = y;
     };
-    ForEachFrameInPairs(i_frames, frame);
+    if (Settled(blend, blendTarget, s100) && Settled(gain, outputTarget, s100)) {
+        for (; base < i_frames; base += c_chunk) {
+            const int32_t count = std::min(c_chunk, i_frames - base);
+            ForEachFrameInPairs(count, [&](int32_t j)
+                                           __attribute__((always_inline)) { frame(base + j, std::true_type{}); });
+            peak = std::max(peak, WetDryChunk(wet, dryChunk, count, blend, gain, out + base));
+        }
+    }
+    else
+        ForEachFrameInPairs(i_frames, [&](int32_t i) __attribute__((always_inline)) { frame(i, std::false_type{}); });
     m_dcL = dc;
 
     m_e1 = e1;
