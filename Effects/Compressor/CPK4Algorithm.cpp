@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 #include <type_traits>
 
 namespace {
@@ -137,6 +138,42 @@ inline float ClampOutput(float i_y)
 inline float WetDryOutput(double i_wet, float i_dry, double i_blend, double i_gain)
 {
     return ClampOutput(float(double(float(i_blend * i_wet + (1.0 - i_blend) * double(i_dry))) * i_gain));
+}
+
+// DspFiniteInput of a chunk's samples, eight at a time.
+inline void FiniteChunk(const float* i_in, int32_t i_count, float* o_out)
+{
+    typedef float TFloats __attribute__((vector_size(32)));
+    const TFloats zero = {}, one = zero + c_dspInputRangeEnd, largest = zero + std::numeric_limits<float>::max();
+    int32_t j = 0;
+    for (; j + 8 <= i_count; j += 8) {
+        TFloats x;
+        std::memcpy(&x, i_in + j, sizeof x);
+        const TFloats magnitude = x < zero ? -x : x;
+        // NaN fails every comparison and becomes 0.
+        const TFloats end = x > zero ? one : (x < zero ? -one : zero);
+        const TFloats y = magnitude <= largest ? x : end;
+        std::memcpy(o_out + j, &y, sizeof y);
+    }
+    for (; j < i_count; ++j)
+        o_out[j] = DspFiniteInput(i_in[j]);
+}
+
+// The detector's input of a chunk's finite samples: min(1, x) as double.
+inline void DetectorChunk(const float* i_in, int32_t i_count, double* o_out)
+{
+    typedef float TFloats __attribute__((vector_size(32)));
+    typedef double TDoubles __attribute__((vector_size(64)));
+    const TFloats one = TFloats{} + 1.0f;
+    int32_t j = 0;
+    for (; j + 8 <= i_count; j += 8) {
+        TFloats x;
+        std::memcpy(&x, i_in + j, sizeof x);
+        const TDoubles y = __builtin_convertvector(x < one ? x : one, TDoubles);
+        std::memcpy(o_out + j, &y, sizeof y);
+    }
+    for (; j < i_count; ++j)
+        o_out[j] = double(std::min(1.0f, i_in[j]));
 }
 
 // True when a smoothing step leaves the value as it is: then every step of
@@ -449,10 +486,13 @@ ZOVUD_REGISTER_CLONES void CPK4Algorithm::ProcessMono(float** i_in, float** i_ou
     // trade places instead of being copied from one register to another.
     // Once blend and output gain have reached their targets their smoothing
     // leaves them unchanged, and the block runs without it.
-    // Settled blocks run in chunks: the loop leaves each frame's wet and dry
-    // samples for the chunk, and the blend, output gain, clamp and meter are
-    // applied to the whole chunk at once, as vectors.
-    float wet[c_chunk], dryChunk[c_chunk];
+    // Settled blocks run in chunks: the inputs are made finite and the
+    // detector's inputs formed for the whole chunk first, the loop leaves
+    // each frame's wet sample, and the blend, output gain, clamp and meter
+    // are applied to the whole chunk at once, all as vectors. dryChunk[j] is
+    // frame j's dry sample, the input before it; dryChunk[j + 1] its input.
+    float wet[c_chunk], dryChunk[c_chunk + 1];
+    double detChunk[c_chunk];
     int32_t base = 0;
     const auto frame = [&](int32_t i, auto i_settled) __attribute__((always_inline)) {
         // The loop from the detector to the gain and back stays in double
@@ -467,9 +507,11 @@ ZOVUD_REGISTER_CLONES void CPK4Algorithm::ProcessMono(float** i_in, float** i_ou
         const double gd = GainLaw(RunInputLast(ap, X), limit);
         const float g = float(gd);
 
-        const float dry = prev;
+        constexpr bool chunked = decltype(i_settled)::value;
+        const float dry = chunked ? dryChunk[i - base] : prev;
         const float aL = g * dry;
-        prev = DspFiniteInput(in[i]);
+        if constexpr (!chunked)
+            prev = DspFiniteInput(in[i]);
         minGain = std::min(minGain, g);
 
         const float t = float(mix * Run(lp, X));
@@ -481,10 +523,8 @@ ZOVUD_REGISTER_CLONES void CPK4Algorithm::ProcessMono(float** i_in, float** i_ou
             gain = gain + (outputTarget - gain) * s100;
         }
 
-        if constexpr (decltype(i_settled)::value) {
+        if constexpr (chunked)
             wet[i - base] = float(hL);
-            dryChunk[i - base] = dry;
-        }
         else {
             const float y = WetDryOutput(hL, dry, blend, gain);
             peak = std::max(peak, std::fabs(y));
@@ -492,7 +532,8 @@ ZOVUD_REGISTER_CLONES void CPK4Algorithm::ProcessMono(float** i_in, float** i_ou
         }
 
         // Without a side chain the detector reads the input just taken.
-        const double s = double(std::min(1.0f, detectInput ? prev : DspFiniteInput(det[i])));
+        const double s = chunked ? detChunk[i - base]
+                                 : double(std::min(1.0f, detectInput ? prev : DspFiniteInput(det[i])));
         const double h = double(std::fabs(float(Run(hp, s))));
         d = halfK * std::min(1.0, h * gd);
         if (d > 1.0)
@@ -502,6 +543,16 @@ ZOVUD_REGISTER_CLONES void CPK4Algorithm::ProcessMono(float** i_in, float** i_ou
     if (Settled(blend, blendTarget, s100) && Settled(gain, outputTarget, s100)) {
         for (; base < i_frames; base += c_chunk) {
             const int32_t count = std::min(c_chunk, i_frames - base);
+            dryChunk[0] = prev;
+            FiniteChunk(in + base, count, dryChunk + 1);
+            if (detectInput)
+                DetectorChunk(dryChunk + 1, count, detChunk);
+            else {
+                float finiteDet[c_chunk];
+                FiniteChunk(det + base, count, finiteDet);
+                DetectorChunk(finiteDet, count, detChunk);
+            }
+            prev = dryChunk[count];
             ForEachFrameInPairs(count, [&](int32_t j)
                                            __attribute__((always_inline)) { frame(base + j, std::true_type{}); });
             peak = std::max(peak, WetDryChunk(wet, dryChunk, count, blend, gain, out + base));
