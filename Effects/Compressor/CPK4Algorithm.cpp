@@ -176,6 +176,30 @@ inline void DetectorChunk(const float* i_in, int32_t i_count, double* o_out)
         o_out[j] = double(std::min(1.0f, i_in[j]));
 }
 
+// The detector's input from two finite samples: the mean of min(1, x).
+inline double StereoDetectorInput(float i_left, float i_right)
+{
+    return double(std::min(1.0f, i_left) + std::min(1.0f, i_right)) * 0.5;
+}
+
+inline void StereoDetectorChunk(const float* i_left, const float* i_right, int32_t i_count, double* o_out)
+{
+    typedef float TFloats __attribute__((vector_size(32)));
+    typedef double TDoubles __attribute__((vector_size(64)));
+    const TFloats one = TFloats{} + 1.0f;
+    int32_t j = 0;
+    for (; j + 8 <= i_count; j += 8) {
+        TFloats l, r;
+        std::memcpy(&l, i_left + j, sizeof l);
+        std::memcpy(&r, i_right + j, sizeof r);
+        const TFloats sum = (l < one ? l : one) + (r < one ? r : one);
+        const TDoubles y = __builtin_convertvector(sum, TDoubles) * 0.5;
+        std::memcpy(o_out + j, &y, sizeof y);
+    }
+    for (; j < i_count; ++j)
+        o_out[j] = StereoDetectorInput(i_left[j], i_right[j]);
+}
+
 // True when a smoothing step leaves the value as it is: then every step of
 // the block does, whether it sits at its target or a rounding step away.
 inline bool Settled(double i_value, double i_target, double i_coefficient)
@@ -379,7 +403,12 @@ ZOVUD_REGISTER_CLONES void CPK4Algorithm::ProcessStereo(float** i_in, float** i_
     // One frame; the loop runs two per pass, so that the filters' histories
     // trade places instead of being copied from one register to another.
     // Once blend and output gain have reached their targets their smoothing
-    // leaves them unchanged, and the block runs without it.
+    // leaves them unchanged, and the block runs without it, in chunks as in
+    // the mono loop: inputs and detector inputs first, the outputs last, as
+    // vectors.
+    float wetL[c_chunk], wetR[c_chunk], dryChunkL[c_chunk + 1], dryChunkR[c_chunk + 1];
+    double detChunk[c_chunk];
+    int32_t base = 0;
     const auto frame = [&](int32_t i, auto i_settled) __attribute__((always_inline)) {
         // The loop from the detector to the gain and back stays in double
         // precision: the conversions to single precision on it would cost
@@ -393,11 +422,15 @@ ZOVUD_REGISTER_CLONES void CPK4Algorithm::ProcessStereo(float** i_in, float** i_
         const double gd = GainLaw(RunInputLast(ap, X), limit);
         const float g = float(gd);
 
-        const float dryL = prevL, dryR = prevR;
+        constexpr bool chunked = decltype(i_settled)::value;
+        const float dryL = chunked ? dryChunkL[i - base] : prevL;
+        const float dryR = chunked ? dryChunkR[i - base] : prevR;
         const float aL = g * dryL;
         const float aR = g * dryR;
-        prevL = DspFiniteInput(inL[i]);
-        prevR = DspFiniteInput(inR[i]);
+        if constexpr (!chunked) {
+            prevL = DspFiniteInput(inL[i]);
+            prevR = DspFiniteInput(inR[i]);
+        }
         minGain = std::min(minGain, g);
 
         const float t = float(mix * Run(lp, X));
@@ -411,26 +444,53 @@ ZOVUD_REGISTER_CLONES void CPK4Algorithm::ProcessStereo(float** i_in, float** i_
             gain = gain + (outputTarget - gain) * s100;
         }
 
-        const float yL = ClampOutput(float(double(float(blend * hL + (1.0 - blend) * double(dryL))) * gain));
-        const float yR = ClampOutput(float(double(float(blend * hR + (1.0 - blend) * double(dryR))) * gain));
-        peakL = std::max(peakL, std::fabs(yL));
-        peakR = std::max(peakR, std::fabs(yR));
+        if constexpr (chunked) {
+            wetL[i - base] = float(hL);
+            wetR[i - base] = float(hR);
+        }
+        else {
+            const float yL = WetDryOutput(hL, dryL, blend, gain);
+            const float yR = WetDryOutput(hR, dryR, blend, gain);
+            peakL = std::max(peakL, std::fabs(yL));
+            peakR = std::max(peakR, std::fabs(yR));
+            outL[i] = yL;
+            outR[i] = yR;
+        }
 
         // The detector for the next frame; only the upper side of its input
         // is limited.
-        const float qL = std::min(1.0f, DspFiniteInput(detL[i]));
-        const float qR = std::min(1.0f, DspFiniteInput(detR[i]));
-        const double s = double(qL + qR) * 0.5;
+        double s;
+        if constexpr (chunked)
+            s = detChunk[i - base];
+        else
+            s = StereoDetectorInput(DspFiniteInput(detL[i]), DspFiniteInput(detR[i]));
         const double h = double(std::fabs(float(Run(hp, s))));
         d = halfK * std::min(1.0, h * gd);
         if (d > 1.0)
             d = 1.0;
-
-        outL[i] = yL;
-        outR[i] = yR;
     };
-    if (Settled(blend, blendTarget, s100) && Settled(gain, outputTarget, s100))
-        ForEachFrameInPairs(i_frames, [&](int32_t i) __attribute__((always_inline)) { frame(i, std::true_type{}); });
+    if (Settled(blend, blendTarget, s100) && Settled(gain, outputTarget, s100)) {
+        for (; base < i_frames; base += c_chunk) {
+            const int32_t count = std::min(c_chunk, i_frames - base);
+            dryChunkL[0] = prevL;
+            dryChunkR[0] = prevR;
+            FiniteChunk(inL + base, count, dryChunkL + 1);
+            FiniteChunk(inR + base, count, dryChunkR + 1);
+            if (sideChain) {
+                float finiteDet[c_chunk];
+                FiniteChunk(sideChain + base, count, finiteDet);
+                StereoDetectorChunk(finiteDet, finiteDet, count, detChunk);
+            }
+            else
+                StereoDetectorChunk(dryChunkL + 1, dryChunkR + 1, count, detChunk);
+            prevL = dryChunkL[count];
+            prevR = dryChunkR[count];
+            ForEachFrameInPairs(count, [&](int32_t j)
+                                           __attribute__((always_inline)) { frame(base + j, std::true_type{}); });
+            peakL = std::max(peakL, WetDryChunk(wetL, dryChunkL, count, blend, gain, outL + base));
+            peakR = std::max(peakR, WetDryChunk(wetR, dryChunkR, count, blend, gain, outR + base));
+        }
+    }
     else
         ForEachFrameInPairs(i_frames, [&](int32_t i) __attribute__((always_inline)) { frame(i, std::false_type{}); });
     m_dcL = dcL;
