@@ -8,6 +8,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
+#include <limits>
+#include <type_traits>
 
 namespace {
 
@@ -128,6 +131,120 @@ __attribute__((always_inline)) inline void ForEachFrameInPairs(int32_t i_frames,
 inline float ClampOutput(float i_y)
 {
     return i_y > 1.0f ? 1.0f : (i_y < -1.0f ? -1.0f : i_y);
+}
+
+// The output of one frame: the wet sample blended with the dry one, times
+// the output gain, clamped.
+inline float WetDryOutput(double i_wet, float i_dry, double i_blend, double i_gain)
+{
+    return ClampOutput(float(double(float(i_blend * i_wet + (1.0 - i_blend) * double(i_dry))) * i_gain));
+}
+
+// DspFiniteInput of a chunk's samples, eight at a time.
+inline void FiniteChunk(const float* i_in, int32_t i_count, float* o_out)
+{
+    typedef float TFloats __attribute__((vector_size(32)));
+    const TFloats zero = {}, one = zero + c_dspInputRangeEnd, largest = zero + std::numeric_limits<float>::max();
+    int32_t j = 0;
+    for (; j + 8 <= i_count; j += 8) {
+        TFloats x;
+        std::memcpy(&x, i_in + j, sizeof x);
+        const TFloats magnitude = x < zero ? -x : x;
+        // NaN fails every comparison and becomes 0.
+        const TFloats end = x > zero ? one : (x < zero ? -one : zero);
+        const TFloats y = magnitude <= largest ? x : end;
+        std::memcpy(o_out + j, &y, sizeof y);
+    }
+    for (; j < i_count; ++j)
+        o_out[j] = DspFiniteInput(i_in[j]);
+}
+
+// The detector's input of a chunk's finite samples: min(1, x) as double.
+inline void DetectorChunk(const float* i_in, int32_t i_count, double* o_out)
+{
+    typedef float TFloats __attribute__((vector_size(32)));
+    typedef double TDoubles __attribute__((vector_size(64)));
+    const TFloats one = TFloats{} + 1.0f;
+    int32_t j = 0;
+    for (; j + 8 <= i_count; j += 8) {
+        TFloats x;
+        std::memcpy(&x, i_in + j, sizeof x);
+        const TDoubles y = __builtin_convertvector(x < one ? x : one, TDoubles);
+        std::memcpy(o_out + j, &y, sizeof y);
+    }
+    for (; j < i_count; ++j)
+        o_out[j] = double(std::min(1.0f, i_in[j]));
+}
+
+// The detector's input from two finite samples: the mean of min(1, x).
+inline double StereoDetectorInput(float i_left, float i_right)
+{
+    return double(std::min(1.0f, i_left) + std::min(1.0f, i_right)) * 0.5;
+}
+
+inline void StereoDetectorChunk(const float* i_left, const float* i_right, int32_t i_count, double* o_out)
+{
+    typedef float TFloats __attribute__((vector_size(32)));
+    typedef double TDoubles __attribute__((vector_size(64)));
+    const TFloats one = TFloats{} + 1.0f;
+    int32_t j = 0;
+    for (; j + 8 <= i_count; j += 8) {
+        TFloats l, r;
+        std::memcpy(&l, i_left + j, sizeof l);
+        std::memcpy(&r, i_right + j, sizeof r);
+        const TFloats sum = (l < one ? l : one) + (r < one ? r : one);
+        const TDoubles y = __builtin_convertvector(sum, TDoubles) * 0.5;
+        std::memcpy(o_out + j, &y, sizeof y);
+    }
+    for (; j < i_count; ++j)
+        o_out[j] = StereoDetectorInput(i_left[j], i_right[j]);
+}
+
+// True when a smoothing step leaves the value as it is: then every step of
+// the block does, whether it sits at its target or a rounding step away.
+inline bool Settled(double i_value, double i_target, double i_coefficient)
+{
+    return i_value + (i_target - i_value) * i_coefficient == i_value;
+}
+
+constexpr int32_t c_chunk = 128;
+
+// The outputs of a chunk of frames at a fixed blend and output gain;
+// returns their peak. Eight frames per step, each with the arithmetic of
+// WetDryOutput, then the rest one by one.
+__attribute__((always_inline)) inline float WetDryChunk(const float* i_wet, const float* i_dry, int32_t i_count,
+                                                        double i_blend, double i_gain, float* o_out)
+{
+    typedef float TFloats __attribute__((vector_size(32)));
+    typedef double TDoubles __attribute__((vector_size(64)));
+    const double dryShare = 1.0 - i_blend;
+    const TFloats one = TFloats{} + 1.0f;
+    TFloats peaks = {};
+    int32_t j = 0;
+    for (; j + 8 <= i_count; j += 8) {
+        TFloats w, d;
+        std::memcpy(&w, i_wet + j, sizeof w);
+        std::memcpy(&d, i_dry + j, sizeof d);
+        const TDoubles mixed = i_blend * __builtin_convertvector(w, TDoubles) +
+                               dryShare * __builtin_convertvector(d, TDoubles);
+        const TDoubles scaled =
+            __builtin_convertvector(__builtin_convertvector(mixed, TFloats), TDoubles) * i_gain;
+        TFloats y = __builtin_convertvector(scaled, TFloats);
+        y = y > one ? one : y;
+        y = y < -one ? -one : y;
+        std::memcpy(o_out + j, &y, sizeof y);
+        const TFloats magnitude = y < TFloats{} ? -y : y;
+        peaks = magnitude > peaks ? magnitude : peaks;
+    }
+    float peak = 0.0f;
+    for (int32_t k = 0; k < 8; ++k)
+        peak = std::max(peak, peaks[k]);
+    for (; j < i_count; ++j) {
+        const float y = WetDryOutput(double(i_wet[j]), i_dry[j], i_blend, i_gain);
+        o_out[j] = y;
+        peak = std::max(peak, std::fabs(y));
+    }
+    return peak;
 }
 
 }  // namespace
@@ -285,7 +402,14 @@ ZOVUD_REGISTER_CLONES void CPK4Algorithm::ProcessStereo(float** i_in, float** i_
     CLowPassT<double> dcL = m_dcL, dcR = m_dcR;
     // One frame; the loop runs two per pass, so that the filters' histories
     // trade places instead of being copied from one register to another.
-    const auto frame = [&](int32_t i) __attribute__((always_inline)) {
+    // Once blend and output gain have reached their targets their smoothing
+    // leaves them unchanged, and the block runs without it, in chunks as in
+    // the mono loop: inputs and detector inputs first, the outputs last, as
+    // vectors.
+    float wetL[c_chunk], wetR[c_chunk], dryChunkL[c_chunk + 1], dryChunkR[c_chunk + 1];
+    double detChunk[c_chunk];
+    int32_t base = 0;
+    const auto frame = [&](int32_t i, auto i_settled) __attribute__((always_inline)) {
         // The loop from the detector to the gain and back stays in double
         // precision: the conversions to single precision on it would cost
         // more than all its arithmetic, and they change values only at the
@@ -298,11 +422,15 @@ ZOVUD_REGISTER_CLONES void CPK4Algorithm::ProcessStereo(float** i_in, float** i_
         const double gd = GainLaw(RunInputLast(ap, X), limit);
         const float g = float(gd);
 
-        const float dryL = prevL, dryR = prevR;
+        constexpr bool chunked = decltype(i_settled)::value;
+        const float dryL = chunked ? dryChunkL[i - base] : prevL;
+        const float dryR = chunked ? dryChunkR[i - base] : prevR;
         const float aL = g * dryL;
         const float aR = g * dryR;
-        prevL = DspFiniteInput(inL[i]);
-        prevR = DspFiniteInput(inR[i]);
+        if constexpr (!chunked) {
+            prevL = DspFiniteInput(inL[i]);
+            prevR = DspFiniteInput(inR[i]);
+        }
         minGain = std::min(minGain, g);
 
         const float t = float(mix * Run(lp, X));
@@ -311,28 +439,60 @@ ZOVUD_REGISTER_CLONES void CPK4Algorithm::ProcessStereo(float** i_in, float** i_
         const double hL = double(float(sL - RunDC(dcL, sL)));
         const double hR = double(float(sR - RunDC(dcR, sR)));
 
-        blend = blend + (blendTarget - blend) * s100;
-        gain = gain + (outputTarget - gain) * s100;
+        if constexpr (!decltype(i_settled)::value) {
+            blend = blend + (blendTarget - blend) * s100;
+            gain = gain + (outputTarget - gain) * s100;
+        }
 
-        const float yL = ClampOutput(float(double(float(blend * hL + (1.0 - blend) * double(dryL))) * gain));
-        const float yR = ClampOutput(float(double(float(blend * hR + (1.0 - blend) * double(dryR))) * gain));
-        peakL = std::max(peakL, std::fabs(yL));
-        peakR = std::max(peakR, std::fabs(yR));
+        if constexpr (chunked) {
+            wetL[i - base] = float(hL);
+            wetR[i - base] = float(hR);
+        }
+        else {
+            const float yL = WetDryOutput(hL, dryL, blend, gain);
+            const float yR = WetDryOutput(hR, dryR, blend, gain);
+            peakL = std::max(peakL, std::fabs(yL));
+            peakR = std::max(peakR, std::fabs(yR));
+            outL[i] = yL;
+            outR[i] = yR;
+        }
 
         // The detector for the next frame; only the upper side of its input
         // is limited.
-        const float qL = std::min(1.0f, DspFiniteInput(detL[i]));
-        const float qR = std::min(1.0f, DspFiniteInput(detR[i]));
-        const double s = double(qL + qR) * 0.5;
+        double s;
+        if constexpr (chunked)
+            s = detChunk[i - base];
+        else
+            s = StereoDetectorInput(DspFiniteInput(detL[i]), DspFiniteInput(detR[i]));
         const double h = double(std::fabs(float(Run(hp, s))));
         d = halfK * std::min(1.0, h * gd);
         if (d > 1.0)
             d = 1.0;
-
-        outL[i] = yL;
-        outR[i] = yR;
     };
-    ForEachFrameInPairs(i_frames, frame);
+    if (Settled(blend, blendTarget, s100) && Settled(gain, outputTarget, s100)) {
+        for (; base < i_frames; base += c_chunk) {
+            const int32_t count = std::min(c_chunk, i_frames - base);
+            dryChunkL[0] = prevL;
+            dryChunkR[0] = prevR;
+            FiniteChunk(inL + base, count, dryChunkL + 1);
+            FiniteChunk(inR + base, count, dryChunkR + 1);
+            if (sideChain) {
+                float finiteDet[c_chunk];
+                FiniteChunk(sideChain + base, count, finiteDet);
+                StereoDetectorChunk(finiteDet, finiteDet, count, detChunk);
+            }
+            else
+                StereoDetectorChunk(dryChunkL + 1, dryChunkR + 1, count, detChunk);
+            prevL = dryChunkL[count];
+            prevR = dryChunkR[count];
+            ForEachFrameInPairs(count, [&](int32_t j)
+                                           __attribute__((always_inline)) { frame(base + j, std::true_type{}); });
+            peakL = std::max(peakL, WetDryChunk(wetL, dryChunkL, count, blend, gain, outL + base));
+            peakR = std::max(peakR, WetDryChunk(wetR, dryChunkR, count, blend, gain, outR + base));
+        }
+    }
+    else
+        ForEachFrameInPairs(i_frames, [&](int32_t i) __attribute__((always_inline)) { frame(i, std::false_type{}); });
     m_dcL = dcL;
     m_dcR = dcR;
 
@@ -384,7 +544,17 @@ ZOVUD_REGISTER_CLONES void CPK4Algorithm::ProcessMono(float** i_in, float** i_ou
     CLowPassT<double> dc = m_dcL;
     // One frame; the loop runs two per pass, so that the filters' histories
     // trade places instead of being copied from one register to another.
-    const auto frame = [&](int32_t i) __attribute__((always_inline)) {
+    // Once blend and output gain have reached their targets their smoothing
+    // leaves them unchanged, and the block runs without it.
+    // Settled blocks run in chunks: the inputs are made finite and the
+    // detector's inputs formed for the whole chunk first, the loop leaves
+    // each frame's wet sample, and the blend, output gain, clamp and meter
+    // are applied to the whole chunk at once, all as vectors. dryChunk[j] is
+    // frame j's dry sample, the input before it; dryChunk[j + 1] its input.
+    float wet[c_chunk], dryChunk[c_chunk + 1];
+    double detChunk[c_chunk];
+    int32_t base = 0;
+    const auto frame = [&](int32_t i, auto i_settled) __attribute__((always_inline)) {
         // The loop from the detector to the gain and back stays in double
         // precision: the conversions to single precision on it would cost
         // more than all its arithmetic, and they change values only at the
@@ -397,31 +567,59 @@ ZOVUD_REGISTER_CLONES void CPK4Algorithm::ProcessMono(float** i_in, float** i_ou
         const double gd = GainLaw(RunInputLast(ap, X), limit);
         const float g = float(gd);
 
-        const float dry = prev;
+        constexpr bool chunked = decltype(i_settled)::value;
+        const float dry = chunked ? dryChunk[i - base] : prev;
         const float aL = g * dry;
-        prev = DspFiniteInput(in[i]);
+        if constexpr (!chunked)
+            prev = DspFiniteInput(in[i]);
         minGain = std::min(minGain, g);
 
         const float t = float(mix * Run(lp, X));
         const double sL = double(aL + t);
         const double hL = double(float(sL - RunDC(dc, sL)));
 
-        blend = blend + (blendTarget - blend) * s100;
-        gain = gain + (outputTarget - gain) * s100;
+        if constexpr (!decltype(i_settled)::value) {
+            blend = blend + (blendTarget - blend) * s100;
+            gain = gain + (outputTarget - gain) * s100;
+        }
 
-        const float y = ClampOutput(float(double(float(blend * hL + (1.0 - blend) * double(dry))) * gain));
-        peak = std::max(peak, std::fabs(y));
+        if constexpr (chunked)
+            wet[i - base] = float(hL);
+        else {
+            const float y = WetDryOutput(hL, dry, blend, gain);
+            peak = std::max(peak, std::fabs(y));
+            out[i] = y;
+        }
 
         // Without a side chain the detector reads the input just taken.
-        const double s = double(std::min(1.0f, detectInput ? prev : DspFiniteInput(det[i])));
+        const double s = chunked ? detChunk[i - base]
+                                 : double(std::min(1.0f, detectInput ? prev : DspFiniteInput(det[i])));
         const double h = double(std::fabs(float(Run(hp, s))));
         d = halfK * std::min(1.0, h * gd);
         if (d > 1.0)
             d = 1.0;
 
-        out[i] = y;
     };
-    ForEachFrameInPairs(i_frames, frame);
+    if (Settled(blend, blendTarget, s100) && Settled(gain, outputTarget, s100)) {
+        for (; base < i_frames; base += c_chunk) {
+            const int32_t count = std::min(c_chunk, i_frames - base);
+            dryChunk[0] = prev;
+            FiniteChunk(in + base, count, dryChunk + 1);
+            if (detectInput)
+                DetectorChunk(dryChunk + 1, count, detChunk);
+            else {
+                float finiteDet[c_chunk];
+                FiniteChunk(det + base, count, finiteDet);
+                DetectorChunk(finiteDet, count, detChunk);
+            }
+            prev = dryChunk[count];
+            ForEachFrameInPairs(count, [&](int32_t j)
+                                           __attribute__((always_inline)) { frame(base + j, std::true_type{}); });
+            peak = std::max(peak, WetDryChunk(wet, dryChunk, count, blend, gain, out + base));
+        }
+    }
+    else
+        ForEachFrameInPairs(i_frames, [&](int32_t i) __attribute__((always_inline)) { frame(i, std::false_type{}); });
     m_dcL = dc;
 
     m_e1 = e1;

@@ -39,8 +39,9 @@ public:
     {
     }
 
-    // One frame of i_channels samples.
-    void Frame(const float* i_in, float* o_out, int32_t i_channels)
+    // One frame of i_channels samples; the detector reads i_key when it is
+    // given (the side chain), the channels otherwise.
+    void Frame(const float* i_in, const float* i_key, float* o_out, int32_t i_channels)
     {
         float dd = float(m_d);
         if (m_limit)
@@ -74,8 +75,9 @@ public:
             const double h = double(float(s - m_dc[ch].Process(s)));
             o_out[ch] = Clip(float(double(float(m_blend * h + (1.0 - m_blend) * double(dry))) * m_gain));
         }
-        const double s = i_channels == 2 ? double(std::min(1.0f, i_in[0]) + std::min(1.0f, i_in[1])) * 0.5
-                                         : double(std::min(1.0f, i_in[0]));
+        const float q0 = std::min(1.0f, i_key ? *i_key : i_in[0]);
+        const float q1 = std::min(1.0f, i_key ? *i_key : i_in[1]);
+        const double s = i_channels == 2 ? double(q0 + q1) * 0.5 : double(q0);
         const double v = std::min(1.0, double(std::fabs(float(m_hp.Process(s)) * g)));
         m_d = std::min(1.0, m_halfK * v);
     }
@@ -97,6 +99,7 @@ struct SCase {
     int32_t channels;
     bool limit;
     float (*sample)(size_t, int32_t, std::mt19937&);
+    bool sideChain = false;
 };
 
 float Noise(size_t, int32_t, std::mt19937& io_rng) { return std::uniform_real_distribution<float>(-1.0f, 1.0f)(io_rng); }
@@ -112,8 +115,9 @@ TEST_P(CPK4AlgorithmReference, MatchesThePlainStepsWithinRounding)
 {
     const SCase c = GetParam();
     CPK4Algorithm comp;
-    comp.Initialize(c.channels, c.channels, c.rate, false);
+    comp.Initialize(c.channels + (c.sideChain ? 1 : 0), c.channels, c.rate, false);
     comp.Reset();
+    comp.SetSidechain(c.sideChain);
     comp.SetLimit(c.limit);
     comp.SetCompress(c.limit ? 0.5 : 6.0);
     comp.SetAttack(1);
@@ -128,10 +132,17 @@ TEST_P(CPK4AlgorithmReference, MatchesThePlainStepsWithinRounding)
     for (size_t n = 0; n < frames; ++n)
         for (int32_t ch = 0; ch < c.channels; ++ch)
             in[size_t(ch)][n] = 0.9f * c.sample(n, ch, rng);
+    // The key: the same kind of signal, louder (its peaks beyond full scale
+    // count as full scale) and out of step with the channels.
+    std::vector<float> key(frames);
+    for (size_t n = 0; n < frames; ++n)
+        key[n] = 1.3f * c.sample((n * 7 + 101) % frames, 2, rng);
     std::vector<std::vector<float>> out(size_t(c.channels), std::vector<float>(frames));
     for (size_t n = 0; n < frames; n += 301) {
         const int32_t count = int32_t(std::min<size_t>(301, frames - n));
-        float* ins[2] = {in[0].data() + n, in[size_t(c.channels - 1)].data() + n};
+        float* ins[3] = {in[0].data() + n, in[size_t(c.channels - 1)].data() + n, key.data() + n};
+        if (c.channels == 1)
+            ins[1] = key.data() + n;
         float* outs[2] = {out[0].data() + n, out[size_t(c.channels - 1)].data() + n};
         comp.Process(ins, outs, count, c.channels);
     }
@@ -140,7 +151,7 @@ TEST_P(CPK4AlgorithmReference, MatchesThePlainStepsWithinRounding)
     for (size_t n = 0; n < frames; ++n) {
         float x[2] = {in[0][n], in[size_t(c.channels - 1)][n]};
         float y[2];
-        plain.Frame(x, y, c.channels);
+        plain.Frame(x, c.sideChain ? &key[n] : nullptr, y, c.channels);
         for (int32_t ch = 0; ch < c.channels; ++ch) {
             peak = std::max(peak, std::fabs(double(y[ch])));
             worst = std::max(worst, std::fabs(double(out[size_t(ch)][n]) - double(y[ch])));
@@ -156,6 +167,12 @@ const SCase c_cases[] = {
     {"ImpulsesStereo192k", 192000, 2, false, Impulses}, {"FullScaleStereoLimit44k", 44100, 2, true, FullScale},
     {"NoiseMonoLimit192k", 192000, 1, true, Noise},  {"FullScaleStereo96k", 96000, 2, false, FullScale},
     {"ImpulsesMonoLimit44k", 44100, 1, true, Impulses},
+    {"NoiseMonoSideChain44k", 44100, 1, false, Noise, true},
+    {"ImpulsesMonoLimitSideChain96k", 96000, 1, true, Impulses, true},
+    {"FullScaleMonoSideChain192k", 192000, 1, false, FullScale, true},
+    {"NoiseStereoSideChain192k", 192000, 2, false, Noise, true},
+    {"ImpulsesStereoSideChain44k", 44100, 2, false, Impulses, true},
+    {"FullScaleStereoLimitSideChain96k", 96000, 2, true, FullScale, true},
 };
 
 INSTANTIATE_TEST_SUITE_P(Signals, CPK4AlgorithmReference, ::testing::ValuesIn(c_cases),
