@@ -12,7 +12,6 @@
 #include <sndfile.h>
 #include <sstream>
 #include <string>
-#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
@@ -24,6 +23,7 @@
 #include "HostSim/HostError.h"
 #include "HostSim/InstanceControls.h"
 #include "HostSim/StateChunks.h"
+#include "HostToolRun.h"
 #include "tests/EndToEnd/SetByText.h"
 
 using zovud::FourCC;
@@ -316,56 +316,21 @@ TEST_F(Compressor, ACardInstanceWritesItsWordsAndLatency)
 
 namespace {
 
-struct Result {
-    int status = 0;
-    std::string out, err;
-};
+using hosttooltest::HostRun;
 
-std::string Slurp(const std::filesystem::path& i_path)
+// zovud-host on the words of a command line (no quoting: test paths hold no spaces).
+HostRun RunHost(const std::string& i_arguments)
 {
-    std::ifstream in(i_path);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-Result RunHost(const std::string& i_arguments)
-{
-    const auto base = std::filesystem::temp_directory_path() / ("zovud-pk4-test-" + std::to_string(getpid()));
-    const std::string command = std::string("'") + ZOVUD_HOST_EXE + "' --bundle '" + ZOVUD_BUNDLE_DIR + "' " +
-                                i_arguments + " >'" + base.string() + ".out' 2>'" + base.string() + ".err'";
-    Result result;
-    const int raw = std::system(command.c_str());
-    result.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    result.out = Slurp(base.string() + ".out");
-    result.err = Slurp(base.string() + ".err");
-    std::filesystem::remove(base.string() + ".out");
-    std::filesystem::remove(base.string() + ".err");
-    return result;
+    std::vector<std::string> words;
+    std::istringstream in(i_arguments);
+    for (std::string word; in >> word;)
+        words.push_back(word);
+    return hosttooltest::RunZovudHost(words);
 }
 
 void WriteWav(const std::string& i_path, const std::vector<float>& i_samples, int i_channels = 1)
 {
-    SF_INFO info{};
-    info.samplerate = c_rate;
-    info.channels = i_channels;
-    info.format = SF_FORMAT_WAV | SF_FORMAT_FLOAT;
-    SNDFILE* file = sf_open(i_path.c_str(), SFM_WRITE, &info);
-    ASSERT_NE(file, nullptr);
-    sf_writef_float(file, i_samples.data(), sf_count_t(i_samples.size() / size_t(i_channels)));
-    sf_close(file);
-}
-
-std::vector<float> ReadWav(const std::string& i_path)
-{
-    SF_INFO info{};
-    SNDFILE* file = sf_open(i_path.c_str(), SFM_READ, &info);
-    if (!file)
-        return {};
-    std::vector<float> samples(size_t(info.frames) * size_t(info.channels));
-    sf_readf_float(file, samples.data(), info.frames);
-    sf_close(file);
-    return samples;
+    hosttooltest::WriteFloatWav(i_path, i_samples, c_rate, i_channels);
 }
 
 struct CompressorCommand : ::testing::Test {
@@ -382,15 +347,15 @@ TEST_F(CompressorCommand, ASideChainFileDrivesTheReduction)
     const size_t frames = size_t(c_rate);
     WriteWav(File("main.wav"), Sine(0.02, 440.0, frames));
     WriteWav(File("key.wav"), Sine(0.9, 110.0, frames / 2));  // shorter: silence after
-    const Result plain =
-        RunHost("process --type k4R1 --in '" + File("main.wav") + "' --out '" + File("plain.wav") + "' --set Compress=10");
+    const HostRun plain =
+        RunHost("process --type k4R1 --in " + File("main.wav") + " --out " + File("plain.wav") + " --set Compress=10");
     ASSERT_EQ(plain.status, 0) << plain.err;
-    const Result keyed = RunHost("process --type k4R1 --in '" + File("main.wav") + "' --out '" + File("keyed.wav") +
-                                 "' --set Compress=10 --sidechain '" + File("key.wav") + "'");
+    const HostRun keyed = RunHost("process --type k4R1 --in " + File("main.wav") + " --out " + File("keyed.wav") +
+                                 " --set Compress=10 --sidechain " + File("key.wav"));
     ASSERT_EQ(keyed.status, 0) << keyed.err;
     EXPECT_NE(keyed.out.find("Reduction: deepest reduction -"), std::string::npos) << keyed.out;
-    const std::vector<float> a = ReadWav(File("plain.wav"));
-    const std::vector<float> b = ReadWav(File("keyed.wav"));
+    const std::vector<float> a = hosttooltest::ReadSamples(File("plain.wav"));
+    const std::vector<float> b = hosttooltest::ReadSamples(File("keyed.wav"));
     ASSERT_EQ(a.size(), frames);
     ASSERT_EQ(b.size(), frames);
     EXPECT_LT(Rms(b, frames / 4, frames / 2), 0.6 * Rms(a, frames / 4, frames / 2));
@@ -401,16 +366,16 @@ TEST_F(CompressorCommand, BadSideChainFilesFailWithOneClearLine)
     WriteWav(File("main.wav"), Sine(0.2, 440.0, 4410));
     std::vector<float> stereo(8820, 0.1f);
     WriteWav(File("stereo.wav"), stereo, 2);
-    const std::string base = "process --in '" + File("main.wav") + "' --out '" + File("out.wav") + "' ";
+    const std::string base = "process --in " + File("main.wav") + " --out " + File("out.wav") + " ";
     const struct {
         std::string arguments, message;
     } cases[] = {
-        {base + "--type k4R1 --sidechain '" + File("stereo.wav") + "'", "the side chain takes 1"},
-        {base + "--type k4R1 --sidechain '" + File("missing.wav") + "'", "cannot read audio file"},
-        {base + "--type eqAS --sidechain '" + File("main.wav") + "'", "takes no side-chain input"},
+        {base + "--type k4R1 --sidechain " + File("stereo.wav"), "the side chain takes 1"},
+        {base + "--type k4R1 --sidechain " + File("missing.wav"), "cannot read audio file"},
+        {base + "--type eqAS --sidechain " + File("main.wav"), "takes no side-chain input"},
     };
     for (const auto& c : cases) {
-        const Result result = RunHost(c.arguments);
+        const HostRun result = RunHost(c.arguments);
         EXPECT_EQ(result.status, 1) << c.arguments;
         EXPECT_NE(result.err.find(c.message), std::string::npos) << result.err;
         EXPECT_EQ(result.out, "");
@@ -419,7 +384,7 @@ TEST_F(CompressorCommand, BadSideChainFilesFailWithOneClearLine)
 
 TEST_F(CompressorCommand, CardTracesStayOffStandardOutput)
 {
-    const Result result = RunHost("editor --type k4T1 --png '" + File("card.png") + "'");
+    const HostRun result = RunHost("editor --type k4T1 --png " + File("card.png"));
     EXPECT_EQ(result.out.find("dspComp"), std::string::npos) << result.out;
     EXPECT_EQ(result.out.find("MUSH"), std::string::npos) << result.out;
     EXPECT_NE(result.err.find("dspComp: "), std::string::npos) << result.err;
@@ -427,10 +392,10 @@ TEST_F(CompressorCommand, CardTracesStayOffStandardOutput)
 
 TEST_F(CompressorCommand, TheEditorCommandPicturesTheDraggedCompressKnob)
 {
-    const Result still = RunHost("editor --type k4R1 --png '" + File("still.png") + "'");
+    const HostRun still = RunHost("editor --type k4R1 --png " + File("still.png"));
     ASSERT_EQ(still.status, 0) << still.err;
-    const Result dragged = RunHost("editor --type k4R1 --drag 138,240:138,170 --png '" + File("dragged.png") + "'");
+    const HostRun dragged = RunHost("editor --type k4R1 --drag 138,240:138,170 --png " + File("dragged.png"));
     ASSERT_EQ(dragged.status, 0) << dragged.err;
     ASSERT_TRUE(std::filesystem::exists(File("dragged.png")));
-    EXPECT_NE(Slurp(File("still.png")), Slurp(File("dragged.png")));
+    EXPECT_NE(hosttooltest::ReadWhole(File("still.png")), hosttooltest::ReadWhole(File("dragged.png")));
 }
