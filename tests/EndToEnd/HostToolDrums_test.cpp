@@ -345,8 +345,7 @@ TEST(HostToolDrums, SavedStateReproducesTheRunsSettings)
 }
 
 // After the run the tool's window is drawn on the page asked for, as the
-// editor command draws it; while the window has no rectangle of its own the
-// run refuses the picture and writes nothing.
+// editor command draws it.
 TEST(HostToolDrums, TheWindowIsDrawnOnThePageAskedFor)
 {
     ScratchFolder folder("zovud-drums-png");
@@ -356,15 +355,11 @@ TEST(HostToolDrums, TheWindowIsDrawnOnThePageAskedFor)
         const std::string png = folder / (std::string(page) + ".png");
         const HostRun run =
             RunZovudHost({"drums", "--in", folder / "snare.wav", "--out", folder / "out.wav", "--png", png, "--page", page});
-        if (run.status == 1 && run.err.find("the editor has an empty rectangle") != std::string::npos) {
-            EXPECT_EQ(Sorted(folder.Names()), std::vector<std::string>{"snare.wav"});
-            GTEST_SKIP() << "the drum tool's window draws nothing yet";
-        }
         ASSERT_EQ(run.status, 0) << run.err;
         EXPECT_NE(run.out.find("wrote " + png), std::string::npos);
         int width = 0, height = 0;
         pictures.push_back(testsupport::ReadPngRgb(png, &width, &height));
-        EXPECT_GT(width, 0);
+        EXPECT_EQ(width, 1044);
     }
     EXPECT_FALSE(pictures[0].empty());
     EXPECT_NE(pictures[0], pictures[1]) << "the two pages look alike";
