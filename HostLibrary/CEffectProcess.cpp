@@ -7,19 +7,6 @@
 #include "HostLibrary/CPluginControl.h"
 #include "HostLibrary/CProcessGroup.h"
 
-CEffectProcess::SConnection& CEffectProcess::GetInputConnection(int32_t i_index)
-{
-    if (i_index < 0 || i_index >= c_maxConnections)
-        throw CDAEError(HostErr::kBadParam);
-    return m_inputs[i_index];
-}
-
-CEffectProcess::SConnection& CEffectProcess::GetOutputConnection(int32_t i_index)
-{
-    if (i_index < 0 || i_index >= c_maxConnections)
-        throw CDAEError(HostErr::kBadParam);
-    return m_outputs[i_index];
-}
 
 void CEffectProcess::SetUpFromType(const CEffectType& i_type, int32_t i_sampleRate)
 {
@@ -164,20 +151,3 @@ int32_t CEffectProcess::GetLatency(int32_t* o_samples)
     return 0;
 }
 
-bool CEffectProcess::ConnectionsUsable(const float* const* i_inputs, int32_t i_numInputs, float* const* i_outputs,
-                                       int32_t i_numOutputs, int32_t i_frames) const
-{
-    if (i_frames < 0 || i_numInputs < m_numInputs || i_numOutputs < m_numOutputs)
-        return false;
-    if ((m_numInputs > 0 && !i_inputs) || (m_numOutputs > 0 && !i_outputs))
-        return false;
-    if (i_frames > 0) {
-        for (int32_t i = 0; i < m_numInputs; ++i)
-            if (!i_inputs[i])
-                return false;
-        for (int32_t i = 0; i < m_numOutputs; ++i)
-            if (!i_outputs[i])
-                return false;
-    }
-    return true;
-}

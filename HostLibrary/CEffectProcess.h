@@ -56,9 +56,25 @@ public:
     // The library's connection record counts one connection per channel.
     int16_t GetDSPConnectionCount() const override { return int16_t(m_numOutputs); }
     // Whether the host's buffers cover this process's connections: enough
-    // arrays, and every buffer present when there are frames to move.
+    // arrays, and every buffer present when there are frames to move. Asked
+    // on every host block, so it is inline.
     bool ConnectionsUsable(const float* const* i_inputs, int32_t i_numInputs, float* const* i_outputs,
-                           int32_t i_numOutputs, int32_t i_frames) const;
+                           int32_t i_numOutputs, int32_t i_frames) const
+    {
+        if (i_frames < 0 || i_numInputs < m_numInputs || i_numOutputs < m_numOutputs)
+            return false;
+        if ((m_numInputs > 0 && !i_inputs) || (m_numOutputs > 0 && !i_outputs))
+            return false;
+        if (i_frames > 0) {
+            for (int32_t i = 0; i < m_numInputs; ++i)
+                if (!i_inputs[i])
+                    return false;
+            for (int32_t i = 0; i < m_numOutputs; ++i)
+                if (!i_outputs[i])
+                    return false;
+        }
+        return true;
+    }
     // Index of the side-chain input among the inputs, -1 when none.
     int32_t GetSideChainIndex() const { return m_sideChainIndex; }
     bool IsSideChainConnected() const { return m_sideChainConnected; }
@@ -84,8 +100,9 @@ public:
         return HostErr::kUnsupported;
     }
 
-    SConnection& GetInputConnection(int32_t i_index);
-    SConnection& GetOutputConnection(int32_t i_index);
+    // A channel's record; an index outside 0..c_maxConnections-1 throws -7401.
+    SConnection& GetInputConnection(int32_t i_index) { return m_inputs[CheckedConnection(i_index)]; }
+    SConnection& GetOutputConnection(int32_t i_index) { return m_outputs[CheckedConnection(i_index)]; }
 
     // Library set-up from the process's type and the group's sample rate.
     void SetUpFromType(const CEffectType& i_type, int32_t i_sampleRate);
@@ -213,6 +230,13 @@ public:
     const std::vector<std::string>& GetChunkNotes() const { return m_chunkNotes; }
 
 private:
+    static int32_t CheckedConnection(int32_t i_index)
+    {
+        if (i_index < 0 || i_index >= c_maxConnections)
+            throw CDAEError(HostErr::kBadParam);
+        return i_index;
+    }
+
     const CEffectType* m_type = nullptr;
     CProcessGroup* m_group = nullptr;
     int32_t m_kind = 3;

@@ -5,10 +5,16 @@
 int32_t CEffectProcessRTAS::Render(const float* const* i_inputs, int32_t i_numInputs, float* const* o_outputs,
                                    int32_t i_numOutputs, int32_t i_frames)
 {
-    if (!ConnectionsUsable(i_inputs, i_numInputs, o_outputs, i_numOutputs, i_frames))
+    // The base is virtual: reached once here rather than at every use below.
+    CEffectProcess& process = *this;
+    if (!process.ConnectionsUsable(i_inputs, i_numInputs, o_outputs, i_numOutputs, i_frames))
         return HostErr::kBadParam;
-    const int32_t inputs = GetNumInputs();
-    const int32_t outputs = GetNumOutputs();
+    const int32_t inputs = process.GetNumInputs();
+    const int32_t outputs = process.GetNumOutputs();
+    // Both counts are at most c_maxConnections (the type's channels are cut
+    // to it), so the records are reached from the first without a check each.
+    SConnection* const inRecords = &process.GetInputConnection(0);
+    SConnection* const outRecords = &process.GetOutputConnection(0);
     // Only the slots a process may read are written (its channels and one
     // null past them): clearing all of both tables cost more than the rest
     // of a short block's bookkeeping.
@@ -17,18 +23,16 @@ int32_t CEffectProcessRTAS::Render(const float* const* i_inputs, int32_t i_numIn
     in[inputs] = nullptr;
     out[outputs] = nullptr;
     // The side chain is handed on only while it is connected.
-    const int32_t passed = (GetSideChainIndex() >= 0 && !IsSideChainConnected()) ? inputs - 1 : inputs;
+    const int32_t passed =
+        (process.GetSideChainIndex() >= 0 && !process.IsSideChainConnected()) ? inputs - 1 : inputs;
     for (int32_t i = 0; i < inputs; ++i) {
-        SConnection& record = GetInputConnection(i);
-        record.buffer = const_cast<float*>(i_inputs[i]);
-        record.frames = i_frames;
-        in[i] = i < passed ? record.buffer : nullptr;
+        float* const buffer = const_cast<float*>(i_inputs[i]);
+        inRecords[i] = {buffer, i_frames};
+        in[i] = i < passed ? buffer : nullptr;
     }
     for (int32_t i = 0; i < outputs; ++i) {
-        SConnection& record = GetOutputConnection(i);
-        record.buffer = o_outputs[i];
-        record.frames = i_frames;
-        out[i] = record.buffer;
+        outRecords[i] = {o_outputs[i], i_frames};
+        out[i] = o_outputs[i];
     }
     RenderAudio(in, out, i_frames);
     return 0;

@@ -8,8 +8,16 @@
 // equaliser's host-CPU type rendered block by block through the host
 // simulator's instance, so the bundle's render entry and everything behind
 // it are counted. Block 64 against block 512 shows the per-block cost.
+//
+// The two block sizes run as separate benchmarks, so a machine whose speed
+// drifts between them (a shared or virtual one) blurs their ratio by several
+// per cent. BM_BundleBlockCost renders the same 512 frames both ways in
+// every iteration, one after the other, and reports the cost per frame of
+// blocks of 64 over that of one block of 512 ("block64_over_512"), so the
+// drift falls on both sides alike.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cmath>
 
 #include <memory>
@@ -90,7 +98,60 @@ void BM_BundleRenderPath(benchmark::State& io_state)
         benchmark::Counter(double(io_state.iterations()) * frames / c_rate, benchmark::Counter::kIsRate);
 }
 
+void BM_BundleBlockCost(benchmark::State& io_state)
+{
+    constexpr int32_t c_long = 512;
+    constexpr int32_t c_short = 64;
+    hostsim::Host host;
+    std::unique_ptr<hostsim::Instance> instance;
+    try {
+        host.Load();
+        host.SetSampleRate(int32_t(c_rate));
+        instance = host.CreateInstance(zovud::FourCC("eqAS"));
+    } catch (const std::exception& error) {
+        io_state.SkipWithError(error.what());
+        return;
+    }
+    std::vector<float> in(size_t{c_long}), out(size_t{c_long});
+    for (size_t k = 0; k < in.size(); ++k)
+        in[k] = float(0.7 * std::sin(0.031 * double(k)) + 0.2 * std::sin(0.77 * double(k)));
+    // The host's channel tables are made before timing, as a host keeps them.
+    constexpr int32_t c_blocks = c_long / c_short;
+    std::vector<std::vector<const float*>> shortInputs;
+    std::vector<std::vector<float*>> shortOutputs;
+    for (int32_t b = 0; b < c_blocks; ++b) {
+        shortInputs.push_back({in.data() + b * c_short});
+        shortOutputs.push_back({out.data() + b * c_short});
+    }
+    const std::vector<const float*> inputs{in.data()};
+    const std::vector<float*> outputs{out.data()};
+    using Clock = std::chrono::steady_clock;
+    Clock::duration shortBlocks{}, longBlock{};
+    bool failed = false;
+    for (auto _ : io_state) {
+        const Clock::time_point start = Clock::now();
+        for (int32_t b = 0; b < c_blocks; ++b)
+            failed |= instance->Render(shortInputs[size_t(b)], shortOutputs[size_t(b)], c_short) != 0;
+        benchmark::DoNotOptimize(out.data());
+        benchmark::ClobberMemory();
+        const Clock::time_point middle = Clock::now();
+        failed |= instance->Render(inputs, outputs, c_long) != 0;
+        benchmark::DoNotOptimize(out.data());
+        benchmark::ClobberMemory();
+        const Clock::time_point end = Clock::now();
+        shortBlocks += middle - start;
+        longBlock += end - middle;
+    }
+    if (failed) {
+        io_state.SkipWithError("render failed");
+        return;
+    }
+    io_state.SetItemsProcessed(io_state.iterations() * 2 * c_long);
+    io_state.counters["block64_over_512"] = double(shortBlocks.count()) / double(longBlock.count());
+}
+
 } // namespace
 
 BENCHMARK(BM_HostRenderPath)->Arg(64)->Arg(1024);
 BENCHMARK(BM_BundleRenderPath)->Arg(64)->Arg(512);
+BENCHMARK(BM_BundleBlockCost);

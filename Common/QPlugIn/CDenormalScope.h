@@ -1,7 +1,9 @@
 #pragma once
 // Flush-to-zero and denormals-are-zero for one scope: the SSE control
 // register is ORed with 0x8040 on entry and put back exactly as it was on
-// every way out, exceptions included. Costs two register moves.
+// every way out, exceptions included. Writing the register stalls the
+// pipeline, so when the caller already runs with both bits set (as many
+// hosts do) it is only read.
 #include <cstdint>
 
 #if defined(__SSE__) || defined(__x86_64__)
@@ -17,13 +19,16 @@ public:
     {
 #ifdef ZOVUD_HAS_MXCSR
         m_saved = _mm_getcsr();
-        _mm_setcsr(m_saved | c_flushBits);
+        m_changed = (m_saved & c_flushBits) != c_flushBits;
+        if (m_changed)
+            _mm_setcsr(m_saved | c_flushBits);
 #endif
     }
     ~CDenormalScope()
     {
 #ifdef ZOVUD_HAS_MXCSR
-        _mm_setcsr(m_saved);
+        if (m_changed)
+            _mm_setcsr(m_saved);
 #endif
     }
     CDenormalScope(const CDenormalScope&) = delete;
@@ -34,4 +39,5 @@ public:
 
 private:
     uint32_t m_saved = 0;
+    bool m_changed = false;
 };

@@ -193,9 +193,10 @@ TEST(TapeDelayCardWords, EveryWordCarriesTheHostEnginesValue)
                 const double gain = engine.GetHeadGains()[j];
                 EXPECT_NEAR(Decode(word(0, w + 3), c_step24, 1.0), gain, 0.5 * c_step24) << "entry " << j << ", " << what;
                 const double clip = engine.GetClipGains()[j] / 4.0;
-                if (clip < 1.0)
+                if (clip < 1.0) {
                     EXPECT_NEAR(Decode(word(0, w + 5), c_step24, 4.0), engine.GetClipGains()[j], 2.0 * c_step24)
                         << "entry " << j << ", " << what;
+                }
             }
         }
     }

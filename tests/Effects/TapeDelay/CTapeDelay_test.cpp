@@ -49,8 +49,9 @@ TEST(TapeDelayControls, NoteValuesAtATempoGiveTheirDelayClampedToTheRange)
         host.Set(c_bpm, c.bpm);
         const double expected = std::fmin(2.0, std::fmax(0.005, 60.0 / c.bpm * NoteMultiplier(c.note) * DotFactor(c.dot)));
         EXPECT_NEAR(host.process->GetDelay(), expected, 1e-9) << c.bpm << " " << c.note << " " << c.dot;
-        if (c.delay > 0.005)
+        if (c.delay > 0.005) {
             EXPECT_NEAR(host.process->GetDelay(), c.delay, 1e-9);
+        }
     }
 }
 

@@ -312,8 +312,9 @@ TEST_F(SamplesPage, ClosingTheWindowDuringARowDragLeavesNothingBehind)
     try {
         window->DragWith(int32_t(from.x), int32_t(from.y), int32_t(from.x) + 40, int32_t(from.y) + 40, 6,
                          [&](int32_t i_step) {
-                             if (i_step == 4)
+                             if (i_step == 4) {
                                  EXPECT_EQ(close(tool.instance->Handle()), 0);
+                             }
                          });
     } catch (const std::exception& i_error) {
         // The simulated window redraws after the mouse call: there is no

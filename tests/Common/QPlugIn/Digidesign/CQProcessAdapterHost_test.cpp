@@ -350,7 +350,9 @@ TEST_F(Adapter, RenderFlushesDenormalsAndRestoresTheRegisterOnEveryWayOut)
     const float* in[2] = {a.data(), b.data()};
     float* out[2] = {out1.data(), out2.data()};
     const uint32_t before = _mm_getcsr();
-    for (const uint32_t start : {before & ~CDenormalScope::c_flushBits, before | CDenormalScope::c_flushBits}) {
+    const uint32_t cleared = before & ~CDenormalScope::c_flushBits;
+    // Neither bit, both, and flush-to-zero alone (which still needs the write).
+    for (const uint32_t start : {cleared, before | CDenormalScope::c_flushBits, cleared | 0x8000u}) {
         _mm_setcsr(start);
         ASSERT_EQ(process->Render(in, 2, out, 2, 64), 0);
         EXPECT_EQ(_mm_getcsr(), start);
