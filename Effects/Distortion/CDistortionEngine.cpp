@@ -33,7 +33,7 @@ void CDistortionEngine::Initialize(int32_t i_sampleRate)
     m_dcPrevious = m_dcState = 0.0;
     m_band = m_low = 0.0;
     m_tonePrevious = m_toneState = 0.0;
-    m_feedbackV = m_feedbackS = m_feedbackTerm = 0.0;
+    m_feedbackV = m_feedbackS = m_feedbackRest = m_lastShape = 0.0;
     m_runningPeak = 0.0f;
 }
 
@@ -78,33 +78,50 @@ CDistortionEngine::SStageParameters CDistortionEngine::LoadParameters() const
                        m_svfF.load(c_relaxed),        m_svfC1.load(c_relaxed), m_svfC0.load(c_relaxed),
                        m_lowMix.load(c_relaxed),      m_toneB0.load(c_relaxed), m_toneA1.load(c_relaxed),
                        m_k1.load(c_relaxed),          m_k2.load(c_relaxed),    0.0,
-                       0.0,                           0.0,                     0.0};
+                       0.0,                           0.0,                     0.0,
+                       0.0};
     p.m_halfC1 = -0.5 * p.m_c1;
     // v' = k1 v + k2 (w - s) and s' = k1 s + k2 v' give
     // s' = (k1 - k2^2) s + k1 k2 v + k2^2 w.
     p.m_fbS = (p.m_k1 - p.m_k2 * p.m_k2) * c_feedbackScale;
     p.m_fbV = p.m_k1 * p.m_k2 * c_feedbackScale;
     p.m_fbW = p.m_k2 * p.m_k2 * c_feedbackScale;
+    p.m_bandFromShape = p.m_halfC1 * p.m_fbW;
     return p;
 }
 
 // The steps form one loop: the waveshaper's output feeds the next step's
 // input through the feedback filter, and that input feeds the filter in
-// front of the waveshaper. The loop is the stage's cost, so its terms are
-// grouped to keep it short: everything not fed by the loop is summed
-// beside it and the loop's value enters each sum last, through a single
-// multiplication where the algebra allows. The filter states are still
-// updated as written; only the rounding of the loop's sums differs.
+// front of the waveshaper. The loop is the stage's cost, so it is kept to
+// the few operations that need the previous output: while the input stays
+// inside the clip (nearly always) the band value is linear in it, so the
+// next waveshaper input is a sum formed beside the loop minus a multiple of
+// the previous output. The clip test itself only steers a branch. The
+// filter states are still updated as written; only the rounding of the
+// loop's sums differs.
 [[gnu::always_inline]] inline double CDistortionEngine::Stage(double i_u, const SStageParameters& i_p)
 {
-    const double u = i_u - m_feedbackTerm;
+    const double previous = m_lastShape;
+    const double rest = m_feedbackRest;
+    const double u = i_u - (rest + i_p.m_fbW * previous);
     // h = -u / 2, clipped; band += c1 (c0 low + band + h).
     const double low = m_low + i_p.m_f * m_band;
-    const double band = (m_band + i_p.m_c1 * (i_p.m_c0 * low + m_band)) + i_p.m_halfC1 * Clamp1(u);
+    const double held = m_band + i_p.m_c1 * (i_p.m_c0 * low + m_band);
+    const double lowPart = i_p.m_lowMix * low * m_driveGain + i_p.m_bias;
+    double band, y;
+    if (__builtin_expect(u >= -1.0 && u <= 1.0, 1)) {
+        const double open = held + i_p.m_halfC1 * (i_u - rest);
+        band = open - i_p.m_bandFromShape * previous;
+        y = (open * m_driveGain + lowPart) - (i_p.m_bandFromShape * m_driveGain) * previous;
+    } else {
+        band = held + i_p.m_halfC1 * Clamp1(u);
+        y = band * m_driveGain + lowPart;
+    }
     m_low = low;
     m_band = band;
-    const double w = DistortionWaveshape(band * m_driveGain + (i_p.m_lowMix * low * m_driveGain + i_p.m_bias));
-    m_feedbackTerm = (i_p.m_fbS * m_feedbackS + i_p.m_fbV * m_feedbackV) + i_p.m_fbW * w;
+    const double w = DistortionWaveshape(y);
+    m_lastShape = w;
+    m_feedbackRest = i_p.m_fbS * m_feedbackS + i_p.m_fbV * m_feedbackV;
     m_feedbackV = i_p.m_k1 * m_feedbackV + (w - m_feedbackS) * i_p.m_k2;
     m_feedbackS = i_p.m_k1 * m_feedbackS + m_feedbackV * i_p.m_k2;
     const double z = (w - m_dcPrevious) + m_dcCoefficient * m_dcState;

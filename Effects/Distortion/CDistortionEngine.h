@@ -71,9 +71,11 @@ public:
         double m_toneB0, m_toneA1;
         double m_k1, m_k2;
         // Derived: -c1 / 2, and the next input's feedback s' x 2^-8 written
-        // as fbS s + fbV v + fbW w.
+        // as fbS s + fbV v + fbW w; the share of w in the next band value
+        // when the input is not clipped, -c1 / 2 x fbW.
         double m_halfC1;
         double m_fbS, m_fbV, m_fbW;
+        double m_bandFromShape;
     };
     SStageParameters GetParameters() const { return LoadParameters(); }
 
@@ -114,8 +116,10 @@ private:
     double m_toneState = 0.0;
     double m_feedbackV = 0.0;
     double m_feedbackS = 0.0;
-    // s x 2^-8 as the next step subtracts it, formed from the previous step.
-    double m_feedbackTerm = 0.0;
+    // s x 2^-8 as the next step subtracts it is fbS s + fbV v, formed from
+    // the previous step's states, plus fbW times its waveshaper output.
+    double m_feedbackRest = 0.0;
+    double m_lastShape = 0.0;
 
     // Meter.
     float m_runningPeak = 0.0f;
