@@ -161,12 +161,12 @@ template <bool t_lowRate>
     }
 }
 
-ZOVUD_WIDE_CLONES void CDistortionEngine::ProcessLowRate(const float* i_in, float* o_out, int32_t i_frames)
+ZOVUD_REGISTER_CLONES void CDistortionEngine::ProcessLowRate(const float* i_in, float* o_out, int32_t i_frames)
 {
     Run<true>(i_in, o_out, i_frames);
 }
 
-ZOVUD_WIDE_CLONES void CDistortionEngine::ProcessHighRate(const float* i_in, float* o_out, int32_t i_frames)
+ZOVUD_REGISTER_CLONES void CDistortionEngine::ProcessHighRate(const float* i_in, float* o_out, int32_t i_frames)
 {
     Run<false>(i_in, o_out, i_frames);
 }
