@@ -99,7 +99,7 @@ CDistortionEngine::SStageParameters CDistortionEngine::LoadParameters() const
 // the previous output. The clip test itself only steers a branch. The
 // filter states are still updated as written; only the rounding of the
 // loop's sums differs.
-[[gnu::always_inline]] inline double CDistortionEngine::Stage(double i_u, const SStageParameters& i_p)
+[[gnu::always_inline]] inline double CDistortionEngine::Stage(double i_u, double i_gain, const SStageParameters& i_p)
 {
     const double previous = m_lastShape;
     const double rest = m_feedbackRest;
@@ -107,15 +107,15 @@ CDistortionEngine::SStageParameters CDistortionEngine::LoadParameters() const
     // h = -u / 2, clipped; band += c1 (c0 low + band + h).
     const double low = m_low + i_p.m_f * m_band;
     const double held = m_band + i_p.m_c1 * (i_p.m_c0 * low + m_band);
-    const double lowPart = i_p.m_lowMix * low * m_driveGain + i_p.m_bias;
+    const double lowPart = i_p.m_lowMix * low * i_gain + i_p.m_bias;
     double band, y;
     if (__builtin_expect(u >= -1.0 && u <= 1.0, 1)) {
         const double open = held + i_p.m_halfC1 * (i_u - rest);
         band = open - i_p.m_bandFromShape * previous;
-        y = (open * m_driveGain + lowPart) - (i_p.m_bandFromShape * m_driveGain) * previous;
+        y = (open * i_gain + lowPart) - (i_p.m_bandFromShape * i_gain) * previous;
     } else {
         band = held + i_p.m_halfC1 * Clamp1(u);
-        y = band * m_driveGain + lowPart;
+        y = band * i_gain + lowPart;
     }
     m_low = low;
     m_band = band;
@@ -134,24 +134,48 @@ CDistortionEngine::SStageParameters CDistortionEngine::LoadParameters() const
 }
 
 // Inlined into each of the loops below, so it is built for every target
-// they are cloned for.
+// they are cloned for. The block goes through in runs: the gains' glide and
+// the interpolators first, then the stage alone over the run's working-rate
+// samples, then the decimators and the output level.
 template <bool t_lowRate>
 [[gnu::always_inline]] inline void CDistortionEngine::Run(const float* i_in, float* o_out, int32_t i_frames)
 {
+    constexpr int32_t c_factor = t_lowRate ? 8 : 4;
     const CDenormalScope flush;
     const SStageParameters p = LoadParameters();
-    auto stage = [this, &p](double i_u) __attribute__((always_inline)) { return Stage(i_u, p); };
     float peak = m_runningPeak;
-    for (int32_t n = 0; n < i_frames; ++n) {
-        m_driveGain += (p.m_driveTarget - m_driveGain) * m_glide;
-        m_level += (p.m_levelTarget - m_level) * m_glide;
-        // A sample that is not finite would poison every filter state for
-        // good; NaN enters as silence, an infinity as full scale.
-        const double x = DspFiniteInput(i_in[n]);
-        const double o = t_lowRate ? m_resampler.LowRateSample(x, stage) : m_resampler.HighRateSample(x, stage);
-        const float out = float(Clamp1(o * m_level));
-        o_out[n] = out;
-        peak = std::max(peak, std::fabs(out));
+    constexpr int32_t c_run = CDistortionResampler::c_runFrames;
+    double x[c_run], drive[c_run], level[c_run], y[c_run];
+    double work[c_factor * c_run];
+    for (int32_t start = 0; start < i_frames; start += c_run) {
+        const int32_t count = std::min(c_run, i_frames - start);
+        for (int32_t n = 0; n < count; ++n) {
+            m_driveGain += (p.m_driveTarget - m_driveGain) * m_glide;
+            m_level += (p.m_levelTarget - m_level) * m_glide;
+            drive[n] = m_driveGain;
+            level[n] = m_level;
+            // A sample that is not finite would poison every filter state for
+            // good; NaN enters as silence, an infinity as full scale.
+            x[n] = DspFiniteInput(i_in[start + n]);
+        }
+        if (t_lowRate)
+            m_resampler.InterpolateLowRate(x, count, work);
+        else
+            m_resampler.InterpolateHighRate(x, count, work);
+        for (int32_t n = 0; n < count; ++n) {
+            const double gain = drive[n];
+            for (int32_t j = 0; j < c_factor; ++j)
+                work[c_factor * n + j] = Stage(work[c_factor * n + j], gain, p);
+        }
+        if (t_lowRate)
+            m_resampler.DecimateLowRate(work, count, y);
+        else
+            m_resampler.DecimateHighRate(work, count, y);
+        for (int32_t n = 0; n < count; ++n) {
+            const float out = float(Clamp1(y[n] * level[n]));
+            o_out[start + n] = out;
+            peak = std::max(peak, std::fabs(out));
+        }
     }
     m_runningPeak = peak;
     if (m_handOver.load(std::memory_order_acquire)) {

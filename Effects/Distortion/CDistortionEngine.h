@@ -81,7 +81,7 @@ public:
 
 private:
     SStageParameters LoadParameters() const;
-    double Stage(double i_u, const SStageParameters& i_p);
+    double Stage(double i_u, double i_gain, const SStageParameters& i_p);
     template <bool t_lowRate>
     void Run(const float* i_in, float* o_out, int32_t i_frames);
 

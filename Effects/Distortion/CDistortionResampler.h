@@ -7,114 +7,215 @@
 // 4x (higher rates): the 4x interpolator at fs, the stage at 4 fs and the
 // 64-tap decimator by 4. 12 host samples of delay.
 //
-// Every ring is stored twice in a row, so every convolution reads one
-// contiguous run, oldest first. The 71- and 142-tap kernels are kept padded
-// with zeros to 72 and 144 taps so that each dot product is whole vectors
-// (the extra sample read is a ring entry weighted by zero). Everything is
-// held inline: nothing is allocated, ever.
+// The chain works on runs of host samples. Each filter's input is held as
+// one line: the history its kernel still needs, then the run's new samples,
+// so that every window is contiguous; after a run the newest history moves
+// back to the front. The interpolators and the 142-tap decimator compute
+// eight neighbouring outputs at once (one per vector lane, each a plain sum
+// over its taps), the 142-tap decimator from its input split into its two
+// phases. Everything is held inline: nothing is allocated, ever.
+#include <algorithm>
 #include <cstdint>
+#include <cstring>
 
 #include "Common/DSP/DspDot.h"
 #include "Effects/Distortion/DistortionDesign.h"
 
 class CDistortionResampler {
 public:
+    // The most host samples one call of the run functions takes.
+    static constexpr int32_t c_runFrames = 64;
+
     CDistortionResampler();
 
-    // Designs the kernels and clears the rings.
+    // Designs the kernels and clears the lines.
     void Initialize();
-    // Clears the rings and their positions; kernels stay.
+    // Clears the lines; kernels stay.
     void Clear();
 
     const SDistortionKernels& GetKernels() const { return m_kernels; }
 
     // One host sample through the 8x chain; i_stage(u) is called eight
     // times with the working-rate samples and answers the stage's output.
-    // Both are inlined into the caller's loop (which may be built for a
-    // wider instruction set than this header's default).
     template <class TStage>
     [[gnu::always_inline]] double LowRateSample(double i_x, TStage&& i_stage)
     {
-        m_inRing[m_inPos] = i_x;
-        m_inRing[m_inPos + c_distortionUpTaps] = i_x;
-        if (++m_inPos == c_distortionUpTaps)
-            m_inPos = 0;
-        double d[2];
-        DspDot2(m_inRing + m_inPos, m_up72[0], m_up72[1], c_upPadded, d[0], d[1]);
-        for (int32_t p = 0; p < 2; ++p) {
-            WriteShort(d[p]);
-            RunQuadPhases(i_stage);
-            const double e = DspDot(m_overRing + m_overPos, m_kernels.m_decim64, c_distortionOverTaps);
-            m_decimRing[m_decimPos] = e;
-            m_decimRing[m_decimPos + c_distortionDecimTaps] = e;
-            ++m_decimPos;
-        }
-        if (m_decimPos >= c_distortionDecimTaps)
-            m_decimPos = 0;
-        return DspDot(m_decimRing + m_decimPos, m_decim144, c_decimPadded);
+        double u[8];
+        InterpolateLowRate(&i_x, 1, u);
+        for (double& v : u)
+            v = i_stage(v);
+        double y;
+        DecimateLowRate(u, 1, &y);
+        return y;
     }
 
     // One host sample through the 4x chain; i_stage is called four times.
     template <class TStage>
     [[gnu::always_inline]] double HighRateSample(double i_x, TStage&& i_stage)
     {
-        WriteShort(i_x);
-        RunQuadPhases(i_stage);
-        return DspDot(m_overRing + m_overPos, m_kernels.m_decim64, c_distortionOverTaps);
+        double u[4];
+        InterpolateHighRate(&i_x, 1, u);
+        for (double& v : u)
+            v = i_stage(v);
+        double y;
+        DecimateHighRate(u, 1, &y);
+        return y;
+    }
+
+    // A run of 1..c_runFrames host samples in two passes around the stage:
+    // the interpolators do not depend on it, so all the run's working-rate
+    // inputs (8 or 4 per host sample, in time order) come first; the caller
+    // runs the stage over them in place and hands its outputs to the
+    // decimators. The stage's loop then runs on its own, with no convolution
+    // in between. All of these are inlined into the caller's loop (which may
+    // be built for a wider instruction set than this header's default).
+    [[gnu::always_inline]] void InterpolateLowRate(const double* i_x, int32_t i_frames, double* o_u)
+    {
+        std::copy_n(i_x, i_frames, m_in + c_inHistory);
+        const double* h0 = m_kernels.m_up2x71;
+        const double* h1 = m_kernels.m_up2x71 + c_distortionUpTaps;
+        for (int32_t n0 = 0; n0 < i_frames; n0 += c_lanes) {
+            // Window of output n: m_in[n .. n + 70]. Even and odd taps are
+            // summed apart to shorten the chains of additions.
+            const double* x = m_in + n0;
+            TLanes a0 = {}, a1 = {}, b0 = {}, b1 = {};
+            int32_t k = 0;
+            for (; k + 1 < c_distortionUpTaps; k += 2) {
+                TLanes v, w;
+                Load(v, x + k);
+                Load(w, x + k + 1);
+                a0 += h0[k] * v;
+                b0 += h1[k] * v;
+                a1 += h0[k + 1] * w;
+                b1 += h1[k + 1] * w;
+            }
+            for (; k < c_distortionUpTaps; ++k) {
+                TLanes v;
+                Load(v, x + k);
+                a0 += h0[k] * v;
+                b0 += h1[k] * v;
+            }
+            const TLanes d0 = a0 + a1, d1 = b0 + b1;
+            const int32_t lanes = std::min(c_lanes, i_frames - n0);
+            double* d = m_short + c_shortHistory + 2 * n0;
+            for (int32_t l = 0; l < lanes; ++l) {
+                d[2 * l] = d0[l];
+                d[2 * l + 1] = d1[l];
+            }
+        }
+        ShiftBack(m_in, c_inHistory, i_frames);
+        QuadPhases(2 * i_frames, o_u);
+    }
+
+    [[gnu::always_inline]] void DecimateLowRate(const double* i_t, int32_t i_frames, double* o_y)
+    {
+        std::copy_n(i_t, 8 * i_frames, m_over + c_overHistory);
+        // The 64-tap decimator's outputs go to the 142-tap one's two phase
+        // lines: e(2a + r) at m_decimPhase[r][70 + a].
+        for (int32_t a = 0; a < i_frames; ++a)
+            for (int32_t r = 0; r < 2; ++r)
+                m_decimPhase[r][c_decimHistory + a] =
+                    DspDot(m_over + 4 * (2 * a + r) + 3, m_kernels.m_decim64, c_distortionOverTaps);
+        ShiftBack(m_over, c_overHistory, 8 * i_frames);
+        // Window of output n: e(2n - 140 .. 2n + 1); tap 2i + r weighs
+        // e(2(n - 70 + i) + r) = m_decimPhase[r][n + i]. Each phase's sum is
+        // split into even and odd i.
+        const double* k0 = m_decimKernel[0];
+        const double* k1 = m_decimKernel[1];
+        for (int32_t n0 = 0; n0 < i_frames; n0 += c_lanes) {
+            const double* e0 = m_decimPhase[0] + n0;
+            const double* e1 = m_decimPhase[1] + n0;
+            TLanes a0 = {}, a1 = {}, b0 = {}, b1 = {};
+            int32_t i = 0;
+            TLanes v0, v1, w0, w1;
+            for (; i + 1 < c_decimPhaseTaps; i += 2) {
+                Load(v0, e0 + i);
+                Load(v1, e1 + i);
+                Load(w0, e0 + i + 1);
+                Load(w1, e1 + i + 1);
+                a0 += k0[i] * v0;
+                b0 += k1[i] * v1;
+                a1 += k0[i + 1] * w0;
+                b1 += k1[i + 1] * w1;
+            }
+            for (; i < c_decimPhaseTaps; ++i) {
+                Load(v0, e0 + i);
+                Load(v1, e1 + i);
+                a0 += k0[i] * v0;
+                b0 += k1[i] * v1;
+            }
+            const TLanes y = (a0 + a1) + (b0 + b1);
+            const int32_t lanes = std::min(c_lanes, i_frames - n0);
+            for (int32_t l = 0; l < lanes; ++l)
+                o_y[n0 + l] = y[l];
+        }
+        ShiftBack(m_decimPhase[0], c_decimHistory, i_frames);
+        ShiftBack(m_decimPhase[1], c_decimHistory, i_frames);
+    }
+
+    [[gnu::always_inline]] void InterpolateHighRate(const double* i_x, int32_t i_frames, double* o_u)
+    {
+        std::copy_n(i_x, i_frames, m_short + c_shortHistory);
+        QuadPhases(i_frames, o_u);
+    }
+
+    [[gnu::always_inline]] void DecimateHighRate(const double* i_t, int32_t i_frames, double* o_y)
+    {
+        std::copy_n(i_t, 4 * i_frames, m_over + c_overHistory);
+        for (int32_t n = 0; n < i_frames; ++n)
+            o_y[n] = DspDot(m_over + 4 * n + 3, m_kernels.m_decim64, c_distortionOverTaps);
+        ShiftBack(m_over, c_overHistory, 4 * i_frames);
     }
 
 private:
-    static constexpr int32_t c_upPadded = 72;
-    static constexpr int32_t c_decimPadded = 144;
-    // A padded read from the newest position stays inside the doubled ring
-    // (the decimation ring moves two entries at a time).
-    static_assert(c_upPadded >= c_distortionUpTaps && (c_distortionUpTaps - 1) + c_upPadded <= 2 * c_distortionUpTaps);
-    static_assert(c_decimPadded >= c_distortionDecimTaps &&
-                  (c_distortionDecimTaps - 2) + c_decimPadded <= 2 * c_distortionDecimTaps);
+    static constexpr int32_t c_lanes = 8;
+    typedef double TLanes __attribute__((vector_size(8 * sizeof(double))));
+    typedef double TQuad __attribute__((vector_size(4 * sizeof(double))));
 
-    // The padded copies of the 71- and 142-tap kernels.
-    void PadKernels();
+    // Eight samples from i_x on (by reference: a 64-byte vector passed by
+    // value would depend on the instruction set).
+    [[gnu::always_inline]] static void Load(TLanes& o_v, const double* i_x) { std::memcpy(&o_v, i_x, sizeof o_v); }
 
-    [[gnu::always_inline]] void WriteShort(double i_x)
+    // The last i_history samples of a line of i_history + i_count back to
+    // its front.
+    static void ShiftBack(double* io_line, int32_t i_history, int32_t i_count)
     {
-        m_shortRing[m_shortPos] = i_x;
-        m_shortRing[m_shortPos + c_distortionShortTaps] = i_x;
-        m_shortPos = (m_shortPos + 1) & (c_distortionShortTaps - 1);
+        std::memmove(io_line, io_line + i_count, sizeof(double) * size_t(i_history));
     }
 
-    // The four sub-phases of the 4x interpolator, each run through the stage
-    // into the over-sampled ring.
-    template <class TStage>
-    [[gnu::always_inline]] void RunQuadPhases(TStage& i_stage)
+    // The four sub-phases of the 4x interpolator for the newest i_count
+    // samples of the short line: output 4m + q from window m_short[m .. m + 7],
+    // the four phases as the lanes of one vector.
+    [[gnu::always_inline]] void QuadPhases(int32_t i_count, double* o_u)
     {
-        // The four interpolated samples do not depend on the stage: all
-        // four first, then the stage in time order.
-        const double* window = m_shortRing + m_shortPos;
-        double u[4];
-        DspDot2(window, m_kernels.m_up4x8, m_kernels.m_up4x8 + c_distortionShortTaps, c_distortionShortTaps, u[0],
-                u[1]);
-        DspDot2(window, m_kernels.m_up4x8 + 2 * c_distortionShortTaps, m_kernels.m_up4x8 + 3 * c_distortionShortTaps,
-                c_distortionShortTaps, u[2], u[3]);
-        for (int32_t q = 0; q < 4; ++q) {
-            const double t = i_stage(u[q]);
-            m_overRing[m_overPos] = t;
-            m_overRing[m_overPos + c_distortionOverTaps] = t;
-            if (++m_overPos == c_distortionOverTaps)
-                m_overPos = 0;
+        for (int32_t m = 0; m < i_count; ++m) {
+            TQuad acc = {};
+            for (int32_t k = 0; k < c_distortionShortTaps; ++k)
+                acc += m_short[m + k] * m_quadKernel[k];
+            std::memcpy(o_u + 4 * m, &acc, sizeof acc);
         }
+        ShiftBack(m_short, c_shortHistory, i_count);
     }
 
-    static_assert((c_distortionShortTaps & (c_distortionShortTaps - 1)) == 0, "short ring wraps by mask");
+    // The kernels rearranged for the runs: the 4x phases tap by tap, the
+    // 142-tap decimator by phase.
+    void ArrangeKernels();
+
+    static constexpr int32_t c_inHistory = c_distortionUpTaps - 1;
+    static constexpr int32_t c_shortHistory = c_distortionShortTaps - 1;
+    static constexpr int32_t c_overHistory = c_distortionOverTaps - 1;
+    static constexpr int32_t c_decimPhaseTaps = c_distortionDecimTaps / 2;
+    static constexpr int32_t c_decimHistory = c_decimPhaseTaps - 1;
+    static_assert(c_distortionDecimTaps % 2 == 0, "the 142-tap decimator splits into two phases");
 
     SDistortionKernels m_kernels;
-    double m_up72[2][c_upPadded];
-    double m_decim144[c_decimPadded];
-    double m_inRing[2 * c_distortionUpTaps];
-    double m_shortRing[2 * c_distortionShortTaps];
-    double m_overRing[2 * c_distortionOverTaps];
-    double m_decimRing[2 * c_distortionDecimTaps];
-    int32_t m_inPos = 0;
-    int32_t m_shortPos = 0;
-    int32_t m_overPos = 0;
-    int32_t m_decimPos = 0;
+    TQuad m_quadKernel[c_distortionShortTaps];
+    double m_decimKernel[2][c_decimPhaseTaps];
+    // The lines. The lanes of a run's last vector may read up to seven
+    // samples past its newest (their results are dropped): the lines with
+    // vector reads have that room.
+    double m_in[c_inHistory + c_runFrames + c_lanes];
+    double m_short[c_shortHistory + 2 * c_runFrames];
+    double m_over[c_overHistory + 8 * c_runFrames];
+    double m_decimPhase[2][c_decimHistory + c_runFrames + c_lanes];
 };
