@@ -204,4 +204,45 @@ INSTANTIATE_TEST_SUITE_P(Signals, DistortionResamplerReference,
                                            SSignalCase{"FullScale4x", false, FullScale}),
                          [](const ::testing::TestParamInfo<SSignalCase>& i_info) { return std::string(i_info.param.name); });
 
+// The run functions the engine uses against the same plain chain, over runs
+// of every kind of length: one sample, part of a vector, whole vectors, the
+// longest run and ragged ones, with the lines shifting back between them.
+TEST(DistortionResamplerRuns, MatchThePlainConvolutionsForEveryRunLength)
+{
+    for (bool lowRate : {true, false}) {
+        SCOPED_TRACE(lowRate ? "8x" : "4x");
+        auto chain = std::make_unique<CDistortionResampler>();
+        chain->Initialize();
+        CPlainChain plain(chain->GetKernels());
+        SStage stage, plainStage;
+        std::mt19937 rng(11);
+        const size_t factor = lowRate ? 8 : 4;
+        double worst = 0.0;
+        size_t n = 0;
+        for (int32_t round = 0; round < 4; ++round) {
+            for (int32_t length : {1, 5, 8, 13, CDistortionResampler::c_runFrames, 37, 16, 63}) {
+                const size_t count = size_t(length);
+                std::vector<double> x(count), u(factor * count), y(count);
+                for (double& v : x)
+                    v = (n++ / 50) % 3 == 2 ? FullScale(n, rng) : Noise(n, rng);
+                if (lowRate)
+                    chain->InterpolateLowRate(x.data(), length, u.data());
+                else
+                    chain->InterpolateHighRate(x.data(), length, u.data());
+                for (double& v : u)
+                    v = stage(v);
+                if (lowRate)
+                    chain->DecimateLowRate(u.data(), length, y.data());
+                else
+                    chain->DecimateHighRate(u.data(), length, y.data());
+                for (size_t k = 0; k < x.size(); ++k) {
+                    const double r = lowRate ? plain.LowRate(x[k], plainStage) : plain.HighRate(x[k], plainStage);
+                    worst = std::max(worst, std::fabs(y[k] - r));
+                }
+            }
+        }
+        EXPECT_LE(worst, 1e-12);
+    }
+}
+
 }  // namespace
