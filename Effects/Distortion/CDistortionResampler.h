@@ -40,26 +40,14 @@ public:
     template <class TStage>
     [[gnu::always_inline]] double LowRateSample(double i_x, TStage&& i_stage)
     {
-        double u[8];
-        InterpolateLowRate(&i_x, 1, u);
-        for (double& v : u)
-            v = i_stage(v);
-        double y;
-        DecimateLowRate(u, 1, &y);
-        return y;
+        return OneSample<true>(i_x, i_stage);
     }
 
     // One host sample through the 4x chain; i_stage is called four times.
     template <class TStage>
     [[gnu::always_inline]] double HighRateSample(double i_x, TStage&& i_stage)
     {
-        double u[4];
-        InterpolateHighRate(&i_x, 1, u);
-        for (double& v : u)
-            v = i_stage(v);
-        double y;
-        DecimateHighRate(u, 1, &y);
-        return y;
+        return OneSample<false>(i_x, i_stage);
     }
 
     // A run of 1..c_runFrames host samples in two passes around the stage:
@@ -75,27 +63,9 @@ public:
         const double* h0 = m_kernels.m_up2x71;
         const double* h1 = m_kernels.m_up2x71 + c_distortionUpTaps;
         for (int32_t n0 = 0; n0 < i_frames; n0 += c_lanes) {
-            // Window of output n: m_in[n .. n + 70]. Even and odd taps are
-            // summed apart to shorten the chains of additions.
-            const double* x = m_in + n0;
-            TLanes a0 = {}, a1 = {}, b0 = {}, b1 = {};
-            int32_t k = 0;
-            for (; k + 1 < c_distortionUpTaps; k += 2) {
-                TLanes v, w;
-                Load(v, x + k);
-                Load(w, x + k + 1);
-                a0 += h0[k] * v;
-                b0 += h1[k] * v;
-                a1 += h0[k + 1] * w;
-                b1 += h1[k + 1] * w;
-            }
-            for (; k < c_distortionUpTaps; ++k) {
-                TLanes v;
-                Load(v, x + k);
-                a0 += h0[k] * v;
-                b0 += h1[k] * v;
-            }
-            const TLanes d0 = a0 + a1, d1 = b0 + b1;
+            // Window of output n: m_in[n .. n + 70].
+            TLanes d0, d1;
+            TwoKernels(m_in + n0, h0, m_in + n0, h1, c_distortionUpTaps, d0, d1);
             const int32_t lanes = std::min(c_lanes, i_frames - n0);
             double* d = m_short + c_shortHistory + 2 * n0;
             for (int32_t l = 0; l < lanes; ++l) {
@@ -118,33 +88,13 @@ public:
                     DspDot(m_over + 4 * (2 * a + r) + 3, m_kernels.m_decim64, c_distortionOverTaps);
         ShiftBack(m_over, c_overHistory, 8 * i_frames);
         // Window of output n: e(2n - 140 .. 2n + 1); tap 2i + r weighs
-        // e(2(n - 70 + i) + r) = m_decimPhase[r][n + i]. Each phase's sum is
-        // split into even and odd i.
+        // e(2(n - 70 + i) + r) = m_decimPhase[r][n + i].
         const double* k0 = m_decimKernel[0];
         const double* k1 = m_decimKernel[1];
         for (int32_t n0 = 0; n0 < i_frames; n0 += c_lanes) {
-            const double* e0 = m_decimPhase[0] + n0;
-            const double* e1 = m_decimPhase[1] + n0;
-            TLanes a0 = {}, a1 = {}, b0 = {}, b1 = {};
-            int32_t i = 0;
-            TLanes v0, v1, w0, w1;
-            for (; i + 1 < c_decimPhaseTaps; i += 2) {
-                Load(v0, e0 + i);
-                Load(v1, e1 + i);
-                Load(w0, e0 + i + 1);
-                Load(w1, e1 + i + 1);
-                a0 += k0[i] * v0;
-                b0 += k1[i] * v1;
-                a1 += k0[i + 1] * w0;
-                b1 += k1[i + 1] * w1;
-            }
-            for (; i < c_decimPhaseTaps; ++i) {
-                Load(v0, e0 + i);
-                Load(v1, e1 + i);
-                a0 += k0[i] * v0;
-                b0 += k1[i] * v1;
-            }
-            const TLanes y = (a0 + a1) + (b0 + b1);
+            TLanes y0, y1;
+            TwoKernels(m_decimPhase[0] + n0, k0, m_decimPhase[1] + n0, k1, c_decimPhaseTaps, y0, y1);
+            const TLanes y = y0 + y1;
             const int32_t lanes = std::min(c_lanes, i_frames - n0);
             for (int32_t l = 0; l < lanes; ++l)
                 o_y[n0 + l] = y[l];
@@ -168,6 +118,25 @@ public:
     }
 
 private:
+    // A run of one host sample, the stage called in between.
+    template <bool t_lowRate, class TStage>
+    [[gnu::always_inline]] double OneSample(double i_x, TStage& i_stage)
+    {
+        double u[t_lowRate ? 8 : 4];
+        if constexpr (t_lowRate)
+            InterpolateLowRate(&i_x, 1, u);
+        else
+            InterpolateHighRate(&i_x, 1, u);
+        for (double& v : u)
+            v = i_stage(v);
+        double y;
+        if constexpr (t_lowRate)
+            DecimateLowRate(u, 1, &y);
+        else
+            DecimateHighRate(u, 1, &y);
+        return y;
+    }
+
     static constexpr int32_t c_lanes = 8;
     typedef double TLanes __attribute__((vector_size(8 * sizeof(double))));
     typedef double TQuad __attribute__((vector_size(4 * sizeof(double))));
@@ -175,6 +144,35 @@ private:
     // Eight samples from i_x on (by reference: a 64-byte vector passed by
     // value would depend on the instruction set).
     [[gnu::always_inline]] static void Load(TLanes& o_v, const double* i_x) { std::memcpy(&o_v, i_x, sizeof o_v); }
+
+    // Eight neighbouring outputs of two kernels of i_taps taps: lane l of
+    // o_y0 is the sum over k of i_k0[k] i_x0[l + k], and likewise for o_y1.
+    // Even and odd taps are summed apart to shorten the chains of additions.
+    [[gnu::always_inline]] static void TwoKernels(const double* i_x0, const double* i_k0, const double* i_x1,
+                                                  const double* i_k1, int32_t i_taps, TLanes& o_y0, TLanes& o_y1)
+    {
+        TLanes a0 = {}, a1 = {}, b0 = {}, b1 = {};
+        TLanes v0, v1, w0, w1;
+        int32_t k = 0;
+        for (; k + 1 < i_taps; k += 2) {
+            Load(v0, i_x0 + k);
+            Load(v1, i_x1 + k);
+            Load(w0, i_x0 + k + 1);
+            Load(w1, i_x1 + k + 1);
+            a0 += i_k0[k] * v0;
+            b0 += i_k1[k] * v1;
+            a1 += i_k0[k + 1] * w0;
+            b1 += i_k1[k + 1] * w1;
+        }
+        for (; k < i_taps; ++k) {
+            Load(v0, i_x0 + k);
+            Load(v1, i_x1 + k);
+            a0 += i_k0[k] * v0;
+            b0 += i_k1[k] * v1;
+        }
+        o_y0 = a0 + a1;
+        o_y1 = b0 + b1;
+    }
 
     // The last i_history samples of a line of i_history + i_count back to
     // its front.
