@@ -158,7 +158,7 @@ template <bool t_lowRate>
             // good; NaN enters as silence, an infinity as full scale.
             x[n] = DspFiniteInput(i_in[start + n]);
         }
-        if (t_lowRate)
+        if constexpr (t_lowRate)
             m_resampler.InterpolateLowRate(x, count, work);
         else
             m_resampler.InterpolateHighRate(x, count, work);
@@ -167,7 +167,7 @@ template <bool t_lowRate>
             for (int32_t j = 0; j < c_factor; ++j)
                 work[c_factor * n + j] = Stage(work[c_factor * n + j], gain, p);
         }
-        if (t_lowRate)
+        if constexpr (t_lowRate)
             m_resampler.DecimateLowRate(work, count, y);
         else
             m_resampler.DecimateHighRate(work, count, y);
