@@ -42,6 +42,127 @@ void Follow(TPair i_x, TPair& io_e, TPair i_attack, TPair i_release)
 
 constexpr int32_t c_part = 64;
 
+// The inputs of a part clamped, per channel and as pairs (left, right, and
+// two unused lanes at zero) for the detector, and their peaks.
+void ReadInputs(const float* i_inL, const float* i_inR, int32_t i_count, float* o_vL, float* o_vR, float* o_pairs,
+                float& io_peakL, float& io_peakR)
+{
+    typedef float TVec __attribute__((vector_size(16)));
+    const TVec one = {1.0f, 1.0f, 1.0f, 1.0f}, zero = {};
+    // The vector form of ClampInput: not a number gives 0, the infinities
+    // the ends of the range.
+    auto clamp = [&](TVec i_v) {
+        const TVec finite = i_v == i_v ? i_v : zero;
+        const TVec low = finite < -one ? -one : finite;
+        return one < low ? one : low;
+    };
+    auto magnitude = [](TVec i_v) { return i_v < 0.0f ? -i_v : i_v; };
+    TVec peakL = zero, peakR = zero;
+    int32_t k = 0;
+    for (; k + 4 <= i_count; k += 4) {
+        TVec xL, xR;
+        std::memcpy(&xL, i_inL + k, sizeof xL);
+        std::memcpy(&xR, i_inR + k, sizeof xR);
+        const TVec cL = clamp(xL), cR = clamp(xR);
+        std::memcpy(o_vL + k, &cL, sizeof cL);
+        std::memcpy(o_vR + k, &cR, sizeof cR);
+        const TVec first = __builtin_shufflevector(cL, cR, 0, 4, 1, 5);
+        const TVec second = __builtin_shufflevector(cL, cR, 2, 6, 3, 7);
+        const TVec pairs[4] = {__builtin_shufflevector(first, zero, 0, 1, 4, 5),
+                               __builtin_shufflevector(first, zero, 2, 3, 4, 5),
+                               __builtin_shufflevector(second, zero, 0, 1, 4, 5),
+                               __builtin_shufflevector(second, zero, 2, 3, 4, 5)};
+        std::memcpy(o_pairs + 4 * k, pairs, sizeof pairs);
+        const TVec mL = magnitude(cL), mR = magnitude(cR);
+        peakL = peakL < mL ? mL : peakL;
+        peakR = peakR < mR ? mR : peakR;
+    }
+    for (int32_t j = 0; j < 4; ++j) {
+        io_peakL = std::max(io_peakL, peakL[j]);
+        io_peakR = std::max(io_peakR, peakR[j]);
+    }
+    for (; k < i_count; ++k) {
+        const float cL = ClampInput(i_inL[k]), cR = ClampInput(i_inR[k]);
+        o_vL[k] = cL;
+        o_vR[k] = cR;
+        const TPair pair = {cL, cR, 0.0f, 0.0f};
+        std::memcpy(o_pairs + 4 * k, &pair, sizeof pair);
+        io_peakL = std::max(io_peakL, std::fabs(cL));
+        io_peakR = std::max(io_peakR, std::fabs(cR));
+    }
+}
+
+struct SDetector {
+    TPair low, band, eLow, eBand, eHigh;
+};
+struct SDetectorCoefficients {
+    TPair f, negativeF, kH, sensitivity, aL, rL, aB, rB, aH, rH;
+};
+
+// The detector levels of a part: the crossover filter and its followers,
+// one sample after the other. The damping is fixed at 1, so the filter's
+// low output enters the high-pass sum unscaled (a product with 1 is exact).
+void Detect(const float* i_pairs, int32_t i_count, const SDetectorCoefficients& i_c, SDetector& io_d, float* o_levels)
+{
+    TPair low = io_d.low, band = io_d.band, eLow = io_d.eLow, eBand = io_d.eBand, eHigh = io_d.eHigh;
+    const TPair half = Both(0.5f);
+    for (int32_t k = 0; k < i_count; ++k) {
+        TPair v;
+        std::memcpy(&v, i_pairs + 4 * k, sizeof v);
+        low += i_c.f * band;
+        const TPair hp = low + band - v * half;
+        band += hp * i_c.negativeF;
+
+        Follow(Magnitude(low), eLow, i_c.aL, i_c.rL);
+        Follow(Magnitude(band), eBand, i_c.aB, i_c.rB);
+        Follow(Magnitude(hp * i_c.kH), eHigh, i_c.aH, i_c.rH);
+
+        // The larger of the two channels' magnitudes and envelopes.
+        const TPair magnitude = Magnitude(v), envelope = (eHigh + eBand + eLow) * i_c.sensitivity;
+        const TPair larger = magnitude < envelope ? envelope : magnitude;
+        o_levels[k] = std::max(larger[0], larger[1]);
+    }
+    io_d = {low, band, eLow, eBand, eHigh};
+}
+
+// The gain divisor of a sum: the mean of the N targets. The division costs
+// more than the rest of the loop's arithmetic; for a window length that is a
+// power of two (the 44.1 and 48 kHz windows) the product with the
+// reciprocal is the same double.
+float Mean(double i_sum, int32_t i_n)
+{
+    return (i_n & (i_n - 1)) == 0 ? float(i_sum * (1.0 / double(i_n))) : float(i_sum / double(i_n));
+}
+
+// The running sum through a part's target changes, and the divisor after
+// each; returns the sum at the end.
+double RunningMeans(const double* i_deltas, int32_t i_count, double i_sum, int32_t i_n, float* o_gains)
+{
+    if ((i_n & (i_n - 1)) == 0) {
+        const double inverseN = 1.0 / double(i_n);
+        for (int32_t k = 0; k < i_count; ++k) {
+            i_sum += i_deltas[k];
+            o_gains[k] = float(i_sum * inverseN);
+        }
+    } else {
+        const double n = double(i_n);
+        for (int32_t k = 0; k < i_count; ++k) {
+            i_sum += i_deltas[k];
+            o_gains[k] = float(i_sum / n);
+        }
+    }
+    return i_sum;
+}
+
+// The sum of the N targets afresh, in their order.
+double FreshSum(const float* i_targets, int32_t i_n)
+{
+    double fresh = 0.0;
+    for (int32_t e = 0; e < i_n; ++e)
+        fresh += double(i_targets[e]);
+    return fresh;
+}
+
 // The outputs for the gains g in force and the delayed samples x:
 // clamp(x / g ceiling) per channel, the gain reduction's minimum
 // threshold / g and the output peaks. Four samples at a time (the same
@@ -114,7 +235,7 @@ void CMaximizerEngine::Initialize(int32_t i_sampleRate)
     std::fill(std::begin(m_level), std::end(m_level), 0.0f);
     std::fill(std::begin(m_target), std::end(m_target), 1.0f);
     std::fill(std::begin(m_blockMax), std::end(m_blockMax), 0.0f);
-    std::fill(std::begin(m_suffixMax), std::end(m_suffixMax), 0.0f);
+    std::fill(std::begin(m_laterMax), std::end(m_laterMax), 0.0f);
     m_othersMax = 0.0f;
     m_sum = double(m_n);
     m_i = 0;
@@ -190,22 +311,11 @@ void CMaximizerEngine::ProcessSamples(const float* const* i_in, float* const* o_
     const float threshold = m_threshold.load(c_relaxed);
     const float ceiling = m_ceiling.load(c_relaxed);
     const float f = m_f.load(c_relaxed);
-    const float nf = -f;
     const float kH = m_kH.load(c_relaxed);
-    const float aL = m_aL.load(c_relaxed), rL = m_rL.load(c_relaxed);
-    const float aB = m_aB.load(c_relaxed), rB = m_rB.load(c_relaxed);
-    const float aH = m_aH.load(c_relaxed), rH = m_rH.load(c_relaxed);
     const float s = m_sensitivity.load(c_relaxed);
     const bool editor = m_editor.load(c_relaxed);
     const int32_t n = m_n;
     const int32_t blocks = m_blocks;
-    // The crossover's damping is fixed at 1, so the filter's low output
-    // enters the high-pass sum unscaled (a product with 1 is exact).
-    // The division of the mean costs more than the rest of the loop's
-    // arithmetic; for a window length that is a power of two (the 44.1 and
-    // 48 kHz windows) the product with the reciprocal is the same double.
-    const bool scaleExactly = (n & (n - 1)) == 0;
-    const double inverseN = 1.0 / double(n);
 
     const float* inL = i_in[0];
     const float* inR = i_in[1];
@@ -218,10 +328,22 @@ void CMaximizerEngine::ProcessSamples(const float* const* i_in, float* const* o_
     // The two channels' filters and followers run side by side, lane 0 the
     // left and lane 1 the right: the same arithmetic, one instruction for
     // both.
-    TPair low = {m_lowL, m_lowR}, band = {m_bandL, m_bandR};
-    TPair eLow = {m_eLL, m_eLR}, eBand = {m_eBL, m_eBR}, eHigh = {m_eHL, m_eHR};
-    const TPair fv = Both(f), nfv = Both(nf), kHv = Both(kH), half = Both(0.5f);
-    const TPair aLv = Both(aL), rLv = Both(rL), aBv = Both(aB), rBv = Both(rB), aHv = Both(aH), rHv = Both(rH);
+    SDetector detector;
+    detector.low = TPair{m_lowL, m_lowR};
+    detector.band = TPair{m_bandL, m_bandR};
+    detector.eLow = TPair{m_eLL, m_eLR};
+    detector.eBand = TPair{m_eBL, m_eBR};
+    detector.eHigh = TPair{m_eHL, m_eHR};
+    const SDetectorCoefficients coefficients = {Both(f),
+                                                Both(-f),
+                                                Both(kH),
+                                                Both(s),
+                                                Both(m_aL.load(c_relaxed)),
+                                                Both(m_rL.load(c_relaxed)),
+                                                Both(m_aB.load(c_relaxed)),
+                                                Both(m_rB.load(c_relaxed)),
+                                                Both(m_aH.load(c_relaxed)),
+                                                Both(m_rH.load(c_relaxed))};
     float g = m_g;
     int32_t i = m_i;
     double sum = m_sum;
@@ -230,60 +352,36 @@ void CMaximizerEngine::ProcessSamples(const float* const* i_in, float* const* o_
 
     int32_t w = m_w.load(c_relaxed);
     int32_t done = 0;
-    // The outputs of a part of the chunk (at most one window long) are
-    // formed after its loop, in one pass over its gains and the delayed
-    // samples it found on the lines: the division and the output arithmetic
-    // leave the serial loop.
-    float gains[c_part], delayedL[c_part], delayedR[c_part];
+    // A part of the chunk (at most 64 samples, never across the end of the
+    // lines, so its entries are contiguous) goes through stages: the inputs
+    // clamped, the detector levels (the serial filter and followers alone),
+    // the window maxima and targets, the gains from the running sum, and the
+    // outputs from the gains and the delayed samples. Each stage is a short
+    // loop of its own: the filter's chain no longer waits for the rest, and
+    // the other stages run four samples at a time where they can.
+    float vL[c_part], vR[c_part], pairs[4 * c_part], levels[c_part], gains[c_part + 1];
+    double deltas[c_part];
     while (done < i_frames) {
         const int32_t count = std::min(i_frames - done, m_chunk);
         float gmin = m_ring[w].load(c_relaxed);
         for (int32_t part = done; part < done + count;) {
-            const int32_t length = std::min({done + count - part, c_part, n});
-            for (int32_t j = 0, e = i; j < length; ++j) {
-                delayedL[j] = m_xL[e];
-                delayedR[j] = m_xR[e];
-                if (++e == n)
-                    e = 0;
-            }
-            for (int32_t k = part; k < part + length; ++k) {
-                // All inputs of the part are read before its outputs are
-                // written, so the buffers may be shared.
-                const float sampleL = inL[k];
-                const float sampleR = inR[k];
-                gains[k - part] = g;
+            const int32_t length = std::min({done + count - part, c_part, n - i});
+            // All inputs of the part are read before its outputs are
+            // written, so the buffers may be shared.
+            ReadInputs(inL + part, inR + part, length, vL, vR, pairs, pInL, pInR);
+            Detect(pairs, length, coefficients, detector, levels);
+            std::memcpy(m_level + i, levels, sizeof(float) * size_t(length));
 
-                const float vL = ClampInput(sampleL);
-                const float vR = ClampInput(sampleR);
-                const float absL = std::fabs(vL);
-                const float absR = std::fabs(vR);
-
-                const TPair v = {vL, vR};
-                low += fv * band;
-                const TPair hp = low + band - v * half;
-                band += hp * nfv;
-
-                Follow(Magnitude(low), eLow, aLv, rLv);
-                Follow(Magnitude(band), eBand, aBv, rBv);
-                Follow(Magnitude(hp * kHv), eHigh, aHv, rHv);
-
-                const TPair envelopes = (eHigh + eBand + eLow) * Both(s);
-                const float env = std::max(envelopes[0], envelopes[1]);
-                pInL = std::max(pInL, absL);
-                pInR = std::max(pInR, absR);
-                const float level = std::max(absR, std::max(absL, env));
-
-                m_level[i] = level;
-                m_xL[i] = vL;
-                m_xR[i] = vR;
-
-                // The window maximum without a scan: the other sub-blocks' maxima
-                // cannot change while this sub-block fills, so their maximum is
-                // taken once at its start; within it the new entries' running
-                // maximum meets the maximum of the entries not yet overwritten,
-                // kept as suffix maxima when the sub-block last completed.
-                const int32_t j = i >> 4;
-                const int32_t slot = i & 15;
+            // The window maximum without a scan: the other sub-blocks' maxima
+            // cannot change while a sub-block fills, so their maximum is
+            // taken once at its start; within it the new entries' running
+            // maximum meets the maximum of the entries not yet overwritten,
+            // kept as "later" maxima when the sub-block last completed.
+            for (int32_t k = 0; k < length;) {
+                const int32_t p = i + k;
+                const int32_t j = p >> 4;
+                const int32_t slot = p & 15;
+                const int32_t segment = std::min(16 - slot, length - k);
                 if (slot == 0) {
                     blockMax = 0.0f;
                     float others = 0.0f;
@@ -292,37 +390,43 @@ void CMaximizerEngine::ProcessSamples(const float* const* i_in, float* const* o_
                             others = std::max(m_blockMax[b], others);
                     othersMax = others;
                 }
-                blockMax = std::max(level, blockMax);
+                for (int32_t e = 0; e < segment; ++e) {
+                    blockMax = std::max(levels[k + e], blockMax);
+                    const float windowMax = std::max(std::max(blockMax, m_laterMax[p + e]), othersMax);
+                    const float targetValue = windowMax > threshold ? windowMax : threshold;
+                    // The targets are floats of a limited range: their
+                    // differences and the running sum are exact in double.
+                    deltas[k + e] = double(targetValue) - double(m_target[p + e]);
+                    m_target[p + e] = targetValue;
+                }
                 m_blockMax[j] = blockMax;
-                const float older = slot == 15 ? 0.0f : m_suffixMax[i + 1];
-                const float windowMax = std::max(std::max(blockMax, older), othersMax);
-                if (slot == 15) {
+                if (slot + segment == 16) {
                     float tail = 0.0f;
-                    for (int32_t e = i; e > i - 16; --e) {
+                    for (int32_t e = j * 16 + 15; e >= j * 16; --e) {
+                        m_laterMax[e] = tail;
                         tail = std::max(m_level[e], tail);
-                        m_suffixMax[e] = tail;
                     }
                 }
-
-                // The mean as a running sum in double precision: the targets
-                // are floats of a limited range, so the sum is exact and cannot
-                // drift; it is summed afresh once per window all the same.
-                const float targetValue = windowMax > threshold ? windowMax : threshold;
-                sum += double(targetValue) - double(m_target[i]);
-                m_target[i] = targetValue;
-                if (i == n - 1) {
-                    double fresh = 0.0;
-                    for (int32_t e = 0; e < n; ++e)
-                        fresh += double(m_target[e]);
-                    sum = fresh;
-                }
-                g = scaleExactly ? float(sum * inverseN) : float(sum / double(n));
-
-                if (++i == n)
-                    i = 0;
+                k += segment;
             }
-            WriteOutputs(gains, delayedL, delayedR, length, threshold, ceiling, outL + part, outR + part, gmin, pOutL,
+
+            // The mean as a running sum in double precision: exact, so it
+            // cannot drift; it is summed afresh once per window all the same.
+            gains[0] = g;
+            sum = RunningMeans(deltas, length, sum, n, gains + 1);
+            if (i + length == n) {
+                sum = FreshSum(m_target, n);
+                gains[length] = Mean(sum, n);
+            }
+            g = gains[length];
+
+            // The outputs take the samples stored a window ago, which the
+            // part's inputs then replace.
+            WriteOutputs(gains, m_xL + i, m_xR + i, length, threshold, ceiling, outL + part, outR + part, gmin, pOutL,
                          pOutR);
+            std::memcpy(m_xL + i, vL, sizeof(float) * size_t(length));
+            std::memcpy(m_xR + i, vR, sizeof(float) * size_t(length));
+            i = i + length == n ? 0 : i + length;
             part += length;
         }
         m_ring[w].store(gmin, c_relaxed);
@@ -332,8 +436,10 @@ void CMaximizerEngine::ProcessSamples(const float* const* i_in, float* const* o_
         }
         done += count;
     }
-    m_lowL = low[0], m_lowR = low[1], m_bandL = band[0], m_bandR = band[1];
-    m_eLL = eLow[0], m_eLR = eLow[1], m_eBL = eBand[0], m_eBR = eBand[1], m_eHL = eHigh[0], m_eHR = eHigh[1];
+    m_lowL = detector.low[0], m_lowR = detector.low[1], m_bandL = detector.band[0], m_bandR = detector.band[1];
+    m_eLL = detector.eLow[0], m_eLR = detector.eLow[1];
+    m_eBL = detector.eBand[0], m_eBR = detector.eBand[1];
+    m_eHL = detector.eHigh[0], m_eHR = detector.eHigh[1];
     m_g = g;
     m_i = i;
     m_sum = sum;
