@@ -1,5 +1,6 @@
 #include "Effects/Limiter/CMaximizerEngine.h"
 
+#include "Common/DSP/DspDot.h"
 #include "Common/DSP/DspFiniteInput.h"
 #include "Common/QPlugIn/CDenormalScope.h"
 #include "Common/QPlugIn/QPlugInMath.h"
@@ -13,21 +14,25 @@ namespace {
 constexpr auto c_relaxed = std::memory_order_relaxed;
 
 // The input clamp; a sample that is not a number enters as silence.
-float ClampInput(float i_v)
+[[gnu::always_inline]] inline float ClampInput(float i_v)
 {
     return std::clamp(DspFiniteInput(i_v), -1.0f, 1.0f);
 }
+
+// Four samples of a channel, and four as doubles.
+typedef float TVec __attribute__((vector_size(16)));
+typedef double TWide __attribute__((vector_size(32)));
 
 // A value per channel (two lanes used of four).
 typedef float TPair __attribute__((vector_size(16)));
 typedef int32_t TPairBits __attribute__((vector_size(16)));
 
-TPair Both(float i_x)
+[[gnu::always_inline]] inline TPair Both(float i_x)
 {
     return TPair{i_x, i_x, 0.0f, 0.0f};
 }
 
-TPair Magnitude(TPair i_x)
+[[gnu::always_inline]] inline TPair Magnitude(TPair i_x)
 {
     const TPairBits mask = {0x7fffffff, 0x7fffffff, 0x7fffffff, 0x7fffffff};
     return TPair(TPairBits(i_x) & mask);
@@ -35,7 +40,7 @@ TPair Magnitude(TPair i_x)
 
 // Per lane: the attack coefficient while the input is above the follower,
 // else the release.
-void Follow(TPair i_x, TPair& io_e, TPair i_attack, TPair i_release)
+[[gnu::always_inline]] inline void Follow(TPair i_x, TPair& io_e, TPair i_attack, TPair i_release)
 {
     io_e += (i_x - io_e) * (i_x > io_e ? i_attack : i_release);
 }
@@ -44,10 +49,9 @@ constexpr int32_t c_part = 64;
 
 // The inputs of a part clamped, per channel and as pairs (left, right, and
 // two unused lanes at zero) for the detector, and their peaks.
-void ReadInputs(const float* i_inL, const float* i_inR, int32_t i_count, float* o_vL, float* o_vR, float* o_pairs,
+[[gnu::always_inline]] inline void ReadInputs(const float* i_inL, const float* i_inR, int32_t i_count, float* o_vL, float* o_vR, float* o_pairs,
                 float& io_peakL, float& io_peakR)
 {
-    typedef float TVec __attribute__((vector_size(16)));
     const TVec one = {1.0f, 1.0f, 1.0f, 1.0f}, zero = {};
     // The vector form of ClampInput: not a number gives 0, the infinities
     // the ends of the range.
@@ -102,7 +106,7 @@ struct SDetectorCoefficients {
 // The detector levels of a part: the crossover filter and its followers,
 // one sample after the other. The damping is fixed at 1, so the filter's
 // low output enters the high-pass sum unscaled (a product with 1 is exact).
-void Detect(const float* i_pairs, int32_t i_count, const SDetectorCoefficients& i_c, SDetector& io_d, float* o_levels)
+[[gnu::always_inline]] inline void Detect(const float* i_pairs, int32_t i_count, const SDetectorCoefficients& i_c, SDetector& io_d, float* o_levels)
 {
     TPair low = io_d.low, band = io_d.band, eLow = io_d.eLow, eBand = io_d.eBand, eHigh = io_d.eHigh;
     const TPair half = Both(0.5f);
@@ -129,36 +133,83 @@ void Detect(const float* i_pairs, int32_t i_count, const SDetectorCoefficients& 
 // more than the rest of the loop's arithmetic; for a window length that is a
 // power of two (the 44.1 and 48 kHz windows) the product with the
 // reciprocal is the same double.
-float Mean(double i_sum, int32_t i_n)
+[[gnu::always_inline]] inline float Mean(double i_sum, int32_t i_n)
 {
     return (i_n & (i_n - 1)) == 0 ? float(i_sum * (1.0 / double(i_n))) : float(i_sum / double(i_n));
 }
 
-// The running sum through a part's target changes, and the divisor after
-// each; returns the sum at the end.
-double RunningMeans(const double* i_deltas, int32_t i_count, double i_sum, int32_t i_n, float* o_gains)
+TVec Larger(TVec i_a, TVec i_b)
 {
-    if ((i_n & (i_n - 1)) == 0) {
-        const double inverseN = 1.0 / double(i_n);
-        for (int32_t k = 0; k < i_count; ++k) {
-            i_sum += i_deltas[k];
-            o_gains[k] = float(i_sum * inverseN);
-        }
-    } else {
-        const double n = double(i_n);
-        for (int32_t k = 0; k < i_count; ++k) {
-            i_sum += i_deltas[k];
-            o_gains[k] = float(i_sum / n);
-        }
-    }
-    return i_sum;
+    return i_a < i_b ? i_b : i_a;
 }
 
-// The sum of the N targets afresh, in their order.
-double FreshSum(const float* i_targets, int32_t i_n)
+// The targets of a run of entries within one sub-block: the window maximum
+// from the sub-block's running maximum, the maximum of its entries not yet
+// overwritten (i_later) and that of the other sub-blocks, never below the
+// threshold; the running sum through the targets' changes and the divisor
+// after each. The targets are floats of a limited range, so their
+// differences and the sum are exact in double precision: the sum may be
+// formed in any order and still give the serial sum's value. Four entries
+// at a time, the running maximum and the running sum as scans within the
+// four; the rest one by one.
+[[gnu::always_inline]] inline void Targets(const float* i_levels, const float* i_later, float* io_targets,
+                                           int32_t i_count, float i_others, float i_threshold, int32_t i_n,
+                                           float& io_blockMax, double& io_sum, float* o_gains)
 {
-    double fresh = 0.0;
-    for (int32_t e = 0; e < i_n; ++e)
+    const bool exactScale = (i_n & (i_n - 1)) == 0;
+    const double inverseN = 1.0 / double(i_n), n = double(i_n);
+    int32_t k = 0;
+    if (i_count >= 4) {
+        const TVec zero = {}, others = zero + i_others, threshold = zero + i_threshold;
+        const TWide zeroWide = {};
+        TVec blockMax = zero + io_blockMax;
+        TWide sum = zeroWide + io_sum;
+        for (; k + 4 <= i_count; k += 4) {
+            TVec level, later, old;
+            std::memcpy(&level, i_levels + k, sizeof level);
+            std::memcpy(&later, i_later + k, sizeof later);
+            std::memcpy(&old, io_targets + k, sizeof old);
+            // The levels are magnitudes: the zeros shifted in change no maximum.
+            level = Larger(level, __builtin_shufflevector(zero, level, 0, 4, 5, 6));
+            level = Larger(level, __builtin_shufflevector(zero, level, 0, 1, 4, 5));
+            const TVec running = Larger(level, blockMax);
+            blockMax = __builtin_shufflevector(running, running, 3, 3, 3, 3);
+            const TVec windowMax = Larger(Larger(running, later), others);
+            const TVec target = windowMax > threshold ? windowMax : threshold;
+            std::memcpy(io_targets + k, &target, sizeof target);
+            TWide delta = __builtin_convertvector(target, TWide) - __builtin_convertvector(old, TWide);
+            delta += __builtin_shufflevector(zeroWide, delta, 0, 4, 5, 6);
+            delta += __builtin_shufflevector(zeroWide, delta, 0, 1, 4, 5);
+            sum += delta;
+            const TVec gains = __builtin_convertvector(exactScale ? sum * inverseN : sum / n, TVec);
+            std::memcpy(o_gains + k, &gains, sizeof gains);
+            sum = __builtin_shufflevector(sum, sum, 3, 3, 3, 3);
+        }
+        io_blockMax = blockMax[0];
+        io_sum = sum[0];
+    }
+    for (; k < i_count; ++k) {
+        io_blockMax = std::max(i_levels[k], io_blockMax);
+        const float windowMax = std::max(std::max(io_blockMax, i_later[k]), i_others);
+        const float target = windowMax > i_threshold ? windowMax : i_threshold;
+        io_sum += double(target) - double(io_targets[k]);
+        io_targets[k] = target;
+        o_gains[k] = exactScale ? float(io_sum * inverseN) : float(io_sum / n);
+    }
+}
+
+// The sum of the N targets afresh (exact, as above: four partial sums).
+[[gnu::always_inline]] inline double FreshSum(const float* i_targets, int32_t i_n)
+{
+    TWide sums = {};
+    int32_t e = 0;
+    for (; e + 4 <= i_n; e += 4) {
+        TVec targets;
+        std::memcpy(&targets, i_targets + e, sizeof targets);
+        sums += __builtin_convertvector(targets, TWide);
+    }
+    double fresh = (sums[0] + sums[1]) + (sums[2] + sums[3]);
+    for (; e < i_n; ++e)
         fresh += double(i_targets[e]);
     return fresh;
 }
@@ -167,10 +218,9 @@ double FreshSum(const float* i_targets, int32_t i_n)
 // clamp(x / g ceiling) per channel, the gain reduction's minimum
 // threshold / g and the output peaks. Four samples at a time (the same
 // arithmetic lane by lane), the rest one by one.
-void WriteOutputs(const float* i_gains, const float* i_xL, const float* i_xR, int32_t i_count, float i_threshold,
+[[gnu::always_inline]] inline void WriteOutputs(const float* i_gains, const float* i_xL, const float* i_xR, int32_t i_count, float i_threshold,
                   float i_ceiling, float* o_outL, float* o_outR, float& io_gmin, float& io_peakL, float& io_peakR)
 {
-    typedef float TVec __attribute__((vector_size(16)));
     const TVec one = {1.0f, 1.0f, 1.0f, 1.0f};
     const TVec top = one * i_ceiling, bottom = -top, threshold = one * i_threshold;
     TVec gmin = one * io_gmin, peakL = one * io_peakL, peakR = one * io_peakR;
@@ -305,7 +355,9 @@ void CMaximizerEngine::StorePeak(std::atomic<float>& io_peak, float i_value)
         ;
 }
 
-void CMaximizerEngine::ProcessSamples(const float* const* i_in, float* const* o_out, int32_t i_frames)
+// Built for AVX2 as well (without FMA: every product and sum rounds as in
+// the generic build).
+ZOVUD_WIDE_CLONES void CMaximizerEngine::ProcessSamples(const float* const* i_in, float* const* o_out, int32_t i_frames)
 {
     const CDenormalScope flush;
     const float threshold = m_threshold.load(c_relaxed);
@@ -359,8 +411,7 @@ void CMaximizerEngine::ProcessSamples(const float* const* i_in, float* const* o_
     // outputs from the gains and the delayed samples. Each stage is a short
     // loop of its own: the filter's chain no longer waits for the rest, and
     // the other stages run four samples at a time where they can.
-    float vL[c_part], vR[c_part], pairs[4 * c_part], levels[c_part], gains[c_part + 1];
-    double deltas[c_part];
+    float vL[c_part], vR[c_part], pairs[4 * c_part], gains[c_part + 1];
     while (done < i_frames) {
         const int32_t count = std::min(i_frames - done, m_chunk);
         float gmin = m_ring[w].load(c_relaxed);
@@ -369,8 +420,8 @@ void CMaximizerEngine::ProcessSamples(const float* const* i_in, float* const* o_
             // All inputs of the part are read before its outputs are
             // written, so the buffers may be shared.
             ReadInputs(inL + part, inR + part, length, vL, vR, pairs, pInL, pInR);
-            Detect(pairs, length, coefficients, detector, levels);
-            std::memcpy(m_level + i, levels, sizeof(float) * size_t(length));
+            Detect(pairs, length, coefficients, detector, m_level + i);
+            gains[0] = g;
 
             // The window maximum without a scan: the other sub-blocks' maxima
             // cannot change while a sub-block fills, so their maximum is
@@ -390,15 +441,8 @@ void CMaximizerEngine::ProcessSamples(const float* const* i_in, float* const* o_
                             others = std::max(m_blockMax[b], others);
                     othersMax = others;
                 }
-                for (int32_t e = 0; e < segment; ++e) {
-                    blockMax = std::max(levels[k + e], blockMax);
-                    const float windowMax = std::max(std::max(blockMax, m_laterMax[p + e]), othersMax);
-                    const float targetValue = windowMax > threshold ? windowMax : threshold;
-                    // The targets are floats of a limited range: their
-                    // differences and the running sum are exact in double.
-                    deltas[k + e] = double(targetValue) - double(m_target[p + e]);
-                    m_target[p + e] = targetValue;
-                }
+                Targets(m_level + p, m_laterMax + p, m_target + p, segment, othersMax, threshold, n, blockMax, sum,
+                        gains + 1 + k);
                 m_blockMax[j] = blockMax;
                 if (slot + segment == 16) {
                     float tail = 0.0f;
@@ -410,10 +454,8 @@ void CMaximizerEngine::ProcessSamples(const float* const* i_in, float* const* o_
                 k += segment;
             }
 
-            // The mean as a running sum in double precision: exact, so it
-            // cannot drift; it is summed afresh once per window all the same.
-            gains[0] = g;
-            sum = RunningMeans(deltas, length, sum, n, gains + 1);
+            // The running sum cannot drift; it is summed afresh once per
+            // window all the same.
             if (i + length == n) {
                 sum = FreshSum(m_target, n);
                 gains[length] = Mean(sum, n);
