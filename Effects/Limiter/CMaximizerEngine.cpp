@@ -13,8 +13,12 @@ namespace {
 
 constexpr auto c_relaxed = std::memory_order_relaxed;
 
+// The render loop's helpers are inlined into each of its builds: a call
+// would reach the generic build's copy.
+#define ZOVUD_LOOP_INLINE [[gnu::always_inline]] inline
+
 // The input clamp; a sample that is not a number enters as silence.
-[[gnu::always_inline]] inline float ClampInput(float i_v)
+ZOVUD_LOOP_INLINE float ClampInput(float i_v)
 {
     return std::clamp(DspFiniteInput(i_v), -1.0f, 1.0f);
 }
@@ -27,12 +31,12 @@ typedef double TWide __attribute__((vector_size(32)));
 typedef float TPair __attribute__((vector_size(16)));
 typedef int32_t TPairBits __attribute__((vector_size(16)));
 
-[[gnu::always_inline]] inline TPair Both(float i_x)
+ZOVUD_LOOP_INLINE TPair Both(float i_x)
 {
     return TPair{i_x, i_x, 0.0f, 0.0f};
 }
 
-[[gnu::always_inline]] inline TPair Magnitude(TPair i_x)
+ZOVUD_LOOP_INLINE TPair Magnitude(TPair i_x)
 {
     const TPairBits mask = {0x7fffffff, 0x7fffffff, 0x7fffffff, 0x7fffffff};
     return TPair(TPairBits(i_x) & mask);
@@ -40,7 +44,7 @@ typedef int32_t TPairBits __attribute__((vector_size(16)));
 
 // Per lane: the attack coefficient while the input is above the follower,
 // else the release.
-[[gnu::always_inline]] inline void Follow(TPair i_x, TPair& io_e, TPair i_attack, TPair i_release)
+ZOVUD_LOOP_INLINE void Follow(TPair i_x, TPair& io_e, TPair i_attack, TPair i_release)
 {
     io_e += (i_x - io_e) * (i_x > io_e ? i_attack : i_release);
 }
@@ -49,8 +53,8 @@ constexpr int32_t c_part = 64;
 
 // The inputs of a part clamped, per channel and as pairs (left, right, and
 // two unused lanes at zero) for the detector, and their peaks.
-[[gnu::always_inline]] inline void ReadInputs(const float* i_inL, const float* i_inR, int32_t i_count, float* o_vL, float* o_vR, float* o_pairs,
-                float& io_peakL, float& io_peakR)
+ZOVUD_LOOP_INLINE void ReadInputs(const float* i_inL, const float* i_inR, int32_t i_count, float* o_vL, float* o_vR,
+                                  float* o_pairs, float& io_peakL, float& io_peakR)
 {
     const TVec one = {1.0f, 1.0f, 1.0f, 1.0f}, zero = {};
     // The vector form of ClampInput: not a number gives 0, the infinities
@@ -106,7 +110,8 @@ struct SDetectorCoefficients {
 // The detector levels of a part: the crossover filter and its followers,
 // one sample after the other. The damping is fixed at 1, so the filter's
 // low output enters the high-pass sum unscaled (a product with 1 is exact).
-[[gnu::always_inline]] inline void Detect(const float* i_pairs, int32_t i_count, const SDetectorCoefficients& i_c, SDetector& io_d, float* o_levels)
+ZOVUD_LOOP_INLINE void Detect(const float* i_pairs, int32_t i_count, const SDetectorCoefficients& i_c, SDetector& io_d,
+                              float* o_levels)
 {
     TPair low = io_d.low, band = io_d.band, eLow = io_d.eLow, eBand = io_d.eBand, eHigh = io_d.eHigh;
     const TPair half = Both(0.5f);
@@ -133,12 +138,12 @@ struct SDetectorCoefficients {
 // more than the rest of the loop's arithmetic; for a window length that is a
 // power of two (the 44.1 and 48 kHz windows) the product with the
 // reciprocal is the same double.
-[[gnu::always_inline]] inline float Mean(double i_sum, int32_t i_n)
+ZOVUD_LOOP_INLINE float Mean(double i_sum, int32_t i_n)
 {
     return (i_n & (i_n - 1)) == 0 ? float(i_sum * (1.0 / double(i_n))) : float(i_sum / double(i_n));
 }
 
-TVec Larger(TVec i_a, TVec i_b)
+ZOVUD_LOOP_INLINE TVec Larger(TVec i_a, TVec i_b)
 {
     return i_a < i_b ? i_b : i_a;
 }
@@ -152,9 +157,9 @@ TVec Larger(TVec i_a, TVec i_b)
 // formed in any order and still give the serial sum's value. Four entries
 // at a time, the running maximum and the running sum as scans within the
 // four; the rest one by one.
-[[gnu::always_inline]] inline void Targets(const float* i_levels, const float* i_later, float* io_targets,
-                                           int32_t i_count, float i_others, float i_threshold, int32_t i_n,
-                                           float& io_blockMax, double& io_sum, float* o_gains)
+ZOVUD_LOOP_INLINE void Targets(const float* i_levels, const float* i_later, float* io_targets, int32_t i_count,
+                               float i_others, float i_threshold, int32_t i_n, float& io_blockMax, double& io_sum,
+                               float* o_gains)
 {
     const bool exactScale = (i_n & (i_n - 1)) == 0;
     const double inverseN = 1.0 / double(i_n), n = double(i_n);
@@ -199,7 +204,7 @@ TVec Larger(TVec i_a, TVec i_b)
 }
 
 // The sum of the N targets afresh (exact, as above: four partial sums).
-[[gnu::always_inline]] inline double FreshSum(const float* i_targets, int32_t i_n)
+ZOVUD_LOOP_INLINE double FreshSum(const float* i_targets, int32_t i_n)
 {
     TWide sums = {};
     int32_t e = 0;
@@ -214,12 +219,14 @@ TVec Larger(TVec i_a, TVec i_b)
     return fresh;
 }
 
-// The outputs for the gains g in force and the delayed samples x:
-// clamp(x / g ceiling) per channel, the gain reduction's minimum
-// threshold / g and the output peaks. Four samples at a time (the same
-// arithmetic lane by lane), the rest one by one.
-[[gnu::always_inline]] inline void WriteOutputs(const float* i_gains, const float* i_xL, const float* i_xR, int32_t i_count, float i_threshold,
-                  float i_ceiling, float* o_outL, float* o_outR, float& io_gmin, float& io_peakL, float& io_peakR)
+// The outputs for the gains g in force and the delayed samples x taken from
+// the lines: clamp(x / g ceiling) per channel, the gain reduction's minimum
+// threshold / g and the output peaks; the new samples v take the delayed
+// ones' places on the lines. Four samples at a time (the same arithmetic
+// lane by lane), the rest one by one.
+ZOVUD_LOOP_INLINE void WriteOutputs(const float* i_gains, float* io_xL, float* io_xR, const float* i_vL,
+                                    const float* i_vR, int32_t i_count, float i_threshold, float i_ceiling,
+                                    float* o_outL, float* o_outR, float& io_gmin, float& io_peakL, float& io_peakR)
 {
     const TVec one = {1.0f, 1.0f, 1.0f, 1.0f};
     const TVec top = one * i_ceiling, bottom = -top, threshold = one * i_threshold;
@@ -233,8 +240,10 @@ TVec Larger(TVec i_a, TVec i_b)
     for (; k + 4 <= i_count; k += 4) {
         TVec g, xL, xR;
         std::memcpy(&g, i_gains + k, sizeof g);
-        std::memcpy(&xL, i_xL + k, sizeof xL);
-        std::memcpy(&xR, i_xR + k, sizeof xR);
+        std::memcpy(&xL, io_xL + k, sizeof xL);
+        std::memcpy(&xR, io_xR + k, sizeof xR);
+        std::memcpy(io_xL + k, i_vL + k, sizeof xL);
+        std::memcpy(io_xR + k, i_vR + k, sizeof xR);
         const TVec h = one / g;
         const TVec reduction = h * threshold;
         gmin = reduction < gmin ? reduction : gmin;
@@ -256,8 +265,10 @@ TVec Larger(TVec i_a, TVec i_b)
     for (; k < i_count; ++k) {
         const float h = 1.0f / i_gains[k];
         io_gmin = std::min(h * i_threshold, io_gmin);
-        const float oL = std::clamp(h * i_xL[k] * i_ceiling, -i_ceiling, i_ceiling);
-        const float oR = std::clamp(h * i_xR[k] * i_ceiling, -i_ceiling, i_ceiling);
+        const float oL = std::clamp(h * io_xL[k] * i_ceiling, -i_ceiling, i_ceiling);
+        const float oR = std::clamp(h * io_xR[k] * i_ceiling, -i_ceiling, i_ceiling);
+        io_xL[k] = i_vL[k];
+        io_xR[k] = i_vR[k];
         o_outL[k] = oL;
         o_outR[k] = oR;
         io_peakL = std::max(io_peakL, std::fabs(oL));
@@ -464,10 +475,8 @@ ZOVUD_WIDE_CLONES void CMaximizerEngine::ProcessSamples(const float* const* i_in
 
             // The outputs take the samples stored a window ago, which the
             // part's inputs then replace.
-            WriteOutputs(gains, m_xL + i, m_xR + i, length, threshold, ceiling, outL + part, outR + part, gmin, pOutL,
-                         pOutR);
-            std::memcpy(m_xL + i, vL, sizeof(float) * size_t(length));
-            std::memcpy(m_xR + i, vR, sizeof(float) * size_t(length));
+            WriteOutputs(gains, m_xL + i, m_xR + i, vL, vR, length, threshold, ceiling, outL + part, outR + part, gmin,
+                         pOutL, pOutR);
             i = i + length == n ? 0 : i + length;
             part += length;
         }
