@@ -203,6 +203,26 @@ ZOVUD_LOOP_INLINE void Targets(const float* i_levels, const float* i_later, floa
     }
 }
 
+// For each entry of a completed sub-block the maximum of the entries after
+// it (0 for the last), from the end four at a time: within the four as a
+// scan, then against the maximum of the fours after them.
+ZOVUD_LOOP_INLINE void LaterMaxima(const float* i_levels, float* o_later)
+{
+    const TVec zero = {};
+    TVec after = zero;
+    for (int32_t q = c_lookAheadBlockSize - 4; q >= 0; q -= 4) {
+        TVec level;
+        std::memcpy(&level, i_levels + q, sizeof level);
+        // The levels are magnitudes: the zeros shifted in change no maximum.
+        level = Larger(level, __builtin_shufflevector(level, zero, 1, 2, 3, 4));
+        level = Larger(level, __builtin_shufflevector(level, zero, 2, 3, 4, 5));
+        const TVec fromHere = Larger(level, after);
+        const TVec later = __builtin_shufflevector(fromHere, after, 1, 2, 3, 4);
+        std::memcpy(o_later + q, &later, sizeof later);
+        after = __builtin_shufflevector(fromHere, fromHere, 0, 0, 0, 0);
+    }
+}
+
 // The sum of the N targets afresh (exact, as above: four partial sums).
 ZOVUD_LOOP_INLINE double FreshSum(const float* i_targets, int32_t i_n)
 {
@@ -455,13 +475,8 @@ ZOVUD_WIDE_CLONES void CMaximizerEngine::ProcessSamples(const float* const* i_in
                 Targets(m_level + p, m_laterMax + p, m_target + p, segment, othersMax, threshold, n, blockMax, sum,
                         gains + 1 + k);
                 m_blockMax[j] = blockMax;
-                if (slot + segment == 16) {
-                    float tail = 0.0f;
-                    for (int32_t e = j * 16 + 15; e >= j * 16; --e) {
-                        m_laterMax[e] = tail;
-                        tail = std::max(m_level[e], tail);
-                    }
-                }
+                if (slot + segment == 16)
+                    LaterMaxima(m_level + j * 16, m_laterMax + j * 16);
                 k += segment;
             }
 
