@@ -51,10 +51,9 @@ ZOVUD_LOOP_INLINE void Follow(TPair i_x, TPair& io_e, TPair i_attack, TPair i_re
 
 constexpr int32_t c_part = 64;
 
-// The inputs of a part clamped, per channel and as pairs (left, right, and
-// two unused lanes at zero) for the detector, and their peaks.
+// The inputs of a part clamped, and their peaks.
 ZOVUD_LOOP_INLINE void ReadInputs(const float* i_inL, const float* i_inR, int32_t i_count, float* o_vL, float* o_vR,
-                                  float* o_pairs, float& io_peakL, float& io_peakR)
+                                  float& io_peakL, float& io_peakR)
 {
     const TVec one = {1.0f, 1.0f, 1.0f, 1.0f}, zero = {};
     // The vector form of ClampInput: not a number gives 0, the infinities
@@ -74,13 +73,6 @@ ZOVUD_LOOP_INLINE void ReadInputs(const float* i_inL, const float* i_inR, int32_
         const TVec cL = clamp(xL), cR = clamp(xR);
         std::memcpy(o_vL + k, &cL, sizeof cL);
         std::memcpy(o_vR + k, &cR, sizeof cR);
-        const TVec first = __builtin_shufflevector(cL, cR, 0, 4, 1, 5);
-        const TVec second = __builtin_shufflevector(cL, cR, 2, 6, 3, 7);
-        const TVec pairs[4] = {__builtin_shufflevector(first, zero, 0, 1, 4, 5),
-                               __builtin_shufflevector(first, zero, 2, 3, 4, 5),
-                               __builtin_shufflevector(second, zero, 0, 1, 4, 5),
-                               __builtin_shufflevector(second, zero, 2, 3, 4, 5)};
-        std::memcpy(o_pairs + 4 * k, pairs, sizeof pairs);
         const TVec mL = magnitude(cL), mR = magnitude(cR);
         peakL = peakL < mL ? mL : peakL;
         peakR = peakR < mR ? mR : peakR;
@@ -93,8 +85,6 @@ ZOVUD_LOOP_INLINE void ReadInputs(const float* i_inL, const float* i_inR, int32_
         const float cL = ClampInput(i_inL[k]), cR = ClampInput(i_inR[k]);
         o_vL[k] = cL;
         o_vR[k] = cR;
-        const TPair pair = {cL, cR, 0.0f, 0.0f};
-        std::memcpy(o_pairs + 4 * k, &pair, sizeof pair);
         io_peakL = std::max(io_peakL, std::fabs(cL));
         io_peakR = std::max(io_peakR, std::fabs(cR));
     }
@@ -110,14 +100,13 @@ struct SDetectorCoefficients {
 // The detector levels of a part: the crossover filter and its followers,
 // one sample after the other. The damping is fixed at 1, so the filter's
 // low output enters the high-pass sum unscaled (a product with 1 is exact).
-ZOVUD_LOOP_INLINE void Detect(const float* i_pairs, int32_t i_count, const SDetectorCoefficients& i_c, SDetector& io_d,
-                              float* o_levels)
+ZOVUD_LOOP_INLINE void Detect(const float* i_vL, const float* i_vR, int32_t i_count, const SDetectorCoefficients& i_c,
+                              SDetector& io_d, float* o_levels)
 {
     TPair low = io_d.low, band = io_d.band, eLow = io_d.eLow, eBand = io_d.eBand, eHigh = io_d.eHigh;
     const TPair half = Both(0.5f);
     for (int32_t k = 0; k < i_count; ++k) {
-        TPair v;
-        std::memcpy(&v, i_pairs + 4 * k, sizeof v);
+        const TPair v = {i_vL[k], i_vR[k], 0.0f, 0.0f};
         low += i_c.f * band;
         const TPair hp = low + band - v * half;
         band += hp * i_c.negativeF;
@@ -442,7 +431,7 @@ ZOVUD_WIDE_CLONES void CMaximizerEngine::ProcessSamples(const float* const* i_in
     // outputs from the gains and the delayed samples. Each stage is a short
     // loop of its own: the filter's chain no longer waits for the rest, and
     // the other stages run four samples at a time where they can.
-    float vL[c_part], vR[c_part], pairs[4 * c_part], gains[c_part + 1];
+    float vL[c_part], vR[c_part], gains[c_part + 1];
     while (done < i_frames) {
         const int32_t count = std::min(i_frames - done, m_chunk);
         float gmin = m_ring[w].load(c_relaxed);
@@ -450,8 +439,8 @@ ZOVUD_WIDE_CLONES void CMaximizerEngine::ProcessSamples(const float* const* i_in
             const int32_t length = std::min({done + count - part, c_part, n - i});
             // All inputs of the part are read before its outputs are
             // written, so the buffers may be shared.
-            ReadInputs(inL + part, inR + part, length, vL, vR, pairs, pInL, pInR);
-            Detect(pairs, length, coefficients, detector, m_level + i);
+            ReadInputs(inL + part, inR + part, length, vL, vR, pInL, pInR);
+            Detect(vL, vR, length, coefficients, detector, m_level + i);
             gains[0] = g;
 
             // The window maximum without a scan: the other sub-blocks' maxima
