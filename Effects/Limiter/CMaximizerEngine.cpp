@@ -132,6 +132,7 @@ ZOVUD_LOOP_INLINE float Mean(double i_sum, int32_t i_n)
     return (i_n & (i_n - 1)) == 0 ? float(i_sum * (1.0 / double(i_n))) : float(i_sum / double(i_n));
 }
 
+// Per lane, as std::max.
 ZOVUD_LOOP_INLINE TVec Larger(TVec i_a, TVec i_b)
 {
     return i_a < i_b ? i_b : i_a;
