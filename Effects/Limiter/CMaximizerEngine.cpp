@@ -49,6 +49,30 @@ ZOVUD_LOOP_INLINE void Follow(TPair i_x, TPair& io_e, TPair i_attack, TPair i_re
     io_e += (i_x - io_e) * (i_x > io_e ? i_attack : i_release);
 }
 
+// Per lane, as std::max.
+ZOVUD_LOOP_INLINE TVec Larger(TVec i_a, TVec i_b)
+{
+    return i_a < i_b ? i_b : i_a;
+}
+
+// The running peaks of two channels' magnitudes, four lanes each.
+struct SPeaks {
+    TVec left = {}, right = {};
+
+    ZOVUD_LOOP_INLINE void Take(TVec i_left, TVec i_right)
+    {
+        left = Larger(left, i_left < 0.0f ? -i_left : i_left);
+        right = Larger(right, i_right < 0.0f ? -i_right : i_right);
+    }
+    ZOVUD_LOOP_INLINE void AddTo(float& io_left, float& io_right) const
+    {
+        for (int32_t j = 0; j < 4; ++j) {
+            io_left = std::max(io_left, left[j]);
+            io_right = std::max(io_right, right[j]);
+        }
+    }
+};
+
 constexpr int32_t c_part = 64;
 
 // The inputs of a part clamped, and their peaks.
@@ -63,8 +87,7 @@ ZOVUD_LOOP_INLINE void ReadInputs(const float* i_inL, const float* i_inR, int32_
         const TVec low = finite < -one ? -one : finite;
         return one < low ? one : low;
     };
-    auto magnitude = [](TVec i_v) { return i_v < 0.0f ? -i_v : i_v; };
-    TVec peakL = zero, peakR = zero;
+    SPeaks peaks;
     int32_t k = 0;
     for (; k + 4 <= i_count; k += 4) {
         TVec xL, xR;
@@ -73,14 +96,9 @@ ZOVUD_LOOP_INLINE void ReadInputs(const float* i_inL, const float* i_inR, int32_
         const TVec cL = clamp(xL), cR = clamp(xR);
         std::memcpy(o_vL + k, &cL, sizeof cL);
         std::memcpy(o_vR + k, &cR, sizeof cR);
-        const TVec mL = magnitude(cL), mR = magnitude(cR);
-        peakL = peakL < mL ? mL : peakL;
-        peakR = peakR < mR ? mR : peakR;
+        peaks.Take(cL, cR);
     }
-    for (int32_t j = 0; j < 4; ++j) {
-        io_peakL = std::max(io_peakL, peakL[j]);
-        io_peakR = std::max(io_peakR, peakR[j]);
-    }
+    peaks.AddTo(io_peakL, io_peakR);
     for (; k < i_count; ++k) {
         const float cL = ClampInput(i_inL[k]), cR = ClampInput(i_inR[k]);
         o_vL[k] = cL;
@@ -130,12 +148,6 @@ ZOVUD_LOOP_INLINE void Detect(const float* i_vL, const float* i_vR, int32_t i_co
 ZOVUD_LOOP_INLINE float Mean(double i_sum, int32_t i_n)
 {
     return (i_n & (i_n - 1)) == 0 ? float(i_sum * (1.0 / double(i_n))) : float(i_sum / double(i_n));
-}
-
-// Per lane, as std::max.
-ZOVUD_LOOP_INLINE TVec Larger(TVec i_a, TVec i_b)
-{
-    return i_a < i_b ? i_b : i_a;
 }
 
 // The targets of a run of entries within one sub-block: the window maximum
@@ -240,12 +252,12 @@ ZOVUD_LOOP_INLINE void WriteOutputs(const float* i_gains, float* io_xL, float* i
 {
     const TVec one = {1.0f, 1.0f, 1.0f, 1.0f};
     const TVec top = one * i_ceiling, bottom = -top, threshold = one * i_threshold;
-    TVec gmin = one * io_gmin, peakL = one * io_peakL, peakR = one * io_peakR;
+    TVec gmin = one * io_gmin;
+    SPeaks peaks;
     auto clamp = [&](TVec i_v) {
         const TVec low = i_v < bottom ? bottom : i_v;
         return top < low ? top : low;
     };
-    auto magnitude = [](TVec i_v) { return i_v < 0.0f ? -i_v : i_v; };
     int32_t k = 0;
     for (; k + 4 <= i_count; k += 4) {
         TVec g, xL, xR;
@@ -263,15 +275,11 @@ ZOVUD_LOOP_INLINE void WriteOutputs(const float* i_gains, float* io_xL, float* i
         const TVec oR = clamp(h * xR * i_ceiling);
         std::memcpy(o_outL + k, &oL, sizeof oL);
         std::memcpy(o_outR + k, &oR, sizeof oR);
-        const TVec mL = magnitude(oL), mR = magnitude(oR);
-        peakL = peakL < mL ? mL : peakL;
-        peakR = peakR < mR ? mR : peakR;
+        peaks.Take(oL, oR);
     }
-    for (int32_t j = 0; j < 4; ++j) {
+    for (int32_t j = 0; j < 4; ++j)
         io_gmin = std::min(gmin[j], io_gmin);
-        io_peakL = std::max(io_peakL, peakL[j]);
-        io_peakR = std::max(io_peakR, peakR[j]);
-    }
+    peaks.AddTo(io_peakL, io_peakR);
     for (; k < i_count; ++k) {
         const float h = 1.0f / i_gains[k];
         io_gmin = std::min(h * i_threshold, io_gmin);
