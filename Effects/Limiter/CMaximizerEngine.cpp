@@ -1,5 +1,6 @@
 #include "Effects/Limiter/CMaximizerEngine.h"
 
+#include "Common/DSP/DspDot.h"
 #include "Common/DSP/DspFiniteInput.h"
 #include "Common/QPlugIn/CDenormalScope.h"
 #include "Common/QPlugIn/QPlugInMath.h"
@@ -12,22 +13,30 @@ namespace {
 
 constexpr auto c_relaxed = std::memory_order_relaxed;
 
+// The render loop's helpers are inlined into each of its builds: a call
+// would reach the generic build's copy.
+#define ZOVUD_LOOP_INLINE [[gnu::always_inline]] inline
+
 // The input clamp; a sample that is not a number enters as silence.
-float ClampInput(float i_v)
+ZOVUD_LOOP_INLINE float ClampInput(float i_v)
 {
     return std::clamp(DspFiniteInput(i_v), -1.0f, 1.0f);
 }
+
+// Four samples of a channel, and four as doubles.
+typedef float TVec __attribute__((vector_size(16)));
+typedef double TWide __attribute__((vector_size(32)));
 
 // A value per channel (two lanes used of four).
 typedef float TPair __attribute__((vector_size(16)));
 typedef int32_t TPairBits __attribute__((vector_size(16)));
 
-TPair Both(float i_x)
+ZOVUD_LOOP_INLINE TPair Both(float i_x)
 {
     return TPair{i_x, i_x, 0.0f, 0.0f};
 }
 
-TPair Magnitude(TPair i_x)
+ZOVUD_LOOP_INLINE TPair Magnitude(TPair i_x)
 {
     const TPairBits mask = {0x7fffffff, 0x7fffffff, 0x7fffffff, 0x7fffffff};
     return TPair(TPairBits(i_x) & mask);
@@ -35,35 +44,228 @@ TPair Magnitude(TPair i_x)
 
 // Per lane: the attack coefficient while the input is above the follower,
 // else the release.
-void Follow(TPair i_x, TPair& io_e, TPair i_attack, TPair i_release)
+ZOVUD_LOOP_INLINE void Follow(TPair i_x, TPair& io_e, TPair i_attack, TPair i_release)
 {
     io_e += (i_x - io_e) * (i_x > io_e ? i_attack : i_release);
 }
 
+// Per lane, as std::max.
+ZOVUD_LOOP_INLINE TVec Larger(TVec i_a, TVec i_b)
+{
+    return i_a < i_b ? i_b : i_a;
+}
+
+// The running peaks of two channels' magnitudes, four lanes each.
+struct SPeaks {
+    TVec left = {}, right = {};
+
+    ZOVUD_LOOP_INLINE void Take(TVec i_left, TVec i_right)
+    {
+        left = Larger(left, i_left < 0.0f ? -i_left : i_left);
+        right = Larger(right, i_right < 0.0f ? -i_right : i_right);
+    }
+    ZOVUD_LOOP_INLINE void AddTo(float& io_left, float& io_right) const
+    {
+        for (int32_t j = 0; j < 4; ++j) {
+            io_left = std::max(io_left, left[j]);
+            io_right = std::max(io_right, right[j]);
+        }
+    }
+};
+
 constexpr int32_t c_part = 64;
 
-// The outputs for the gains g in force and the delayed samples x:
-// clamp(x / g ceiling) per channel, the gain reduction's minimum
-// threshold / g and the output peaks. Four samples at a time (the same
-// arithmetic lane by lane), the rest one by one.
-void WriteOutputs(const float* i_gains, const float* i_xL, const float* i_xR, int32_t i_count, float i_threshold,
-                  float i_ceiling, float* o_outL, float* o_outR, float& io_gmin, float& io_peakL, float& io_peakR)
+// The inputs of a part clamped, and their peaks.
+ZOVUD_LOOP_INLINE void ReadInputs(const float* i_inL, const float* i_inR, int32_t i_count, float* o_vL, float* o_vR,
+                                  float& io_peakL, float& io_peakR)
 {
-    typedef float TVec __attribute__((vector_size(16)));
+    const TVec one = {1.0f, 1.0f, 1.0f, 1.0f}, zero = {};
+    // The vector form of ClampInput: not a number gives 0, the infinities
+    // the ends of the range.
+    auto clamp = [&](TVec i_v) {
+        const TVec finite = i_v == i_v ? i_v : zero;
+        const TVec low = finite < -one ? -one : finite;
+        return one < low ? one : low;
+    };
+    SPeaks peaks;
+    int32_t k = 0;
+    for (; k + 4 <= i_count; k += 4) {
+        TVec xL, xR;
+        std::memcpy(&xL, i_inL + k, sizeof xL);
+        std::memcpy(&xR, i_inR + k, sizeof xR);
+        const TVec cL = clamp(xL), cR = clamp(xR);
+        std::memcpy(o_vL + k, &cL, sizeof cL);
+        std::memcpy(o_vR + k, &cR, sizeof cR);
+        peaks.Take(cL, cR);
+    }
+    peaks.AddTo(io_peakL, io_peakR);
+    for (; k < i_count; ++k) {
+        const float cL = ClampInput(i_inL[k]), cR = ClampInput(i_inR[k]);
+        o_vL[k] = cL;
+        o_vR[k] = cR;
+        io_peakL = std::max(io_peakL, std::fabs(cL));
+        io_peakR = std::max(io_peakR, std::fabs(cR));
+    }
+}
+
+struct SDetector {
+    TPair low, band, eLow, eBand, eHigh;
+};
+struct SDetectorCoefficients {
+    TPair f, negativeF, kH, sensitivity, aL, rL, aB, rB, aH, rH;
+};
+
+// The detector levels of a part: the crossover filter and its followers,
+// one sample after the other. The damping is fixed at 1, so the filter's
+// low output enters the high-pass sum unscaled (a product with 1 is exact).
+ZOVUD_LOOP_INLINE void Detect(const float* i_vL, const float* i_vR, int32_t i_count, const SDetectorCoefficients& i_c,
+                              SDetector& io_d, float* o_levels)
+{
+    TPair low = io_d.low, band = io_d.band, eLow = io_d.eLow, eBand = io_d.eBand, eHigh = io_d.eHigh;
+    const TPair half = Both(0.5f);
+    for (int32_t k = 0; k < i_count; ++k) {
+        const TPair v = {i_vL[k], i_vR[k], 0.0f, 0.0f};
+        low += i_c.f * band;
+        const TPair hp = low + band - v * half;
+        band += hp * i_c.negativeF;
+
+        Follow(Magnitude(low), eLow, i_c.aL, i_c.rL);
+        Follow(Magnitude(band), eBand, i_c.aB, i_c.rB);
+        Follow(Magnitude(hp * i_c.kH), eHigh, i_c.aH, i_c.rH);
+
+        // The larger of the two channels' magnitudes and envelopes.
+        const TPair magnitude = Magnitude(v), envelope = (eHigh + eBand + eLow) * i_c.sensitivity;
+        const TPair larger = magnitude < envelope ? envelope : magnitude;
+        o_levels[k] = std::max(larger[0], larger[1]);
+    }
+    io_d = {low, band, eLow, eBand, eHigh};
+}
+
+// The gain divisor of a sum: the mean of the N targets. The division costs
+// more than the rest of the loop's arithmetic; for a window length that is a
+// power of two (the 44.1 and 48 kHz windows) the product with the
+// reciprocal is the same double.
+ZOVUD_LOOP_INLINE float Mean(double i_sum, int32_t i_n)
+{
+    return (i_n & (i_n - 1)) == 0 ? float(i_sum * (1.0 / double(i_n))) : float(i_sum / double(i_n));
+}
+
+// The targets of a run of entries within one sub-block: the window maximum
+// from the sub-block's running maximum, the maximum of its entries not yet
+// overwritten (i_later) and that of the other sub-blocks, never below the
+// threshold; the running sum through the targets' changes and the divisor
+// after each. The targets are floats of a limited range, so their
+// differences and the sum are exact in double precision: the sum may be
+// formed in any order and still give the serial sum's value. Four entries
+// at a time, the running maximum and the running sum as scans within the
+// four; the rest one by one.
+ZOVUD_LOOP_INLINE void Targets(const float* i_levels, const float* i_later, float* io_targets, int32_t i_count,
+                               float i_others, float i_threshold, int32_t i_n, float& io_blockMax, double& io_sum,
+                               float* o_gains)
+{
+    const bool exactScale = (i_n & (i_n - 1)) == 0;
+    const double inverseN = 1.0 / double(i_n), n = double(i_n);
+    int32_t k = 0;
+    if (i_count >= 4) {
+        const TVec zero = {}, others = zero + i_others, threshold = zero + i_threshold;
+        const TWide zeroWide = {};
+        TVec blockMax = zero + io_blockMax;
+        TWide sum = zeroWide + io_sum;
+        for (; k + 4 <= i_count; k += 4) {
+            TVec level, later, old;
+            std::memcpy(&level, i_levels + k, sizeof level);
+            std::memcpy(&later, i_later + k, sizeof later);
+            std::memcpy(&old, io_targets + k, sizeof old);
+            // The levels are magnitudes: the zeros shifted in change no maximum.
+            level = Larger(level, __builtin_shufflevector(zero, level, 0, 4, 5, 6));
+            level = Larger(level, __builtin_shufflevector(zero, level, 0, 1, 4, 5));
+            const TVec running = Larger(level, blockMax);
+            blockMax = __builtin_shufflevector(running, running, 3, 3, 3, 3);
+            const TVec windowMax = Larger(Larger(running, later), others);
+            const TVec target = windowMax > threshold ? windowMax : threshold;
+            std::memcpy(io_targets + k, &target, sizeof target);
+            TWide delta = __builtin_convertvector(target, TWide) - __builtin_convertvector(old, TWide);
+            delta += __builtin_shufflevector(zeroWide, delta, 0, 4, 5, 6);
+            delta += __builtin_shufflevector(zeroWide, delta, 0, 1, 4, 5);
+            sum += delta;
+            const TVec gains = __builtin_convertvector(exactScale ? sum * inverseN : sum / n, TVec);
+            std::memcpy(o_gains + k, &gains, sizeof gains);
+            sum = __builtin_shufflevector(sum, sum, 3, 3, 3, 3);
+        }
+        io_blockMax = blockMax[0];
+        io_sum = sum[0];
+    }
+    for (; k < i_count; ++k) {
+        io_blockMax = std::max(i_levels[k], io_blockMax);
+        const float windowMax = std::max(std::max(io_blockMax, i_later[k]), i_others);
+        const float target = windowMax > i_threshold ? windowMax : i_threshold;
+        io_sum += double(target) - double(io_targets[k]);
+        io_targets[k] = target;
+        o_gains[k] = exactScale ? float(io_sum * inverseN) : float(io_sum / n);
+    }
+}
+
+// For each entry of a completed sub-block the maximum of the entries after
+// it (0 for the last), from the end four at a time: within the four as a
+// scan, then against the maximum of the fours after them.
+ZOVUD_LOOP_INLINE void LaterMaxima(const float* i_levels, float* o_later)
+{
+    const TVec zero = {};
+    TVec after = zero;
+    for (int32_t q = c_lookAheadBlockSize - 4; q >= 0; q -= 4) {
+        TVec level;
+        std::memcpy(&level, i_levels + q, sizeof level);
+        // The levels are magnitudes: the zeros shifted in change no maximum.
+        level = Larger(level, __builtin_shufflevector(level, zero, 1, 2, 3, 4));
+        level = Larger(level, __builtin_shufflevector(level, zero, 2, 3, 4, 5));
+        const TVec fromHere = Larger(level, after);
+        const TVec later = __builtin_shufflevector(fromHere, after, 1, 2, 3, 4);
+        std::memcpy(o_later + q, &later, sizeof later);
+        after = __builtin_shufflevector(fromHere, fromHere, 0, 0, 0, 0);
+    }
+}
+
+// The sum of the N targets afresh (exact, as above: four partial sums).
+ZOVUD_LOOP_INLINE double FreshSum(const float* i_targets, int32_t i_n)
+{
+    TWide sums = {};
+    int32_t e = 0;
+    for (; e + 4 <= i_n; e += 4) {
+        TVec targets;
+        std::memcpy(&targets, i_targets + e, sizeof targets);
+        sums += __builtin_convertvector(targets, TWide);
+    }
+    double fresh = (sums[0] + sums[1]) + (sums[2] + sums[3]);
+    for (; e < i_n; ++e)
+        fresh += double(i_targets[e]);
+    return fresh;
+}
+
+// The outputs for the gains g in force and the delayed samples x taken from
+// the lines: clamp(x / g ceiling) per channel, the gain reduction's minimum
+// threshold / g and the output peaks; the new samples v take the delayed
+// ones' places on the lines. Four samples at a time (the same arithmetic
+// lane by lane), the rest one by one.
+ZOVUD_LOOP_INLINE void WriteOutputs(const float* i_gains, float* io_xL, float* io_xR, const float* i_vL,
+                                    const float* i_vR, int32_t i_count, float i_threshold, float i_ceiling,
+                                    float* o_outL, float* o_outR, float& io_gmin, float& io_peakL, float& io_peakR)
+{
     const TVec one = {1.0f, 1.0f, 1.0f, 1.0f};
     const TVec top = one * i_ceiling, bottom = -top, threshold = one * i_threshold;
-    TVec gmin = one * io_gmin, peakL = one * io_peakL, peakR = one * io_peakR;
+    TVec gmin = one * io_gmin;
+    SPeaks peaks;
     auto clamp = [&](TVec i_v) {
         const TVec low = i_v < bottom ? bottom : i_v;
         return top < low ? top : low;
     };
-    auto magnitude = [](TVec i_v) { return i_v < 0.0f ? -i_v : i_v; };
     int32_t k = 0;
     for (; k + 4 <= i_count; k += 4) {
         TVec g, xL, xR;
         std::memcpy(&g, i_gains + k, sizeof g);
-        std::memcpy(&xL, i_xL + k, sizeof xL);
-        std::memcpy(&xR, i_xR + k, sizeof xR);
+        std::memcpy(&xL, io_xL + k, sizeof xL);
+        std::memcpy(&xR, io_xR + k, sizeof xR);
+        std::memcpy(io_xL + k, i_vL + k, sizeof xL);
+        std::memcpy(io_xR + k, i_vR + k, sizeof xR);
         const TVec h = one / g;
         const TVec reduction = h * threshold;
         gmin = reduction < gmin ? reduction : gmin;
@@ -73,20 +275,18 @@ void WriteOutputs(const float* i_gains, const float* i_xL, const float* i_xR, in
         const TVec oR = clamp(h * xR * i_ceiling);
         std::memcpy(o_outL + k, &oL, sizeof oL);
         std::memcpy(o_outR + k, &oR, sizeof oR);
-        const TVec mL = magnitude(oL), mR = magnitude(oR);
-        peakL = peakL < mL ? mL : peakL;
-        peakR = peakR < mR ? mR : peakR;
+        peaks.Take(oL, oR);
     }
-    for (int32_t j = 0; j < 4; ++j) {
+    for (int32_t j = 0; j < 4; ++j)
         io_gmin = std::min(gmin[j], io_gmin);
-        io_peakL = std::max(io_peakL, peakL[j]);
-        io_peakR = std::max(io_peakR, peakR[j]);
-    }
+    peaks.AddTo(io_peakL, io_peakR);
     for (; k < i_count; ++k) {
         const float h = 1.0f / i_gains[k];
         io_gmin = std::min(h * i_threshold, io_gmin);
-        const float oL = std::clamp(h * i_xL[k] * i_ceiling, -i_ceiling, i_ceiling);
-        const float oR = std::clamp(h * i_xR[k] * i_ceiling, -i_ceiling, i_ceiling);
+        const float oL = std::clamp(h * io_xL[k] * i_ceiling, -i_ceiling, i_ceiling);
+        const float oR = std::clamp(h * io_xR[k] * i_ceiling, -i_ceiling, i_ceiling);
+        io_xL[k] = i_vL[k];
+        io_xR[k] = i_vR[k];
         o_outL[k] = oL;
         o_outR[k] = oR;
         io_peakL = std::max(io_peakL, std::fabs(oL));
@@ -114,7 +314,7 @@ void CMaximizerEngine::Initialize(int32_t i_sampleRate)
     std::fill(std::begin(m_level), std::end(m_level), 0.0f);
     std::fill(std::begin(m_target), std::end(m_target), 1.0f);
     std::fill(std::begin(m_blockMax), std::end(m_blockMax), 0.0f);
-    std::fill(std::begin(m_suffixMax), std::end(m_suffixMax), 0.0f);
+    std::fill(std::begin(m_laterMax), std::end(m_laterMax), 0.0f);
     m_othersMax = 0.0f;
     m_sum = double(m_n);
     m_i = 0;
@@ -184,28 +384,19 @@ void CMaximizerEngine::StorePeak(std::atomic<float>& io_peak, float i_value)
         ;
 }
 
-void CMaximizerEngine::ProcessSamples(const float* const* i_in, float* const* o_out, int32_t i_frames)
+// Built for AVX2 as well (without FMA: every product and sum rounds as in
+// the generic build).
+ZOVUD_WIDE_CLONES void CMaximizerEngine::ProcessSamples(const float* const* i_in, float* const* o_out, int32_t i_frames)
 {
     const CDenormalScope flush;
     const float threshold = m_threshold.load(c_relaxed);
     const float ceiling = m_ceiling.load(c_relaxed);
     const float f = m_f.load(c_relaxed);
-    const float nf = -f;
     const float kH = m_kH.load(c_relaxed);
-    const float aL = m_aL.load(c_relaxed), rL = m_rL.load(c_relaxed);
-    const float aB = m_aB.load(c_relaxed), rB = m_rB.load(c_relaxed);
-    const float aH = m_aH.load(c_relaxed), rH = m_rH.load(c_relaxed);
     const float s = m_sensitivity.load(c_relaxed);
     const bool editor = m_editor.load(c_relaxed);
     const int32_t n = m_n;
     const int32_t blocks = m_blocks;
-    // The crossover's damping is fixed at 1, so the filter's low output
-    // enters the high-pass sum unscaled (a product with 1 is exact).
-    // The division of the mean costs more than the rest of the loop's
-    // arithmetic; for a window length that is a power of two (the 44.1 and
-    // 48 kHz windows) the product with the reciprocal is the same double.
-    const bool scaleExactly = (n & (n - 1)) == 0;
-    const double inverseN = 1.0 / double(n);
 
     const float* inL = i_in[0];
     const float* inR = i_in[1];
@@ -218,10 +409,22 @@ void CMaximizerEngine::ProcessSamples(const float* const* i_in, float* const* o_
     // The two channels' filters and followers run side by side, lane 0 the
     // left and lane 1 the right: the same arithmetic, one instruction for
     // both.
-    TPair low = {m_lowL, m_lowR}, band = {m_bandL, m_bandR};
-    TPair eLow = {m_eLL, m_eLR}, eBand = {m_eBL, m_eBR}, eHigh = {m_eHL, m_eHR};
-    const TPair fv = Both(f), nfv = Both(nf), kHv = Both(kH), half = Both(0.5f);
-    const TPair aLv = Both(aL), rLv = Both(rL), aBv = Both(aB), rBv = Both(rB), aHv = Both(aH), rHv = Both(rH);
+    SDetector detector;
+    detector.low = TPair{m_lowL, m_lowR};
+    detector.band = TPair{m_bandL, m_bandR};
+    detector.eLow = TPair{m_eLL, m_eLR};
+    detector.eBand = TPair{m_eBL, m_eBR};
+    detector.eHigh = TPair{m_eHL, m_eHR};
+    const SDetectorCoefficients coefficients = {Both(f),
+                                                Both(-f),
+                                                Both(kH),
+                                                Both(s),
+                                                Both(m_aL.load(c_relaxed)),
+                                                Both(m_rL.load(c_relaxed)),
+                                                Both(m_aB.load(c_relaxed)),
+                                                Both(m_rB.load(c_relaxed)),
+                                                Both(m_aH.load(c_relaxed)),
+                                                Both(m_rH.load(c_relaxed))};
     float g = m_g;
     int32_t i = m_i;
     double sum = m_sum;
@@ -230,60 +433,35 @@ void CMaximizerEngine::ProcessSamples(const float* const* i_in, float* const* o_
 
     int32_t w = m_w.load(c_relaxed);
     int32_t done = 0;
-    // The outputs of a part of the chunk (at most one window long) are
-    // formed after its loop, in one pass over its gains and the delayed
-    // samples it found on the lines: the division and the output arithmetic
-    // leave the serial loop.
-    float gains[c_part], delayedL[c_part], delayedR[c_part];
+    // A part of the chunk (at most 64 samples, never across the end of the
+    // lines, so its entries are contiguous) goes through stages: the inputs
+    // clamped, the detector levels (the serial filter and followers alone),
+    // the window maxima and targets, the gains from the running sum, and the
+    // outputs from the gains and the delayed samples. Each stage is a short
+    // loop of its own: the filter's chain no longer waits for the rest, and
+    // the other stages run four samples at a time where they can.
+    float vL[c_part], vR[c_part], gains[c_part + 1];
     while (done < i_frames) {
         const int32_t count = std::min(i_frames - done, m_chunk);
         float gmin = m_ring[w].load(c_relaxed);
         for (int32_t part = done; part < done + count;) {
-            const int32_t length = std::min({done + count - part, c_part, n});
-            for (int32_t j = 0, e = i; j < length; ++j) {
-                delayedL[j] = m_xL[e];
-                delayedR[j] = m_xR[e];
-                if (++e == n)
-                    e = 0;
-            }
-            for (int32_t k = part; k < part + length; ++k) {
-                // All inputs of the part are read before its outputs are
-                // written, so the buffers may be shared.
-                const float sampleL = inL[k];
-                const float sampleR = inR[k];
-                gains[k - part] = g;
+            const int32_t length = std::min({done + count - part, c_part, n - i});
+            // All inputs of the part are read before its outputs are
+            // written, so the buffers may be shared.
+            ReadInputs(inL + part, inR + part, length, vL, vR, pInL, pInR);
+            Detect(vL, vR, length, coefficients, detector, m_level + i);
+            gains[0] = g;
 
-                const float vL = ClampInput(sampleL);
-                const float vR = ClampInput(sampleR);
-                const float absL = std::fabs(vL);
-                const float absR = std::fabs(vR);
-
-                const TPair v = {vL, vR};
-                low += fv * band;
-                const TPair hp = low + band - v * half;
-                band += hp * nfv;
-
-                Follow(Magnitude(low), eLow, aLv, rLv);
-                Follow(Magnitude(band), eBand, aBv, rBv);
-                Follow(Magnitude(hp * kHv), eHigh, aHv, rHv);
-
-                const TPair envelopes = (eHigh + eBand + eLow) * Both(s);
-                const float env = std::max(envelopes[0], envelopes[1]);
-                pInL = std::max(pInL, absL);
-                pInR = std::max(pInR, absR);
-                const float level = std::max(absR, std::max(absL, env));
-
-                m_level[i] = level;
-                m_xL[i] = vL;
-                m_xR[i] = vR;
-
-                // The window maximum without a scan: the other sub-blocks' maxima
-                // cannot change while this sub-block fills, so their maximum is
-                // taken once at its start; within it the new entries' running
-                // maximum meets the maximum of the entries not yet overwritten,
-                // kept as suffix maxima when the sub-block last completed.
-                const int32_t j = i >> 4;
-                const int32_t slot = i & 15;
+            // The window maximum without a scan: the other sub-blocks' maxima
+            // cannot change while a sub-block fills, so their maximum is
+            // taken once at its start; within it the new entries' running
+            // maximum meets the maximum of the entries not yet overwritten,
+            // kept as "later" maxima when the sub-block last completed.
+            for (int32_t k = 0; k < length;) {
+                const int32_t p = i + k;
+                const int32_t j = p >> 4;
+                const int32_t slot = p & 15;
+                const int32_t segment = std::min(16 - slot, length - k);
                 if (slot == 0) {
                     blockMax = 0.0f;
                     float others = 0.0f;
@@ -292,37 +470,27 @@ void CMaximizerEngine::ProcessSamples(const float* const* i_in, float* const* o_
                             others = std::max(m_blockMax[b], others);
                     othersMax = others;
                 }
-                blockMax = std::max(level, blockMax);
+                Targets(m_level + p, m_laterMax + p, m_target + p, segment, othersMax, threshold, n, blockMax, sum,
+                        gains + 1 + k);
                 m_blockMax[j] = blockMax;
-                const float older = slot == 15 ? 0.0f : m_suffixMax[i + 1];
-                const float windowMax = std::max(std::max(blockMax, older), othersMax);
-                if (slot == 15) {
-                    float tail = 0.0f;
-                    for (int32_t e = i; e > i - 16; --e) {
-                        tail = std::max(m_level[e], tail);
-                        m_suffixMax[e] = tail;
-                    }
-                }
-
-                // The mean as a running sum in double precision: the targets
-                // are floats of a limited range, so the sum is exact and cannot
-                // drift; it is summed afresh once per window all the same.
-                const float targetValue = windowMax > threshold ? windowMax : threshold;
-                sum += double(targetValue) - double(m_target[i]);
-                m_target[i] = targetValue;
-                if (i == n - 1) {
-                    double fresh = 0.0;
-                    for (int32_t e = 0; e < n; ++e)
-                        fresh += double(m_target[e]);
-                    sum = fresh;
-                }
-                g = scaleExactly ? float(sum * inverseN) : float(sum / double(n));
-
-                if (++i == n)
-                    i = 0;
+                if (slot + segment == 16)
+                    LaterMaxima(m_level + j * 16, m_laterMax + j * 16);
+                k += segment;
             }
-            WriteOutputs(gains, delayedL, delayedR, length, threshold, ceiling, outL + part, outR + part, gmin, pOutL,
-                         pOutR);
+
+            // The running sum cannot drift; it is summed afresh once per
+            // window all the same.
+            if (i + length == n) {
+                sum = FreshSum(m_target, n);
+                gains[length] = Mean(sum, n);
+            }
+            g = gains[length];
+
+            // The outputs take the samples stored a window ago, which the
+            // part's inputs then replace.
+            WriteOutputs(gains, m_xL + i, m_xR + i, vL, vR, length, threshold, ceiling, outL + part, outR + part, gmin,
+                         pOutL, pOutR);
+            i = i + length == n ? 0 : i + length;
             part += length;
         }
         m_ring[w].store(gmin, c_relaxed);
@@ -332,8 +500,10 @@ void CMaximizerEngine::ProcessSamples(const float* const* i_in, float* const* o_
         }
         done += count;
     }
-    m_lowL = low[0], m_lowR = low[1], m_bandL = band[0], m_bandR = band[1];
-    m_eLL = eLow[0], m_eLR = eLow[1], m_eBL = eBand[0], m_eBR = eBand[1], m_eHL = eHigh[0], m_eHR = eHigh[1];
+    m_lowL = detector.low[0], m_lowR = detector.low[1], m_bandL = detector.band[0], m_bandR = detector.band[1];
+    m_eLL = detector.eLow[0], m_eLR = detector.eLow[1];
+    m_eBL = detector.eBand[0], m_eBR = detector.eBand[1];
+    m_eHL = detector.eHigh[0], m_eHR = detector.eHigh[1];
     m_g = g;
     m_i = i;
     m_sum = sum;

@@ -126,7 +126,7 @@ private:
     float m_level[c_maxLookAhead];
     float m_target[c_maxLookAhead];
     float m_blockMax[c_maxLookAheadBlocks];
-    float m_suffixMax[c_maxLookAhead];  // per sub-block: max of entry e..end
+    float m_laterMax[c_maxLookAhead];   // per sub-block: max of the entries after e
     float m_othersMax = 0.0f;           // max of the other sub-blocks
     double m_sum = 64.0;                // sum of the N targets
     int32_t m_i = 0;

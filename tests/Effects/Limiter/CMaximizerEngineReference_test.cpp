@@ -84,7 +84,7 @@ private:
     size_t m_i = 0;
 };
 
-enum ESignal { e_noise, e_impulses, e_fullScale };
+enum ESignal { e_noise, e_impulses, e_fullScale, e_badSamples };
 
 std::vector<float> MakeSignal(ESignal i_kind, size_t i_count, uint32_t i_seed)
 {
@@ -101,6 +101,9 @@ std::vector<float> MakeSignal(ESignal i_kind, size_t i_count, uint32_t i_seed)
             break;
         case e_fullScale:  // square-ish wave beyond full scale, with noise
             x[n] = (std::sin(double(n) * 0.01) > 0.0 ? 1.4f : -1.2f) + 0.1f * uniform(rng);
+            break;
+        case e_badSamples:  // noise with samples that are not numbers or infinite
+            x[n] = n % 211 == 5 ? std::nanf("") : n % 307 == 9 ? INFINITY : n % 401 == 2 ? -INFINITY : uniform(rng);
             break;
         }
     }
@@ -162,6 +165,7 @@ INSTANTIATE_TEST_SUITE_P(
                       SCase{44100, e_fullScale, e_modeVibrant, 0.5}, SCase{96000, e_noise, e_modeSmooth, 0.05},
                       SCase{96000, e_impulses, e_modeLoud, 0.3}, SCase{96000, e_fullScale, e_modeMellow, 0.2},
                       SCase{192000, e_noise, e_modeVibrant, 0.125}, SCase{192000, e_impulses, e_modeSmooth, 0.01},
-                      SCase{192000, e_fullScale, e_modeLoud, 0.7}));
+                      SCase{192000, e_fullScale, e_modeLoud, 0.7}, SCase{48000, e_badSamples, e_modeLoud, 0.25},
+                      SCase{96000, e_badSamples, e_modeVibrant, 0.4}));
 
 }  // namespace
