@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace {
 
@@ -25,6 +26,65 @@ constexpr int32_t c_chunk = 64;
 double Round24(double i_x)
 {
     return std::trunc(i_x * 8388608.0) / 8388608.0;
+}
+
+// Four lanes of the chunk's samples; each stage that does not feed back on
+// itself runs on them side by side.
+typedef double TLanes __attribute__((vector_size(32)));
+constexpr int32_t c_lanes = 4;
+
+// The helpers take their lanes by reference: a vector passed by value would
+// change the calling convention between the builds for each target.
+inline void LoadLanes(TLanes& o_v, const double* i_p) { std::memcpy(&o_v, i_p, sizeof o_v); }
+inline void StoreLanes(double* o_p, const TLanes& i_v) { std::memcpy(o_p, &i_v, sizeof i_v); }
+
+// TapeDelayClamp on each lane, the same value for every input (NaN too).
+inline void ClampLanes(TLanes& io_x)
+{
+    const TLanes top = TLanes{} + 0.99999988079071044921875;
+    const TLanes low = TLanes{} - 1.0;
+    const TLanes below = io_x < low ? low : TLanes{};
+    const TLanes within = io_x > top ? top : io_x;
+    io_x = io_x >= low ? within : below;
+}
+
+// TapeDelayCubic of TapeDelayClamp on each lane.
+inline void ClipLanes(TLanes& io_x)
+{
+    ClampLanes(io_x);
+    io_x = 1.5 * io_x - 0.5 * io_x * io_x * io_x;
+}
+
+// o_out[i] = sum over m < Taps, r < Rows of i_kernel[Rows m + r] i_rows[r][i + m]
+// for i < i_count, each sum a running sum in kernel order (the plain
+// convolution's order), sixteen outputs side by side. The rows hold
+// Taps - 1 samples of history before the first output's newest; outputs
+// past i_count up to the next multiple of sixteen are written as well.
+template <int32_t Rows, int32_t Taps>
+inline void Convolve(const double* const* i_rows, const double* i_kernel, double* o_out, int32_t i_count)
+{
+    for (int32_t i = 0; i < i_count; i += 4 * c_lanes) {
+        TLanes a0 = {}, a1 = {}, a2 = {}, a3 = {};
+        for (int32_t m = 0; m < Taps; ++m) {
+            for (int32_t r = 0; r < Rows; ++r) {
+                const double* x = i_rows[r] + i + m;
+                const TLanes c = TLanes{} + i_kernel[Rows * m + r];
+                TLanes x0, x1, x2, x3;
+                LoadLanes(x0, x);
+                LoadLanes(x1, x + c_lanes);
+                LoadLanes(x2, x + 2 * c_lanes);
+                LoadLanes(x3, x + 3 * c_lanes);
+                a0 += x0 * c;
+                a1 += x1 * c;
+                a2 += x2 * c;
+                a3 += x3 * c;
+            }
+        }
+        StoreLanes(o_out + i, a0);
+        StoreLanes(o_out + i + c_lanes, a1);
+        StoreLanes(o_out + i + 2 * c_lanes, a2);
+        StoreLanes(o_out + i + 3 * c_lanes, a3);
+    }
 }
 
 double RunBiquad(const STapeDelayBiquad& i_q, double* io_state, double i_x)
@@ -93,7 +153,9 @@ bool CTapeDelayEngine::Initialize(int32_t i_sampleRate)
     // The over-sampler's inputs in time order: the window's older samples,
     // then a chunk's.
     m_upIn.assign(size_t(c_resamplerTaps - 1 + c_chunk), 0.0);
-    m_downIn.assign(size_t(m_oversampling * c_resamplerTaps - 1 + m_oversampling * c_chunk), 0.0);
+    // The down-sampler's inputs one row per phase of the over-sampling, each
+    // like the up-sampler's.
+    m_downIn.assign(size_t(m_oversampling * (c_resamplerTaps - 1 + c_chunk)), 0.0);
 
     m_dcPole.store(TapeDelayDCBlockerPole(i_sampleRate, false), c_relaxed);
     m_envRate = 0.1 * std::sqrt(44100.0 / fs);
@@ -272,8 +334,7 @@ __attribute__((always_inline)) inline void CTapeDelayEngine::Run(const float* i_
 {
     constexpr int32_t T = c_resamplerTaps;
     constexpr int32_t upHistory = T - 1;
-    constexpr int32_t downTaps = F * T;
-    constexpr int32_t downHistory = downTaps - 1;
+    constexpr int32_t rowLength = upHistory + c_chunk;
 
     const double sp = m_smoothing.load(c_relaxed);
     const double wetT = m_wetTarget.load(c_relaxed), dryT = m_dryTarget.load(c_relaxed);
@@ -332,7 +393,14 @@ __attribute__((always_inline)) inline void CTapeDelayEngine::Run(const float* i_
     // next chunk when the chunk ends early); the comb's output and the
     // low-clip gain; the over-sampled signal.
     double readAt[c_chunk], tapeAt[c_chunk], wowAt[c_chunk], hissAt[c_chunk];
-    double combOut[c_chunk], clipGain[c_chunk], over[F * c_chunk];
+    double combOut[c_chunk], clipGain[c_chunk] = {};
+    // Per phase of the over-sampling: the up-sampler's output, the
+    // state-variable filter's low, band and high outputs.
+    double over[F][c_chunk], lows[F][c_chunk] = {}, bands[F][c_chunk] = {}, highs[F][c_chunk] = {};
+    double decimated[c_chunk];
+    const double* downRows[F];
+    for (int32_t k = 0; k < F; ++k)
+        downRows[k] = downIn + k * rowLength;
     int32_t ahead = 0;
 
     for (int32_t done = 0; done < i_frames;) {
@@ -434,30 +502,49 @@ __attribute__((always_inline)) inline void CTapeDelayEngine::Run(const float* i_
             upIn[upHistory + i] = (m * am + oneMinusAm) * g * 0.625;
         }
 
-        // The saturation over-sampled: up, the state-variable filter and
-        // the three soft-clipped bands, down.
-        for (int32_t i = 0; i < n; ++i)
-            for (int32_t k = 0; k < F; ++k)
-                over[F * i + k] = DspDot(upIn + i, upKernels[k], T);
+        // The saturation over-sampled: up, the state-variable filter (the
+        // one serial part), the three soft-clipped bands side by side, down.
+        for (int32_t k = 0; k < F; ++k)
+            Convolve<1, T>(&upIn, upKernels[k], over[k], n);
         for (int32_t i = 0; i < n; ++i) {
-            const double C = clipGain[i];
             for (int32_t k = 0; k < F; ++k) {
-                const double us = TapeDelayClamp(over[F * i + k]);
+                const double us = TapeDelayClamp(over[k][i]);
                 Ls += f1 * Bs;
                 const double hs = Ls * q + Bs - us;
                 Bs += hs * f2;
-                const double c1 = TapeDelayCubic(TapeDelayClamp(Ls * d1 + b1));
-                const double c2 = TapeDelayCubic(TapeDelayClamp(Bs * d2 + b2));
-                const double c3 = TapeDelayCubic(TapeDelayClamp(TapeDelayClamp(hs * d3) - o3));
-                downIn[downHistory + F * i + k] = TapeDelayClamp((c1 * C * g1 + c2 * g2 + c3 * g3) * 0.5);
+                lows[k][i] = Ls;
+                bands[k][i] = Bs;
+                highs[k][i] = hs;
             }
         }
+        for (int32_t k = 0; k < F; ++k) {
+            double* row = downIn + k * rowLength + upHistory;
+            for (int32_t i = 0; i < n; i += c_lanes) {
+                TLanes c1, c2, c3, C;
+                LoadLanes(c1, lows[k] + i);
+                LoadLanes(c2, bands[k] + i);
+                LoadLanes(c3, highs[k] + i);
+                LoadLanes(C, clipGain + i);
+                c1 = c1 * d1 + b1;
+                ClipLanes(c1);
+                c2 = c2 * d2 + b2;
+                ClipLanes(c2);
+                c3 *= d3;
+                ClampLanes(c3);
+                c3 -= o3;
+                ClipLanes(c3);
+                TLanes sum = (c1 * C * g1 + c2 * g2 + c3 * g3) * 0.5;
+                ClampLanes(sum);
+                StoreLanes(row + i, sum);
+            }
+        }
+        Convolve<F, T>(downRows, downKernel, decimated, n);
 
         // Record onto the tape. The record level is clamped, so its product
         // with the quantiser's scale (at most 2^30) lies well inside the
         // integers: the conversion truncates without a range check.
         for (int32_t i = 0; i < n; ++i) {
-            const double zd = DspDot(downIn + F * i + F - 1, downKernel, downTaps);
+            const double zd = decimated[i];
             s2 = zd * oneMinusE + e * s2;
             const double rr = TapeDelayClamp((zd - s2) * grec);
             hissState += (hissAt[i] - hissState) * ch;
@@ -472,7 +559,8 @@ __attribute__((always_inline)) inline void CTapeDelayEngine::Run(const float* i_
         // The histories move to the front for the next chunk.
         std::copy_n(record + n, M, record);
         std::copy_n(upIn + n, upHistory, upIn);
-        std::copy_n(downIn + F * n, downHistory, downIn);
+        for (int32_t k = 0; k < F; ++k)
+            std::copy_n(downIn + k * rowLength + n, upHistory, downIn + k * rowLength);
         ahead -= n;
         std::copy_n(readAt + n, ahead, readAt);
         std::copy_n(tapeAt + n, ahead, tapeAt);
