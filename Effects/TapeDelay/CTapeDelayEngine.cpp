@@ -393,10 +393,10 @@ __attribute__((always_inline)) inline void CTapeDelayEngine::Run(const float* i_
     // next chunk when the chunk ends early); the comb's output and the
     // low-clip gain; the over-sampled signal.
     double readAt[c_chunk], tapeAt[c_chunk], wowAt[c_chunk], hissAt[c_chunk];
-    double combOut[c_chunk], clipGain[c_chunk] = {};
+    double combOut[c_chunk], clipGain[c_chunk];
     // Per phase of the over-sampling: the up-sampler's output, the
     // state-variable filter's low, band and high outputs.
-    double over[F][c_chunk], lows[F][c_chunk] = {}, bands[F][c_chunk] = {}, highs[F][c_chunk] = {};
+    double over[F][c_chunk], lows[F][c_chunk], bands[F][c_chunk], highs[F][c_chunk];
     double decimated[c_chunk];
     const double* downRows[F];
     for (int32_t k = 0; k < F; ++k)
@@ -506,16 +506,27 @@ __attribute__((always_inline)) inline void CTapeDelayEngine::Run(const float* i_
         // one serial part), the three soft-clipped bands side by side, down.
         for (int32_t k = 0; k < F; ++k)
             Convolve<1, T>(&upIn, upKernels[k], over[k], n);
+        const double qf2 = q * f2;
         for (int32_t i = 0; i < n; ++i) {
             for (int32_t k = 0; k < F; ++k) {
-                const double us = TapeDelayClamp(over[k][i]);
+                // Bs + (Ls q + Bs - us) f2 in the order that lets everything
+                // but the new Ls be formed early: from one Bs to the next is
+                // two multiply-adds.
+                const double rest = Bs - TapeDelayClamp(over[k][i]);
+                const double early = Bs + rest * f2;
                 Ls += f1 * Bs;
-                const double hs = Ls * q + Bs - us;
-                Bs += hs * f2;
+                const double hs = Ls * q + rest;
+                Bs = early + Ls * qf2;
                 lows[k][i] = Ls;
                 bands[k][i] = Bs;
                 highs[k][i] = hs;
             }
+        }
+        // The lanes past the chunk's end hold zeros, not whatever was there.
+        for (int32_t i = n; i % c_lanes != 0; ++i) {
+            clipGain[i] = 0.0;
+            for (int32_t k = 0; k < F; ++k)
+                lows[k][i] = bands[k][i] = highs[k][i] = 0.0;
         }
         for (int32_t k = 0; k < F; ++k) {
             double* row = downIn + k * rowLength + upHistory;
