@@ -31,6 +31,7 @@ double Round24(double i_x)
 // Four lanes of the chunk's samples; each stage that does not feed back on
 // itself runs on them side by side.
 typedef double TLanes __attribute__((vector_size(32)));
+typedef float TFloatLanes __attribute__((vector_size(16)));
 constexpr int32_t c_lanes = 4;
 
 // The helpers take their lanes by reference: a vector passed by value would
@@ -53,6 +54,37 @@ inline void ClipLanes(TLanes& io_x)
 {
     ClampLanes(io_x);
     io_x = 1.5 * io_x - 0.5 * io_x * io_x * io_x;
+}
+
+// The sums of the lanes of four vectors, one per lane: [sum a, sum b, ...].
+inline void SumLanes(const TLanes& i_a, const TLanes& i_b, const TLanes& i_c, const TLanes& i_d, TLanes& o_sums)
+{
+    typedef int64_t TIndex __attribute__((vector_size(32)));
+    const TLanes ab = __builtin_shuffle(i_a, i_b, TIndex{0, 4, 2, 6}) + __builtin_shuffle(i_a, i_b, TIndex{1, 5, 3, 7});
+    const TLanes cd = __builtin_shuffle(i_c, i_d, TIndex{0, 4, 2, 6}) + __builtin_shuffle(i_c, i_d, TIndex{1, 5, 3, 7});
+    o_sums = __builtin_shuffle(ab, cd, TIndex{0, 1, 4, 5}) + __builtin_shuffle(ab, cd, TIndex{2, 3, 6, 7});
+}
+
+// The partial sums of two neighbouring phases' padded kernels over the same
+// samples, lane by lane; SumLanes finishes four samples' at once.
+inline void DotPairLanes(const double* i_x, const double* i_k0, const double* i_k1, TLanes& o_0, TLanes& o_1)
+{
+    TLanes p0 = {}, p1 = {}, q0 = {}, q1 = {};
+    for (int32_t t = 0; t < c_padded; t += 2 * c_lanes) {
+        TLanes x0, x1, a0, a1, b0, b1;
+        LoadLanes(x0, i_x + t);
+        LoadLanes(x1, i_x + t + c_lanes);
+        LoadLanes(a0, i_k0 + t);
+        LoadLanes(a1, i_k0 + t + c_lanes);
+        LoadLanes(b0, i_k1 + t);
+        LoadLanes(b1, i_k1 + t + c_lanes);
+        p0 += x0 * a0;
+        p1 += x1 * a1;
+        q0 += x0 * b0;
+        q1 += x1 * b1;
+    }
+    o_0 = p0 + p1;
+    o_1 = q0 + q1;
 }
 
 // o_out[i] = sum over m < Taps, r < Rows of i_kernel[Rows m + r] i_rows[r][i + m]
@@ -394,6 +426,10 @@ __attribute__((always_inline)) inline void CTapeDelayEngine::Run(const float* i_
     // low-clip gain; the over-sampled signal.
     double readAt[c_chunk], tapeAt[c_chunk], wowAt[c_chunk], hissAt[c_chunk];
     double combOut[c_chunk], clipGain[c_chunk];
+    // The chunk's inputs, smoothed gains, tape reads and outputs.
+    double inputs[c_chunk], wets[c_chunk], drys[c_chunk], gins[c_chunk], gouts[c_chunk], fbs[c_chunk];
+    double reads[c_chunk];
+    float outputs[c_chunk];
     // Per phase of the over-sampling: the up-sampler's output, the
     // state-variable filter's low, band and high outputs.
     double over[F][c_chunk], lows[F][c_chunk], bands[F][c_chunk], highs[F][c_chunk];
@@ -429,62 +465,113 @@ __attribute__((always_inline)) inline void CTapeDelayEngine::Run(const float* i_
                 break;
         }
 
-        // Input, tape read, output and meters, record ring. A sample that is
-        // not a number enters as silence (the clamp maps NaN to 0).
-        int32_t w = write;
+        // The inputs (one that is not a number enters as silence) and the
+        // smoothed gains, one after the other; the lanes past the chunk's
+        // end hold zeros.
+        const int32_t lanesEnd = (n + c_lanes - 1) / c_lanes * c_lanes;
         for (int32_t i = 0; i < n; ++i) {
-            const double x = DspFiniteInput(i_in[done + i]);
+            inputs[i] = DspFiniteInput(i_in[done + i]);
             wet += (wetT - wet) * sp;
             dry += (dryT - dry) * sp;
             gin += (ginT - gin) * sp;
             gout += (goutT - gout) * sp;
             fb += (fbT - fb) * sp;
+            wets[i] = wet, drys[i] = dry, gins[i] = gin, gouts[i] = gout, fbs[i] = fb;
+        }
+        for (int32_t i = n; i < lanesEnd; ++i)
+            inputs[i] = wets[i] = drys[i] = gins[i] = gouts[i] = fbs[i] = 0.0;
 
-            const double r = readAt[i];
-            const int32_t ip = int32_t(r);
-            int32_t start = (ip >> 9) + w;
-            if (start >= L)
-                start -= L;
-            const int32_t phase = ip & 511;
-            const double* h0 = H + phase * c_padded;
-            double y0, y1;
-            DspDot2(line + start, h0, h0 + c_padded, c_padded, y0, y1);
-            const double y = y0 + (y1 - y0) * (r - double(ip));
+        // The tape read, four samples at a time (the lanes past the chunk's
+        // end read as its last sample does).
+        for (int32_t i = 0; i < n; i += c_lanes) {
+            TLanes partial0[c_lanes], partial1[c_lanes], fraction;
+            for (int32_t s = 0; s < c_lanes; ++s) {
+                const int32_t at = std::min(i + s, n - 1);
+                const double r = readAt[at];
+                const int32_t ip = int32_t(r);
+                int32_t w = write + at;
+                if (w >= L)
+                    w -= L;
+                int32_t start = (ip >> 9) + w;
+                if (start >= L)
+                    start -= L;
+                const double* h0 = H + (ip & 511) * c_padded;
+                DotPairLanes(line + start, h0, h0 + c_padded, partial0[s], partial1[s]);
+                fraction[s] = r - double(ip);
+            }
+            TLanes y0, y1;
+            SumLanes(partial0[0], partial0[1], partial0[2], partial0[3], y0);
+            SumLanes(partial1[0], partial1[1], partial1[2], partial1[3], y1);
+            StoreLanes(reads + i, y0 + (y1 - y0) * fraction);
+        }
 
-            const double a = TapeDelayClamp(x * gin);
-            peakIn = std::max(peakIn, std::fabs(a));
-            const double o = TapeDelayClamp((a * dry + y * wet) * gout);
-            o_out[done + i] = float(o);
-            peakOut = std::max(peakOut, std::fabs(o));
-            record[M + i] = TapeDelayClamp(y * fb + a * send);
-            if (++w == L)
-                w = 0;
+        // Input gain, output and meters, record ring.
+        {
+            TLanes peakA = {}, peakO = {};
+            for (int32_t i = 0; i < n; i += c_lanes) {
+                TLanes x, y, a, o, r, g;
+                LoadLanes(x, inputs + i);
+                LoadLanes(y, reads + i);
+                LoadLanes(g, gins + i);
+                a = x * g;
+                ClampLanes(a);
+                TLanes dryGain, wetGain, outGain, fbGain;
+                LoadLanes(dryGain, drys + i);
+                LoadLanes(wetGain, wets + i);
+                LoadLanes(outGain, gouts + i);
+                LoadLanes(fbGain, fbs + i);
+                o = (a * dryGain + y * wetGain) * outGain;
+                ClampLanes(o);
+                r = y * fbGain + a * send;
+                ClampLanes(r);
+                StoreLanes(record + M + i, r);
+                const TFloatLanes f = __builtin_convertvector(o, TFloatLanes);
+                std::memcpy(outputs + i, &f, sizeof f);
+                const TLanes absA = a < 0.0 ? -a : a, absO = o < 0.0 ? -o : o;
+                peakA = peakA < absA ? absA : peakA;
+                peakO = peakO < absO ? absO : peakO;
+            }
+            for (int32_t s = 0; s < c_lanes; ++s) {
+                peakIn = std::max(peakIn, peakA[s]);
+                peakOut = std::max(peakOut, peakO[s]);
+            }
+            std::copy_n(outputs, n, o_out + done);
         }
 
         // Head tables at the tape position and the head comb on the record
         // ring: its newest c_taps entries, and the direct tap 15 + trunc(P)
-        // entries behind the newest (modulo the ring's length).
-        for (int32_t i = 0; i < n; ++i) {
-            const double u = std::clamp(tapeAt[i] * headIndexScale, 0.0, double(c_tapeDelayHeadEntries - 1) - 1e-9);
-            const int32_t j = int32_t(u);
-            const double fr = u - double(j);
-            const double P = m_period[j] + (m_period[j + 1] - m_period[j]) * fr;
-            const double G = m_headGain[j] + (m_headGain[j + 1] - m_headGain[j]) * fr;
-            clipGain[i] = m_clipGain[j] + (m_clipGain[j + 1] - m_clipGain[j]) * fr;
+        // entries behind the newest (modulo the ring's length). Four samples
+        // at a time, as the tape read.
+        for (int32_t i = 0; i < n; i += c_lanes) {
+            TLanes partial0[c_lanes], partial1[c_lanes], fraction, direct, G;
+            for (int32_t s = 0; s < c_lanes; ++s) {
+                const int32_t at = std::min(i + s, n - 1);
+                const double u = std::clamp(tapeAt[at] * headIndexScale, 0.0, double(c_tapeDelayHeadEntries - 1) - 1e-9);
+                const int32_t j = int32_t(u);
+                const double fr = u - double(j);
+                const double P = m_period[j] + (m_period[j + 1] - m_period[j]) * fr;
+                G[s] = m_headGain[j] + (m_headGain[j + 1] - m_headGain[j]) * fr;
+                clipGain[i + s] = m_clipGain[j] + (m_clipGain[j + 1] - m_clipGain[j]) * fr;
 
-            const int32_t jP = int32_t(P);
-            const double ph = (P - double(jP)) * 512.0;
-            const int32_t jph = std::min(int32_t(ph), c_tapeDelayPhases - 1);
-            const double* k0 = H + jph * c_padded;
-            double z0, z1;
-            DspDot2(record + M + i - (c_taps - 1), k0, k0 + c_padded, c_padded, z0, z1);
-            const double z = z0 + (z1 - z0) * (ph - double(jph));
-            int32_t behind = c_taps - 1 - c_tapeDelayCombCentre + jP;
-            while (behind >= M)
-                behind -= M;
-            while (behind < 0)
-                behind += M;
-            combOut[i] = TapeDelayClamp((record[M + i - behind] - z * comb) * G);
+                const int32_t jP = int32_t(P);
+                const double ph = (P - double(jP)) * 512.0;
+                const int32_t jph = std::min(int32_t(ph), c_tapeDelayPhases - 1);
+                const double* k0 = H + jph * c_padded;
+                DotPairLanes(record + M + at - (c_taps - 1), k0, k0 + c_padded, partial0[s], partial1[s]);
+                fraction[s] = ph - double(jph);
+                int32_t behind = c_taps - 1 - c_tapeDelayCombCentre + jP;
+                while (behind >= M)
+                    behind -= M;
+                while (behind < 0)
+                    behind += M;
+                direct[s] = record[M + at - behind];
+            }
+            TLanes z0, z1;
+            SumLanes(partial0[0], partial0[1], partial0[2], partial0[3], z0);
+            SumLanes(partial1[0], partial1[1], partial1[2], partial1[3], z1);
+            TLanes v = (direct - (z0 + (z1 - z0) * fraction) * comb) * G;
+            ClampLanes(v);
+            StoreLanes(combOut + i, v);
         }
 
         // Tone, DC blocker, drive, compressor, wow amplitude modulation.
