@@ -429,6 +429,10 @@ __attribute__((always_inline)) inline void CTapeDelayEngine::Run(const float* i_
     // The chunk's inputs, smoothed gains, tape reads and outputs.
     double inputs[c_chunk], wets[c_chunk], drys[c_chunk], gins[c_chunk], gouts[c_chunk], fbs[c_chunk];
     double reads[c_chunk];
+    // Per sample of the chunk: the tape read's start, kernel and fraction;
+    // the head comb's kernel, fraction, direct tap and gain.
+    int32_t readStart[c_chunk], readKernel[c_chunk], combKernel[c_chunk], combDirect[c_chunk];
+    double readFraction[c_chunk], combFraction[c_chunk], headGain[c_chunk];
     float outputs[c_chunk];
     // Per phase of the over-sampling: the up-sampler's output, the
     // state-variable filter's low, band and high outputs.
@@ -481,27 +485,60 @@ __attribute__((always_inline)) inline void CTapeDelayEngine::Run(const float* i_
         for (int32_t i = n; i < lanesEnd; ++i)
             inputs[i] = wets[i] = drys[i] = gins[i] = gouts[i] = fbs[i] = 0.0;
 
-        // The tape read, four samples at a time (the lanes past the chunk's
-        // end read as its last sample does).
+        // Where each sample's reads start and which kernels they weigh by,
+        // first, so the reads themselves do not wait on the arithmetic of
+        // their addresses; the lanes past the chunk's end read as its last
+        // sample does. The tape read:
+        for (int32_t i = 0; i < lanesEnd; ++i) {
+            const int32_t at = std::min(i, n - 1);
+            const double r = readAt[at];
+            const int32_t ip = int32_t(r);
+            int32_t w = write + at;
+            if (w >= L)
+                w -= L;
+            int32_t start = (ip >> 9) + w;
+            if (start >= L)
+                start -= L;
+            readStart[i] = start;
+            readKernel[i] = (ip & 511) * c_padded;
+            readFraction[i] = r - double(ip);
+        }
+        // The head tables at the tape position and the head comb on the
+        // record ring: its newest c_taps entries, and the direct tap
+        // 15 + trunc(P) entries behind the newest (modulo the ring's length).
+        for (int32_t i = 0; i < lanesEnd; ++i) {
+            const int32_t at = std::min(i, n - 1);
+            const double u = std::clamp(tapeAt[at] * headIndexScale, 0.0, double(c_tapeDelayHeadEntries - 1) - 1e-9);
+            const int32_t j = int32_t(u);
+            const double fr = u - double(j);
+            const double P = m_period[j] + (m_period[j + 1] - m_period[j]) * fr;
+            headGain[i] = m_headGain[j] + (m_headGain[j + 1] - m_headGain[j]) * fr;
+            clipGain[i] = m_clipGain[j] + (m_clipGain[j + 1] - m_clipGain[j]) * fr;
+
+            const int32_t jP = int32_t(P);
+            const double ph = (P - double(jP)) * 512.0;
+            const int32_t jph = std::min(int32_t(ph), c_tapeDelayPhases - 1);
+            combKernel[i] = jph * c_padded;
+            combFraction[i] = ph - double(jph);
+            int32_t behind = c_taps - 1 - c_tapeDelayCombCentre + jP;
+            while (behind >= M)
+                behind -= M;
+            while (behind < 0)
+                behind += M;
+            combDirect[i] = M + at - behind;
+        }
+
+        // The tape read, four samples at a time, their sums finished
+        // together.
         for (int32_t i = 0; i < n; i += c_lanes) {
-            TLanes partial0[c_lanes], partial1[c_lanes], fraction;
+            TLanes partial0[c_lanes], partial1[c_lanes], fraction, y0, y1;
             for (int32_t s = 0; s < c_lanes; ++s) {
-                const int32_t at = std::min(i + s, n - 1);
-                const double r = readAt[at];
-                const int32_t ip = int32_t(r);
-                int32_t w = write + at;
-                if (w >= L)
-                    w -= L;
-                int32_t start = (ip >> 9) + w;
-                if (start >= L)
-                    start -= L;
-                const double* h0 = H + (ip & 511) * c_padded;
-                DotPairLanes(line + start, h0, h0 + c_padded, partial0[s], partial1[s]);
-                fraction[s] = r - double(ip);
+                const double* h0 = H + readKernel[i + s];
+                DotPairLanes(line + readStart[i + s], h0, h0 + c_padded, partial0[s], partial1[s]);
             }
-            TLanes y0, y1;
             SumLanes(partial0[0], partial0[1], partial0[2], partial0[3], y0);
             SumLanes(partial1[0], partial1[1], partial1[2], partial1[3], y1);
+            LoadLanes(fraction, readFraction + i);
             StoreLanes(reads + i, y0 + (y1 - y0) * fraction);
         }
 
@@ -538,37 +575,19 @@ __attribute__((always_inline)) inline void CTapeDelayEngine::Run(const float* i_
             std::copy_n(outputs, n, o_out + done);
         }
 
-        // Head tables at the tape position and the head comb on the record
-        // ring: its newest c_taps entries, and the direct tap 15 + trunc(P)
-        // entries behind the newest (modulo the ring's length). Four samples
-        // at a time, as the tape read.
+        // The head comb, four samples at a time as the tape read.
         for (int32_t i = 0; i < n; i += c_lanes) {
-            TLanes partial0[c_lanes], partial1[c_lanes], fraction, direct, G;
+            TLanes partial0[c_lanes], partial1[c_lanes], fraction, direct, G, z0, z1;
             for (int32_t s = 0; s < c_lanes; ++s) {
                 const int32_t at = std::min(i + s, n - 1);
-                const double u = std::clamp(tapeAt[at] * headIndexScale, 0.0, double(c_tapeDelayHeadEntries - 1) - 1e-9);
-                const int32_t j = int32_t(u);
-                const double fr = u - double(j);
-                const double P = m_period[j] + (m_period[j + 1] - m_period[j]) * fr;
-                G[s] = m_headGain[j] + (m_headGain[j + 1] - m_headGain[j]) * fr;
-                clipGain[i + s] = m_clipGain[j] + (m_clipGain[j + 1] - m_clipGain[j]) * fr;
-
-                const int32_t jP = int32_t(P);
-                const double ph = (P - double(jP)) * 512.0;
-                const int32_t jph = std::min(int32_t(ph), c_tapeDelayPhases - 1);
-                const double* k0 = H + jph * c_padded;
+                const double* k0 = H + combKernel[i + s];
                 DotPairLanes(record + M + at - (c_taps - 1), k0, k0 + c_padded, partial0[s], partial1[s]);
-                fraction[s] = ph - double(jph);
-                int32_t behind = c_taps - 1 - c_tapeDelayCombCentre + jP;
-                while (behind >= M)
-                    behind -= M;
-                while (behind < 0)
-                    behind += M;
-                direct[s] = record[M + at - behind];
+                direct[s] = record[combDirect[i + s]];
             }
-            TLanes z0, z1;
             SumLanes(partial0[0], partial0[1], partial0[2], partial0[3], z0);
             SumLanes(partial1[0], partial1[1], partial1[2], partial1[3], z1);
+            LoadLanes(fraction, combFraction + i);
+            LoadLanes(G, headGain + i);
             TLanes v = (direct - (z0 + (z1 - z0) * fraction) * comb) * G;
             ClampLanes(v);
             StoreLanes(combOut + i, v);
