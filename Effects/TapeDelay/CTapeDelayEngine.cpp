@@ -87,35 +87,43 @@ inline void DotPairLanes(const double* i_x, const double* i_k0, const double* i_
     o_1 = q0 + q1;
 }
 
-// o_out[i] = sum over m < Taps, r < Rows of i_kernel[Rows m + r] i_rows[r][i + m]
-// for i < i_count, each sum a running sum in kernel order (the plain
-// convolution's order), sixteen outputs side by side. The rows hold
-// Taps - 1 samples of history before the first output's newest; outputs
-// past i_count up to the next multiple of sixteen are written as well.
-template <int32_t Rows, int32_t Taps>
-inline void Convolve(const double* const* i_rows, const double* i_kernel, double* o_out, int32_t i_count)
+// o_out[q][i] = sum over m < Taps, r < Rows of i_kernels[q][Rows m + r]
+// i_rows[r][i + m] for q < Kernels and i < i_count, each sum a running sum
+// in kernel order (the plain convolution's order). Vectors x 4 outputs of
+// each kernel side by side keep enough independent sums in flight to fill
+// the multiply-add units; kernels over the same rows share their loads. The
+// rows hold Taps - 1 samples of history before the first output's newest;
+// outputs past i_count up to the next multiple of Vectors x 4 are written as
+// well.
+template <int32_t Rows, int32_t Kernels, int32_t Taps, int32_t Vectors>
+inline void Convolve(const double* const* i_rows, const double* const* i_kernels, double* const* o_out,
+                     int32_t i_count)
 {
-    for (int32_t i = 0; i < i_count; i += 4 * c_lanes) {
-        TLanes a0 = {}, a1 = {}, a2 = {}, a3 = {};
+    constexpr int32_t block = Vectors * c_lanes;
+    for (int32_t i = 0; i < i_count; i += block) {
+        TLanes sums[Kernels][Vectors] = {};
         for (int32_t m = 0; m < Taps; ++m) {
+#pragma GCC unroll 8
             for (int32_t r = 0; r < Rows; ++r) {
                 const double* x = i_rows[r] + i + m;
-                const TLanes c = TLanes{} + i_kernel[Rows * m + r];
-                TLanes x0, x1, x2, x3;
-                LoadLanes(x0, x);
-                LoadLanes(x1, x + c_lanes);
-                LoadLanes(x2, x + 2 * c_lanes);
-                LoadLanes(x3, x + 3 * c_lanes);
-                a0 += x0 * c;
-                a1 += x1 * c;
-                a2 += x2 * c;
-                a3 += x3 * c;
+                TLanes xs[Vectors];
+#pragma GCC unroll 8
+                for (int32_t v = 0; v < Vectors; ++v)
+                    LoadLanes(xs[v], x + v * c_lanes);
+#pragma GCC unroll 8
+                for (int32_t q = 0; q < Kernels; ++q) {
+                    const TLanes c = TLanes{} + i_kernels[q][Rows * m + r];
+#pragma GCC unroll 8
+                    for (int32_t v = 0; v < Vectors; ++v)
+                        sums[q][v] += xs[v] * c;
+                }
             }
         }
-        StoreLanes(o_out + i, a0);
-        StoreLanes(o_out + i + c_lanes, a1);
-        StoreLanes(o_out + i + 2 * c_lanes, a2);
-        StoreLanes(o_out + i + 3 * c_lanes, a3);
+#pragma GCC unroll 8
+        for (int32_t q = 0; q < Kernels; ++q)
+#pragma GCC unroll 8
+            for (int32_t v = 0; v < Vectors; ++v)
+                StoreLanes(o_out[q] + i + v * c_lanes, sums[q][v]);
     }
 }
 
@@ -439,8 +447,11 @@ __attribute__((always_inline)) inline void CTapeDelayEngine::Run(const float* i_
     double over[F][c_chunk], lows[F][c_chunk], bands[F][c_chunk], highs[F][c_chunk];
     double decimated[c_chunk];
     const double* downRows[F];
-    for (int32_t k = 0; k < F; ++k)
+    double* overRows[F];
+    for (int32_t k = 0; k < F; ++k) {
         downRows[k] = downIn + k * rowLength;
+        overRows[k] = over[k];
+    }
     int32_t ahead = 0;
 
     for (int32_t done = 0; done < i_frames;) {
@@ -610,8 +621,7 @@ __attribute__((always_inline)) inline void CTapeDelayEngine::Run(const float* i_
 
         // The saturation over-sampled: up, the state-variable filter (the
         // one serial part), the three soft-clipped bands side by side, down.
-        for (int32_t k = 0; k < F; ++k)
-            Convolve<1, T>(&upIn, upKernels[k], over[k], n);
+        Convolve<1, F, T, 4>(&upIn, upKernels, overRows, n);
         const double qf2 = q * f2;
         for (int32_t i = 0; i < n; ++i) {
             for (int32_t k = 0; k < F; ++k) {
@@ -655,7 +665,8 @@ __attribute__((always_inline)) inline void CTapeDelayEngine::Run(const float* i_
                 StoreLanes(row + i, sum);
             }
         }
-        Convolve<F, T>(downRows, downKernel, decimated, n);
+        double* decimatedRow = decimated;
+        Convolve<F, 1, T, 8>(downRows, &downKernel, &decimatedRow, n);
 
         // Record onto the tape. The record level is clamped, so its product
         // with the quantiser's scale (at most 2^30) lies well inside the
