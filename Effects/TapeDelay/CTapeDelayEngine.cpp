@@ -70,6 +70,7 @@ inline void SumLanes(const TLanes& i_a, const TLanes& i_b, const TLanes& i_c, co
 inline void DotPairLanes(const double* i_x, const double* i_k0, const double* i_k1, TLanes& o_0, TLanes& o_1)
 {
     TLanes p0 = {}, p1 = {}, q0 = {}, q1 = {};
+#pragma GCC unroll 4
     for (int32_t t = 0; t < c_padded; t += 2 * c_lanes) {
         TLanes x0, x1, a0, a1, b0, b1;
         LoadLanes(x0, i_x + t);
