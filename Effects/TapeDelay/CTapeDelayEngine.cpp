@@ -369,7 +369,10 @@ void CTapeDelayEngine::ApplyPendingDesigns()
 // blockers remain serial, and the filters of the over-sampler become plain
 // convolutions over the chunk. A chunk ends before a sample whose tape read
 // would reach a sample recorded within the chunk, so every value is the one
-// the sample-by-sample loop gives, summed in the same order.
+// the sample-by-sample loop gives, up to the order of the sums (and, in the
+// builds with multiply-add, the rounding of its products): the stages without
+// feedback run on four samples side by side, the convolutions as running
+// sums in kernel order and the interpolating reads' sums four at a time.
 template <int32_t F>
 __attribute__((always_inline)) inline void CTapeDelayEngine::Run(const float* i_in, float* o_out, int32_t i_frames)
 {
