@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace {
 
@@ -25,6 +26,106 @@ constexpr int32_t c_chunk = 64;
 double Round24(double i_x)
 {
     return std::trunc(i_x * 8388608.0) / 8388608.0;
+}
+
+// Four lanes of the chunk's samples; each stage that does not feed back on
+// itself runs on them side by side.
+typedef double TLanes __attribute__((vector_size(32)));
+typedef float TFloatLanes __attribute__((vector_size(16)));
+constexpr int32_t c_lanes = 4;
+
+// The helpers take their lanes by reference: a vector passed by value would
+// change the calling convention between the builds for each target.
+inline void LoadLanes(TLanes& o_v, const double* i_p) { std::memcpy(&o_v, i_p, sizeof o_v); }
+inline void StoreLanes(double* o_p, const TLanes& i_v) { std::memcpy(o_p, &i_v, sizeof i_v); }
+
+// TapeDelayClamp on each lane, the same value for every input (NaN too).
+inline void ClampLanes(TLanes& io_x)
+{
+    const TLanes top = TLanes{} + 0.99999988079071044921875;
+    const TLanes low = TLanes{} - 1.0;
+    const TLanes below = io_x < low ? low : TLanes{};
+    const TLanes within = io_x > top ? top : io_x;
+    io_x = io_x >= low ? within : below;
+}
+
+// TapeDelayCubic of TapeDelayClamp on each lane.
+inline void ClipLanes(TLanes& io_x)
+{
+    ClampLanes(io_x);
+    io_x = 1.5 * io_x - 0.5 * io_x * io_x * io_x;
+}
+
+// The sums of the lanes of four vectors, one per lane: [sum a, sum b, ...].
+inline void SumLanes(const TLanes& i_a, const TLanes& i_b, const TLanes& i_c, const TLanes& i_d, TLanes& o_sums)
+{
+    typedef int64_t TIndex __attribute__((vector_size(32)));
+    const TLanes ab = __builtin_shuffle(i_a, i_b, TIndex{0, 4, 2, 6}) + __builtin_shuffle(i_a, i_b, TIndex{1, 5, 3, 7});
+    const TLanes cd = __builtin_shuffle(i_c, i_d, TIndex{0, 4, 2, 6}) + __builtin_shuffle(i_c, i_d, TIndex{1, 5, 3, 7});
+    o_sums = __builtin_shuffle(ab, cd, TIndex{0, 1, 4, 5}) + __builtin_shuffle(ab, cd, TIndex{2, 3, 6, 7});
+}
+
+// The partial sums of two neighbouring phases' padded kernels over the same
+// samples, lane by lane; SumLanes finishes four samples' at once.
+inline void DotPairLanes(const double* i_x, const double* i_k0, const double* i_k1, TLanes& o_0, TLanes& o_1)
+{
+    TLanes p0 = {}, p1 = {}, q0 = {}, q1 = {};
+#pragma GCC unroll 4
+    for (int32_t t = 0; t < c_padded; t += 2 * c_lanes) {
+        TLanes x0, x1, a0, a1, b0, b1;
+        LoadLanes(x0, i_x + t);
+        LoadLanes(x1, i_x + t + c_lanes);
+        LoadLanes(a0, i_k0 + t);
+        LoadLanes(a1, i_k0 + t + c_lanes);
+        LoadLanes(b0, i_k1 + t);
+        LoadLanes(b1, i_k1 + t + c_lanes);
+        p0 += x0 * a0;
+        p1 += x1 * a1;
+        q0 += x0 * b0;
+        q1 += x1 * b1;
+    }
+    o_0 = p0 + p1;
+    o_1 = q0 + q1;
+}
+
+// o_out[q][i] = sum over m < Taps, r < Rows of i_kernels[q][Rows m + r]
+// i_rows[r][i + m] for q < Kernels and i < i_count, each sum a running sum
+// in kernel order (the plain convolution's order). Vectors x 4 outputs of
+// each kernel side by side keep enough independent sums in flight to fill
+// the multiply-add units; kernels over the same rows share their loads. The
+// rows hold Taps - 1 samples of history before the first output's newest;
+// outputs past i_count up to the next multiple of Vectors x 4 are written as
+// well.
+template <int32_t Rows, int32_t Kernels, int32_t Taps, int32_t Vectors>
+inline void Convolve(const double* const* i_rows, const double* const* i_kernels, double* const* o_out,
+                     int32_t i_count)
+{
+    constexpr int32_t block = Vectors * c_lanes;
+    for (int32_t i = 0; i < i_count; i += block) {
+        TLanes sums[Kernels][Vectors] = {};
+        for (int32_t m = 0; m < Taps; ++m) {
+#pragma GCC unroll 8
+            for (int32_t r = 0; r < Rows; ++r) {
+                const double* x = i_rows[r] + i + m;
+                TLanes xs[Vectors];
+#pragma GCC unroll 8
+                for (int32_t v = 0; v < Vectors; ++v)
+                    LoadLanes(xs[v], x + v * c_lanes);
+#pragma GCC unroll 8
+                for (int32_t q = 0; q < Kernels; ++q) {
+                    const TLanes c = TLanes{} + i_kernels[q][Rows * m + r];
+#pragma GCC unroll 8
+                    for (int32_t v = 0; v < Vectors; ++v)
+                        sums[q][v] += xs[v] * c;
+                }
+            }
+        }
+#pragma GCC unroll 8
+        for (int32_t q = 0; q < Kernels; ++q)
+#pragma GCC unroll 8
+            for (int32_t v = 0; v < Vectors; ++v)
+                StoreLanes(o_out[q] + i + v * c_lanes, sums[q][v]);
+    }
 }
 
 double RunBiquad(const STapeDelayBiquad& i_q, double* io_state, double i_x)
@@ -93,7 +194,9 @@ bool CTapeDelayEngine::Initialize(int32_t i_sampleRate)
     // The over-sampler's inputs in time order: the window's older samples,
     // then a chunk's.
     m_upIn.assign(size_t(c_resamplerTaps - 1 + c_chunk), 0.0);
-    m_downIn.assign(size_t(m_oversampling * c_resamplerTaps - 1 + m_oversampling * c_chunk), 0.0);
+    // The down-sampler's inputs one row per phase of the over-sampling, each
+    // like the up-sampler's.
+    m_downIn.assign(size_t(m_oversampling * (c_resamplerTaps - 1 + c_chunk)), 0.0);
 
     m_dcPole.store(TapeDelayDCBlockerPole(i_sampleRate, false), c_relaxed);
     m_envRate = 0.1 * std::sqrt(44100.0 / fs);
@@ -266,14 +369,16 @@ void CTapeDelayEngine::ApplyPendingDesigns()
 // blockers remain serial, and the filters of the over-sampler become plain
 // convolutions over the chunk. A chunk ends before a sample whose tape read
 // would reach a sample recorded within the chunk, so every value is the one
-// the sample-by-sample loop gives, summed in the same order.
+// the sample-by-sample loop gives, up to the order of the sums (and, in the
+// builds with multiply-add, the rounding of its products): the stages without
+// feedback run on four samples side by side, the convolutions as running
+// sums in kernel order and the interpolating reads' sums four at a time.
 template <int32_t F>
 __attribute__((always_inline)) inline void CTapeDelayEngine::Run(const float* i_in, float* o_out, int32_t i_frames)
 {
     constexpr int32_t T = c_resamplerTaps;
     constexpr int32_t upHistory = T - 1;
-    constexpr int32_t downTaps = F * T;
-    constexpr int32_t downHistory = downTaps - 1;
+    constexpr int32_t rowLength = upHistory + c_chunk;
 
     const double sp = m_smoothing.load(c_relaxed);
     const double wetT = m_wetTarget.load(c_relaxed), dryT = m_dryTarget.load(c_relaxed);
@@ -332,7 +437,25 @@ __attribute__((always_inline)) inline void CTapeDelayEngine::Run(const float* i_
     // next chunk when the chunk ends early); the comb's output and the
     // low-clip gain; the over-sampled signal.
     double readAt[c_chunk], tapeAt[c_chunk], wowAt[c_chunk], hissAt[c_chunk];
-    double combOut[c_chunk], clipGain[c_chunk], over[F * c_chunk];
+    double combOut[c_chunk], clipGain[c_chunk];
+    // The chunk's inputs, smoothed gains, tape reads and outputs.
+    double inputs[c_chunk], wets[c_chunk], drys[c_chunk], gins[c_chunk], gouts[c_chunk], fbs[c_chunk];
+    double reads[c_chunk];
+    // Per sample of the chunk: the tape read's start, kernel and fraction;
+    // the head comb's kernel, fraction, direct tap and gain.
+    int32_t readStart[c_chunk], readKernel[c_chunk], combKernel[c_chunk], combDirect[c_chunk];
+    double readFraction[c_chunk], combFraction[c_chunk], headGain[c_chunk];
+    float outputs[c_chunk];
+    // Per phase of the over-sampling: the up-sampler's output, the
+    // state-variable filter's low, band and high outputs.
+    double over[F][c_chunk], lows[F][c_chunk], bands[F][c_chunk], highs[F][c_chunk];
+    double decimated[c_chunk];
+    const double* downRows[F];
+    double* overRows[F];
+    for (int32_t k = 0; k < F; ++k) {
+        downRows[k] = downIn + k * rowLength;
+        overRows[k] = over[k];
+    }
     int32_t ahead = 0;
 
     for (int32_t done = 0; done < i_frames;) {
@@ -361,62 +484,128 @@ __attribute__((always_inline)) inline void CTapeDelayEngine::Run(const float* i_
                 break;
         }
 
-        // Input, tape read, output and meters, record ring. A sample that is
-        // not a number enters as silence (the clamp maps NaN to 0).
-        int32_t w = write;
+        // The inputs (one that is not a number enters as silence) and the
+        // smoothed gains, one after the other; the lanes past the chunk's
+        // end hold zeros.
+        const int32_t lanesEnd = (n + c_lanes - 1) / c_lanes * c_lanes;
         for (int32_t i = 0; i < n; ++i) {
-            const double x = DspFiniteInput(i_in[done + i]);
+            inputs[i] = DspFiniteInput(i_in[done + i]);
             wet += (wetT - wet) * sp;
             dry += (dryT - dry) * sp;
             gin += (ginT - gin) * sp;
             gout += (goutT - gout) * sp;
             fb += (fbT - fb) * sp;
+            wets[i] = wet, drys[i] = dry, gins[i] = gin, gouts[i] = gout, fbs[i] = fb;
+        }
+        for (int32_t i = n; i < lanesEnd; ++i)
+            inputs[i] = wets[i] = drys[i] = gins[i] = gouts[i] = fbs[i] = 0.0;
 
-            const double r = readAt[i];
+        // Where each sample's reads start and which kernels they weigh by,
+        // first, so the reads themselves do not wait on the arithmetic of
+        // their addresses; the lanes past the chunk's end read as its last
+        // sample does. The tape read:
+        for (int32_t i = 0; i < lanesEnd; ++i) {
+            const int32_t at = std::min(i, n - 1);
+            const double r = readAt[at];
             const int32_t ip = int32_t(r);
+            int32_t w = write + at;
+            if (w >= L)
+                w -= L;
             int32_t start = (ip >> 9) + w;
             if (start >= L)
                 start -= L;
-            const int32_t phase = ip & 511;
-            const double* h0 = H + phase * c_padded;
-            double y0, y1;
-            DspDot2(line + start, h0, h0 + c_padded, c_padded, y0, y1);
-            const double y = y0 + (y1 - y0) * (r - double(ip));
-
-            const double a = TapeDelayClamp(x * gin);
-            peakIn = std::max(peakIn, std::fabs(a));
-            const double o = TapeDelayClamp((a * dry + y * wet) * gout);
-            o_out[done + i] = float(o);
-            peakOut = std::max(peakOut, std::fabs(o));
-            record[M + i] = TapeDelayClamp(y * fb + a * send);
-            if (++w == L)
-                w = 0;
+            readStart[i] = start;
+            readKernel[i] = (ip & 511) * c_padded;
+            readFraction[i] = r - double(ip);
         }
-
-        // Head tables at the tape position and the head comb on the record
-        // ring: its newest c_taps entries, and the direct tap 15 + trunc(P)
-        // entries behind the newest (modulo the ring's length).
-        for (int32_t i = 0; i < n; ++i) {
-            const double u = std::clamp(tapeAt[i] * headIndexScale, 0.0, double(c_tapeDelayHeadEntries - 1) - 1e-9);
+        // The head tables at the tape position and the head comb on the
+        // record ring: its newest c_taps entries, and the direct tap
+        // 15 + trunc(P) entries behind the newest (modulo the ring's length).
+        for (int32_t i = 0; i < lanesEnd; ++i) {
+            const int32_t at = std::min(i, n - 1);
+            const double u = std::clamp(tapeAt[at] * headIndexScale, 0.0, double(c_tapeDelayHeadEntries - 1) - 1e-9);
             const int32_t j = int32_t(u);
             const double fr = u - double(j);
             const double P = m_period[j] + (m_period[j + 1] - m_period[j]) * fr;
-            const double G = m_headGain[j] + (m_headGain[j + 1] - m_headGain[j]) * fr;
+            headGain[i] = m_headGain[j] + (m_headGain[j + 1] - m_headGain[j]) * fr;
             clipGain[i] = m_clipGain[j] + (m_clipGain[j + 1] - m_clipGain[j]) * fr;
 
             const int32_t jP = int32_t(P);
             const double ph = (P - double(jP)) * 512.0;
             const int32_t jph = std::min(int32_t(ph), c_tapeDelayPhases - 1);
-            const double* k0 = H + jph * c_padded;
-            double z0, z1;
-            DspDot2(record + M + i - (c_taps - 1), k0, k0 + c_padded, c_padded, z0, z1);
-            const double z = z0 + (z1 - z0) * (ph - double(jph));
+            combKernel[i] = jph * c_padded;
+            combFraction[i] = ph - double(jph);
             int32_t behind = c_taps - 1 - c_tapeDelayCombCentre + jP;
             while (behind >= M)
                 behind -= M;
             while (behind < 0)
                 behind += M;
-            combOut[i] = TapeDelayClamp((record[M + i - behind] - z * comb) * G);
+            combDirect[i] = M + at - behind;
+        }
+
+        // The tape read, four samples at a time, their sums finished
+        // together.
+        for (int32_t i = 0; i < n; i += c_lanes) {
+            TLanes partial0[c_lanes], partial1[c_lanes], fraction, y0, y1;
+            for (int32_t s = 0; s < c_lanes; ++s) {
+                const double* h0 = H + readKernel[i + s];
+                DotPairLanes(line + readStart[i + s], h0, h0 + c_padded, partial0[s], partial1[s]);
+            }
+            SumLanes(partial0[0], partial0[1], partial0[2], partial0[3], y0);
+            SumLanes(partial1[0], partial1[1], partial1[2], partial1[3], y1);
+            LoadLanes(fraction, readFraction + i);
+            StoreLanes(reads + i, y0 + (y1 - y0) * fraction);
+        }
+
+        // Input gain, output and meters, record ring.
+        {
+            TLanes peakA = {}, peakO = {};
+            for (int32_t i = 0; i < n; i += c_lanes) {
+                TLanes x, y, a, o, r, g;
+                LoadLanes(x, inputs + i);
+                LoadLanes(y, reads + i);
+                LoadLanes(g, gins + i);
+                a = x * g;
+                ClampLanes(a);
+                TLanes dryGain, wetGain, outGain, fbGain;
+                LoadLanes(dryGain, drys + i);
+                LoadLanes(wetGain, wets + i);
+                LoadLanes(outGain, gouts + i);
+                LoadLanes(fbGain, fbs + i);
+                o = (a * dryGain + y * wetGain) * outGain;
+                ClampLanes(o);
+                r = y * fbGain + a * send;
+                ClampLanes(r);
+                StoreLanes(record + M + i, r);
+                const TFloatLanes f = __builtin_convertvector(o, TFloatLanes);
+                std::memcpy(outputs + i, &f, sizeof f);
+                const TLanes absA = a < 0.0 ? -a : a, absO = o < 0.0 ? -o : o;
+                peakA = peakA < absA ? absA : peakA;
+                peakO = peakO < absO ? absO : peakO;
+            }
+            for (int32_t s = 0; s < c_lanes; ++s) {
+                peakIn = std::max(peakIn, peakA[s]);
+                peakOut = std::max(peakOut, peakO[s]);
+            }
+            std::copy_n(outputs, n, o_out + done);
+        }
+
+        // The head comb, four samples at a time as the tape read.
+        for (int32_t i = 0; i < n; i += c_lanes) {
+            TLanes partial0[c_lanes], partial1[c_lanes], fraction, direct, G, z0, z1;
+            for (int32_t s = 0; s < c_lanes; ++s) {
+                const int32_t at = std::min(i + s, n - 1);
+                const double* k0 = H + combKernel[i + s];
+                DotPairLanes(record + M + at - (c_taps - 1), k0, k0 + c_padded, partial0[s], partial1[s]);
+                direct[s] = record[combDirect[i + s]];
+            }
+            SumLanes(partial0[0], partial0[1], partial0[2], partial0[3], z0);
+            SumLanes(partial1[0], partial1[1], partial1[2], partial1[3], z1);
+            LoadLanes(fraction, combFraction + i);
+            LoadLanes(G, headGain + i);
+            TLanes v = (direct - (z0 + (z1 - z0) * fraction) * comb) * G;
+            ClampLanes(v);
+            StoreLanes(combOut + i, v);
         }
 
         // Tone, DC blocker, drive, compressor, wow amplitude modulation.
@@ -434,30 +623,60 @@ __attribute__((always_inline)) inline void CTapeDelayEngine::Run(const float* i_
             upIn[upHistory + i] = (m * am + oneMinusAm) * g * 0.625;
         }
 
-        // The saturation over-sampled: up, the state-variable filter and
-        // the three soft-clipped bands, down.
-        for (int32_t i = 0; i < n; ++i)
-            for (int32_t k = 0; k < F; ++k)
-                over[F * i + k] = DspDot(upIn + i, upKernels[k], T);
+        // The saturation over-sampled: up, the state-variable filter (the
+        // one serial part), the three soft-clipped bands side by side, down.
+        Convolve<1, F, T, 4>(&upIn, upKernels, overRows, n);
+        const double qf2 = q * f2;
         for (int32_t i = 0; i < n; ++i) {
-            const double C = clipGain[i];
             for (int32_t k = 0; k < F; ++k) {
-                const double us = TapeDelayClamp(over[F * i + k]);
+                // Bs + (Ls q + Bs - us) f2 in the order that lets everything
+                // but the new Ls be formed early: from one Bs to the next is
+                // two multiply-adds.
+                const double rest = Bs - TapeDelayClamp(over[k][i]);
+                const double early = Bs + rest * f2;
                 Ls += f1 * Bs;
-                const double hs = Ls * q + Bs - us;
-                Bs += hs * f2;
-                const double c1 = TapeDelayCubic(TapeDelayClamp(Ls * d1 + b1));
-                const double c2 = TapeDelayCubic(TapeDelayClamp(Bs * d2 + b2));
-                const double c3 = TapeDelayCubic(TapeDelayClamp(TapeDelayClamp(hs * d3) - o3));
-                downIn[downHistory + F * i + k] = TapeDelayClamp((c1 * C * g1 + c2 * g2 + c3 * g3) * 0.5);
+                const double hs = Ls * q + rest;
+                Bs = early + Ls * qf2;
+                lows[k][i] = Ls;
+                bands[k][i] = Bs;
+                highs[k][i] = hs;
             }
         }
+        // The lanes past the chunk's end hold zeros, not whatever was there.
+        for (int32_t i = n; i % c_lanes != 0; ++i) {
+            clipGain[i] = 0.0;
+            for (int32_t k = 0; k < F; ++k)
+                lows[k][i] = bands[k][i] = highs[k][i] = 0.0;
+        }
+        for (int32_t k = 0; k < F; ++k) {
+            double* row = downIn + k * rowLength + upHistory;
+            for (int32_t i = 0; i < n; i += c_lanes) {
+                TLanes c1, c2, c3, C;
+                LoadLanes(c1, lows[k] + i);
+                LoadLanes(c2, bands[k] + i);
+                LoadLanes(c3, highs[k] + i);
+                LoadLanes(C, clipGain + i);
+                c1 = c1 * d1 + b1;
+                ClipLanes(c1);
+                c2 = c2 * d2 + b2;
+                ClipLanes(c2);
+                c3 *= d3;
+                ClampLanes(c3);
+                c3 -= o3;
+                ClipLanes(c3);
+                TLanes sum = (c1 * C * g1 + c2 * g2 + c3 * g3) * 0.5;
+                ClampLanes(sum);
+                StoreLanes(row + i, sum);
+            }
+        }
+        double* decimatedRow = decimated;
+        Convolve<F, 1, T, 8>(downRows, &downKernel, &decimatedRow, n);
 
         // Record onto the tape. The record level is clamped, so its product
         // with the quantiser's scale (at most 2^30) lies well inside the
         // integers: the conversion truncates without a range check.
         for (int32_t i = 0; i < n; ++i) {
-            const double zd = DspDot(downIn + F * i + F - 1, downKernel, downTaps);
+            const double zd = decimated[i];
             s2 = zd * oneMinusE + e * s2;
             const double rr = TapeDelayClamp((zd - s2) * grec);
             hissState += (hissAt[i] - hissState) * ch;
@@ -472,7 +691,8 @@ __attribute__((always_inline)) inline void CTapeDelayEngine::Run(const float* i_
         // The histories move to the front for the next chunk.
         std::copy_n(record + n, M, record);
         std::copy_n(upIn + n, upHistory, upIn);
-        std::copy_n(downIn + F * n, downHistory, downIn);
+        for (int32_t k = 0; k < F; ++k)
+            std::copy_n(downIn + k * rowLength + n, upHistory, downIn + k * rowLength);
         ahead -= n;
         std::copy_n(readAt + n, ahead, readAt);
         std::copy_n(tapeAt + n, ahead, tapeAt);
