@@ -67,22 +67,43 @@ void BM_HostRenderPath(benchmark::State& io_state)
         benchmark::Counter(double(io_state.iterations()) * frames / c_rate, benchmark::Counter::kIsRate);
 }
 
+// The equaliser's host-CPU type in the loaded bundle, as a workstation
+// makes it; Open skips the benchmark when the bundle cannot be loaded.
+struct SBundleEqualiser {
+    hostsim::Host host;
+    std::unique_ptr<hostsim::Instance> instance;
+
+    bool Open(benchmark::State& io_state)
+    {
+        try {
+            host.Load();
+            host.SetSampleRate(int32_t(c_rate));
+            instance = host.CreateInstance(zovud::FourCC("eqAS"));
+            return true;
+        } catch (const std::exception& error) {
+            io_state.SkipWithError(error.what());
+            return false;
+        }
+    }
+};
+
+std::vector<float> MusicLikeSignal(size_t i_frames)
+{
+    std::vector<float> signal(i_frames);
+    for (size_t k = 0; k < i_frames; ++k)
+        signal[k] = float(0.7 * std::sin(0.031 * double(k)) + 0.2 * std::sin(0.77 * double(k)));
+    return signal;
+}
+
 void BM_BundleRenderPath(benchmark::State& io_state)
 {
     const int32_t frames = int32_t(io_state.range(0));
-    hostsim::Host host;
-    std::unique_ptr<hostsim::Instance> instance;
-    try {
-        host.Load();
-        host.SetSampleRate(int32_t(c_rate));
-        instance = host.CreateInstance(zovud::FourCC("eqAS"));
-    } catch (const std::exception& error) {
-        io_state.SkipWithError(error.what());
+    SBundleEqualiser bundle;
+    if (!bundle.Open(io_state))
         return;
-    }
-    std::vector<float> in(static_cast<size_t>(frames)), out(static_cast<size_t>(frames));
-    for (size_t k = 0; k < in.size(); ++k)
-        in[k] = float(0.7 * std::sin(0.031 * double(k)) + 0.2 * std::sin(0.77 * double(k)));
+    hostsim::Instance* const instance = bundle.instance.get();
+    const std::vector<float> in = MusicLikeSignal(static_cast<size_t>(frames));
+    std::vector<float> out(static_cast<size_t>(frames));
     const std::vector<const float*> inputs{in.data()};
     const std::vector<float*> outputs{out.data()};
     for (auto _ : io_state) {
@@ -102,19 +123,12 @@ void BM_BundleBlockCost(benchmark::State& io_state)
 {
     constexpr int32_t c_long = 512;
     constexpr int32_t c_short = 64;
-    hostsim::Host host;
-    std::unique_ptr<hostsim::Instance> instance;
-    try {
-        host.Load();
-        host.SetSampleRate(int32_t(c_rate));
-        instance = host.CreateInstance(zovud::FourCC("eqAS"));
-    } catch (const std::exception& error) {
-        io_state.SkipWithError(error.what());
+    SBundleEqualiser bundle;
+    if (!bundle.Open(io_state))
         return;
-    }
-    std::vector<float> in(size_t{c_long}), out(size_t{c_long});
-    for (size_t k = 0; k < in.size(); ++k)
-        in[k] = float(0.7 * std::sin(0.031 * double(k)) + 0.2 * std::sin(0.77 * double(k)));
+    hostsim::Instance* const instance = bundle.instance.get();
+    const std::vector<float> in = MusicLikeSignal(size_t{c_long});
+    std::vector<float> out(size_t{c_long});
     // The host's channel tables are made before timing, as a host keeps them.
     constexpr int32_t c_blocks = c_long / c_short;
     std::vector<std::vector<const float*>> shortInputs;
