@@ -171,7 +171,7 @@ public:
 
     // The Samples page's side (the range it last got, the set under the
     // pointer, the drop highlighting).
-    const ZebDataBounds& GetSamplesRange() const { return m_samplesRange; }
+    const ZebDataBounds& GetSamplesRange() const { return m_samplesPanel.GetRange(); }
     void SetActiveLayer(int32_t i_layer) { m_activeLayer = i_layer; }
     bool AreLayersEnabled() const { return m_layersEnabled; }
 
@@ -252,7 +252,6 @@ private:
     const IXClock* m_clock = &HostTickClock();
     TimeStamp m_startTime;
 
-    ZebDataBounds m_samplesRange;
     int32_t m_activeLayer = -1;
     bool m_layersEnabled = false;
     std::deque<EpMessage<4096>> m_heard;

@@ -16,7 +16,6 @@ void CKBXUI::BuildSamplesPage(QGfxView* i_page)
 
 void CKBXUI::SamplesSetRange(const ZebDataBounds& i_range)
 {
-    m_samplesRange = i_range;
     m_samplesPanel.SetRange(i_range);
 }
 

@@ -74,6 +74,7 @@ public:
     void SetEnabled(bool i_enabled);
     // The timeline's visible range, for the velocity histogram.
     void SetRange(const ZebDataBounds& i_range);
+    const ZebDataBounds& GetRange() const { return m_visibleRange; }
     void RefreshHistogram();
     // The first enabled set whose stack has the mouse over it; -1 when none.
     virtual int32_t GetSetUnderMouse();
