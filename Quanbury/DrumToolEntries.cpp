@@ -9,8 +9,8 @@
 
 #include "HostABI/DrumToolEntries.h"
 #include "HostLibrary/ProcessEntryCall.h"
-#include "PQM/Source/CKBXAudioSuite.h"
-#include "PQM/Source/CKbxEventManager.h"
+#include "PQM/Source/Offline/CKBXAudioSuite.h"
+#include "PQM/Source/Detector/CKbxEventManager.h"
 #include "PQM/Source/SKbxContext.h"
 
 namespace {

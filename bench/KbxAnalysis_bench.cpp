@@ -4,7 +4,7 @@
 // items_per_second above 7.94 M means the 3 minutes take under a second.
 #include <benchmark/benchmark.h>
 
-#include "PQM/Source/CHpxAlgorithm.h"
+#include "PQM/Source/Detector/CHpxAlgorithm.h"
 #include "Support/KbxAnalysisRun.h"
 
 namespace {

@@ -2,8 +2,8 @@
 // every 2000 frames, 1024-frame blocks at 44.1 kHz, so that about a dozen
 // voices sound at once with choke off.
 #include "PQM/Source/CKBXAlgorithm.h"
-#include "PQM/Source/CKBXSamples.h"
-#include "PQM/Source/CKbxEventManager.h"
+#include "PQM/Source/Engine/CKBXSamples.h"
+#include "PQM/Source/Detector/CKbxEventManager.h"
 #include "PQM/Source/SKbxContext.h"
 
 #include <benchmark/benchmark.h>

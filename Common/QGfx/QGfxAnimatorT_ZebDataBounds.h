@@ -4,7 +4,7 @@
 // before the conversion truncates toward zero, so the ends stay whole
 // positions on every step and the last step lands on the target exactly.
 #include "Common/QGfx/QGfxAnimatorT.h"
-#include "PQM/Source/ZebDataBounds.h"
+#include "PQM/Source/Waveform/ZebDataBounds.h"
 
 template <>
 struct QGfxAnimatedArithmetic<ZebDataBounds>

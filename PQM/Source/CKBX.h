@@ -18,17 +18,17 @@
 
 #include "Common/QGfx/EpMessage.h"
 #include "Common/QPlugIn/CKelvoyPlugIn.h"
-#include "PQM/Source/CKBXSamples.h"
-#include "PQM/Source/CKbxSampleSetsLink.h"
+#include "PQM/Source/Engine/CKBXSamples.h"
+#include "PQM/Source/Engine/CKbxSampleSetsLink.h"
 #include "PQM/Source/CKbxError.h"
-#include "PQM/Source/CKbxEventManager.h"
+#include "PQM/Source/Detector/CKbxEventManager.h"
 #include "PQM/Source/KbxControlTable.h"
-#include "PQM/Source/KbxSamplesChunk.h"
-#include "PQM/Source/KbxSampleImport.h"
-#include "PQM/Source/SKbxSampleRecord.h"
-#include "PQM/Source/SMemorySoundFile.h"
-#include "PQM/Source/SSample.h"
-#include "PQM/Source/ZebDataBounds.h"
+#include "PQM/Source/Chunks/KbxSamplesChunk.h"
+#include "PQM/Source/Engine/KbxSampleImport.h"
+#include "PQM/Source/Chunks/SKbxSampleRecord.h"
+#include "PQM/Source/Packages/SMemorySoundFile.h"
+#include "PQM/Source/Engine/SSample.h"
+#include "PQM/Source/Waveform/ZebDataBounds.h"
 
 class CKBXAlgorithm;
 class CKBXClipSource;

@@ -2,7 +2,7 @@
 
 #include "PQM/Source/CKBX.h"
 #include "PQM/Source/CKBXAlgorithm.h"
-#include "PQM/Source/CKBXUI.h"
+#include "PQM/Source/Window/CKBXUI.h"
 
 // Made one after the other (window, algorithm, plug-in object) before the
 // adapter takes them, so that a failure while making one frees the ones

@@ -1,9 +1,9 @@
 #include "PQM/Source/CKBXAlgorithm.h"
 
 #include "Common/QPlugIn/QPlugInMath.h"
-#include "PQM/Source/CKBXSamples.h"
-#include "PQM/Source/CKbxEventManager.h"
-#include "PQM/Source/IKbxPreviewControl.h"
+#include "PQM/Source/Engine/CKBXSamples.h"
+#include "PQM/Source/Detector/CKbxEventManager.h"
+#include "PQM/Source/Engine/IKbxPreviewControl.h"
 #include "PQM/Source/SKbxContext.h"
 
 #include <algorithm>

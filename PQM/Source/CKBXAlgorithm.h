@@ -15,11 +15,11 @@
 // click state and settings belong to the render; the plug-in object's
 // setters write them with single stores.
 #include "Common/DSP/CBiquadT.h"
-#include "PQM/Source/CKBXCoreAlgorithm.h"
+#include "PQM/Source/Detector/CKBXCoreAlgorithm.h"
 #include "PQM/Source/IKbxEngineControls.h"
-#include "PQM/Source/IZebDataSource.h"
-#include "PQM/Source/SKbxVoice.h"
-#include "PQM/Source/ZebDataBounds.h"
+#include "PQM/Source/Waveform/IZebDataSource.h"
+#include "PQM/Source/Engine/SKbxVoice.h"
+#include "PQM/Source/Waveform/ZebDataBounds.h"
 
 #include <cstdint>
 #include <memory>

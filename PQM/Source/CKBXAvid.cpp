@@ -5,7 +5,7 @@
 #include "HostABI/FourCC.h"
 #include "HostLibrary/AudioSuiteHost.h"
 #include "HostLibrary/CEffectTypeAS.h"
-#include "PQM/Source/CKBXAudioSuite.h"
+#include "PQM/Source/Offline/CKBXAudioSuite.h"
 
 using zovud::FourCC;
 

@@ -7,16 +7,16 @@
 #include "Common/QGfx/EpMessage.h"
 #include "Common/QPlugIn/IQPlugInShellInterface.h"
 #include "Common/XPlatform/CXFileDialog.h"
-#include "PQM/Source/CKbxSetsLock.h"
-#include "PQM/Source/HpxPackageReader.h"
-#include "PQM/Source/HpxPackageWriter.h"
+#include "PQM/Source/Engine/CKbxSetsLock.h"
+#include "PQM/Source/Packages/HpxPackageReader.h"
+#include "PQM/Source/Packages/HpxPackageWriter.h"
 #include "PQM/Source/IConnectorHack.h"
-#include "PQM/Source/KbxChunkHeader.h"
-#include "PQM/Source/KbxChunkPair.h"
+#include "PQM/Source/Chunks/KbxChunkHeader.h"
+#include "PQM/Source/Chunks/KbxChunkPair.h"
 #include "PQM/Source/KbxMessages.h"
-#include "PQM/Source/KbxSettingsChunk.h"
+#include "PQM/Source/Chunks/KbxSettingsChunk.h"
 #include "PQM/Source/SKbxContext.h"
-#include "PQM/Source/SKbxPackageSample.h"
+#include "PQM/Source/Packages/SKbxPackageSample.h"
 
 #include <algorithm>
 #include <set>

@@ -8,10 +8,10 @@
 #include <string>
 
 #include "HostABI/EditorWindowServices.h"
-#include "PQM/Source/IKbxPreviewControl.h"
-#include "PQM/Source/IKbxSelectionSource.h"
-#include "PQM/Source/SKbxChunkPair.h"
-#include "PQM/Source/ZebDataBounds.h"
+#include "PQM/Source/Engine/IKbxPreviewControl.h"
+#include "PQM/Source/Detector/IKbxSelectionSource.h"
+#include "PQM/Source/Chunks/SKbxChunkPair.h"
+#include "PQM/Source/Waveform/ZebDataBounds.h"
 
 class IZebDataSource;
 class QPluginControl;

@@ -9,7 +9,7 @@
 #include "Common/Controls/QPluginControl_OnOff.h"
 #include "Common/QPlugIn/IQPlugInShellInterface.h"
 #include "HostABI/FourCC.h"
-#include "PQM/Source/MidiNoteNames.h"
+#include "PQM/Source/Midi/MidiNoteNames.h"
 
 namespace {
 

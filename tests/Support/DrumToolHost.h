@@ -15,9 +15,9 @@
 #include "HostSim/TokenServer.h"
 #include "PQM/Source/CKBX.h"
 #include "PQM/Source/CKBXAlgorithm.h"
-#include "PQM/Source/CKBXAudioSuite.h"
-#include "PQM/Source/CKBXUI.h"
-#include "PQM/Source/IZebDataSource.h"
+#include "PQM/Source/Offline/CKBXAudioSuite.h"
+#include "PQM/Source/Window/CKBXUI.h"
+#include "PQM/Source/Waveform/IZebDataSource.h"
 
 namespace kbxtest {
 

@@ -3,8 +3,8 @@
 // does: pass by pass, each pass a Reset and the whole host selection (with
 // its handles) in blocks of the host's size, two channels, then AdvancePass
 // until it answers false.
-#include "PQM/Source/CKBXCoreAlgorithm.h"
-#include "PQM/Source/IKbxSelectionSource.h"
+#include "PQM/Source/Detector/CKBXCoreAlgorithm.h"
+#include "PQM/Source/Detector/IKbxSelectionSource.h"
 #include "Support/SyntheticDrumTrack.h"
 
 #include <algorithm>

@@ -2,8 +2,8 @@
 // What the drum tool's tests read back from the trigger list after a run,
 // and the detection settings a run is made with.
 #include "PQM/Source/CKBX.h"
-#include "PQM/Source/CKbxEventManager.h"
-#include "PQM/Source/SKbxEvent.h"
+#include "PQM/Source/Detector/CKbxEventManager.h"
+#include "PQM/Source/Detector/SKbxEvent.h"
 
 #include <cstdint>
 #include <cstring>

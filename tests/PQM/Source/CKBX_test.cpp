@@ -1,7 +1,7 @@
 // The drum tool's plug-in object at the close of an analysis or a learning
 // run: the detector's records into the trigger list, the detection controls
 // turned into the list's settings, and the window told.
-#include "PQM/Source/CHpxAlgorithm.h"
+#include "PQM/Source/Detector/CHpxAlgorithm.h"
 #include "PQM/Source/CKBX.h"
 #include "Support/KbxAnalysisRun.h"
 

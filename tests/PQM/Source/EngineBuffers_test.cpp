@@ -5,7 +5,7 @@
 #include "HostSim/ServiceTable.h"
 #include "PQM/Source/CCriticalSection.h"
 #include "Common/QGfx/CGrowBuffer.h"
-#include "PQM/Source/CSpottyBuffer.h"
+#include "PQM/Source/Detector/CSpottyBuffer.h"
 #include "Platform/HostServices.h"
 
 namespace {

@@ -3,9 +3,9 @@
 // ids, positions and velocities (0..1), every edit and cursor request
 // recorded, and a marker source answering the velocities in trigger-list
 // units (0..32767).
-#include "PQM/Source/IQGfxEventWaveformClient.h"
-#include "PQM/Source/IZebDataSource.h"
-#include "PQM/Source/SKbxEvent.h"
+#include "PQM/Source/Waveform/IQGfxEventWaveformClient.h"
+#include "PQM/Source/Waveform/IZebDataSource.h"
+#include "PQM/Source/Detector/SKbxEvent.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,6 +1,6 @@
-#include "PQM/Source/HpxPackageReader.h"
-#include "PQM/Source/HpxPackageWriter.h"
-#include "PQM/Source/KbxSampleImport.h"
+#include "PQM/Source/Packages/HpxPackageReader.h"
+#include "PQM/Source/Packages/HpxPackageWriter.h"
+#include "PQM/Source/Engine/KbxSampleImport.h"
 
 #include "tests/PQM/Source/KbxTestAudio.h"
 

@@ -1,7 +1,7 @@
 // The detector and the trigger list together on synthetic drum tracks: hits
 // found against their known positions, a learnt snare against the bleed of
 // the other drums, velocities against levels, and the host's block sizes.
-#include "PQM/Source/CHpxAlgorithm.h"
+#include "PQM/Source/Detector/CHpxAlgorithm.h"
 #include "PQM/Source/CKBX.h"
 #include "Support/KbxAnalysisRun.h"
 #include "Support/KbxTriggerChecks.h"

@@ -8,12 +8,12 @@
 #include <vector>
 
 #include "HostSim/EditorWindow.h"
-#include "PQM/Source/CKbxEventManager.h"
-#include "PQM/Source/CKbxLearnPanel.h"
-#include "PQM/Source/IHistogramDataSource.h"
+#include "PQM/Source/Detector/CKbxEventManager.h"
+#include "PQM/Source/Window/CKbxLearnPanel.h"
+#include "PQM/Source/Waveform/IHistogramDataSource.h"
 #include "PQM/Source/KbxMessages.h"
-#include "PQM/Source/QGfxHistogramSlider.h"
-#include "PQM/Source/QGfxKBXTimeline.h"
+#include "PQM/Source/Window/QGfxHistogramSlider.h"
+#include "PQM/Source/Window/QGfxKBXTimeline.h"
 #include "Support/DrumToolHost.h"
 #include "Support/SyntheticDrumTrack.h"
 

@@ -2,10 +2,10 @@
 // sample sets that record what they are told: the playback controls'
 // handlers, the idle re-analysis in slices of the shell's clock, the gate's
 // settling time, and the progress of a conversion.
-#include "PQM/Source/CHpxAlgorithm.h"
+#include "PQM/Source/Detector/CHpxAlgorithm.h"
 #include "PQM/Source/CKBX.h"
 #include "PQM/Source/IKbxEngineControls.h"
-#include "PQM/Source/IKbxSampleSets.h"
+#include "PQM/Source/Engine/IKbxSampleSets.h"
 
 #include "Common/QGfx/EpMessage.h"
 #include "Common/QPlugIn/CQPlugInShell.h"

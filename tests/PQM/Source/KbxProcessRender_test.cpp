@@ -13,7 +13,7 @@
 #include <tuple>
 
 #include "KbxSampleFixtures.h"
-#include "PQM/Source/IKbxSampleSets.h"
+#include "PQM/Source/Engine/IKbxSampleSets.h"
 #include "PQM/Source/KbxControlTable.h"
 #include "PQM/Source/SKbxContext.h"
 #include "Support/DrumToolHost.h"

@@ -1,7 +1,7 @@
 #pragma once
 // Small replacement samples for the sets and the render: sines measured at a
 // chosen loudness, impulses at a chosen frame.
-#include "PQM/Source/CKBXSamples.h"
+#include "PQM/Source/Engine/CKBXSamples.h"
 
 #include <cmath>
 #include <string>

@@ -15,8 +15,8 @@
 #include "HostABI/DesktopServices.h"
 #include "HostABI/FourCC.h"
 #include "HostSim/InstanceControls.h"
-#include "PQM/Source/CKBXSamples.h"
-#include "PQM/Source/KbxChunkHeader.h"
+#include "PQM/Source/Engine/CKBXSamples.h"
+#include "PQM/Source/Chunks/KbxChunkHeader.h"
 #include "Support/DrumToolHost.h"
 #include "tests/PQM/Source/KbxTestAudio.h"
 

@@ -3,10 +3,10 @@
 // bytes (the sanitizer build checks that), and a refused chunk leaves what
 // the caller held as it was.
 #include "HostLibrary/ChunkDataParser.h"
-#include "PQM/Source/CKbxEventManager.h"
-#include "PQM/Source/KbxControlsChunk.h"
-#include "PQM/Source/KbxSamplesChunk.h"
-#include "PQM/Source/KbxSettingsChunk.h"
+#include "PQM/Source/Detector/CKbxEventManager.h"
+#include "PQM/Source/Chunks/KbxControlsChunk.h"
+#include "PQM/Source/Chunks/KbxSamplesChunk.h"
+#include "PQM/Source/Chunks/KbxSettingsChunk.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // Small data sources for the cache and waveform view tests: values from a
 // vector (NaN outside it), with every position read recorded, and a client
 // that records the ranges it is told about.
-#include "PQM/Source/IZebDataSource.h"
+#include "PQM/Source/Waveform/IZebDataSource.h"
 
 #include <cmath>
 #include <cstdint>

@@ -1,3 +1,0 @@
-#include "PQM/Source/CHpxAlgorithm.h"
-
-void CHpxAlgorithm::NotifyRangeChanged(int64_t, int64_t) {}

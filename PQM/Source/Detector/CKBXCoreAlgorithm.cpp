@@ -1,0 +1,573 @@
+#include "PQM/Source/Detector/CKBXCoreAlgorithm.h"
+
+#include "Common/QPlugIn/QPlugInMath.h"
+#include "PQM/Source/Detector/IKbxSelectionSource.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <numbers>
+
+namespace {
+
+constexpr double c_defaultParameters[CKBXCoreAlgorithm::c_parameterCount] = {
+    3000.0,  // detection envelope rise (Hz)
+    18.0,    // detection envelope fall
+    400.0,   // slow envelope rise
+    15.0,    // slow envelope fall
+    15.0,    // onset envelope fall
+    400.0,   // envelope high-pass corner
+    2.5,     // envelope high-pass Q
+};
+
+// The pattern spans 2600 samples at 44.1 kHz, fewer at higher rates.
+constexpr int64_t c_patternSpan = 114660000;
+// Three samples of gate look-ahead at 44.1 kHz.
+constexpr int64_t c_lookAheadSpan = 132300;
+constexpr int64_t c_minimumLengthAt44k = 315;
+// Floor of the hit energy, so that a hit over digital silence still gets a
+// finite loudness.
+constexpr double c_energyFloor = 1e-30;
+
+double RateOf(int32_t i_rate)
+{
+    return i_rate > 0 ? double(i_rate) : 44100.0;
+}
+
+void SetOnePole(CLowPassT<double>& io_filter, double i_frequency, double i_rate)
+{
+    io_filter.m_sampleRate = float(i_rate);
+    io_filter.SetCoefficient(DspOnePoleCoefficient(i_frequency, i_rate));
+}
+
+void SetHighPass(CBiquadT<double>& io_filter, double i_w, double i_alpha, double i_rate)
+{
+    const double a0 = 1.0 + i_alpha;
+    const double cw = std::cos(i_w);
+    io_filter.m_sampleRate = float(i_rate);
+    io_filter.SetCoefficients((1.0 + cw) / 2.0 / a0, -(1.0 + cw) / a0, (1.0 + cw) / 2.0 / a0, -2.0 * cw / a0,
+                              (1.0 - i_alpha) / a0);
+    io_filter.Reset();
+}
+
+double SoftClip(double i_h)
+{
+    return 1.5 * i_h - 0.5 * i_h * i_h * i_h;
+}
+
+} // namespace
+
+CKBXCoreAlgorithm::CKBXCoreAlgorithm()
+{
+    std::copy(std::begin(c_defaultParameters), std::end(c_defaultParameters), m_parameters);
+    // Sized for the default rate, so that a pass before Initialize is safe.
+    ApplyRate();
+}
+
+CKBXCoreAlgorithm::~CKBXCoreAlgorithm() = default;
+
+void CKBXCoreAlgorithm::Initialize(int32_t i_inputs, int32_t i_channels, int32_t i_sampleRate, bool i_longHistory)
+{
+    CPlugInAlgorithm::Initialize(i_inputs, i_channels, i_sampleRate, i_longHistory);
+    ApplyRate();
+}
+
+void CKBXCoreAlgorithm::ApplyRate()
+{
+    const double rate = RateOf(GetSampleRate());
+    const int64_t rateInt = int64_t(rate);
+
+    m_capacity = int32_t(std::max<int64_t>(1, c_patternSpan / rateInt));
+    m_pattern.Grow(uint64_t(m_capacity));
+    m_shapedRing.Grow(uint64_t(m_capacity));
+    m_rawRing.Grow(uint64_t(m_capacity));
+    m_correlationRing.Grow(2 * uint64_t(m_capacity));
+
+    // A 50 ms integrator of the raw energy.
+    m_energyKeep = std::exp(-1.0 / (0.05 * rate));
+    m_energyTake = 1.0 - m_energyKeep;
+
+    m_minimumLength = int32_t(rateInt * c_minimumLengthAt44k / 44100);
+
+    SetOnePole(m_gateRise, 500.0, rate);
+    SetOnePole(m_gateFall, 100.0, rate);
+    SetOnePole(m_gateOpen, 5000.0, rate);
+    SetOnePole(m_gateClose, 30.0, rate);
+    m_gateSetting = 0.0f;
+    m_gateThreshold = 0.0f;
+    m_lookAhead = int32_t(c_lookAheadSpan / rateInt);
+}
+
+void CKBXCoreAlgorithm::UpdateCoefficients()
+{
+    const double rate = RateOf(GetSampleRate());
+    m_envelopeRise = DspOnePoleCoefficient(m_parameters[0], rate);
+    m_envelopeFall = DspOnePoleCoefficient(m_parameters[1], rate);
+    m_slowRise = DspOnePoleCoefficient(m_parameters[2], rate);
+    m_slowFall = DspOnePoleCoefficient(m_parameters[3], rate);
+    m_onsetFall = DspOnePoleCoefficient(m_parameters[4], rate);
+
+    // 5 kHz low-pass, Q 0.9, ahead of the correlation.
+    {
+        const double w = 2.0 * std::numbers::pi * 5000.0 / rate;
+        const double alpha = std::sin(w) / double(1.8f);
+        const double a0 = 1.0 + alpha;
+        const double cw = std::cos(w);
+        m_correlationLowPass.m_sampleRate = float(rate);
+        m_correlationLowPass.SetCoefficients((1.0 - cw) / 2.0 / a0, (1.0 - cw) / a0, (1.0 - cw) / 2.0 / a0,
+                                             -2.0 * cw / a0, (1.0 - alpha) / a0);
+        m_correlationLowPass.Reset();
+    }
+    // 2 Hz high-pass, Q 1.5, against offsets.
+    {
+        const double w = 2.0 * std::numbers::pi * 2.0 / rate;
+        SetHighPass(m_inputHighPass, w, std::sin(w) / 3.0, rate);
+    }
+    // The envelope high-pass that tells quiet frames.
+    {
+        const double w = 2.0 * std::numbers::pi * double(float(m_parameters[5])) / rate;
+        SetHighPass(m_envelopeHighPass, w, std::sin(w) / (2.0 * double(float(m_parameters[6]))), rate);
+    }
+}
+
+void CKBXCoreAlgorithm::Reset()
+{
+    if (m_selectionSource != nullptr) {
+        int64_t a = 0, b = 0, c = 0;
+        m_selectionSource->GetSelection("Reset() ", &a, &b, &c);
+        SetRange(a, b, c, false);
+    }
+    const int64_t lead = m_selection.m_start - m_before;
+    m_position = lead <= 0 ? lead : 0;
+
+    m_envelope = 0.0;
+    m_slow = 0.0;
+    m_onsetEnvelope = 0.0;
+    UpdateCoefficients();
+
+    m_open = false;
+    m_openLength = 0;
+    m_maxCorrelation = 0.0f;
+    m_maxEnergy = 0.0;
+    m_energy = 0.0;
+    m_peak = 0.0;
+    m_lastQuiet = 0;
+
+    // The polarity follower keeps its state across passes.
+    SetOnePole(m_polarityFollower, 50.0, RateOf(GetSampleRate()));
+    m_gateRise.Reset();
+    m_gateFall.Reset();
+    m_gateOpen.Reset();
+    m_gateClose.Reset();
+}
+
+void CKBXCoreAlgorithm::SetRange(int64_t i_reference, int64_t i_before, int64_t i_after, bool i_onlyIfChanged)
+{
+    if (i_onlyIfChanged && i_reference == m_reference && i_before == m_before && i_after == m_after)
+        return;
+    m_reference = i_reference;
+    m_before = i_before;
+    m_after = i_after;
+    if (!m_windowLocked) {
+        m_windowStart = std::max<int64_t>(0, m_selection.m_start - i_before);
+        m_windowEnd = m_selection.m_end + i_after;
+    }
+    const bool nonEmpty = m_windowEnd > m_windowStart;
+    if (!m_learning) {
+        if (!i_onlyIfChanged) {
+            if (m_coveredEnd <= m_coveredStart) {
+                m_coveredStart = m_windowStart;
+                m_coveredEnd = m_windowEnd;
+            } else {
+                m_coveredStart = std::min(m_coveredStart, m_windowStart);
+                m_coveredEnd = std::max(m_coveredEnd, m_windowEnd);
+            }
+            if (nonEmpty)
+                m_capture.AddSegment(uint64_t(m_windowStart), uint64_t(m_windowEnd));
+        }
+    } else if (nonEmpty) {
+        m_learningCapture.AddSegment(uint64_t(m_windowStart), uint64_t(m_windowEnd));
+    }
+    m_windowLength = std::max<int64_t>(0, m_windowEnd - m_windowStart);
+    // The stored audio always covers the window, also after a change that
+    // only asked for changes, so that no pass can write past it.
+    m_stored.Grow(uint64_t(m_windowLength));
+}
+
+void CKBXCoreAlgorithm::SetAnalysisWindow(int64_t i_start, int64_t i_end)
+{
+    m_windowStart = std::max<int64_t>(0, i_start);
+    m_windowEnd = std::max(m_windowStart, i_end);
+    m_windowLength = m_windowEnd - m_windowStart;
+    m_stored.Grow(uint64_t(m_windowLength));
+}
+
+ZebDataBounds CKBXCoreAlgorithm::WindowAround(const ZebDataBounds& i_selection) const
+{
+    const int64_t start = std::max<int64_t>(0, i_selection.m_start - std::max<int64_t>(m_before, 0));
+    return {start, std::max(start, i_selection.m_end + std::max<int64_t>(m_after, 0))};
+}
+
+void CKBXCoreAlgorithm::ClearCapturedAudio()
+{
+    m_capture.Clear();
+    m_coveredStart = 0;
+    m_coveredEnd = 0;
+}
+
+void CKBXCoreAlgorithm::SetParameter(int32_t i_index, double i_value)
+{
+    if (i_index >= 0 && i_index < c_parameterCount)
+        m_parameters[i_index] = i_value;
+}
+
+double CKBXCoreAlgorithm::GetParameter(int32_t i_index) const
+{
+    return i_index >= 0 && i_index < c_parameterCount ? m_parameters[i_index] : 0.0;
+}
+
+void CKBXCoreAlgorithm::SetAnalysisPass(int32_t i_pass)
+{
+    m_pass = i_pass;
+    switch (i_pass) {
+    case 1: {
+        m_vote = 0;
+        m_gateThreshold = m_gateSetting;
+        int64_t before = 0, after = 0;
+        if (m_selectionSource != nullptr)
+            m_selectionSource->GetSelection("SetAnalysisPass() ", &m_reference, &before, &after);
+        SetRange(m_reference, before, after, false);
+        m_output.clear();
+        break;
+    }
+    case 2:
+        if (m_peak == 0.0)
+            m_peak = 1.0;
+        m_gain = 1.0 / (m_peak + 0.0000001);
+        if (m_gateThreshold <= 0.0f)
+            AdvancePass();
+        break;
+    case 4:
+        if (m_gateThreshold <= 0.0f)
+            AdvancePass();
+        break;
+    case c_closingPass:
+        NotifyRangeChanged(m_windowStart, m_windowEnd);
+        if (m_learning) {
+            LearnInRange(m_selection);
+            m_learningCapture.Clear();
+            m_learning = false;
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+bool CKBXCoreAlgorithm::AdvancePass()
+{
+    SetAnalysisPass(m_pass + 1);
+    return m_pass < c_closingPass;
+}
+
+float CKBXCoreAlgorithm::GetLoudnessAt(int64_t) const
+{
+    return std::numeric_limits<float>::quiet_NaN();
+}
+
+bool CKBXCoreAlgorithm::SetGate(float i_value)
+{
+    const float threshold = i_value > 0.0f ? float(DBToGain((1.0 - double(i_value) / 2.0) * -42.0)) : 0.0f;
+    const bool changed = threshold != m_gateSetting;
+    m_gateSetting = threshold;
+    return changed;
+}
+
+std::vector<SKbxEvent> CKBXCoreAlgorithm::TakeNewTriggers()
+{
+    std::vector<SKbxEvent> taken;
+    taken.swap(m_output);
+    return taken;
+}
+
+float CKBXCoreAlgorithm::GetStoredSample(int64_t i_index) const
+{
+    if (i_index < 0 || i_index >= m_windowLength || uint64_t(i_index) >= m_stored.Size())
+        return 0.0f;
+    return m_stored.Data()[i_index];
+}
+
+// -- Passes ---------------------------------------------------------------
+
+void CKBXCoreAlgorithm::Analyze(float** i_in, float**, int32_t i_frames, int32_t i_channels)
+{
+    const bool readsInput = m_pass == 1 || m_pass == 3 || m_pass == 4;
+    if (!readsInput && m_pass != 2)
+        return;
+    if (readsInput && (i_in == nullptr || i_in[0] == nullptr))
+        return;
+    const float* left = readsInput ? i_in[0] : nullptr;
+    const float* right = readsInput && i_channels == 2 ? i_in[1] : nullptr;
+    // A pass never runs past the stored audio, whatever the window says.
+    const int64_t end = std::min<int64_t>(m_windowLength, int64_t(m_stored.Size()));
+
+    for (int32_t f = 0; f < i_frames; ++f) {
+        float x = 0.0f;
+        if (readsInput) {
+            x = right != nullptr ? (left[f] + right[f]) * 0.5f : left[f];
+            // A damaged sample must not latch a filter.
+            if (!std::isfinite(x))
+                x = 0.0f;
+        }
+        if (m_position < 0) {
+            ++m_position;
+            continue;
+        }
+        if (m_position >= end)
+            return;
+        switch (m_pass) {
+        case 1:
+            CaptureStep(x);
+            break;
+        case 2:
+            GateStep();
+            break;
+        case 3:
+            DetectStep(x, x);
+            break;
+        default:
+            DetectStep(x, m_stored.Data()[m_position]);
+            break;
+        }
+        ++m_position;
+    }
+}
+
+void CKBXCoreAlgorithm::CaptureStep(float i_x)
+{
+    m_stored.Data()[m_position] = i_x;
+    CSpottyBuffer<float>& capture = m_learning ? m_learningCapture : m_capture;
+    capture.SetSample(m_windowStart + m_position, i_x);
+    const double a = std::fabs(double(i_x));
+    m_peak = std::max(m_peak, a);
+    const double e = m_polarityFollower.Process(a);
+    if (a > 4.0 * e)
+        m_vote += i_x > 0.0f ? 1 : -1;
+}
+
+void CKBXCoreAlgorithm::GateStep()
+{
+    float* stored = m_stored.Data();
+    const double a = std::fabs(double(stored[m_position]) * m_gain);
+    // Envelope: a fast rise and a slower fall sharing one state.
+    double env;
+    if (a <= m_gateRise.m_y) {
+        env = m_gateFall.Process(a);
+        m_gateRise.m_y = env;
+    } else {
+        env = m_gateRise.Process(a);
+        m_gateFall.m_y = env;
+    }
+    // Gain: opens fast, closes slowly, never below -40 dB.
+    double g;
+    if (env > double(m_gateThreshold)) {
+        g = m_gateOpen.Process(1.0);
+        m_gateClose.m_y = g;
+    } else {
+        g = m_gateClose.Process(0.01);
+        m_gateOpen.m_y = g;
+    }
+    const int64_t j = m_position - m_lookAhead;
+    if (j >= 0)
+        stored[j] = float(double(stored[j]) * g);
+}
+
+namespace {
+
+// Eight running sums in a fixed order, so that every instruction set gives
+// the same result; the wider one only takes more of them at a time.
+__attribute__((target_clones("avx2", "default"))) double DotProduct(const double* i_a, const double* i_b,
+                                                                     int32_t i_count)
+{
+    double s[8] = {0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0};
+    int32_t k = 0;
+    for (; k + 8 <= i_count; k += 8)
+        for (int32_t j = 0; j < 8; ++j)
+            s[j] += i_a[k + j] * i_b[k + j];
+    for (; k < i_count; ++k)
+        s[0] += i_a[k] * i_b[k];
+    return ((s[0] + s[1]) + (s[2] + s[3])) + ((s[4] + s[5]) + (s[6] + s[7]));
+}
+
+} // namespace
+
+double CKBXCoreAlgorithm::Correlate() const
+{
+    // The L latest values, oldest first, lie contiguous in the doubled ring.
+    return DotProduct(m_correlationRing.Data() + m_ringIndex, m_pattern.Data(), m_patternLength);
+}
+
+void CKBXCoreAlgorithm::DetectStep(double i_live, double i_shapedSource)
+{
+    double* raw = m_rawRing.Data();
+    double* shaped = m_shapedRing.Data();
+    raw[m_ringIndex] = i_live;
+    double h = m_inputHighPass.Process(i_shapedSource * m_gain);
+    h = SoftClip(SoftClip(SoftClip(h)));
+    shaped[m_ringIndex] = h;
+
+    double corr = 0.0;
+    const int32_t patternLength = m_patternLength;
+    if (patternLength > 0) {
+        const double q = m_correlationLowPass.Process(h);
+        double* ring = m_correlationRing.Data();
+        ring[m_ringIndex] = q;
+        ring[m_ringIndex + patternLength] = q;
+        if (++m_ringIndex >= patternLength)
+            m_ringIndex = 0;
+        if (m_openLength >= 1)
+            corr = Correlate();
+    }
+    // With a pattern, the values here were written L - 1 frames ago: the rest
+    // of the step runs that far behind the correlation.
+    const int32_t i = m_ringIndex;
+
+    m_energy = m_energyKeep * m_energy + m_energyTake * raw[i] * raw[i];
+    m_maxEnergy = std::max(m_maxEnergy, m_energy);
+
+    const double r = shaped[i] * shaped[i];
+    m_envelope += (r - m_envelope) * (r > m_envelope ? m_envelopeRise : m_envelopeFall);
+    const double m = std::sqrt(m_envelope + 0.000001);
+    const double d = m - m_slow;
+    m_slow += d * (d > 0.0 ? m_slowRise : m_slowFall);
+    const double o = m - m_slow;
+
+    if (m_envelopeHighPass.Process(m) < c_quietLevel)
+        m_lastQuiet = m_position;
+
+    if (o > m_onsetEnvelope)
+        m_onsetEnvelope = o;
+    else
+        m_onsetEnvelope += (o - m_onsetEnvelope) * m_onsetFall;
+
+    if (m_onsetEnvelope - c_openLevel <= 0.0) {
+        if (m_open) {
+            m_lastHitLength = m_openLength;
+            if (m_openLength > m_minimumLength)
+                EmitHit();
+            m_open = false;
+        }
+        m_openLength = 0;
+        return;
+    }
+    if (!m_open)
+        OpenHit();
+    ++m_openLength;
+    m_maxOnset = std::max(m_maxOnset, m_onsetEnvelope);
+    m_maxCorrelation = std::max(m_maxCorrelation, float(corr));
+}
+
+void CKBXCoreAlgorithm::OpenHit()
+{
+    m_maxEnergy = 0.0;
+    m_energy = 0.0;
+    m_openLength = 0;
+    m_maxOnset = 0.0;
+    m_maxCorrelation = 0.0f;
+    const int64_t start = (m_lastQuiet != 0 ? m_lastQuiet : m_position) - m_patternLength;
+    m_hitStart = std::max<int64_t>(0, start);
+    m_lastQuiet = 0;
+    m_open = true;
+}
+
+void CKBXCoreAlgorithm::EmitHit()
+{
+    SKbxEvent e = MakeEmptyTrigger();
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    e.position = m_windowStart + m_hitStart;
+    e.loudness = float(std::log10(std::sqrt(std::max(m_maxEnergy, c_energyFloor))));
+    e.loudnessNorm = nan;
+    e.onset = float(std::pow(m_maxOnset, 0.1));
+    e.onsetNorm = nan;
+    e.similarity = m_maxCorrelation != 0.0f ? float(std::log10(double(m_maxCorrelation))) : nan;
+    e.similarityNorm = nan;
+    e.velocity = 0;
+    e.userOffset = 0.0f;
+    e.flags = m_pass == 3 && m_gateThreshold > 0.0f ? uint32_t(SKbxEvent::e_referenceOnly) : 0u;
+    m_output.push_back(e);
+}
+
+// -- Learning -------------------------------------------------------------
+
+void CKBXCoreAlgorithm::LearnInRange(const ZebDataBounds& i_range)
+{
+    // In a gated run the list holds the reference-only records of the live
+    // audio and then those of the gated audio; only the latter are
+    // candidates, so the search sees one position-ordered run.
+    const SKbxEvent* best = nullptr;
+    float bestOnset = 0.0f;
+    for (const SKbxEvent& e : m_output) {
+        if ((e.flags & SKbxEvent::e_referenceOnly) != 0)
+            continue;
+        if (e.position < i_range.m_start || e.position >= i_range.m_end)
+            continue;
+        if (e.onset > bestOnset) {
+            bestOnset = e.onset;
+            best = &e;
+        }
+    }
+    if (best == nullptr) {
+        m_output.clear();
+        m_learntId = 0;
+        return;
+    }
+    const int32_t id = best->id;
+    const int64_t position = best->position;
+    m_output.clear();
+    m_learntId = id;
+    LearnAt(position);
+}
+
+int32_t CKBXCoreAlgorithm::LearnAt(int64_t i_position)
+{
+    m_correlationLowPass.Reset();
+    m_excerpt.Grow(uint64_t(m_capacity));
+    m_pattern.Grow(uint64_t(m_capacity));
+    // A new pattern replaces the old one, and it never reaches past the
+    // learning capture: the pattern ends where the captured audio does.
+    int32_t length = 0;
+    float* excerpt = m_excerpt.Data();
+    double* pattern = m_pattern.Data();
+    for (int32_t i = 0; i < m_capacity; ++i) {
+        const int64_t at = i_position + i;
+        if (at < 0)
+            break;
+        const SSpottySegment<float> segment = m_learningCapture.FindSegment(uint64_t(at));
+        if (segment.m_data == nullptr)
+            break;
+        const float v = segment.m_data[uint64_t(at) - segment.m_start];
+        excerpt[i] = v;
+        pattern[i] = m_correlationLowPass.Process(double(v));
+        ++length;
+    }
+    std::fill(excerpt + length, excerpt + m_excerpt.Size(), 0.0f);
+    m_patternLength = length;
+    if (length == 0)
+        m_learntId = 0;
+    m_patternRange = {0, length};
+    return length;
+}
+
+void CKBXCoreAlgorithm::ForgetPattern()
+{
+    m_patternLength = 0;
+    m_learntId = 0;
+    m_patternRange = {0, 0};
+}
+
+double CKBXCoreAlgorithm::GetPatternSample(int64_t i_index) const
+{
+    if (i_index < 0 || i_index >= m_patternLength || uint64_t(i_index) >= m_excerpt.Size())
+        return 0.0;
+    return double(m_excerpt.Data()[i_index]);
+}
