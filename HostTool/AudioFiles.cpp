@@ -38,25 +38,86 @@ bool IsIntegerFormat(int i_format)
 
 constexpr double c_intScale = 2147483648.0;
 
+// Bytes per frame of the uncompressed encodings, 0 for the others.
+int64_t BytesPerFrame(const SF_INFO& i_info)
+{
+    int64_t bytes = 0;
+    switch (i_info.format & SF_FORMAT_SUBMASK) {
+    case SF_FORMAT_PCM_S8:
+    case SF_FORMAT_PCM_U8:
+    case SF_FORMAT_ULAW:
+    case SF_FORMAT_ALAW:
+        bytes = 1;
+        break;
+    case SF_FORMAT_PCM_16:
+        bytes = 2;
+        break;
+    case SF_FORMAT_PCM_24:
+        bytes = 3;
+        break;
+    case SF_FORMAT_PCM_32:
+    case SF_FORMAT_FLOAT:
+        bytes = 4;
+        break;
+    case SF_FORMAT_DOUBLE:
+        bytes = 8;
+        break;
+    default:
+        return 0;
+    }
+    return bytes * i_info.channels;
+}
+
+constexpr double c_allOnes32 = 4294967295.0;
+
+// The frames a stream's header declares: libsndfile takes them from the
+// header as it cannot measure a pipe. A writer that did not know the length
+// leaves a placeholder (0, or all ones, which reads as a huge count).
+int64_t StreamFrames(const SF_INFO& i_info)
+{
+    const int64_t bytesPerFrame = std::max<int64_t>(BytesPerFrame(i_info), 1);
+    if (i_info.frames <= 0 || i_info.frames >= (int64_t(1) << 40) ||
+        double(i_info.frames) * double(bytesPerFrame) > c_allOnes32 - double(bytesPerFrame))
+        return -1;
+    return i_info.frames;
+}
+
 // What the file's header says about its data, where libsndfile found it at
 // odds with the file's length: libsndfile reads what there is and notes the
-// declared size in its log ("data : 4000000000 (should be 2000)"). The
-// declared frames follow from the bytes declared and the bytes present.
-int64_t HeaderFrames(SNDFILE* i_file, const SF_INFO& i_info)
+// declared size in its log ("data : 4000000000 (should be 2000)"), or for
+// an AIFF the frames its COMM chunk declares against those its SSND chunk
+// holds. Throws for a data chunk declared empty with bytes after it.
+int64_t HeaderFrames(SNDFILE* i_file, const SF_INFO& i_info, const std::string& i_name)
 {
-    if (!i_info.seekable || i_info.frames < 0)
+    if (!i_info.seekable)
+        return StreamFrames(i_info);
+    if (i_info.frames < 0)
         return -1;
     std::string log(16384, '\0');
     sf_command(i_file, SFC_GET_LOG_INFO, log.data(), int(log.size()));
     log.resize(log.find('\0'));
+    static const std::regex c_commLine(
+        R"(Frame count read from 'COMM' chunk \((\d+)\) not equal to frame count\s*\n\s*\*\*\* calculated from length of 'SSND' chunk \((\d+)\))");
+    static const std::regex c_emptyData(R"((?:^|\n)\s*data\s*:\s*0\s*\n[\s\S]*\*\*\* )");
     static const std::regex c_dataLine(R"((?:^|\n)\s*(?:data|SSND|Data Size)\s*:\s*(\d+)\s*\(should be (\d+)\))");
     std::smatch match;
+    if (std::regex_search(log, match, c_commLine)) {
+        const int64_t declared = std::stoll(match[1].str());
+        if (declared > std::stoll(match[2].str()) && declared > i_info.frames)
+            return declared;
+    }
+    if (i_info.frames == 0 && std::regex_search(log, c_emptyData))
+        throw HostError(i_name + " declares an empty data chunk with more bytes after it: its header is damaged");
     if (!std::regex_search(log, match, c_dataLine))
         return i_info.frames;
     const double declared = std::stod(match[1].str());
     const double present = std::stod(match[2].str());
     // 0 and all ones are the placeholders of a file written to a pipe.
-    if (declared <= present || declared >= 4294967295.0 || present <= 0.0 || i_info.frames == 0)
+    if (declared <= present || declared >= c_allOnes32)
+        return i_info.frames;
+    if (const int64_t bytesPerFrame = BytesPerFrame(i_info))
+        return std::max(i_info.frames, int64_t(declared) / bytesPerFrame);
+    if (present <= 0.0 || i_info.frames == 0)
         return i_info.frames;
     return int64_t(double(i_info.frames) * declared / present);
 }
@@ -122,12 +183,17 @@ AudioReader::AudioReader(std::string i_path) : m_path(std::move(i_path))
         m_file = sf_open_fd(STDIN_FILENO, SFM_READ, &m_info, 0);
     else
         m_file = sf_open(m_path.c_str(), SFM_READ, &m_info);
-    const std::string name = m_path == "-" ? "standard input" : "audio file '" + m_path + "'";
+    const std::string name = Name();
     if (!m_file)
         throw HostError("cannot read " + name + ": " + sf_strerror(nullptr));
     if (m_info.channels < 1 || m_info.samplerate < 1)
         throw HostError(name + " has no usable audio");
-    m_declared = HeaderFrames(m_file, m_info);
+    m_declared = HeaderFrames(m_file, m_info, name);
+}
+
+std::string AudioReader::Name() const
+{
+    return m_path == "-" ? "standard input" : "audio file '" + m_path + "'";
 }
 
 AudioReader::~AudioReader()
@@ -176,7 +242,7 @@ std::vector<std::vector<float>> AudioReader::ReadRest()
 void AudioReader::CheckComplete() const
 {
     if (m_declared >= 0 && m_read < m_declared)
-        throw HostError("audio file '" + m_path + "' ends after " + std::to_string(m_read) + " of the " +
+        throw HostError(Name() + " ends after " + std::to_string(m_read) + " of the " +
                         std::to_string(m_declared) + " frames it declares: it is cut short or damaged");
 }
 
@@ -244,6 +310,12 @@ void AudioWriter::Write(const std::vector<std::vector<float>>& i_channels, size_
 
 void AudioWriter::Finish()
 {
+    Close();
+    Place();
+}
+
+void AudioWriter::Close()
+{
     SNDFILE* sound = m_sound;
     m_sound = nullptr;
     sf_write_sync(sound);
@@ -251,7 +323,7 @@ void AudioWriter::Finish()
     const int closed = sf_close(sound);
     if (error != SF_ERR_NO_ERROR || closed != 0)
         Fail(sf_error_number(error != SF_ERR_NO_ERROR ? error : closed));
-    m_file.Commit();
+    m_file.Close();
 }
 
 void AudioWriter::Fail(const std::string& i_why)

@@ -21,6 +21,8 @@ public:
     AudioReader& operator=(const AudioReader&) = delete;
 
     const std::string& Path() const { return m_path; }
+    // "standard input" or "audio file 'PATH'", as messages name it.
+    std::string Name() const;
     const SF_INFO& Info() const { return m_info; }
     int Channels() const { return m_info.channels; }
     int SampleRate() const { return m_info.samplerate; }
@@ -66,6 +68,11 @@ public:
     // Closes the file and puts it in place; until then nothing of it exists
     // at the target.
     void Finish();
+    // Finish in two halves, for outputs that go in place together: Close
+    // completes the file (written in place or whole in its temporary file),
+    // Place renames it over the target.
+    void Close();
+    void Place() { m_file.Place(); }
 
 private:
     [[noreturn]] void Fail(const std::string& i_why);

@@ -44,7 +44,7 @@ Options Parse(const std::vector<std::string>& i_arguments)
     for (size_t i = 0; i < i_arguments.size(); ++i) {
         const std::string& option = i_arguments[i];
         auto value = [&]() -> const std::string& {
-            if (i + 1 >= i_arguments.size())
+            if (i + 1 >= i_arguments.size() || i_arguments[i + 1].empty())
                 throw UsageError("option '" + option + "' needs a value");
             return i_arguments[++i];
         };

@@ -116,6 +116,9 @@ RenderReport StreamRender(hostsim::Host& io_host, hostsim::Instance& io_instance
             if (!flushing && !sideEnded) {
                 got = io_sideChain->Read(side, frames);
                 sideEnded = got < frames;
+                // A side chain that ends early must end where it says.
+                if (sideEnded)
+                    io_sideChain->CheckComplete();
             }
             std::copy_n(side[0].begin(), got, in[mainChannels].begin());
             std::fill(in[mainChannels].begin() + long(got), in[mainChannels].begin() + long(frames), 0.0f);

@@ -69,7 +69,7 @@ constexpr const char* c_editor =
     "--tempo and --midi-clock offer the host's DirectMIDI service as for process.\n";
 
 constexpr const char* c_drums =
-    "usage: zovud-host drums --in TRACK --out OUT [--selection START:END] [--set NAME=VALUE ...]\n"
+    "usage: zovud-host drums --in TRACK [--out OUT] [--selection START:END] [--set NAME=VALUE ...]\n"
     "                        [--samples SET=FILE ...] [--package FILE] [--save-package FILE]\n"
     "                        [--learn START:END] [--triggers FILE] [--midi FILE] [--state FILE]\n"
     "                        [--save-state FILE] [--block N] [--png FILE [--page NAME]]\n"
@@ -84,7 +84,9 @@ constexpr const char* c_drums =
     "selection (their status on standard error). The host's render pass then\n"
     "writes the selection, clicks at the triggers without samples and the\n"
     "replacement samples with them, and OUT is the track with that selection\n"
-    "replaced. --triggers writes the trigger list as CSV (position,seconds,\n"
+    "replaced; without --out no render pass runs (at least one of --out,\n"
+    "--triggers, --midi, --save-package, --save-state or --png is needed).\n"
+    "--triggers writes the trigger list as CSV (position,seconds,\n"
     "velocity,included,loudness,onset,similarity; one row per trigger in time\n"
     "order), --midi the included triggers as a MIDI file, --save-package the\n"
     "samples and playback settings as a package. --block is the host's\n"

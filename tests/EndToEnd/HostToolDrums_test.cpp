@@ -11,7 +11,9 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <tuple>
+#include <sys/stat.h>
 #include <vector>
 
 #include "EndToEnd/DrumsRunFiles.h"
@@ -363,4 +365,87 @@ TEST(HostToolDrums, TheWindowIsDrawnOnThePageAskedFor)
     }
     EXPECT_FALSE(pictures[0].empty());
     EXPECT_NE(pictures[0], pictures[1]) << "the two pages look alike";
+}
+
+// A run that fails at any of its outputs (a folder that does not exist, a
+// full disk for the picture or the package) leaves every file that was
+// there as it was and no temporary file behind: the outputs go in place
+// together, only after all of them are complete.
+TEST(HostToolDrums, AFailingRunKeepsEveryEarlierFile)
+{
+    ScratchFolder folder("zovud-drums-keep");
+    WriteTrack(folder / "snare.wav", SnareTrack(27, 1));
+    WriteHitSample(folder / "hit.wav");
+    const std::vector<std::string> earlier = {"kit.hpx", "t.mid", "t.csv", "s.state", "w.png", "out.wav"};
+    for (const std::string& name : earlier) {
+        std::ofstream file(folder / name, std::ios::binary);
+        file << "the user's " << name;
+    }
+    const std::vector<std::string> names = Sorted(folder.Names());
+    const std::vector<std::string> outputs = {"--samples", "0=" + folder / "hit.wav", "--save-package",
+                                              folder / "kit.hpx", "--midi", folder / "t.mid", "--triggers",
+                                              folder / "t.csv"};
+    const struct {
+        std::vector<std::string> arguments;
+        long fileSizeLimit;
+        std::string error;
+    } cases[] = {
+        {{"--out", folder / "out.wav", "--save-state", folder / "none/x.st"}, -1,
+         "cannot write '" + folder / "none/x.st" + "'"},
+        {{"--save-state", folder / "s.state", "--png", folder / "w.png"}, 20000,
+         "cannot write '" + folder / "w.png" + "'"},
+        {{"--save-state", folder / "s.state"}, 600, "the package '" + folder / "kit.hpx" + "' was not written"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.error);
+        std::vector<std::string> arguments = {"drums", "--in", folder / "snare.wav"};
+        arguments.insert(arguments.end(), outputs.begin(), outputs.end());
+        arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
+        HostRunOptions options;
+        options.fileSizeLimit = c.fileSizeLimit;
+        const HostRun run = RunZovudHost(arguments, options);
+        EXPECT_EQ(run.status, 1) << run.err;
+        EXPECT_NE(run.err.find(c.error), std::string::npos) << run.err;
+        EXPECT_EQ(Sorted(folder.Names()), names);
+        for (const std::string& name : earlier)
+            EXPECT_EQ(ReadWhole(folder / name), "the user's " + name);
+    }
+    // The same run with good targets replaces them all.
+    std::vector<std::string> arguments = {"drums", "--in", folder / "snare.wav", "--save-state", folder / "s.state",
+                                          "--out", folder / "out.wav"};
+    arguments.insert(arguments.end(), outputs.begin(), outputs.end());
+    const HostRun run = RunZovudHost(arguments);
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(Sorted(folder.Names()), names);
+    EXPECT_EQ(ReadWhole(folder / "t.mid").substr(0, 4), "MThd");
+    EXPECT_EQ(ReadWhole(folder / "kit.hpx").substr(0, 2), "PK");
+}
+
+// Outputs to FIFOs are written into them, as a reader at the other end
+// takes them, and the FIFOs stay FIFOs. Without --out no render pass runs.
+TEST(HostToolDrums, FifoTargetsAreWrittenInPlace)
+{
+    ScratchFolder folder("zovud-drums-fifo");
+    WriteTrack(folder / "snare.wav", SnareTrack(28, 1));
+    WriteHitSample(folder / "hit.wav");
+    const std::vector<std::string> fifos = {"t.mid", "kit.hpx", "t.csv"};
+    std::vector<std::string> read(fifos.size());
+    std::vector<std::thread> readers;
+    for (size_t k = 0; k < fifos.size(); ++k) {
+        ASSERT_EQ(mkfifo((folder / fifos[k]).c_str(), 0600), 0);
+        readers.emplace_back([&, k] { read[k] = ReadWhole(folder / fifos[k]); });
+    }
+    const HostRun run =
+        RunZovudHost({"drums", "--in", folder / "snare.wav", "--samples", "0=" + folder / "hit.wav", "--midi",
+                      folder / "t.mid", "--save-package", folder / "kit.hpx", "--triggers", folder / "t.csv"});
+    for (std::thread& reader : readers)
+        reader.join();
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out.find("wrote " + folder / "out"), std::string::npos);
+    for (size_t k = 0; k < fifos.size(); ++k)
+        EXPECT_EQ(std::filesystem::status(folder / fifos[k]).type(), std::filesystem::file_type::fifo) << fifos[k];
+    EXPECT_EQ(read[0].substr(0, 4), "MThd");
+    EXPECT_EQ(read[1].substr(0, 2), "PK");
+    EXPECT_EQ(read[2].substr(0, 9), "position,");
+    EXPECT_EQ(Sorted(folder.Names()), Sorted({"hit.wav", "kit.hpx", "snare.wav", "t.csv", "t.mid"}));
 }
