@@ -38,6 +38,10 @@ bool IsIntegerFormat(int i_format)
 
 constexpr double c_intScale = 2147483648.0;
 
+// Samples (of all channels) read or written per libsndfile call: the host
+// renders in small blocks, the file moves in large pieces.
+constexpr size_t c_chunkSamples = 65536;
+
 // Bytes per frame of the uncompressed encodings, 0 for the others.
 int64_t BytesPerFrame(const SF_INFO& i_info)
 {
@@ -202,29 +206,54 @@ AudioReader::~AudioReader()
         sf_close(m_file);
 }
 
-size_t AudioReader::Read(std::vector<std::vector<float>>& o_channels, size_t i_frames)
+void AudioReader::Refill()
 {
     const size_t channels = size_t(m_info.channels);
-    const size_t samples = i_frames * channels;
+    const size_t frames = std::max<size_t>(c_chunkSamples / channels, 1);
     sf_count_t got = 0;
     if (IsIntegerFormat(m_info.format)) {
-        m_ints.resize(samples);
-        got = sf_readf_int(m_file, m_ints.data(), sf_count_t(i_frames));
-        for (size_t i = 0; i < size_t(std::max<sf_count_t>(got, 0)); ++i)
-            for (size_t c = 0; c < channels; ++c)
-                o_channels[c][i] = float(double(m_ints[i * channels + c]) / c_intScale);
+        m_ints.resize(frames * channels);
+        got = sf_readf_int(m_file, m_ints.data(), sf_count_t(frames));
     } else {
-        m_floats.resize(samples);
-        got = sf_readf_float(m_file, m_floats.data(), sf_count_t(i_frames));
-        for (size_t i = 0; i < size_t(std::max<sf_count_t>(got, 0)); ++i)
-            for (size_t c = 0; c < channels; ++c)
-                o_channels[c][i] = m_floats[i * channels + c];
+        m_floats.resize(frames * channels);
+        got = sf_readf_float(m_file, m_floats.data(), sf_count_t(frames));
     }
     if (sf_error(m_file) != SF_ERR_NO_ERROR)
         throw HostError("cannot decode audio file '" + m_path + "' after frame " + std::to_string(m_read) + ": " +
                         sf_strerror(m_file));
-    m_read += std::max<sf_count_t>(got, 0);
-    return size_t(std::max<sf_count_t>(got, 0));
+    m_chunkFrames = size_t(std::max<sf_count_t>(got, 0));
+    m_chunkAt = 0;
+    m_ended = m_chunkFrames == 0;
+}
+
+size_t AudioReader::Read(std::vector<std::vector<float>>& o_channels, size_t i_frames)
+{
+    const size_t channels = size_t(m_info.channels);
+    const bool integers = IsIntegerFormat(m_info.format);
+    size_t done = 0;
+    while (done < i_frames && !m_ended) {
+        if (m_chunkAt == m_chunkFrames) {
+            Refill();
+            continue;
+        }
+        const size_t take = std::min(i_frames - done, m_chunkFrames - m_chunkAt);
+        for (size_t c = 0; c < channels; ++c) {
+            float* out = o_channels[c].data() + done;
+            if (integers) {
+                const int32_t* in = m_ints.data() + m_chunkAt * channels + c;
+                for (size_t i = 0; i < take; ++i)
+                    out[i] = float(double(in[i * channels]) / c_intScale);
+            } else {
+                const float* in = m_floats.data() + m_chunkAt * channels + c;
+                for (size_t i = 0; i < take; ++i)
+                    out[i] = in[i * channels];
+            }
+        }
+        m_chunkAt += take;
+        done += take;
+    }
+    m_read += int64_t(done);
+    return done;
 }
 
 std::vector<std::vector<float>> AudioReader::ReadRest()
@@ -246,7 +275,13 @@ void AudioReader::CheckComplete() const
                         std::to_string(m_declared) + " frames it declares: it is cut short or damaged");
 }
 
-AudioWriter::AudioWriter(std::string i_path, const SF_INFO& i_input, int i_channels) : m_file(std::move(i_path))
+std::string ChannelCount(int i_channels)
+{
+    return std::to_string(i_channels) + (i_channels == 1 ? " channel" : " channels");
+}
+
+AudioWriter::AudioWriter(std::string i_path, const SF_INFO& i_input, int i_channels, int i_encoding)
+    : m_file(std::move(i_path))
 {
     int major = 0;
     const std::string& path = m_file.Target();
@@ -260,9 +295,15 @@ AudioWriter::AudioWriter(std::string i_path, const SF_INFO& i_input, int i_chann
     }
     m_info.samplerate = i_input.samplerate;
     m_info.channels = i_channels;
-    m_info.format = (major == (i_input.format & SF_FORMAT_TYPEMASK)) ? i_input.format : 0;
-    if (m_info.format == 0 || !sf_format_check(&m_info))
-        m_info.format = ChooseFormat(major, i_input, i_channels);
+    if (i_encoding != 0) {
+        m_info.format = major | i_encoding;
+        if (!sf_format_check(&m_info))
+            Fail("this format cannot hold that encoding");
+    } else {
+        m_info.format = (major == (i_input.format & SF_FORMAT_TYPEMASK)) ? i_input.format : 0;
+        if (m_info.format == 0 || !sf_format_check(&m_info))
+            m_info.format = ChooseFormat(major, i_input, i_channels);
+    }
     if (m_info.format == 0)
         Fail("libsndfile cannot write " + std::to_string(i_channels) + " channels at " +
              std::to_string(i_input.samplerate) + " Hz in this format");
@@ -284,27 +325,46 @@ bool AudioWriter::Clips() const
 
 void AudioWriter::Write(const std::vector<std::vector<float>>& i_channels, size_t i_offset, size_t i_frames)
 {
-    if (i_frames == 0)
-        return;
     const size_t channels = size_t(m_info.channels);
-    sf_count_t written = 0;
-    if (IsIntegerFormat(m_info.format)) {
-        m_ints.resize(i_frames * channels);
-        for (size_t i = 0; i < i_frames; ++i)
-            for (size_t c = 0; c < channels; ++c) {
-                const double scaled = std::nearbyint(double(i_channels[c][i_offset + i]) * c_intScale);
-                m_ints[i * channels + c] =
-                    std::isnan(scaled) ? 0 : int32_t(std::clamp(scaled, -c_intScale, c_intScale - 1.0));
+    const size_t capacity = std::max<size_t>(c_chunkSamples / channels, 1);
+    const bool integers = IsIntegerFormat(m_info.format);
+    if (integers)
+        m_ints.resize(capacity * channels);
+    else
+        m_floats.resize(capacity * channels);
+    for (size_t done = 0; done < i_frames;) {
+        const size_t take = std::min(i_frames - done, capacity - m_pending);
+        for (size_t c = 0; c < channels; ++c) {
+            const float* in = i_channels[c].data() + i_offset + done;
+            if (integers) {
+                int32_t* out = m_ints.data() + m_pending * channels + c;
+                for (size_t i = 0; i < take; ++i) {
+                    const double scaled = std::nearbyint(double(in[i]) * c_intScale);
+                    out[i * channels] =
+                        std::isnan(scaled) ? 0 : int32_t(std::clamp(scaled, -c_intScale, c_intScale - 1.0));
+                }
+            } else {
+                float* out = m_floats.data() + m_pending * channels + c;
+                for (size_t i = 0; i < take; ++i)
+                    out[i * channels] = in[i];
             }
-        written = sf_writef_int(m_sound, m_ints.data(), sf_count_t(i_frames));
-    } else {
-        m_floats.resize(i_frames * channels);
-        for (size_t i = 0; i < i_frames; ++i)
-            for (size_t c = 0; c < channels; ++c)
-                m_floats[i * channels + c] = i_channels[c][i_offset + i];
-        written = sf_writef_float(m_sound, m_floats.data(), sf_count_t(i_frames));
+        }
+        m_pending += take;
+        done += take;
+        if (m_pending == capacity)
+            Flush();
     }
-    if (written != sf_count_t(i_frames))
+}
+
+void AudioWriter::Flush()
+{
+    if (m_pending == 0)
+        return;
+    const sf_count_t frames = sf_count_t(m_pending);
+    m_pending = 0;
+    const sf_count_t written = IsIntegerFormat(m_info.format) ? sf_writef_int(m_sound, m_ints.data(), frames)
+                                                              : sf_writef_float(m_sound, m_floats.data(), frames);
+    if (written != frames)
         Fail(sf_strerror(m_sound));
 }
 
@@ -316,6 +376,7 @@ void AudioWriter::Finish()
 
 void AudioWriter::Close()
 {
+    Flush();
     SNDFILE* sound = m_sound;
     m_sound = nullptr;
     sf_write_sync(sound);

@@ -326,8 +326,7 @@ int RunDrums(const std::string& i_bundle, const std::vector<std::string>& i_argu
     AudioReader input(options.in);
     const std::string inputName = "audio file '" + options.in + "'";
     if (input.Channels() != 2)
-        throw HostError(inputName + " has " + std::to_string(input.Channels()) +
-                        " channels; the drum tool takes 2");
+        throw HostError(inputName + " has " + ChannelCount(input.Channels()) + "; the drum tool takes 2");
     const int32_t rate = input.SampleRate();
     hostsim::Channels track = input.ReadRest();
     const int64_t frames = int64_t(track.front().size());

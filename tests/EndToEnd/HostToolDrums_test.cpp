@@ -298,7 +298,7 @@ TEST(HostToolDrums, BadInputGivesOneErrorAndWritesNothing)
         {{"--in", folder / "snare.wav", "--selection", "59:60"},
          "zovud-host drums: --selection 59:60 lies outside the track " + std::string(length)},
         {{"--in", folder / "mono.wav"},
-         "zovud-host drums: audio file '" + folder / "mono.wav" + "' has 1 channels; the drum tool takes 2"},
+         "zovud-host drums: audio file '" + folder / "mono.wav" + "' has 1 channel; the drum tool takes 2"},
         {{"--in", folder / "missing.wav"}, "zovud-host drums: cannot read"},
         {{"--in", folder / "snare.wav", "--samples", "1=" + folder / "notes.wav"},
          "zovud-host drums: the sample file '" + folder / "notes.wav" + "' was not loaded into set 1: "},
