@@ -260,6 +260,10 @@ std::vector<std::vector<float>> AudioReader::ReadRest()
 {
     constexpr size_t c_block = 65536;
     std::vector<std::vector<float>> track(static_cast<size_t>(m_info.channels));
+    // A file that says its length is read into place, without regrowing.
+    if (m_info.seekable && m_info.frames > 0)
+        for (auto& channel : track)
+            channel.reserve(size_t(m_info.frames));
     std::vector<std::vector<float>> block(track.size(), std::vector<float>(c_block));
     while (const size_t frames = Read(block, c_block))
         for (size_t c = 0; c < track.size(); ++c)
@@ -326,6 +330,15 @@ bool AudioWriter::Clips() const
 void AudioWriter::Write(const std::vector<std::vector<float>>& i_channels, size_t i_offset, size_t i_frames)
 {
     const size_t channels = size_t(m_info.channels);
+    m_from.resize(channels);
+    for (size_t c = 0; c < channels; ++c)
+        m_from[c] = i_channels[c].data() + i_offset;
+    Write(m_from.data(), i_frames);
+}
+
+void AudioWriter::Write(const float* const* i_channels, size_t i_frames)
+{
+    const size_t channels = size_t(m_info.channels);
     const size_t capacity = std::max<size_t>(c_chunkSamples / channels, 1);
     const bool integers = IsIntegerFormat(m_info.format);
     if (integers)
@@ -335,7 +348,7 @@ void AudioWriter::Write(const std::vector<std::vector<float>>& i_channels, size_
     for (size_t done = 0; done < i_frames;) {
         const size_t take = std::min(i_frames - done, capacity - m_pending);
         for (size_t c = 0; c < channels; ++c) {
-            const float* in = i_channels[c].data() + i_offset + done;
+            const float* in = i_channels[c] + done;
             if (integers) {
                 int32_t* out = m_ints.data() + m_pending * channels + c;
                 for (size_t i = 0; i < take; ++i) {

@@ -75,6 +75,8 @@ public:
     // Writes i_frames frames from the channels, starting at i_offset (they
     // reach the file in large pieces, the last at Close).
     void Write(const std::vector<std::vector<float>>& i_channels, size_t i_offset, size_t i_frames);
+    // The same from one pointer per channel.
+    void Write(const float* const* i_channels, size_t i_frames);
     // Closes the file and puts it in place; until then nothing of it exists
     // at the target.
     void Finish();
@@ -96,6 +98,7 @@ private:
     std::vector<float> m_floats;
     std::vector<int32_t> m_ints;
     size_t m_pending = 0;
+    std::vector<const float*> m_from;
 };
 
 // "1 channel", "2 channels".

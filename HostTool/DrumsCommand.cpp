@@ -355,7 +355,15 @@ int RunDrums(const std::string& i_bundle, const std::vector<std::string>& i_argu
 
     if (std::find(SupportedSampleRates().begin(), SupportedSampleRates().end(), rate) == SupportedSampleRates().end())
         throw HostError(RefusedRateMessage(inputName, rate));
-    DrumSession tool(i_bundle, track, rate, options.block);
+    DrumSession tool(i_bundle, std::move(track), rate, options.block);
+    const hostsim::Channels& audio = tool.Session().Track();
+    // The render pass's deliveries go straight to the output file; the
+    // analysis passes' outputs (silent) are not kept.
+    tool.Session().SetOutputSink(
+        [&output](hostsim::OfflineSession::PassKind i_kind, const std::vector<float*>& i_outputs, int32_t i_frames) {
+            if (output && i_kind == hostsim::OfflineSession::PassKind::e_render)
+                output->Write(i_outputs.data(), size_t(i_frames));
+        });
 
     if (!options.state.empty())
         tool.Restore(options.state);
@@ -392,12 +400,12 @@ int RunDrums(const std::string& i_bundle, const std::vector<std::string>& i_argu
     const std::vector<ZvDrumTrigger> triggers = hostsim::ReadDrumTriggers(tool.Instance());
 
     if (output) {
+        // The track before the selection, the render pass's output, the
+        // track after it.
+        output->Write(audio, 0, size_t(selection.start));
         if (const int32_t status = tool.Session().RunPass(hostsim::OfflineSession::PassKind::e_render))
             throw HostError("the render pass failed: " + DescribeStatus(tool.Instance(), status), status);
-        const hostsim::Channels& rendered = tool.Session().Passes().back().output;
-        for (size_t c = 0; c < track.size() && c < rendered.size(); ++c)
-            std::copy(rendered[c].begin(), rendered[c].end(), track[c].begin() + selection.start);
-        output->Write(track, 0, size_t(frames));
+        output->Write(audio, size_t(selection.end), size_t(frames - selection.end));
         output->Close();
     }
 
