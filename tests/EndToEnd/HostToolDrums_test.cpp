@@ -449,3 +449,54 @@ TEST(HostToolDrums, FifoTargetsAreWrittenInPlace)
     EXPECT_EQ(read[2].substr(0, 9), "position,");
     EXPECT_EQ(Sorted(folder.Names()), Sorted({"hit.wav", "kit.hpx", "snare.wav", "t.csv", "t.mid"}));
 }
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool c_drumsSanitized = true;
+#else
+constexpr bool c_drumsSanitized = false;
+#endif
+
+// The drums command on a 10-minute stereo track: its peak memory stays
+// within twice the track as floats plus 64 MB (the track is held once; the
+// passes stream), whether or not the render pass runs.
+TEST(HostToolDrums, TenMinutesStayWithinTwiceTheTrackPlus64MB)
+{
+    if (c_drumsSanitized)
+        GTEST_SKIP() << "the sanitizer's own memory hides the command's";
+    ScratchFolder folder("zovud-drums-long");
+    const drumtrack::STrack groove = SnareTrack(29, 4);
+    const int64_t frames = int64_t(groove.m_sampleRate) * 600;
+    {
+        // The groove over and over, written piece by piece.
+        SF_INFO info{};
+        info.channels = 2;
+        info.samplerate = groove.m_sampleRate;
+        info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
+        SNDFILE* file = sf_open((folder / "long.wav").c_str(), SFM_WRITE, &info);
+        ASSERT_NE(file, nullptr);
+        std::vector<float> interleaved(size_t(groove.Frames()) * 2);
+        for (int64_t f = 0; f < groove.Frames(); ++f) {
+            interleaved[size_t(f) * 2] = groove.m_left[size_t(f)];
+            interleaved[size_t(f) * 2 + 1] = groove.m_right[size_t(f)];
+        }
+        for (int64_t written = 0; written < frames;) {
+            const int64_t piece = std::min(groove.Frames(), frames - written);
+            ASSERT_EQ(sf_writef_float(file, interleaved.data(), piece), piece);
+            written += piece;
+        }
+        sf_close(file);
+    }
+    const double trackMegabytes = double(frames) * 2 * sizeof(float) / (1024.0 * 1024.0);
+    for (const bool render : {true, false}) {
+        SCOPED_TRACE(render ? "with --out" : "triggers only");
+        std::vector<std::string> arguments = {"drums", "--in", folder / "long.wav", "--triggers", folder / "t.csv"};
+        if (render)
+            arguments.insert(arguments.end(), {"--out", folder / "out.wav"});
+        const HostRun run = RunZovudHost(arguments);
+        ASSERT_EQ(run.status, 0) << run.err;
+        const double peakMegabytes = double(run.peakKilobytes) / 1024.0;
+        EXPECT_LE(peakMegabytes, 2.0 * trackMegabytes + 64.0) << "track " << trackMegabytes << " MB";
+        RecordProperty(render ? "peakKilobytesWithOut" : "peakKilobytesTriggersOnly", int(run.peakKilobytes));
+    }
+    EXPECT_EQ(ReadSamples(folder / "out.wav").size(), size_t(frames) * 2);
+}
