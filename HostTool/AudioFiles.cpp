@@ -3,7 +3,12 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <filesystem>
 #include <regex>
+#include <thread>
 #include <unistd.h>
 
 #include "HostSim/HostError.h"
@@ -126,6 +131,72 @@ int64_t HeaderFrames(SNDFILE* i_file, const SF_INFO& i_info, const std::string& 
     return int64_t(double(i_info.frames) * declared / present);
 }
 
+// The first four bytes waiting in a pipe, left in it (tee copies them to a
+// pipe of our own); false when i_fd is no pipe or ends first.
+bool PeekPipe(int i_fd, char (&o_head)[4])
+{
+    int copy[2];
+    if (::pipe(copy) != 0)
+        return false;
+    bool peeked = false;
+    for (int attempt = 0; attempt < 1000; ++attempt) {
+        const ssize_t got = ::tee(i_fd, copy[1], sizeof o_head, 0);
+        if (got <= 0)
+            break;
+        if (got >= ssize_t(sizeof o_head)) {
+            peeked = ::read(copy[0], o_head, sizeof o_head) == ssize_t(sizeof o_head);
+            break;
+        }
+        // Fewer bytes than asked are in the pipe yet.
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ::close(copy[0]);
+    ::close(copy[1]);
+    return peeked;
+}
+
+// The descriptor standard input is read from: itself, or for a pipe that
+// carries a format libsndfile reads only by seeking (FLAC, Ogg) an
+// unnamed temporary file holding all of it.
+int StandardInput()
+{
+    char head[4] = {};
+    if (::lseek(STDIN_FILENO, 0, SEEK_CUR) >= 0 || !PeekPipe(STDIN_FILENO, head) ||
+        (std::memcmp(head, "fLaC", 4) != 0 && std::memcmp(head, "OggS", 4) != 0))
+        return STDIN_FILENO;
+    std::error_code ignored;
+    std::string pattern = (std::filesystem::temp_directory_path(ignored) / "zovud-input.XXXXXX").string();
+    const int fd = ::mkstemp(pattern.data());
+    if (fd < 0)
+        throw HostError(std::string("cannot keep standard input in a temporary file: ") + std::strerror(errno));
+    ::unlink(pattern.c_str());
+    std::vector<char> bytes(1 << 16);
+    for (;;) {
+        const ssize_t got = ::read(STDIN_FILENO, bytes.data(), bytes.size());
+        if (got == 0)
+            break;
+        if (got < 0 && errno == EINTR)
+            continue;
+        for (ssize_t at = 0; got > 0 && at < got;) {
+            const ssize_t put = ::write(fd, bytes.data() + at, size_t(got - at));
+            if (put <= 0) {
+                const int error = errno;
+                ::close(fd);
+                throw HostError(std::string("cannot keep standard input in a temporary file: ") +
+                                std::strerror(error));
+            }
+            at += put;
+        }
+        if (got < 0) {
+            const int error = errno;
+            ::close(fd);
+            throw HostError(std::string("cannot read standard input: ") + std::strerror(error));
+        }
+    }
+    ::lseek(fd, 0, SEEK_SET);
+    return fd;
+}
+
 std::string ExtensionOf(const std::string& i_path)
 {
     const size_t slash = i_path.rfind('/');
@@ -183,8 +254,10 @@ int FormatForExtension(const std::string& i_extension)
 
 AudioReader::AudioReader(std::string i_path) : m_path(std::move(i_path))
 {
-    if (m_path == "-")
-        m_file = sf_open_fd(STDIN_FILENO, SFM_READ, &m_info, 0);
+    if (m_path == "-") {
+        const int fd = StandardInput();
+        m_file = sf_open_fd(fd, SFM_READ, &m_info, fd != STDIN_FILENO ? 1 : 0);
+    }
     else
         m_file = sf_open(m_path.c_str(), SFM_READ, &m_info);
     const std::string name = Name();

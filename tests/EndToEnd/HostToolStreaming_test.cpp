@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 #include <random>
 #include <sndfile.h>
+#include <sys/stat.h>
+#include <thread>
 
 #include "EndToEnd/HostToolRun.h"
 #include "HostABI/FourCC.h"
@@ -304,4 +306,42 @@ TEST(HostToolStreaming, CutAndDamagedInputIsRefusedWhereverItComesFrom)
             EXPECT_FALSE(std::filesystem::exists(out));
         }
     }
+}
+
+// FLAC through a pipe on standard input, which libsndfile reads only by
+// seeking: the host keeps it in a temporary file first and renders it as
+// it renders the same file on disk.
+TEST(HostToolStreaming, FlacOnAPipeRendersAsTheFileDoes)
+{
+    ScratchFolder folder("zovud-flac-pipe");
+    std::vector<float> tone(static_cast<size_t>(c_rate));
+    for (size_t i = 0; i < tone.size(); ++i)
+        tone[i] = float(0.5 * std::sin(0.03 * double(i)));
+    {
+        SF_INFO info{};
+        info.channels = 1;
+        info.samplerate = c_rate;
+        info.format = SF_FORMAT_FLAC | SF_FORMAT_PCM_16;
+        SNDFILE* file = sf_open((folder / "in.flac").c_str(), SFM_WRITE, &info);
+        ASSERT_NE(file, nullptr) << sf_strerror(nullptr);
+        sf_writef_float(file, tone.data(), sf_count_t(tone.size()));
+        sf_close(file);
+    }
+    ASSERT_EQ(mkfifo((folder / "pipe").c_str(), 0600), 0);
+    std::thread feeder([&] {
+        std::ofstream pipe(folder / "pipe", std::ios::binary);
+        pipe << ReadWhole(folder / "in.flac");
+    });
+    HostRunOptions options;
+    options.stdinFile = folder / "pipe";
+    const HostRun piped =
+        RunZovudHost({"process", "--type", "eqAS", "--in", "-", "--out", folder / "piped.wav"}, options);
+    feeder.join();
+    ASSERT_EQ(piped.status, 0) << piped.err;
+    const HostRun file =
+        RunZovudHost({"process", "--type", "eqAS", "--in", folder / "in.flac", "--out", folder / "file.wav"});
+    ASSERT_EQ(file.status, 0) << file.err;
+    const std::vector<float> fromPipe = ReadSamples(folder / "piped.wav");
+    EXPECT_EQ(fromPipe.size(), tone.size());
+    EXPECT_TRUE(fromPipe == ReadSamples(folder / "file.wav"));
 }
