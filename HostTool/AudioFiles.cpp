@@ -263,9 +263,16 @@ AudioReader::AudioReader(std::string i_path) : m_path(std::move(i_path))
     const std::string name = Name();
     if (!m_file)
         throw HostError("cannot read " + name + ": " + sf_strerror(nullptr));
-    if (m_info.channels < 1 || m_info.samplerate < 1)
-        throw HostError(name + " has no usable audio");
-    m_declared = HeaderFrames(m_file, m_info, name);
+    // A constructor that throws runs no destructor: the file is closed here.
+    try {
+        if (m_info.channels < 1 || m_info.samplerate < 1)
+            throw HostError(name + " has no usable audio");
+        m_declared = HeaderFrames(m_file, m_info, name);
+    } catch (...) {
+        sf_close(m_file);
+        m_file = nullptr;
+        throw;
+    }
 }
 
 std::string AudioReader::Name() const
