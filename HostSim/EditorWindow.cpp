@@ -9,6 +9,7 @@
 #include "HostSim/Instance.h"
 #include "HostSim/LoadedBundle.h"
 #include "HostSim/PngFile.h"
+#include "HostSim/SafeFile.h"
 #include "HostSim/TokenServer.h"
 
 namespace hostsim {
@@ -320,6 +321,13 @@ uint32_t EditorWindow::Pixel(int32_t i_x, int32_t i_y) const
 
 void EditorWindow::WritePng(const std::string& i_path) const
 {
+    SafeFile file(i_path);
+    WritePng(file);
+    file.Commit();
+}
+
+void EditorWindow::WritePng(SafeFile& io_file) const
+{
     std::vector<uint8_t> rgb;
     rgb.reserve(size_t(m_port.width) * size_t(m_port.height) * 3);
     for (int32_t y = 0; y < m_port.height; ++y) {
@@ -328,7 +336,7 @@ void EditorWindow::WritePng(const std::string& i_path) const
             rgb.insert(rgb.end(), {at[1], at[2], at[3]});
         }
     }
-    WriteRgbPng(i_path, m_port.width, m_port.height, rgb);
+    WriteRgbPng(io_file, m_port.width, m_port.height, rgb);
 }
 
 } // namespace hostsim

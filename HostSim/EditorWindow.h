@@ -17,6 +17,7 @@ namespace hostsim {
 
 class Host;
 class Instance;
+class SafeFile;
 class TokenServer;
 
 class EditorWindow {
@@ -79,6 +80,8 @@ public:
     // 0xRRGGBB of a window pixel.
     uint32_t Pixel(int32_t i_x, int32_t i_y) const;
     void WritePng(const std::string& i_path) const;
+    // The same into an open file, which the caller closes and puts in place.
+    void WritePng(SafeFile& io_file) const;
     // Every area the editor invalidated, in order.
     const std::vector<Area>& Invalidations() const { return m_invalidations; }
 

@@ -63,4 +63,17 @@ void LoadedBundle::ThrowMissing(const char* i_name)
     throw HostError(std::string("the bundle has no entry \"") + i_name + "\"", -2802);
 }
 
+void* LoadedBundle::Lookup(const char* i_name) const
+{
+    if (!m_interface.lookup || !i_name)
+        return nullptr;
+    const std::lock_guard<std::mutex> hold(m_foundLock);
+    const auto found = m_found.find(std::string_view(i_name));
+    if (found != m_found.end())
+        return found->second;
+    void* entry = m_interface.lookup(i_name);
+    m_found.emplace(i_name, entry);
+    return entry;
+}
+
 } // namespace hostsim

@@ -3,7 +3,9 @@
 // <bundle>/Contents/Linux/KelvoyZovud.so, NewMachOPlugIn with the host's
 // services; on destruction CloseMachOPlugIn and dlclose. Instances share it,
 // so the bundle stays loaded while any of them lives.
+#include <map>
 #include <memory>
+#include <mutex>
 #include <string>
 
 #include "HostABI/BundleEntry.h"
@@ -29,7 +31,7 @@ public:
     template <typename Fn>
     Fn Find(const char* i_name) const
     {
-        return reinterpret_cast<Fn>(m_interface.lookup ? m_interface.lookup(i_name) : nullptr);
+        return reinterpret_cast<Fn>(Lookup(i_name));
     }
     // As Find, but a missing entry throws HostError.
     template <typename Fn>
@@ -45,11 +47,16 @@ public:
 
 private:
     [[noreturn]] static void ThrowMissing(const char* i_name);
+    // The bundle's answer for a name, kept: the host asks for the same few
+    // entries on every idle tick, and the bundle's lookup compares names.
+    void* Lookup(const char* i_name) const;
 
     std::shared_ptr<ServiceTable> m_services;
     void* m_handle = nullptr;
     ZvClosePlugInFn m_close = nullptr;
     ZvBundleInterface m_interface{};
+    mutable std::mutex m_foundLock;
+    mutable std::map<std::string, void*, std::less<>> m_found;
 };
 
 } // namespace hostsim

@@ -112,19 +112,27 @@ int32_t OfflineSession::Deliver(PassKind i_kind, PassRecord& io_record)
 {
     const auto run = m_instance.Bundle().Require<ZvRunAudioSuiteFn>(ZV_ENTRY_RUN_AUDIOSUITE);
     const size_t length = size_t(m_connectionEnd - m_connectionStart);
-    io_record.output.assign(size_t(std::max(m_instance.NumOutputs(), 0)), std::vector<float>(length, 0.0f));
-    Channels inputs(size_t(std::max(m_instance.NumInputs(), 0)), std::vector<float>(length, 0.0f));
-    for (size_t c = 0; c < inputs.size() && c < m_track.size(); ++c)
-        std::copy_n(m_track[c].begin() + m_connectionStart, length, inputs[c].begin());
     const size_t delivery = m_delivery > 0 ? size_t(m_delivery) : std::max<size_t>(length, 1);
-    std::vector<const float*> in(inputs.size());
-    std::vector<float*> out(io_record.output.size());
+    const size_t outputs = size_t(std::max(m_instance.NumOutputs(), 0));
+    // With a sink one delivery's output at a time, else the whole stretch.
+    if (m_sink)
+        io_record.output.assign(outputs, std::vector<float>(std::min(delivery, std::max<size_t>(length, 1)), 0.0f));
+    else
+        io_record.output.assign(outputs, std::vector<float>(length, 0.0f));
+    // Inputs past the track's channels are silent.
+    const size_t inputs = size_t(std::max(m_instance.NumInputs(), 0));
+    const std::vector<float> silence(inputs > m_track.size() ? std::min(delivery, length) : 0, 0.0f);
+    std::vector<const float*> in(inputs);
+    std::vector<float*> out(outputs);
     for (size_t start = 0; start < length; start += delivery) {
         const int32_t frames = int32_t(std::min(delivery, length - start));
-        for (size_t c = 0; c < inputs.size(); ++c)
-            in[c] = inputs[c].data() + start;
-        for (size_t c = 0; c < out.size(); ++c)
-            out[c] = io_record.output[c].data() + start;
+        for (size_t c = 0; c < inputs; ++c)
+            in[c] = c < m_track.size() ? m_track[c].data() + m_connectionStart + start : silence.data();
+        for (size_t c = 0; c < outputs; ++c) {
+            if (m_sink)
+                std::fill_n(io_record.output[c].begin(), frames, 0.0f);
+            out[c] = io_record.output[c].data() + (m_sink ? 0 : start);
+        }
         int32_t handled = 0;
         // An analysis pass hands each delivery to the analysis first, then
         // to the processing, whose outputs carry any audition.
@@ -137,7 +145,11 @@ int32_t OfflineSession::Deliver(PassKind i_kind, PassRecord& io_record)
                                        out.data(), int32_t(out.size()), frames, &handled))
             return status;
         io_record.frames += handled;
+        if (m_sink)
+            m_sink(i_kind, out, frames);
     }
+    if (m_sink)
+        io_record.output.clear();
     return 0;
 }
 

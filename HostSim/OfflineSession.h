@@ -12,6 +12,7 @@
 // the start of the pass, the deliveries, the end of the pass. The ranges are
 // also connected whenever the selection changes.
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -50,6 +51,13 @@ public:
     void AnswerTimelineStart(bool i_answer) { m_answersTimelineStart = i_answer; }
     // Frames per delivery of a pass (the whole stretch at once when 0).
     void SetDelivery(int32_t i_frames) { m_delivery = i_frames; }
+    // Each delivery's output, handed over as it is made: with a sink the
+    // passes keep no output of their own (PassRecord::output stays empty),
+    // so memory does not grow with the stretch.
+    using OutputSink = std::function<void(PassKind, const std::vector<float*>& i_outputs, int32_t i_frames)>;
+    void SetOutputSink(OutputSink i_sink) { m_sink = std::move(i_sink); }
+    // The track's audio as set.
+    const Channels& Track() const { return m_track; }
 
     // The delivered stretch: the selection with its handles, on the track.
     int64_t ConnectionStart() const { return m_connectionStart; }
@@ -93,6 +101,7 @@ private:
     int64_t m_connectionEnd = 0;
     bool m_answersTimelineStart = true;
     int32_t m_delivery = 1024;
+    OutputSink m_sink;
     std::vector<PassRecord> m_passes;
     bool m_previewing = false;
     int32_t m_previewStops = 0;

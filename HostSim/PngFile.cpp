@@ -25,6 +25,14 @@ void WriteRgbPng(const std::string& i_path, int32_t i_width, int32_t i_height, c
     if (i_width <= 0 || i_height <= 0 || i_rgb.size() != size_t(i_width) * size_t(i_height) * 3)
         throw HostError("no picture to write to " + i_path);
     SafeFile file(i_path);
+    WriteRgbPng(file, i_width, i_height, i_rgb);
+    file.Commit();
+}
+
+void WriteRgbPng(SafeFile& file, int32_t i_width, int32_t i_height, const std::vector<uint8_t>& i_rgb)
+{
+    if (i_width <= 0 || i_height <= 0 || i_rgb.size() != size_t(i_width) * size_t(i_height) * 3)
+        throw HostError("no picture to write to " + file.Target());
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, &Refuse, &Ignore);
     png_infop info = png ? png_create_info_struct(png) : nullptr;
     if (!png || !info) {
@@ -43,7 +51,6 @@ void WriteRgbPng(const std::string& i_path, int32_t i_width, int32_t i_height, c
         png_write_row(png, i_rgb.data() + size_t(y) * size_t(i_width) * 3);
     png_write_end(png, nullptr);
     png_destroy_write_struct(&png, &info);
-    file.Commit();
 }
 
 } // namespace hostsim

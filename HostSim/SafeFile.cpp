@@ -84,7 +84,7 @@ void SafeFile::Write(const void* i_bytes, size_t i_size)
         Fail(std::strerror(errno));
 }
 
-void SafeFile::Commit()
+void SafeFile::Close()
 {
     if (!m_stream)
         Fail("the file is closed");
@@ -97,12 +97,16 @@ void SafeFile::Commit()
         error = errno;  // devices and pipes cannot be synced; that is no failure
     if (m_ownsStream && std::fclose(stream) != 0 && error == 0)
         error = errno;
-    if (error == 0 && !m_temporary.empty() && std::rename(m_temporary.c_str(), m_target.c_str()) != 0)
-        error = errno;
-    if (error != 0) {
-        Discard();
+    if (error != 0)
         Fail(std::strerror(error));
-    }
+}
+
+void SafeFile::Place()
+{
+    if (m_stream)
+        Fail("the file is still open");
+    if (!m_temporary.empty() && std::rename(m_temporary.c_str(), m_target.c_str()) != 0)
+        Fail(std::strerror(errno));
     m_temporary.clear();
 }
 

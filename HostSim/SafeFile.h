@@ -28,7 +28,16 @@ public:
     void Write(const void* i_bytes, size_t i_size);
     // Flushes, syncs and closes, then renames the temporary file over the
     // target; throws HostError (and removes the temporary file) on failure.
-    void Commit();
+    void Commit() { Close(); Place(); }
+    // The two halves of Commit, for a set of files that go in place only when
+    // every one of them is complete: Close flushes, syncs and closes (the
+    // bytes are then whole in the temporary file, or written in place);
+    // Place renames the temporary file over the target.
+    void Close();
+    void Place();
+    // The temporary file the target is written to first ("" when written in
+    // place); after Close another writer may replace it whole by this path.
+    const std::string& TemporaryPath() const { return m_temporary; }
     // Throws the one-line error for this target ("cannot write 'path': why").
     [[noreturn]] void Fail(const std::string& i_why);
 

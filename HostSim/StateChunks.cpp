@@ -183,6 +183,13 @@ int32_t CompareChunk(Instance& io_instance, const StateChunk& i_chunk, bool* o_m
 
 void WriteSession(const std::string& i_path, const std::vector<SessionInstance>& i_instances)
 {
+    SafeFile file(i_path);
+    WriteSession(file, i_instances);
+    file.Commit();
+}
+
+void WriteSession(SafeFile& io_file, const std::vector<SessionInstance>& i_instances)
+{
     std::vector<uint8_t> bytes;
     PutWord(bytes, c_sessionMagic);
     PutWord(bytes, c_sessionVersion);
@@ -196,9 +203,7 @@ void WriteSession(const std::string& i_path, const std::vector<SessionInstance>&
             bytes.insert(bytes.end(), chunk.bytes.begin(), chunk.bytes.end());
         }
     }
-    SafeFile file(i_path);
-    file.Write(bytes.data(), bytes.size());
-    file.Commit();
+    io_file.Write(bytes.data(), bytes.size());
 }
 
 std::vector<SessionInstance> ReadSession(const std::string& i_path)

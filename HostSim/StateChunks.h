@@ -14,6 +14,7 @@
 namespace hostsim {
 
 class Instance;
+class SafeFile;
 
 struct StateChunk {
     uint32_t id = 0;
@@ -59,6 +60,8 @@ struct SessionInstance {
 };
 
 void WriteSession(const std::string& i_path, const std::vector<SessionInstance>& i_instances);
+// The same into an open file, which the caller closes and puts in place.
+void WriteSession(SafeFile& io_file, const std::vector<SessionInstance>& i_instances);
 std::vector<SessionInstance> ReadSession(const std::string& i_path);
 
 } // namespace hostsim

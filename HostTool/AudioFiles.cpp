@@ -3,7 +3,12 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <filesystem>
 #include <regex>
+#include <thread>
 #include <unistd.h>
 
 #include "HostSim/HostError.h"
@@ -38,27 +43,158 @@ bool IsIntegerFormat(int i_format)
 
 constexpr double c_intScale = 2147483648.0;
 
+// Samples (of all channels) read or written per libsndfile call: the host
+// renders in small blocks, the file moves in large pieces.
+constexpr size_t c_chunkSamples = 65536;
+
+// Bytes per frame of the uncompressed encodings, 0 for the others.
+int64_t BytesPerFrame(const SF_INFO& i_info)
+{
+    int64_t bytes = 0;
+    switch (i_info.format & SF_FORMAT_SUBMASK) {
+    case SF_FORMAT_PCM_S8:
+    case SF_FORMAT_PCM_U8:
+    case SF_FORMAT_ULAW:
+    case SF_FORMAT_ALAW:
+        bytes = 1;
+        break;
+    case SF_FORMAT_PCM_16:
+        bytes = 2;
+        break;
+    case SF_FORMAT_PCM_24:
+        bytes = 3;
+        break;
+    case SF_FORMAT_PCM_32:
+    case SF_FORMAT_FLOAT:
+        bytes = 4;
+        break;
+    case SF_FORMAT_DOUBLE:
+        bytes = 8;
+        break;
+    default:
+        return 0;
+    }
+    return bytes * i_info.channels;
+}
+
+constexpr double c_allOnes32 = 4294967295.0;
+
+// The frames a stream's header declares: libsndfile takes them from the
+// header as it cannot measure a pipe. A writer that did not know the length
+// leaves a placeholder (0, or all ones, which reads as a huge count).
+int64_t StreamFrames(const SF_INFO& i_info)
+{
+    const int64_t bytesPerFrame = std::max<int64_t>(BytesPerFrame(i_info), 1);
+    if (i_info.frames <= 0 || i_info.frames >= (int64_t(1) << 40) ||
+        double(i_info.frames) * double(bytesPerFrame) > c_allOnes32 - double(bytesPerFrame))
+        return -1;
+    return i_info.frames;
+}
+
 // What the file's header says about its data, where libsndfile found it at
 // odds with the file's length: libsndfile reads what there is and notes the
-// declared size in its log ("data : 4000000000 (should be 2000)"). The
-// declared frames follow from the bytes declared and the bytes present.
-int64_t HeaderFrames(SNDFILE* i_file, const SF_INFO& i_info)
+// declared size in its log ("data : 4000000000 (should be 2000)"), or for
+// an AIFF the frames its COMM chunk declares against those its SSND chunk
+// holds. Throws for a data chunk declared empty with bytes after it.
+int64_t HeaderFrames(SNDFILE* i_file, const SF_INFO& i_info, const std::string& i_name)
 {
-    if (!i_info.seekable || i_info.frames < 0)
+    if (!i_info.seekable)
+        return StreamFrames(i_info);
+    if (i_info.frames < 0)
         return -1;
     std::string log(16384, '\0');
     sf_command(i_file, SFC_GET_LOG_INFO, log.data(), int(log.size()));
     log.resize(log.find('\0'));
+    static const std::regex c_commLine(
+        R"(Frame count read from 'COMM' chunk \((\d+)\) not equal to frame count\s*\n\s*\*\*\* calculated from length of 'SSND' chunk \((\d+)\))");
+    static const std::regex c_emptyData(R"((?:^|\n)\s*data\s*:\s*0\s*\n[\s\S]*\*\*\* )");
     static const std::regex c_dataLine(R"((?:^|\n)\s*(?:data|SSND|Data Size)\s*:\s*(\d+)\s*\(should be (\d+)\))");
     std::smatch match;
+    if (std::regex_search(log, match, c_commLine)) {
+        const int64_t declared = std::stoll(match[1].str());
+        if (declared > std::stoll(match[2].str()) && declared > i_info.frames)
+            return declared;
+    }
+    if (i_info.frames == 0 && std::regex_search(log, c_emptyData))
+        throw HostError(i_name + " declares an empty data chunk with more bytes after it: its header is damaged");
     if (!std::regex_search(log, match, c_dataLine))
         return i_info.frames;
     const double declared = std::stod(match[1].str());
     const double present = std::stod(match[2].str());
     // 0 and all ones are the placeholders of a file written to a pipe.
-    if (declared <= present || declared >= 4294967295.0 || present <= 0.0 || i_info.frames == 0)
+    if (declared <= present || declared >= c_allOnes32)
+        return i_info.frames;
+    if (const int64_t bytesPerFrame = BytesPerFrame(i_info))
+        return std::max(i_info.frames, int64_t(declared) / bytesPerFrame);
+    if (present <= 0.0 || i_info.frames == 0)
         return i_info.frames;
     return int64_t(double(i_info.frames) * declared / present);
+}
+
+// The first four bytes waiting in a pipe, left in it (tee copies them to a
+// pipe of our own); false when i_fd is no pipe or ends first.
+bool PeekPipe(int i_fd, char (&o_head)[4])
+{
+    int copy[2];
+    if (::pipe(copy) != 0)
+        return false;
+    bool peeked = false;
+    for (int attempt = 0; attempt < 1000; ++attempt) {
+        const ssize_t got = ::tee(i_fd, copy[1], sizeof o_head, 0);
+        if (got <= 0)
+            break;
+        if (got >= ssize_t(sizeof o_head)) {
+            peeked = ::read(copy[0], o_head, sizeof o_head) == ssize_t(sizeof o_head);
+            break;
+        }
+        // Fewer bytes than asked are in the pipe yet.
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ::close(copy[0]);
+    ::close(copy[1]);
+    return peeked;
+}
+
+// The descriptor standard input is read from: itself, or for a pipe that
+// carries a format libsndfile reads only by seeking (FLAC, Ogg) an
+// unnamed temporary file holding all of it.
+int StandardInput()
+{
+    char head[4] = {};
+    if (::lseek(STDIN_FILENO, 0, SEEK_CUR) >= 0 || !PeekPipe(STDIN_FILENO, head) ||
+        (std::memcmp(head, "fLaC", 4) != 0 && std::memcmp(head, "OggS", 4) != 0))
+        return STDIN_FILENO;
+    std::error_code ignored;
+    std::string pattern = (std::filesystem::temp_directory_path(ignored) / "zovud-input.XXXXXX").string();
+    const int fd = ::mkstemp(pattern.data());
+    if (fd < 0)
+        throw HostError(std::string("cannot keep standard input in a temporary file: ") + std::strerror(errno));
+    ::unlink(pattern.c_str());
+    std::vector<char> bytes(1 << 16);
+    for (;;) {
+        const ssize_t got = ::read(STDIN_FILENO, bytes.data(), bytes.size());
+        if (got == 0)
+            break;
+        if (got < 0 && errno == EINTR)
+            continue;
+        for (ssize_t at = 0; got > 0 && at < got;) {
+            const ssize_t put = ::write(fd, bytes.data() + at, size_t(got - at));
+            if (put <= 0) {
+                const int error = errno;
+                ::close(fd);
+                throw HostError(std::string("cannot keep standard input in a temporary file: ") +
+                                std::strerror(error));
+            }
+            at += put;
+        }
+        if (got < 0) {
+            const int error = errno;
+            ::close(fd);
+            throw HostError(std::string("cannot read standard input: ") + std::strerror(error));
+        }
+    }
+    ::lseek(fd, 0, SEEK_SET);
+    return fd;
 }
 
 std::string ExtensionOf(const std::string& i_path)
@@ -118,16 +254,30 @@ int FormatForExtension(const std::string& i_extension)
 
 AudioReader::AudioReader(std::string i_path) : m_path(std::move(i_path))
 {
-    if (m_path == "-")
-        m_file = sf_open_fd(STDIN_FILENO, SFM_READ, &m_info, 0);
+    if (m_path == "-") {
+        const int fd = StandardInput();
+        m_file = sf_open_fd(fd, SFM_READ, &m_info, fd != STDIN_FILENO ? 1 : 0);
+    }
     else
         m_file = sf_open(m_path.c_str(), SFM_READ, &m_info);
-    const std::string name = m_path == "-" ? "standard input" : "audio file '" + m_path + "'";
+    const std::string name = Name();
     if (!m_file)
         throw HostError("cannot read " + name + ": " + sf_strerror(nullptr));
-    if (m_info.channels < 1 || m_info.samplerate < 1)
-        throw HostError(name + " has no usable audio");
-    m_declared = HeaderFrames(m_file, m_info);
+    // A constructor that throws runs no destructor: the file is closed here.
+    try {
+        if (m_info.channels < 1 || m_info.samplerate < 1)
+            throw HostError(name + " has no usable audio");
+        m_declared = HeaderFrames(m_file, m_info, name);
+    } catch (...) {
+        sf_close(m_file);
+        m_file = nullptr;
+        throw;
+    }
+}
+
+std::string AudioReader::Name() const
+{
+    return m_path == "-" ? "standard input" : "audio file '" + m_path + "'";
 }
 
 AudioReader::~AudioReader()
@@ -136,35 +286,64 @@ AudioReader::~AudioReader()
         sf_close(m_file);
 }
 
-size_t AudioReader::Read(std::vector<std::vector<float>>& o_channels, size_t i_frames)
+void AudioReader::Refill()
 {
     const size_t channels = size_t(m_info.channels);
-    const size_t samples = i_frames * channels;
+    const size_t frames = std::max<size_t>(c_chunkSamples / channels, 1);
     sf_count_t got = 0;
     if (IsIntegerFormat(m_info.format)) {
-        m_ints.resize(samples);
-        got = sf_readf_int(m_file, m_ints.data(), sf_count_t(i_frames));
-        for (size_t i = 0; i < size_t(std::max<sf_count_t>(got, 0)); ++i)
-            for (size_t c = 0; c < channels; ++c)
-                o_channels[c][i] = float(double(m_ints[i * channels + c]) / c_intScale);
+        m_ints.resize(frames * channels);
+        got = sf_readf_int(m_file, m_ints.data(), sf_count_t(frames));
     } else {
-        m_floats.resize(samples);
-        got = sf_readf_float(m_file, m_floats.data(), sf_count_t(i_frames));
-        for (size_t i = 0; i < size_t(std::max<sf_count_t>(got, 0)); ++i)
-            for (size_t c = 0; c < channels; ++c)
-                o_channels[c][i] = m_floats[i * channels + c];
+        m_floats.resize(frames * channels);
+        got = sf_readf_float(m_file, m_floats.data(), sf_count_t(frames));
     }
     if (sf_error(m_file) != SF_ERR_NO_ERROR)
         throw HostError("cannot decode audio file '" + m_path + "' after frame " + std::to_string(m_read) + ": " +
                         sf_strerror(m_file));
-    m_read += std::max<sf_count_t>(got, 0);
-    return size_t(std::max<sf_count_t>(got, 0));
+    m_chunkFrames = size_t(std::max<sf_count_t>(got, 0));
+    m_chunkAt = 0;
+    m_ended = m_chunkFrames == 0;
+}
+
+size_t AudioReader::Read(std::vector<std::vector<float>>& o_channels, size_t i_frames)
+{
+    const size_t channels = size_t(m_info.channels);
+    const bool integers = IsIntegerFormat(m_info.format);
+    size_t done = 0;
+    while (done < i_frames && !m_ended) {
+        if (m_chunkAt == m_chunkFrames) {
+            Refill();
+            continue;
+        }
+        const size_t take = std::min(i_frames - done, m_chunkFrames - m_chunkAt);
+        for (size_t c = 0; c < channels; ++c) {
+            float* out = o_channels[c].data() + done;
+            if (integers) {
+                const int32_t* in = m_ints.data() + m_chunkAt * channels + c;
+                for (size_t i = 0; i < take; ++i)
+                    out[i] = float(double(in[i * channels]) / c_intScale);
+            } else {
+                const float* in = m_floats.data() + m_chunkAt * channels + c;
+                for (size_t i = 0; i < take; ++i)
+                    out[i] = in[i * channels];
+            }
+        }
+        m_chunkAt += take;
+        done += take;
+    }
+    m_read += int64_t(done);
+    return done;
 }
 
 std::vector<std::vector<float>> AudioReader::ReadRest()
 {
     constexpr size_t c_block = 65536;
     std::vector<std::vector<float>> track(static_cast<size_t>(m_info.channels));
+    // A file that says its length is read into place, without regrowing.
+    if (m_info.seekable && m_info.frames > 0)
+        for (auto& channel : track)
+            channel.reserve(size_t(m_info.frames));
     std::vector<std::vector<float>> block(track.size(), std::vector<float>(c_block));
     while (const size_t frames = Read(block, c_block))
         for (size_t c = 0; c < track.size(); ++c)
@@ -176,11 +355,17 @@ std::vector<std::vector<float>> AudioReader::ReadRest()
 void AudioReader::CheckComplete() const
 {
     if (m_declared >= 0 && m_read < m_declared)
-        throw HostError("audio file '" + m_path + "' ends after " + std::to_string(m_read) + " of the " +
+        throw HostError(Name() + " ends after " + std::to_string(m_read) + " of the " +
                         std::to_string(m_declared) + " frames it declares: it is cut short or damaged");
 }
 
-AudioWriter::AudioWriter(std::string i_path, const SF_INFO& i_input, int i_channels) : m_file(std::move(i_path))
+std::string ChannelCount(int i_channels)
+{
+    return std::to_string(i_channels) + (i_channels == 1 ? " channel" : " channels");
+}
+
+AudioWriter::AudioWriter(std::string i_path, const SF_INFO& i_input, int i_channels, int i_encoding)
+    : m_file(std::move(i_path))
 {
     int major = 0;
     const std::string& path = m_file.Target();
@@ -194,9 +379,15 @@ AudioWriter::AudioWriter(std::string i_path, const SF_INFO& i_input, int i_chann
     }
     m_info.samplerate = i_input.samplerate;
     m_info.channels = i_channels;
-    m_info.format = (major == (i_input.format & SF_FORMAT_TYPEMASK)) ? i_input.format : 0;
-    if (m_info.format == 0 || !sf_format_check(&m_info))
-        m_info.format = ChooseFormat(major, i_input, i_channels);
+    if (i_encoding != 0) {
+        m_info.format = major | i_encoding;
+        if (!sf_format_check(&m_info))
+            Fail("this format cannot hold that encoding");
+    } else {
+        m_info.format = (major == (i_input.format & SF_FORMAT_TYPEMASK)) ? i_input.format : 0;
+        if (m_info.format == 0 || !sf_format_check(&m_info))
+            m_info.format = ChooseFormat(major, i_input, i_channels);
+    }
     if (m_info.format == 0)
         Fail("libsndfile cannot write " + std::to_string(i_channels) + " channels at " +
              std::to_string(i_input.samplerate) + " Hz in this format");
@@ -218,32 +409,67 @@ bool AudioWriter::Clips() const
 
 void AudioWriter::Write(const std::vector<std::vector<float>>& i_channels, size_t i_offset, size_t i_frames)
 {
-    if (i_frames == 0)
-        return;
     const size_t channels = size_t(m_info.channels);
-    sf_count_t written = 0;
-    if (IsIntegerFormat(m_info.format)) {
-        m_ints.resize(i_frames * channels);
-        for (size_t i = 0; i < i_frames; ++i)
-            for (size_t c = 0; c < channels; ++c) {
-                const double scaled = std::nearbyint(double(i_channels[c][i_offset + i]) * c_intScale);
-                m_ints[i * channels + c] =
-                    std::isnan(scaled) ? 0 : int32_t(std::clamp(scaled, -c_intScale, c_intScale - 1.0));
+    m_from.resize(channels);
+    for (size_t c = 0; c < channels; ++c)
+        m_from[c] = i_channels[c].data() + i_offset;
+    Write(m_from.data(), i_frames);
+}
+
+void AudioWriter::Write(const float* const* i_channels, size_t i_frames)
+{
+    const size_t channels = size_t(m_info.channels);
+    const size_t capacity = std::max<size_t>(c_chunkSamples / channels, 1);
+    const bool integers = IsIntegerFormat(m_info.format);
+    if (integers)
+        m_ints.resize(capacity * channels);
+    else
+        m_floats.resize(capacity * channels);
+    for (size_t done = 0; done < i_frames;) {
+        const size_t take = std::min(i_frames - done, capacity - m_pending);
+        for (size_t c = 0; c < channels; ++c) {
+            const float* in = i_channels[c] + done;
+            if (integers) {
+                int32_t* out = m_ints.data() + m_pending * channels + c;
+                for (size_t i = 0; i < take; ++i) {
+                    const double scaled = std::nearbyint(double(in[i]) * c_intScale);
+                    out[i * channels] =
+                        std::isnan(scaled) ? 0 : int32_t(std::clamp(scaled, -c_intScale, c_intScale - 1.0));
+                }
+            } else {
+                float* out = m_floats.data() + m_pending * channels + c;
+                for (size_t i = 0; i < take; ++i)
+                    out[i * channels] = in[i];
             }
-        written = sf_writef_int(m_sound, m_ints.data(), sf_count_t(i_frames));
-    } else {
-        m_floats.resize(i_frames * channels);
-        for (size_t i = 0; i < i_frames; ++i)
-            for (size_t c = 0; c < channels; ++c)
-                m_floats[i * channels + c] = i_channels[c][i_offset + i];
-        written = sf_writef_float(m_sound, m_floats.data(), sf_count_t(i_frames));
+        }
+        m_pending += take;
+        done += take;
+        if (m_pending == capacity)
+            Flush();
     }
-    if (written != sf_count_t(i_frames))
+}
+
+void AudioWriter::Flush()
+{
+    if (m_pending == 0)
+        return;
+    const sf_count_t frames = sf_count_t(m_pending);
+    m_pending = 0;
+    const sf_count_t written = IsIntegerFormat(m_info.format) ? sf_writef_int(m_sound, m_ints.data(), frames)
+                                                              : sf_writef_float(m_sound, m_floats.data(), frames);
+    if (written != frames)
         Fail(sf_strerror(m_sound));
 }
 
 void AudioWriter::Finish()
 {
+    Close();
+    Place();
+}
+
+void AudioWriter::Close()
+{
+    Flush();
     SNDFILE* sound = m_sound;
     m_sound = nullptr;
     sf_write_sync(sound);
@@ -251,7 +477,7 @@ void AudioWriter::Finish()
     const int closed = sf_close(sound);
     if (error != SF_ERR_NO_ERROR || closed != 0)
         Fail(sf_error_number(error != SF_ERR_NO_ERROR ? error : closed));
-    m_file.Commit();
+    m_file.Close();
 }
 
 void AudioWriter::Fail(const std::string& i_why)

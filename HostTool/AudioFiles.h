@@ -21,6 +21,8 @@ public:
     AudioReader& operator=(const AudioReader&) = delete;
 
     const std::string& Path() const { return m_path; }
+    // "standard input" or "audio file 'PATH'", as messages name it.
+    std::string Name() const;
     const SF_INFO& Info() const { return m_info; }
     int Channels() const { return m_info.channels; }
     int SampleRate() const { return m_info.samplerate; }
@@ -39,21 +41,30 @@ public:
     std::vector<std::vector<float>> ReadRest();
 
 private:
+    // The next piece of the file into the interleaved buffer.
+    void Refill();
+
     std::string m_path;
     SF_INFO m_info{};
     SNDFILE* m_file = nullptr;
     int64_t m_declared = -1;
     int64_t m_read = 0;
+    // The piece read ahead, interleaved, and the frames of it handed out.
     std::vector<float> m_floats;
     std::vector<int32_t> m_ints;
+    size_t m_chunkFrames = 0;
+    size_t m_chunkAt = 0;
+    bool m_ended = false;
 };
 
 class AudioWriter {
 public:
     // The format follows the target's extension (the input's format when it
     // has none; "-" streams the input's encoding as AU, which a pipe
-    // carries). Throws HostError when libsndfile cannot write it.
-    AudioWriter(std::string i_path, const SF_INFO& i_input, int i_channels);
+    // carries). i_encoding is a libsndfile subtype to write instead of the
+    // input's (0: the input's). Throws HostError when libsndfile cannot
+    // write it.
+    AudioWriter(std::string i_path, const SF_INFO& i_input, int i_channels, int i_encoding = 0);
     ~AudioWriter();
     AudioWriter(const AudioWriter&) = delete;
     AudioWriter& operator=(const AudioWriter&) = delete;
@@ -61,21 +72,37 @@ public:
     const SF_INFO& Info() const { return m_info; }
     // Whether samples beyond full scale are clipped by the format.
     bool Clips() const;
-    // Writes i_frames frames from the channels, starting at i_offset.
+    // Writes i_frames frames from the channels, starting at i_offset (they
+    // reach the file in large pieces, the last at Close).
     void Write(const std::vector<std::vector<float>>& i_channels, size_t i_offset, size_t i_frames);
+    // The same from one pointer per channel.
+    void Write(const float* const* i_channels, size_t i_frames);
     // Closes the file and puts it in place; until then nothing of it exists
     // at the target.
     void Finish();
+    // Finish in two halves, for outputs that go in place together: Close
+    // completes the file (written in place or whole in its temporary file),
+    // Place renames it over the target.
+    void Close();
+    void Place() { m_file.Place(); }
 
 private:
+    // Hands the frames gathered so far to libsndfile.
+    void Flush();
     [[noreturn]] void Fail(const std::string& i_why);
 
     hostsim::SafeFile m_file;
     SF_INFO m_info{};
     SNDFILE* m_sound = nullptr;
+    // Frames gathered, interleaved, for the next libsndfile call.
     std::vector<float> m_floats;
     std::vector<int32_t> m_ints;
+    size_t m_pending = 0;
+    std::vector<const float*> m_from;
 };
+
+// "1 channel", "2 channels".
+std::string ChannelCount(int i_channels);
 
 // The major format libsndfile writes for a file name's extension ("wav",
 // "flac", ...), 0 when it has none or libsndfile knows no such extension.

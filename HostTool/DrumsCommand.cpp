@@ -26,6 +26,7 @@
 #include "HostTool/ControlSettings.h"
 #include "HostTool/DrumsOptions.h"
 #include "HostTool/ProcessCommand.h"
+#include "HostTool/StagedOutputs.h"
 
 namespace hosttool {
 
@@ -280,19 +281,22 @@ void LoadSamples(DrumSession& io_tool, int32_t i_set, const std::string& i_path)
                       "the sample file '" + i_path + "' was not loaded into set " + std::to_string(i_set));
 }
 
-void SavePackage(DrumSession& io_tool, const std::string& i_path)
+// The tool writes the package to i_writePath, which goes in place at
+// i_target later: the tool is told the package's path is i_target.
+void SavePackage(DrumSession& io_tool, const std::string& i_target, const std::string& i_writePath)
 {
-    RequestWithDialog(io_tool, WindowMessage("ExportAs"), i_path, "PackageExported",
-                      "the package '" + i_path + "' was not written", "the tool holds no samples");
+    RequestWithDialog(io_tool, WindowMessage("ExportAs"), i_writePath, "PackageExported",
+                      "the package '" + i_target + "' was not written", "the tool holds no samples");
+    io_tool.Send(WindowMessage("SetPackagePath").Text("package", DialogPath(i_target)));
 }
 
-void ExportMidi(DrumSession& io_tool, const std::string& i_path)
+void ExportMidi(DrumSession& io_tool, const std::string& i_target, const std::string& i_writePath)
 {
-    for (const WindowMessage& reply : io_tool.Send(WindowMessage("ExportMIDI").Text("path", i_path)))
+    for (const WindowMessage& reply : io_tool.Send(WindowMessage("ExportMIDI").Text("path", i_writePath)))
         if (reply.IsNamed("Exported"))
             return;
     const std::string alert = io_tool.LastAlert();
-    throw HostError("the MIDI file '" + i_path + "' was not written" + (alert.empty() ? "" : ": " + alert));
+    throw HostError("the MIDI file '" + i_target + "' was not written" + (alert.empty() ? "" : ": " + alert));
 }
 
 // The tool's window opened offscreen as the editor command opens it, then
@@ -313,27 +317,6 @@ std::unique_ptr<hostsim::EditorWindow> OpenWindow(DrumSession& io_tool, const Dr
     return window;
 }
 
-// Files put in place so far, removed again unless the run ends well.
-class PlacedFiles {
-public:
-    ~PlacedFiles()
-    {
-        for (const std::string& path : m_paths) {
-            std::error_code ignored;
-            std::filesystem::remove(path, ignored);
-        }
-    }
-    void Add(const std::string& i_path)
-    {
-        if (i_path != "-")
-            m_paths.push_back(i_path);
-    }
-    void Keep() { m_paths.clear(); }
-
-private:
-    std::vector<std::string> m_paths;
-};
-
 } // namespace
 
 int RunDrums(const std::string& i_bundle, const std::vector<std::string>& i_arguments)
@@ -343,8 +326,7 @@ int RunDrums(const std::string& i_bundle, const std::vector<std::string>& i_argu
     AudioReader input(options.in);
     const std::string inputName = "audio file '" + options.in + "'";
     if (input.Channels() != 2)
-        throw HostError(inputName + " has " + std::to_string(input.Channels()) +
-                        " channels; the drum tool takes 2");
+        throw HostError(inputName + " has " + ChannelCount(input.Channels()) + "; the drum tool takes 2");
     const int32_t rate = input.SampleRate();
     hostsim::Channels track = input.ReadRest();
     const int64_t frames = int64_t(track.front().size());
@@ -356,17 +338,32 @@ int RunDrums(const std::string& i_bundle, const std::vector<std::string>& i_argu
     if (options.learn)
         learn = ToFrames("--learn", *options.learn, rate, frames);
 
-    // The output files are opened (as temporary files) before the run, so a
-    // target that cannot be written fails first; none is in place before all
-    // went well.
-    AudioWriter output(options.out, input.Info(), 2);
-    std::unique_ptr<hostsim::SafeFile> csv;
-    if (!options.triggers.empty())
-        csv = std::make_unique<hostsim::SafeFile>(options.triggers);
+    // Every output is opened (as a temporary file) before the run, so a
+    // target that cannot be written fails first; none is in place before
+    // all are complete.
+    StagedOutputs staged;
+    std::unique_ptr<AudioWriter> output;
+    if (!options.out.empty()) {
+        output = std::make_unique<AudioWriter>(options.out, input.Info(), 2);
+        staged.AlsoPlace([&output] { output->Place(); });
+    }
+    hostsim::SafeFile* csv = options.triggers.empty() ? nullptr : &staged.Open(options.triggers);
+    const std::string midiPath = options.midi.empty() ? "" : staged.WriterPath(options.midi);
+    const std::string packagePath = options.savePackage.empty() ? "" : staged.WriterPath(options.savePackage);
+    hostsim::SafeFile* png = options.png.empty() ? nullptr : &staged.Open(options.png);
+    hostsim::SafeFile* state = options.saveState.empty() ? nullptr : &staged.Open(options.saveState);
 
     if (std::find(SupportedSampleRates().begin(), SupportedSampleRates().end(), rate) == SupportedSampleRates().end())
         throw HostError(RefusedRateMessage(inputName, rate));
-    DrumSession tool(i_bundle, track, rate, options.block);
+    DrumSession tool(i_bundle, std::move(track), rate, options.block);
+    const hostsim::Channels& audio = tool.Session().Track();
+    // The render pass's deliveries go straight to the output file; the
+    // analysis passes' outputs (silent) are not kept.
+    tool.Session().SetOutputSink(
+        [&output](hostsim::OfflineSession::PassKind i_kind, const std::vector<float*>& i_outputs, int32_t i_frames) {
+            if (output && i_kind == hostsim::OfflineSession::PassKind::e_render)
+                output->Write(i_outputs.data(), size_t(i_frames));
+        });
 
     if (!options.state.empty())
         tool.Restore(options.state);
@@ -402,48 +399,36 @@ int RunDrums(const std::string& i_bundle, const std::vector<std::string>& i_argu
         polarityMessage ? polarityMessage->TextOf("polarity").value_or("?") : std::string("?");
     const std::vector<ZvDrumTrigger> triggers = hostsim::ReadDrumTriggers(tool.Instance());
 
-    if (const int32_t status = tool.Session().RunPass(hostsim::OfflineSession::PassKind::e_render))
-        throw HostError("the render pass failed: " + DescribeStatus(tool.Instance(), status), status);
-    const hostsim::Channels& rendered = tool.Session().Passes().back().output;
-    for (size_t c = 0; c < track.size() && c < rendered.size(); ++c)
-        std::copy(rendered[c].begin(), rendered[c].end(), track[c].begin() + selection.start);
+    if (output) {
+        // The track before the selection, the render pass's output, the
+        // track after it.
+        output->Write(audio, 0, size_t(selection.start));
+        if (const int32_t status = tool.Session().RunPass(hostsim::OfflineSession::PassKind::e_render))
+            throw HostError("the render pass failed: " + DescribeStatus(tool.Instance(), status), status);
+        output->Write(audio, size_t(selection.end), size_t(frames - selection.end));
+        output->Close();
+    }
 
-    // Everything that can fail goes before any file is in place; should
-    // putting one in place fail, those placed before it go again.
     std::unique_ptr<hostsim::EditorWindow> window;
-    if (!options.png.empty())
+    if (png)
         window = OpenWindow(tool, options);
-    output.Write(track, 0, size_t(frames));
-    std::string csvText;
     if (csv) {
-        csvText = TriggerCsv(triggers, rate);
+        const std::string csvText = TriggerCsv(triggers, rate);
         csv->Write(csvText.data(), csvText.size());
     }
-    PlacedFiles placed;
-    if (!options.midi.empty()) {
-        ExportMidi(tool, options.midi);
-        placed.Add(options.midi);
-    }
-    if (!options.savePackage.empty()) {
-        SavePackage(tool, options.savePackage);
-        placed.Add(options.savePackage);
-    }
-    if (window) {
-        window->WritePng(options.png);
-        placed.Add(options.png);
-    }
-    if (!options.saveState.empty()) {
-        hostsim::WriteSession(options.saveState, {{c_drumType, hostsim::SaveState(tool.Instance())}});
-        placed.Add(options.saveState);
-    }
-    if (csv) {
-        csv->Commit();
-        placed.Add(options.triggers);
-    }
-    output.Finish();
-    placed.Keep();
+    if (!midiPath.empty())
+        ExportMidi(tool, options.midi, midiPath);
+    if (!packagePath.empty())
+        SavePackage(tool, options.savePackage, packagePath);
+    if (window)
+        window->WritePng(*png);
+    if (state)
+        hostsim::WriteSession(*state, {{c_drumType, hostsim::SaveState(tool.Instance())}});
+    staged.PlaceAll();
 
-    std::ostream& summary = options.out == "-" ? std::cerr : std::cout;
+    const bool toStandardOutput = options.out == "-" || options.triggers == "-" || options.midi == "-" ||
+                                  options.savePackage == "-" || options.saveState == "-" || options.png == "-";
+    std::ostream& summary = toStandardOutput ? std::cerr : std::cout;
     for (const std::string& note : notes)
         summary << note << "\n";
     int32_t included = 0;

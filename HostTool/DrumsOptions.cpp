@@ -67,6 +67,8 @@ DrumsOptions ParseDrumsOptions(const std::vector<std::string>& i_arguments)
                             : option == "--page"         ? &page
                                                          : nullptr;
         if (text) {
+            if (value.empty())
+                throw UsageError("option '" + option + "' needs a " + (option == "--page" ? "page name" : "file name"));
             *text = value;
         } else if (option == "--set") {
             options.sets.push_back(value);
@@ -93,8 +95,9 @@ DrumsOptions ParseDrumsOptions(const std::vector<std::string>& i_arguments)
     }
     if (options.in.empty())
         throw UsageError("option --in TRACK is needed");
-    if (options.out.empty())
-        throw UsageError("option --out FILE is needed");
+    if (options.out.empty() && options.triggers.empty() && options.midi.empty() && options.savePackage.empty() &&
+        options.saveState.empty() && options.png.empty())
+        throw UsageError("nothing to write: give --out FILE, --triggers, --midi, --save-package, --save-state or --png");
     if (options.in == "-")
         throw UsageError("option '--in' needs a file: the track is read whole before the analysis");
     if (!page.empty()) {

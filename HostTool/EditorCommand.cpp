@@ -176,7 +176,7 @@ int RunEditor(const std::string& i_bundle, const std::vector<std::string>& i_arg
             throw hostsim::HostError("type '" + type +
                                      "' renders nothing on this computer; --in needs a host-CPU or AudioSuite type");
         if (info.kind == ZV_KIND_HOST_CPU && info.inputChannels != input->Channels())
-            throw hostsim::HostError(inputName + " has " + std::to_string(input->Channels()) + " channels; type '" +
+            throw hostsim::HostError(inputName + " has " + ChannelCount(input->Channels()) + "; type '" +
                                      type + "' takes " + std::to_string(info.inputChannels));
         if (host.SetSampleRate(input->SampleRate()) != 0)
             throw hostsim::HostError(inputName + " runs at " + std::to_string(input->SampleRate()) +

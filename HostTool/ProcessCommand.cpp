@@ -35,8 +35,23 @@ struct Options {
     std::optional<int32_t> block;
     std::optional<bool> transport;
     bool keepLatency = false;
+    std::optional<int> bits;
+    bool floating = false;
     TempoOptions tempo;
 };
+
+// The libsndfile encoding --bits and --float ask for; 0 for the input's.
+int OutputEncoding(const Options& i_options)
+{
+    if (i_options.floating) {
+        if (i_options.bits && *i_options.bits != 32)
+            throw UsageError("option '--float' writes 32-bit samples, not " + std::to_string(*i_options.bits));
+        return SF_FORMAT_FLOAT;
+    }
+    if (!i_options.bits)
+        return 0;
+    return *i_options.bits == 16 ? SF_FORMAT_PCM_16 : *i_options.bits == 24 ? SF_FORMAT_PCM_24 : SF_FORMAT_PCM_32;
+}
 
 Options Parse(const std::vector<std::string>& i_arguments)
 {
@@ -44,7 +59,7 @@ Options Parse(const std::vector<std::string>& i_arguments)
     for (size_t i = 0; i < i_arguments.size(); ++i) {
         const std::string& option = i_arguments[i];
         auto value = [&]() -> const std::string& {
-            if (i + 1 >= i_arguments.size())
+            if (i + 1 >= i_arguments.size() || i_arguments[i + 1].empty())
                 throw UsageError("option '" + option + "' needs a value");
             return i_arguments[++i];
         };
@@ -68,6 +83,14 @@ Options Parse(const std::vector<std::string>& i_arguments)
             options.tempo.Take(option, value());
         else if (option == "--keep-latency")
             options.keepLatency = true;
+        else if (option == "--float")
+            options.floating = true;
+        else if (option == "--bits") {
+            const std::string& text = value();
+            if (text != "16" && text != "24" && text != "32")
+                throw UsageError("option '--bits' takes 16, 24 or 32, not '" + text + "'");
+            options.bits = std::stoi(text);
+        }
         else if (option == "--block") {
             const std::string& text = value();
             size_t used = 0;
@@ -163,7 +186,7 @@ int RunProcess(const std::string& i_bundle, const std::vector<std::string>& i_ar
     if (type.kind != ZV_KIND_HOST_CPU && type.kind != ZV_KIND_AUDIOSUITE)
         throw HostError("type '" + typeName + "' runs on DSP cards; it renders nothing on this computer");
     if (type.inputChannels != input.Channels())
-        throw HostError(inputName + " has " + std::to_string(input.Channels()) + " channels; type '" + typeName +
+        throw HostError(inputName + " has " + ChannelCount(input.Channels()) + "; type '" + typeName +
                         "' takes " + std::to_string(type.inputChannels));
     if (!options.sideChain.empty() && type.sideChainFormat == 0)
         throw HostError("type '" + typeName + "' takes no side-chain input");
@@ -187,7 +210,7 @@ int RunProcess(const std::string& i_bundle, const std::vector<std::string>& i_ar
         sideChain = std::make_unique<AudioReader>(options.sideChain);
         if (sideChain->Channels() != 1)
             throw HostError("side-chain file '" + options.sideChain + "' has " +
-                            std::to_string(sideChain->Channels()) + " channels; the side chain takes 1");
+                            ChannelCount(sideChain->Channels()) + "; the side chain takes 1");
         if (sideChain->SampleRate() != rate)
             throw HostError("side-chain file '" + options.sideChain + "' runs at " +
                             std::to_string(sideChain->SampleRate()) + " Hz; the input runs at " +
@@ -206,7 +229,7 @@ int RunProcess(const std::string& i_bundle, const std::vector<std::string>& i_ar
 
     if (instance->NumOutputs() < 1)
         throw HostError("type '" + typeName + "' has no outputs");
-    AudioWriter output(options.out, input.Info(), instance->NumOutputs());
+    AudioWriter output(options.out, input.Info(), instance->NumOutputs(), OutputEncoding(options));
     RenderRequest request;
     request.audioSuite = type.kind == ZV_KIND_AUDIOSUITE;
     request.block = options.block.value_or(request.audioSuite ? c_selectionDelivery : c_renderBlock);
@@ -217,8 +240,13 @@ int RunProcess(const std::string& i_bundle, const std::vector<std::string>& i_ar
     if (!options.saveState.empty())
         hostsim::WriteSession(options.saveState, {{type.typeID, hostsim::SaveState(*instance)}});
     output.Finish();
-    WriteSummary(options.out == "-" ? std::cerr : std::cout, type, input, output, report, options.keepLatency,
-                 notes);
+    std::ostream& summary = options.out == "-" ? std::cerr : std::cout;
+    WriteSummary(summary, type, input, output, report, options.keepLatency, notes);
+    if (options.out != "-")
+        summary << "wrote " << options.out << "\n";
+    if (output.Clips() && report.output.overFullScale > 0 && &summary != &std::cerr)
+        std::cerr << "zovud-host process: warning: " << report.output.overFullScale
+                  << (report.output.overFullScale == 1 ? " sample" : " samples") << " clipped at the output\n";
     return 0;
 }
 

@@ -47,15 +47,43 @@ private:
 void SignalStats::Add(const std::vector<std::vector<float>>& i_channels, size_t i_count, size_t i_offset,
                       size_t i_frames)
 {
-    for (size_t c = 0; c < i_count; ++c)
-        for (size_t i = i_offset; i < i_offset + i_frames; ++i) {
-            const double x = i_channels[c][i];
-            const double size = std::fabs(x);
-            peak = std::max(peak, size);
-            sumOfSquares += x * x;
-            if (size > 1.0)
-                ++overFullScale;
+    constexpr size_t c_lanes = 8;
+    // Squares summed in single precision over at most this many samples a
+    // lane, then folded into double: the RMS keeps about six digits.
+    constexpr size_t c_fold = c_lanes * 256;
+    for (size_t c = 0; c < i_count; ++c) {
+        const float* x = i_channels[c].data() + i_offset;
+        // Lanes of running sums, peaks and counts, so that no step waits on
+        // the one before; the peak and the count are exact.
+        float tops[c_lanes] = {};
+        uint32_t overs[c_lanes] = {};
+        double sum = 0.0;
+        size_t i = 0;
+        while (i + c_lanes <= i_frames) {
+            float sums[c_lanes] = {};
+            const size_t end = std::min(i_frames - (i_frames - i) % c_lanes, i + c_fold);
+            for (; i < end; i += c_lanes)
+                for (size_t k = 0; k < c_lanes; ++k) {
+                    const float size = std::fabs(x[i + k]);
+                    sums[k] += x[i + k] * x[i + k];
+                    tops[k] = tops[k] < size ? size : tops[k];
+                    overs[k] += size > 1.0f ? 1u : 0u;
+                }
+            for (size_t k = 0; k < c_lanes; ++k)
+                sum += double(sums[k]);
         }
+        for (size_t k = 0; i < i_frames; ++i, ++k) {
+            const float size = std::fabs(x[i]);
+            sum += double(x[i]) * double(x[i]);
+            tops[k] = tops[k] < size ? size : tops[k];
+            overs[k] += size > 1.0f ? 1u : 0u;
+        }
+        for (size_t k = 0; k < c_lanes; ++k) {
+            peak = std::max(peak, double(tops[k]));
+            overFullScale += overs[k];
+        }
+        sumOfSquares += sum;
+    }
     samples += uint64_t(i_frames) * i_count;
 }
 
@@ -116,6 +144,9 @@ RenderReport StreamRender(hostsim::Host& io_host, hostsim::Instance& io_instance
             if (!flushing && !sideEnded) {
                 got = io_sideChain->Read(side, frames);
                 sideEnded = got < frames;
+                // A side chain that ends early must end where it says.
+                if (sideEnded)
+                    io_sideChain->CheckComplete();
             }
             std::copy_n(side[0].begin(), got, in[mainChannels].begin());
             std::fill(in[mainChannels].begin() + long(got), in[mainChannels].begin() + long(frames), 0.0f);

@@ -37,6 +37,7 @@ constexpr const char* c_process =
     "usage: zovud-host process --type ID --in FILE --out FILE [--set NAME=VALUE ...]\n"
     "                          [--block N] [--keep-latency] [--state FILE]\n"
     "                          [--save-state FILE] [--sidechain FILE]\n"
+    "                          [--bits 16|24|32] [--float]\n"
     "                          [--transport play|stop] [--tempo BPM] [--midi-clock BPM]\n"
     "\n"
     "Renders an audio file through the type block by block (host-CPU types in\n"
@@ -44,7 +45,9 @@ constexpr const char* c_process =
     "--block says otherwise). The output lines up with the input and has its\n"
     "length: the latency the instance reports is compensated unless\n"
     "--keep-latency is given. FILE '-' is standard input or output (the output\n"
-    "then streams as AU); the output's format follows its extension. The summary\n"
+    "then streams as AU); the output's format follows its extension, its\n"
+    "encoding is the input's unless --bits (16, 24 or 32-bit integers) or\n"
+    "--float (32-bit float) says otherwise. The summary\n"
     "(levels, clipping, latency, meters) goes to standard output, or to standard\n"
     "error when the audio does. NAME is a control's name or four-character ID.\n"
     "--transport reports the host's transport as playing or stopped before the\n"
@@ -69,7 +72,7 @@ constexpr const char* c_editor =
     "--tempo and --midi-clock offer the host's DirectMIDI service as for process.\n";
 
 constexpr const char* c_drums =
-    "usage: zovud-host drums --in TRACK --out OUT [--selection START:END] [--set NAME=VALUE ...]\n"
+    "usage: zovud-host drums --in TRACK [--out OUT] [--selection START:END] [--set NAME=VALUE ...]\n"
     "                        [--samples SET=FILE ...] [--package FILE] [--save-package FILE]\n"
     "                        [--learn START:END] [--triggers FILE] [--midi FILE] [--state FILE]\n"
     "                        [--save-state FILE] [--block N] [--png FILE [--page NAME]]\n"
@@ -84,7 +87,9 @@ constexpr const char* c_drums =
     "selection (their status on standard error). The host's render pass then\n"
     "writes the selection, clicks at the triggers without samples and the\n"
     "replacement samples with them, and OUT is the track with that selection\n"
-    "replaced. --triggers writes the trigger list as CSV (position,seconds,\n"
+    "replaced; without --out no render pass runs (at least one of --out,\n"
+    "--triggers, --midi, --save-package, --save-state or --png is needed).\n"
+    "--triggers writes the trigger list as CSV (position,seconds,\n"
     "velocity,included,loudness,onset,similarity; one row per trigger in time\n"
     "order), --midi the included triggers as a MIDI file, --save-package the\n"
     "samples and playback settings as a package. --block is the host's\n"

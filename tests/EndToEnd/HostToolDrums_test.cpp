@@ -11,7 +11,9 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <tuple>
+#include <sys/stat.h>
 #include <vector>
 
 #include "EndToEnd/DrumsRunFiles.h"
@@ -296,7 +298,7 @@ TEST(HostToolDrums, BadInputGivesOneErrorAndWritesNothing)
         {{"--in", folder / "snare.wav", "--selection", "59:60"},
          "zovud-host drums: --selection 59:60 lies outside the track " + std::string(length)},
         {{"--in", folder / "mono.wav"},
-         "zovud-host drums: audio file '" + folder / "mono.wav" + "' has 1 channels; the drum tool takes 2"},
+         "zovud-host drums: audio file '" + folder / "mono.wav" + "' has 1 channel; the drum tool takes 2"},
         {{"--in", folder / "missing.wav"}, "zovud-host drums: cannot read"},
         {{"--in", folder / "snare.wav", "--samples", "1=" + folder / "notes.wav"},
          "zovud-host drums: the sample file '" + folder / "notes.wav" + "' was not loaded into set 1: "},
@@ -363,4 +365,138 @@ TEST(HostToolDrums, TheWindowIsDrawnOnThePageAskedFor)
     }
     EXPECT_FALSE(pictures[0].empty());
     EXPECT_NE(pictures[0], pictures[1]) << "the two pages look alike";
+}
+
+// A run that fails at any of its outputs (a folder that does not exist, a
+// full disk for the picture or the package) leaves every file that was
+// there as it was and no temporary file behind: the outputs go in place
+// together, only after all of them are complete.
+TEST(HostToolDrums, AFailingRunKeepsEveryEarlierFile)
+{
+    ScratchFolder folder("zovud-drums-keep");
+    WriteTrack(folder / "snare.wav", SnareTrack(27, 1));
+    WriteHitSample(folder / "hit.wav");
+    const std::vector<std::string> earlier = {"kit.hpx", "t.mid", "t.csv", "s.state", "w.png", "out.wav"};
+    for (const std::string& name : earlier) {
+        std::ofstream file(folder / name, std::ios::binary);
+        file << "the user's " << name;
+    }
+    const std::vector<std::string> names = Sorted(folder.Names());
+    const std::vector<std::string> outputs = {"--samples", "0=" + folder / "hit.wav", "--save-package",
+                                              folder / "kit.hpx", "--midi", folder / "t.mid", "--triggers",
+                                              folder / "t.csv"};
+    const struct {
+        std::vector<std::string> arguments;
+        long fileSizeLimit;
+        std::string error;
+    } cases[] = {
+        {{"--out", folder / "out.wav", "--save-state", folder / "none/x.st"}, -1,
+         "cannot write '" + folder / "none/x.st" + "'"},
+        {{"--save-state", folder / "s.state", "--png", folder / "w.png"}, 20000,
+         "cannot write '" + folder / "w.png" + "'"},
+        {{"--save-state", folder / "s.state"}, 600, "the package '" + folder / "kit.hpx" + "' was not written"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.error);
+        std::vector<std::string> arguments = {"drums", "--in", folder / "snare.wav"};
+        arguments.insert(arguments.end(), outputs.begin(), outputs.end());
+        arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
+        HostRunOptions options;
+        options.fileSizeLimit = c.fileSizeLimit;
+        const HostRun run = RunZovudHost(arguments, options);
+        EXPECT_EQ(run.status, 1) << run.err;
+        EXPECT_NE(run.err.find(c.error), std::string::npos) << run.err;
+        EXPECT_EQ(Sorted(folder.Names()), names);
+        for (const std::string& name : earlier)
+            EXPECT_EQ(ReadWhole(folder / name), "the user's " + name);
+    }
+    // The same run with good targets replaces them all.
+    std::vector<std::string> arguments = {"drums", "--in", folder / "snare.wav", "--save-state", folder / "s.state",
+                                          "--out", folder / "out.wav"};
+    arguments.insert(arguments.end(), outputs.begin(), outputs.end());
+    const HostRun run = RunZovudHost(arguments);
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(Sorted(folder.Names()), names);
+    EXPECT_EQ(ReadWhole(folder / "t.mid").substr(0, 4), "MThd");
+    EXPECT_EQ(ReadWhole(folder / "kit.hpx").substr(0, 2), "PK");
+}
+
+// Outputs to FIFOs are written into them, as a reader at the other end
+// takes them, and the FIFOs stay FIFOs. Without --out no render pass runs.
+TEST(HostToolDrums, FifoTargetsAreWrittenInPlace)
+{
+    ScratchFolder folder("zovud-drums-fifo");
+    WriteTrack(folder / "snare.wav", SnareTrack(28, 1));
+    WriteHitSample(folder / "hit.wav");
+    const std::vector<std::string> fifos = {"t.mid", "kit.hpx", "t.csv"};
+    std::vector<std::string> read(fifos.size());
+    std::vector<std::thread> readers;
+    for (size_t k = 0; k < fifos.size(); ++k) {
+        ASSERT_EQ(mkfifo((folder / fifos[k]).c_str(), 0600), 0);
+        readers.emplace_back([&, k] { read[k] = ReadWhole(folder / fifos[k]); });
+    }
+    const HostRun run =
+        RunZovudHost({"drums", "--in", folder / "snare.wav", "--samples", "0=" + folder / "hit.wav", "--midi",
+                      folder / "t.mid", "--save-package", folder / "kit.hpx", "--triggers", folder / "t.csv"});
+    for (std::thread& reader : readers)
+        reader.join();
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out.find("wrote " + folder / "out"), std::string::npos);
+    for (size_t k = 0; k < fifos.size(); ++k)
+        EXPECT_EQ(std::filesystem::status(folder / fifos[k]).type(), std::filesystem::file_type::fifo) << fifos[k];
+    EXPECT_EQ(read[0].substr(0, 4), "MThd");
+    EXPECT_EQ(read[1].substr(0, 2), "PK");
+    EXPECT_EQ(read[2].substr(0, 9), "position,");
+    EXPECT_EQ(Sorted(folder.Names()), Sorted({"hit.wav", "kit.hpx", "snare.wav", "t.csv", "t.mid"}));
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool c_drumsSanitized = true;
+#else
+constexpr bool c_drumsSanitized = false;
+#endif
+
+// The drums command on a 10-minute stereo track: its peak memory stays
+// within twice the track as floats plus 64 MB (the track is held once; the
+// passes stream), whether or not the render pass runs.
+TEST(HostToolDrums, TenMinutesStayWithinTwiceTheTrackPlus64MB)
+{
+    if (c_drumsSanitized)
+        GTEST_SKIP() << "the sanitizer's own memory hides the command's";
+    ScratchFolder folder("zovud-drums-long");
+    const drumtrack::STrack groove = SnareTrack(29, 4);
+    const int64_t frames = int64_t(groove.m_sampleRate) * 600;
+    {
+        // The groove over and over, written piece by piece.
+        SF_INFO info{};
+        info.channels = 2;
+        info.samplerate = groove.m_sampleRate;
+        info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
+        SNDFILE* file = sf_open((folder / "long.wav").c_str(), SFM_WRITE, &info);
+        ASSERT_NE(file, nullptr);
+        std::vector<float> interleaved(size_t(groove.Frames()) * 2);
+        for (int64_t f = 0; f < groove.Frames(); ++f) {
+            interleaved[size_t(f) * 2] = groove.m_left[size_t(f)];
+            interleaved[size_t(f) * 2 + 1] = groove.m_right[size_t(f)];
+        }
+        for (int64_t written = 0; written < frames;) {
+            const int64_t piece = std::min(groove.Frames(), frames - written);
+            ASSERT_EQ(sf_writef_float(file, interleaved.data(), piece), piece);
+            written += piece;
+        }
+        sf_close(file);
+    }
+    const double trackMegabytes = double(frames) * 2 * sizeof(float) / (1024.0 * 1024.0);
+    for (const bool render : {true, false}) {
+        SCOPED_TRACE(render ? "with --out" : "triggers only");
+        std::vector<std::string> arguments = {"drums", "--in", folder / "long.wav", "--triggers", folder / "t.csv"};
+        if (render)
+            arguments.insert(arguments.end(), {"--out", folder / "out.wav"});
+        const HostRun run = RunZovudHost(arguments);
+        ASSERT_EQ(run.status, 0) << run.err;
+        const double peakMegabytes = double(run.peakKilobytes) / 1024.0;
+        EXPECT_LE(peakMegabytes, 2.0 * trackMegabytes + 64.0) << "track " << trackMegabytes << " MB";
+        RecordProperty(render ? "peakKilobytesWithOut" : "peakKilobytesTriggersOnly", int(run.peakKilobytes));
+    }
+    EXPECT_EQ(ReadSamples(folder / "out.wav").size(), size_t(frames) * 2);
 }

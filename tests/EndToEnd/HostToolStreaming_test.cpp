@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 #include <random>
 #include <sndfile.h>
+#include <sys/stat.h>
+#include <thread>
 
 #include "EndToEnd/HostToolRun.h"
 #include "HostABI/FourCC.h"
@@ -183,4 +185,163 @@ TEST(HostToolStreaming, FilesEndingBeforeTheirDeclaredAudioAreRefused)
     }
     // Only the two inputs are left: no output, no temporary file.
     EXPECT_EQ(folder.Names().size(), 2u);
+}
+
+namespace {
+
+// A 16-bit mono file in i_format ("wav", "au", "aiff") whose header
+// declares i_declaredFrames frames (in its data size, or for an AIFF in its
+// COMM chunk) and whose data holds i_frames, written as the formats' own
+// documents lay them out.
+std::string DeclaringFile(const std::string& i_format, uint32_t i_declaredFrames, uint32_t i_frames)
+{
+    std::string bytes;
+    auto little = [&](uint32_t i_value, int i_size) {
+        for (int i = 0; i < i_size; ++i)
+            bytes.push_back(char((i_value >> (8 * i)) & 0xff));
+    };
+    auto big = [&](uint32_t i_value, int i_size) {
+        for (int i = i_size - 1; i >= 0; --i)
+            bytes.push_back(char((i_value >> (8 * i)) & 0xff));
+    };
+    const bool bigEndian = i_format != "wav";
+    auto samples = [&] {
+        for (uint32_t i = 0; i < i_frames; ++i) {
+            const uint32_t v = uint32_t(int16_t(1000.0 * std::sin(0.05 * i))) & 0xffff;
+            bigEndian ? big(v, 2) : little(v, 2);
+        }
+    };
+    if (i_format == "wav") {
+        bytes = "RIFF";
+        little(36 + 2 * i_declaredFrames, 4);
+        bytes += "WAVEfmt ";
+        for (const auto& [value, size] : std::vector<std::pair<uint32_t, int>>{
+                 {16, 4}, {1, 2}, {1, 2}, {c_rate, 4}, {c_rate * 2, 4}, {2, 2}, {16, 2}})
+            little(value, size);
+        bytes += "data";
+        little(2 * i_declaredFrames, 4);
+    } else if (i_format == "au") {
+        bytes = ".snd";
+        for (const uint32_t value : {24u, 2 * i_declaredFrames, 3u, uint32_t(c_rate), 1u})
+            big(value, 4);
+    } else {
+        bytes = "FORM";
+        big(4 + 26 + 16 + 2 * i_declaredFrames, 4);
+        bytes += "AIFFCOMM";
+        big(18, 4);
+        big(1, 2);
+        big(i_declaredFrames, 4);
+        big(16, 2);
+        // 44100 as an 80-bit extended float: exponent 16383 + 15, mantissa 0xAC44 << 48.
+        big(0x400E, 2);
+        big(0xAC440000, 4);
+        big(0, 4);
+        bytes += "SSND";
+        big(8 + 2 * i_frames, 4);
+        big(0, 4);
+        big(0, 4);
+    }
+    samples();
+    return bytes;
+}
+
+} // namespace
+
+// A file cut short or damaged is refused with its reason wherever it comes
+// from: standard input (the declared length read from the stream's header),
+// a side chain, an AIFF whose COMM chunk declares more than its SSND chunk
+// holds or that ends inside its header, a WAV whose data size is 0 with
+// audio after it. Whole files in the same shapes render.
+TEST(HostToolStreaming, CutAndDamagedInputIsRefusedWhereverItComesFrom)
+{
+    ScratchFolder folder("zovud-cut-inputs");
+    auto write = [&](const std::string& i_name, const std::string& i_bytes) {
+        std::ofstream(folder / i_name, std::ios::binary) << i_bytes;
+        return folder / i_name;
+    };
+    for (const char* format : {"wav", "au", "aiff"}) {
+        write(std::string("cut.") + format, DeclaringFile(format, 2 * c_rate, c_rate / 2));
+        write(std::string("whole.") + format, DeclaringFile(format, c_rate / 2, c_rate / 2));
+    }
+    const std::string aiff = DeclaringFile("aiff", 2 * c_rate, 2 * c_rate);
+    write("header.aiff", aiff.substr(0, 54));
+    std::string empty = DeclaringFile("wav", 0, c_rate / 2);
+    write("empty-data.wav", empty);
+    const std::string main = write("main.wav", DeclaringFile("wav", c_rate, c_rate));
+    const std::string cutSays = "ends after 22050 of the 88200 frames it declares";
+    const struct {
+        std::vector<std::string> arguments;
+        std::string stdinFile;
+        std::string says;  // "" for a run that succeeds
+    } cases[] = {
+        {{"--in", "-"}, folder / "cut.wav", "standard input " + cutSays},
+        {{"--in", "-"}, folder / "cut.au", "standard input " + cutSays},
+        {{"--in", "-"}, folder / "cut.aiff", "standard input " + cutSays},
+        {{"--in", "-"}, folder / "whole.wav", ""},
+        {{"--in", "-"}, folder / "whole.au", ""},
+        {{"--in", "-"}, folder / "whole.aiff", ""},
+        {{"--in", folder / "cut.aiff"}, "", cutSays},
+        {{"--in", folder / "whole.aiff"}, "", ""},
+        {{"--in", folder / "header.aiff"}, "", "ends after 0 of the 88200 frames it declares"},
+        {{"--in", folder / "empty-data.wav"}, "", "declares an empty data chunk with more bytes after it"},
+        {{"--in", main, "--sidechain", folder / "cut.wav"}, "", "audio file '" + folder / "cut.wav" + "' " + cutSays},
+        {{"--in", main, "--sidechain", folder / "whole.wav"}, "", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stdinFile + " " + c.arguments.back());
+        const std::string out = folder / "out.wav";
+        std::vector<std::string> arguments = {"process", "--type", "k4R1", "--out", out};
+        arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
+        HostRunOptions options;
+        options.stdinFile = c.stdinFile;
+        const HostRun run = RunZovudHost(arguments, options);
+        if (c.says.empty()) {
+            EXPECT_EQ(run.status, 0) << run.err;
+            EXPECT_TRUE(std::filesystem::exists(out));
+            std::filesystem::remove(out);
+        } else {
+            EXPECT_EQ(run.status, 1);
+            EXPECT_EQ(LineCount(run.err), 1) << run.err;
+            EXPECT_NE(run.err.find(c.says), std::string::npos) << run.err;
+            EXPECT_FALSE(std::filesystem::exists(out));
+        }
+    }
+}
+
+// FLAC through a pipe on standard input, which libsndfile reads only by
+// seeking: the host keeps it in a temporary file first and renders it as
+// it renders the same file on disk.
+TEST(HostToolStreaming, FlacOnAPipeRendersAsTheFileDoes)
+{
+    ScratchFolder folder("zovud-flac-pipe");
+    std::vector<float> tone(static_cast<size_t>(c_rate));
+    for (size_t i = 0; i < tone.size(); ++i)
+        tone[i] = float(0.5 * std::sin(0.03 * double(i)));
+    {
+        SF_INFO info{};
+        info.channels = 1;
+        info.samplerate = c_rate;
+        info.format = SF_FORMAT_FLAC | SF_FORMAT_PCM_16;
+        SNDFILE* file = sf_open((folder / "in.flac").c_str(), SFM_WRITE, &info);
+        ASSERT_NE(file, nullptr) << sf_strerror(nullptr);
+        sf_writef_float(file, tone.data(), sf_count_t(tone.size()));
+        sf_close(file);
+    }
+    ASSERT_EQ(mkfifo((folder / "pipe").c_str(), 0600), 0);
+    std::thread feeder([&] {
+        std::ofstream pipe(folder / "pipe", std::ios::binary);
+        pipe << ReadWhole(folder / "in.flac");
+    });
+    HostRunOptions options;
+    options.stdinFile = folder / "pipe";
+    const HostRun piped =
+        RunZovudHost({"process", "--type", "eqAS", "--in", "-", "--out", folder / "piped.wav"}, options);
+    feeder.join();
+    ASSERT_EQ(piped.status, 0) << piped.err;
+    const HostRun file =
+        RunZovudHost({"process", "--type", "eqAS", "--in", folder / "in.flac", "--out", folder / "file.wav"});
+    ASSERT_EQ(file.status, 0) << file.err;
+    const std::vector<float> fromPipe = ReadSamples(folder / "piped.wav");
+    EXPECT_EQ(fromPipe.size(), tone.size());
+    EXPECT_TRUE(fromPipe == ReadSamples(folder / "file.wav"));
 }

@@ -128,6 +128,29 @@ TEST(HostToolSummary, ReductionIsTheDeepestWhateverTheBlock)
     EXPECT_EQ(reduction("loud.wav", "512"), figure);
 }
 
+// The sibilance reducer's two meters read the same at every host block,
+// up to blocks far longer than its meter history: a loud sibilant burst at
+// the start of a long block still sets both extremes.
+TEST(HostToolSummary, SibilanceMetersReadTheSameAtEveryBlock)
+{
+    ScratchFolder folder("zovud-sibilance-meters");
+    std::vector<float> burst = Sine(0.9, 7000.0, size_t(c_rate) / 10);
+    const std::vector<float> quiet = Sine(0.05, 7000.0, size_t(c_rate) * 3);
+    burst.insert(burst.end(), quiet.begin(), quiet.end());
+    WriteMono(folder / "burst.wav", burst, SF_FORMAT_WAV | SF_FORMAT_FLOAT);
+    auto meters = [&](const std::string& i_block) {
+        const HostRun run = RunZovudHost({"process", "--type", "ixR1", "--set", "Reduction=12", "--set",
+                                          "Frequency=5000", "--block", i_block, "--in", folder / "burst.wav",
+                                          "--out", folder / "out.wav"});
+        EXPECT_EQ(run.status, 0) << run.err;
+        return After(run.out, "meter Gain Reduction: ") + " / " + After(run.out, "meter Output: ");
+    };
+    const std::string figures = meters("512");
+    EXPECT_NE(figures.find("deepest reduction -"), std::string::npos) << figures;
+    for (const char* block : {"1", "64", "16384", "32768", "65536", "1048576"})
+        EXPECT_EQ(meters(block), figures) << "block " << block;
+}
+
 TEST(HostToolSummary, LevelsClippingAndSettingsAreReportedAsTheyAre)
 {
     ScratchFolder folder("zovud-levels");

@@ -320,7 +320,7 @@ TEST(LimiterCommand, TheEditorPictureShowsTheMetersLitAfterTheAudio)
     hosttooltest::WriteTestTone(dir / "mono.wav", 44100, 1000);
     const auto mono = RunZovudHost({"editor", "--type", "qj2R", "--in", dir / "mono.wav", "--png", dir / "x.png"});
     EXPECT_NE(mono.status, 0);
-    EXPECT_NE(mono.err.find("1 channels"), std::string::npos) << mono.err;
+    EXPECT_NE(mono.err.find("has 1 channel;"), std::string::npos) << mono.err;
 }
 
 TEST_F(LimiterHost, HostMetersKeepTheirPeaksThroughIdleTicksWithTheEditorClosed)
