@@ -119,6 +119,44 @@ Sound ReadWhole(const std::string& i_path)
     return sound;
 }
 
+// Mono and stereo, the usual cases, get loops the compiler unrolls and
+// vectorises; a host's copy loop is no slower than these.
+void Deinterleave(const float* i_from, size_t i_channels, size_t i_frames, std::vector<std::vector<float>>& o_to)
+{
+    if (i_channels == 1) {
+        std::copy_n(i_from, i_frames, o_to[0].data());
+    } else if (i_channels == 2) {
+        float* left = o_to[0].data();
+        float* right = o_to[1].data();
+        for (size_t i = 0; i < i_frames; ++i) {
+            left[i] = i_from[2 * i];
+            right[i] = i_from[2 * i + 1];
+        }
+    } else {
+        for (size_t c = 0; c < i_channels; ++c)
+            for (size_t i = 0; i < i_frames; ++i)
+                o_to[c][i] = i_from[i * i_channels + c];
+    }
+}
+
+void Interleave(const std::vector<std::vector<float>>& i_from, size_t i_channels, size_t i_frames, float* o_to)
+{
+    if (i_channels == 1) {
+        std::copy_n(i_from[0].data(), i_frames, o_to);
+    } else if (i_channels == 2) {
+        const float* left = i_from[0].data();
+        const float* right = i_from[1].data();
+        for (size_t i = 0; i < i_frames; ++i) {
+            o_to[2 * i] = left[i];
+            o_to[2 * i + 1] = right[i];
+        }
+    } else {
+        for (size_t c = 0; c < i_channels; ++c)
+            for (size_t i = 0; i < i_frames; ++i)
+                o_to[i * i_channels + c] = i_from[c][i];
+    }
+}
+
 int Run(const Options& i_options)
 {
     const Sound sound = ReadWhole(i_options.in);
@@ -158,18 +196,12 @@ int Run(const Options& i_options)
         const auto start = std::chrono::steady_clock::now();
         for (size_t first = 0; first < sound.frames; first += block) {
             const size_t frames = std::min(block, sound.frames - first);
-            const float* from = sound.samples.data() + first * channels;
-            for (size_t c = 0; c < channels; ++c)
-                for (size_t i = 0; i < frames; ++i)
-                    in[c][i] = from[i * channels + c];
+            Deinterleave(sound.samples.data() + first * channels, channels, frames, in);
             if (const int32_t status = instance->Render(inPointers, outPointers, int32_t(frames)))
                 throw HostError("rendering through type '" + typeName +
                                     "' failed: " + hosttool::DescribeStatus(*instance, status),
                                 status);
-            float* to = rendered.data() + first * outputs;
-            for (size_t c = 0; c < outputs; ++c)
-                for (size_t i = 0; i < frames; ++i)
-                    to[i * outputs + c] = out[c][i];
+            Interleave(out, outputs, frames, rendered.data() + first * outputs);
         }
         seconds.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
     }
