@@ -176,27 +176,41 @@ ZOVUD_WIDE_CLONES void CIxOrnelAlgorithm::RunChunk(const float* i_in, float* o_o
     else
         std::fill_n(lowBand, i_frames, 0.0);
 
+    // The envelopes and settings in locals: the output stores could alias
+    // the members, which would put a store and a load into every step of
+    // the envelopes' chains.
+    double referenceEnv = m_referenceEnv;
+    double detectorEnv = m_detectorEnv;
+    double smoothedRatio = m_smoothedRatio;
+    const double riseCoef = m_riseCoef, fallCoef = m_fallCoef, detectorCoef = m_detectorCoef;
+    const double floorScaled = m_floorScaled, floor = m_floor, amount = m_amount, smoothing = m_smoothing;
+    const double gainScale = m_gainScale, gainOffset = m_gainOffset, invertFactor = m_invertFactor;
+    const double outputGain = m_effectiveOutputGain, listenMix = m_listenMix;
+    const double* centred = line + m_centre;
     float smallestGain = 0.0f, largestOutput = 0.0f;
     for (int32_t i = 0; i < i_frames; ++i) {
         const double a = detected[i];
         const double r = referenced[i];
         const double l = lowBand[i];
-        const double dry = line[i + m_centre];
+        const double dry = centred[i];
 
-        const double e = r * r - m_referenceEnv;
-        m_referenceEnv += e * (e > 0.0 ? m_riseCoef : m_fallCoef);
-        const double q = m_floorScaled / (DspFixedSqrt(std::min(1.0, 3.0 * m_referenceEnv)) + m_floor);
-        m_detectorEnv += (a * a - m_detectorEnv) * m_detectorCoef;
-        const double v = std::min(1.0, DspFixedSqrt(4.0 * m_detectorEnv) * (q * m_amount));
-        m_smoothedRatio += (v - m_smoothedRatio) * m_smoothing;
-        const double g = LawGain(m_smoothedRatio) * m_gainScale + m_gainOffset;
+        const double e = r * r - referenceEnv;
+        referenceEnv += e * (e > 0.0 ? riseCoef : fallCoef);
+        const double q = floorScaled / (DspFixedSqrt(std::min(1.0, 3.0 * referenceEnv)) + floor);
+        detectorEnv += (a * a - detectorEnv) * detectorCoef;
+        const double v = std::min(1.0, DspFixedSqrt(4.0 * detectorEnv) * (q * amount));
+        smoothedRatio += (v - smoothedRatio) * smoothing;
+        const double g = LawGain(smoothedRatio) * gainScale + gainOffset;
         smallestGain = i == 0 ? float(g) : std::min(smallestGain, float(g));
 
-        double y = (g * (dry - l) + l - dry * m_invertFactor) * m_effectiveOutputGain;
+        double y = (g * (dry - l) + l - dry * invertFactor) * outputGain;
         y = y > 1.0 ? 1.0 : (y < -1.0 ? -1.0 : y);
-        o_out[i] = float(y * (1.0 - m_listenMix) + a * m_listenMix);
+        o_out[i] = float(y * (1.0 - listenMix) + a * listenMix);
         largestOutput = std::max(largestOutput, std::fabs(float(y)));
     }
+    m_referenceEnv = referenceEnv;
+    m_detectorEnv = detectorEnv;
+    m_smoothedRatio = smoothedRatio;
     // The meters keep a block's extremes, so the chunk's are all they need.
     SetNegativePeak(0, smallestGain);
     SetPeak(1, largestOutput);
