@@ -8,6 +8,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench/ContinuousSignal.h"
+
 #include <cmath>
 #include <vector>
 
@@ -21,35 +23,21 @@ public:
     int32_t GetLatency() override { return 0; }
 };
 
-struct SBlocks {
-    SBlocks(int32_t i_channels, int32_t i_frames)
-        : in(size_t(i_channels) + 1, std::vector<float>(size_t(i_frames))),
-          out(size_t(i_channels), std::vector<float>(size_t(i_frames)))
-    {
-        for (size_t c = 0; c < in.size(); ++c) {
-            for (int32_t k = 0; k < i_frames; ++k)
-                in[c][size_t(k)] = float(0.7 * std::sin(0.031 * double(k) + double(c)) +
-                                         0.2 * std::sin(0.77 * double(k)));
-            inPointers.push_back(in[c].data());
-        }
-        for (auto& o : out)
-            outPointers.push_back(o.data());
-    }
-    std::vector<std::vector<float>> in;
-    std::vector<std::vector<float>> out;
-    std::vector<float*> inPointers;
-    std::vector<float*> outPointers;
-};
-
 void Render(benchmark::State& io_state, IPlugInAlgorithm& io_algorithm, CMeterCache& io_meters, int32_t i_channels)
 {
     const int32_t frames = int32_t(io_state.range(0));
-    SBlocks blocks(i_channels, frames);
+    // One channel more than the effect's, as a host hands a side chain.
+    CContinuousSignal signal(i_channels + 1, frames);
+    std::vector<std::vector<float>> out(static_cast<size_t>(i_channels), std::vector<float>(static_cast<size_t>(frames)));
+    std::vector<float*> outPointers;
+    for (auto& channel : out)
+        outPointers.push_back(channel.data());
     for (auto _ : io_state) {
-        io_algorithm.Process(blocks.inPointers.data(), blocks.outPointers.data(), frames, i_channels);
+        io_algorithm.Process(signal.Blocks(), outPointers.data(), frames, i_channels);
         io_meters.PushBlock(frames);
-        benchmark::DoNotOptimize(blocks.outPointers.data());
+        benchmark::DoNotOptimize(outPointers.data());
         benchmark::ClobberMemory();
+        signal.Advance();
     }
     const double total = double(io_state.iterations()) * double(frames);
     io_state.SetItemsProcessed(int64_t(total));

@@ -30,6 +30,7 @@
 #include "HostSim/Instance.h"
 #include "Platform/HostServices.h"
 #include "Quanbury/TestProduct/CTestProductProcess.h"
+#include "bench/ContinuousSignal.h"
 
 namespace {
 
@@ -48,17 +49,14 @@ void BM_HostRenderPath(benchmark::State& io_state)
         return;
     }
     auto* render = dynamic_cast<CEffectProcessRTAS*>(process.get());
-    std::vector<std::vector<float>> in(2, std::vector<float>(size_t(frames)));
+    CContinuousSignal signal(2, frames);
     std::vector<std::vector<float>> out(2, std::vector<float>(size_t(frames)));
-    for (size_t c = 0; c < 2; ++c)
-        for (size_t k = 0; k < size_t(frames); ++k)
-            in[c][k] = float(int((k * 37 + c * 11) % 200) - 100) / 100.0f;
-    const float* inputs[2] = {in[0].data(), in[1].data()};
     float* outputs[2] = {out[0].data(), out[1].data()};
     for (auto _ : io_state) {
-        render->Render(inputs, 2, outputs, 2, frames);
+        render->Render(signal.ConstBlocks(), 2, outputs, 2, frames);
         benchmark::DoNotOptimize(outputs[0]);
         benchmark::ClobberMemory();
+        signal.Advance();
     }
     io_state.SetItemsProcessed(io_state.iterations() * frames);
     io_state.counters["frames_per_second"] =
@@ -87,14 +85,6 @@ struct SBundleEqualiser {
     }
 };
 
-std::vector<float> MusicLikeSignal(size_t i_frames)
-{
-    std::vector<float> signal(i_frames);
-    for (size_t k = 0; k < i_frames; ++k)
-        signal[k] = float(0.7 * std::sin(0.031 * double(k)) + 0.2 * std::sin(0.77 * double(k)));
-    return signal;
-}
-
 void BM_BundleRenderPath(benchmark::State& io_state)
 {
     const int32_t frames = int32_t(io_state.range(0));
@@ -102,9 +92,9 @@ void BM_BundleRenderPath(benchmark::State& io_state)
     if (!bundle.Open(io_state))
         return;
     hostsim::Instance* const instance = bundle.instance.get();
-    const std::vector<float> in = MusicLikeSignal(static_cast<size_t>(frames));
+    CContinuousSignal signal(1, frames);
     std::vector<float> out(static_cast<size_t>(frames));
-    const std::vector<const float*> inputs{in.data()};
+    std::vector<const float*> inputs = signal.BlockVector();
     const std::vector<float*> outputs{out.data()};
     for (auto _ : io_state) {
         if (instance->Render(inputs, outputs, frames) != 0) {
@@ -113,6 +103,8 @@ void BM_BundleRenderPath(benchmark::State& io_state)
         }
         benchmark::DoNotOptimize(out.data());
         benchmark::ClobberMemory();
+        signal.Advance();
+        inputs[0] = signal.ConstBlocks()[0];
     }
     io_state.SetItemsProcessed(io_state.iterations() * frames);
     io_state.counters["xRealTime"] =
@@ -127,22 +119,27 @@ void BM_BundleBlockCost(benchmark::State& io_state)
     if (!bundle.Open(io_state))
         return;
     hostsim::Instance* const instance = bundle.instance.get();
-    const std::vector<float> in = MusicLikeSignal(size_t{c_long});
+    // Each half of an iteration renders the next 512 frames of continuous
+    // noise, so neither sees a block it has seen before.
+    CContinuousSignal signal(1, c_long);
     std::vector<float> out(size_t{c_long});
     // The host's channel tables are made before timing, as a host keeps them.
     constexpr int32_t c_blocks = c_long / c_short;
-    std::vector<std::vector<const float*>> shortInputs;
+    std::vector<std::vector<const float*>> shortInputs(size_t{c_blocks}, std::vector<const float*>(1));
     std::vector<std::vector<float*>> shortOutputs;
-    for (int32_t b = 0; b < c_blocks; ++b) {
-        shortInputs.push_back({in.data() + b * c_short});
+    for (int32_t b = 0; b < c_blocks; ++b)
         shortOutputs.push_back({out.data() + b * c_short});
-    }
-    const std::vector<const float*> inputs{in.data()};
+    std::vector<const float*> inputs(1);
     const std::vector<float*> outputs{out.data()};
     using Clock = std::chrono::steady_clock;
     Clock::duration shortBlocks{}, longBlock{};
     bool failed = false;
     for (auto _ : io_state) {
+        for (int32_t b = 0; b < c_blocks; ++b)
+            shortInputs[size_t(b)][0] = signal.ConstBlocks()[0] + b * c_short;
+        signal.Advance();
+        inputs[0] = signal.ConstBlocks()[0];
+        signal.Advance();
         const Clock::time_point start = Clock::now();
         for (int32_t b = 0; b < c_blocks; ++b)
             failed |= instance->Render(shortInputs[size_t(b)], shortOutputs[size_t(b)], c_short) != 0;

@@ -8,19 +8,13 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench/ContinuousSignal.h"
+
 #include <cmath>
 #include <memory>
 #include <vector>
 
 namespace {
-
-std::vector<float> Signal(int32_t i_frames, double i_phase)
-{
-    std::vector<float> x(size_t(i_frames), 0.0f);
-    for (int32_t k = 0; k < i_frames; ++k)
-        x[size_t(k)] = float(0.7 * std::sin(0.031 * double(k) + i_phase) + 0.2 * std::sin(0.77 * double(k)));
-    return x;
-}
 
 void Count(benchmark::State& io_state, int32_t i_frames, int32_t i_rate)
 {
@@ -42,12 +36,13 @@ void BM_DistortionMono(benchmark::State& io_state)
     const SDistortionTone tone = DistortionToneFromControl(8.0, engine->GetWorkingRate());
     engine->SetToneFilter(tone.m_a1, tone.m_b0);
     engine->SetFeedbackLoop(true);
-    const std::vector<float> in = Signal(frames, 0.0);
-    std::vector<float> out(in.size());
+    CContinuousSignal signal(1, frames);
+    std::vector<float> out(static_cast<size_t>(frames));
     for (auto _ : io_state) {
-        engine->Process(in.data(), out.data(), frames);
+        engine->Process(signal.Blocks()[0], out.data(), frames);
         benchmark::DoNotOptimize(out.data());
         benchmark::ClobberMemory();
+        signal.Advance();
     }
     Count(io_state, frames, rate);
 }
@@ -60,14 +55,14 @@ void BM_TapeToneMono(benchmark::State& io_state)
     engine->SetupFilter(TapeToneColourFrequency(1));
     engine->SetDriveGain(TapeToneDriveGain(5.0));
     engine->SetOutputGain(TapeToneOutputGain(-3.0));
-    const std::vector<float> in = Signal(frames, 0.0);
-    std::vector<float> out(in.size());
-    const float* inP[1] = {in.data()};
+    CContinuousSignal signal(1, frames);
+    std::vector<float> out(static_cast<size_t>(frames));
     float* outP[1] = {out.data()};
     for (auto _ : io_state) {
-        engine->ProcessSamples(inP, outP, frames, 1);
+        engine->ProcessSamples(signal.ConstBlocks(), outP, frames, 1);
         benchmark::DoNotOptimize(out.data());
         benchmark::ClobberMemory();
+        signal.Advance();
     }
     Count(io_state, frames, 48000);
 }
@@ -81,14 +76,14 @@ void BM_LimiterStereo(benchmark::State& io_state)
     engine->SetThreshold(0.25);
     engine->SetCeiling(0.9998779296875);
     engine->ApplyModeSettings(*MaximizerModeSettings(e_modeLoud, rate, 1.0f));
-    const std::vector<float> left = Signal(frames, 0.0), right = Signal(frames, 0.4);
-    std::vector<float> outL(left.size()), outR(right.size());
-    const float* inP[2] = {left.data(), right.data()};
+    CContinuousSignal signal(2, frames);
+    std::vector<float> outL(static_cast<size_t>(frames)), outR(static_cast<size_t>(frames));
     float* outP[2] = {outL.data(), outR.data()};
     for (auto _ : io_state) {
-        engine->ProcessSamples(inP, outP, frames);
+        engine->ProcessSamples(signal.ConstBlocks(), outP, frames);
         benchmark::DoNotOptimize(outL.data());
         benchmark::ClobberMemory();
+        signal.Advance();
     }
     Count(io_state, frames, rate);
 }
@@ -126,14 +121,14 @@ void BM_TapeDelayMono(benchmark::State& io_state)
     engine->SetDelayGlide(0.001);
     engine->SetDelaySamples(0.35 * fs);
     engine->Reset();
-    const std::vector<float> in = Signal(frames, 0.0);
-    std::vector<float> out(in.size());
-    const float* inP[1] = {in.data()};
+    CContinuousSignal signal(1, frames);
+    std::vector<float> out(static_cast<size_t>(frames));
     float* outP[1] = {out.data()};
     for (auto _ : io_state) {
-        engine->Process(inP, outP, frames);
+        engine->Process(signal.ConstBlocks(), outP, frames);
         benchmark::DoNotOptimize(out.data());
         benchmark::ClobberMemory();
+        signal.Advance();
     }
     Count(io_state, frames, rate);
 }

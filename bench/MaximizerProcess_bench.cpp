@@ -26,15 +26,7 @@ void BM_MaximizerProcessStereo(benchmark::State& io_state)
     auto* threshold = dynamic_cast<CPluginControl_Continuous*>(process.GetControl(1));
     process.SetControlValue(1, threshold->ContinuousToLong(std::pow(10.0, -12.0 / 20.0)));
     const int32_t frames = int32_t(io_state.range(0));
-    std::vector<float> left(static_cast<size_t>(frames)), right(static_cast<size_t>(frames));
-    for (int32_t k = 0; k < frames; ++k) {
-        left[size_t(k)] = float(0.7 * std::sin(0.031 * double(k)) + 0.2 * std::sin(0.77 * double(k)));
-        right[size_t(k)] = float(0.6 * std::sin(0.023 * double(k)) + 0.3 * std::sin(0.91 * double(k)));
-    }
-    std::vector<float> outL(left.size()), outR(left.size());
-    const float* inputs[2] = {left.data(), right.data()};
-    float* outputs[2] = {outL.data(), outR.data()};
-    RunProcessRender(io_state, process, inputs, outputs, 2, frames, c_rate);
+    RunProcessRender(io_state, process, 2, frames, c_rate);
 }
 
 }  // namespace

@@ -22,12 +22,7 @@ void BM_NB7ProcessMono(benchmark::State& io_state)
     process.SetUpFromType(type, c_rate);
     process.InitializeEffect();
     const int32_t frames = int32_t(io_state.range(0));
-    std::vector<float> in(static_cast<size_t>(frames)), out(static_cast<size_t>(frames));
-    for (int32_t k = 0; k < frames; ++k)
-        in[size_t(k)] = float(0.7 * std::sin(0.031 * double(k)) + 0.2 * std::sin(0.77 * double(k)));
-    const float* inputs[1] = {in.data()};
-    float* outputs[1] = {out.data()};
-    RunProcessRender(io_state, process, inputs, outputs, 1, frames, c_rate);
+    RunProcessRender(io_state, process, 1, frames, c_rate);
 }
 
 }  // namespace

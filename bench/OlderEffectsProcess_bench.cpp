@@ -26,12 +26,7 @@ void RenderMono(benchmark::State& io_state, uint32_t i_typeID, uint32_t i_produc
     TProcess process;
     process.SetUpFromType(type, rate);
     process.InitializeEffect();
-    std::vector<float> in(static_cast<size_t>(frames)), out(static_cast<size_t>(frames));
-    for (int32_t k = 0; k < frames; ++k)
-        in[size_t(k)] = float(0.7 * std::sin(0.031 * double(k)) + 0.2 * std::sin(0.77 * double(k)));
-    const float* inputs[1] = {in.data()};
-    float* outputs[1] = {out.data()};
-    RunProcessRender(io_state, process, inputs, outputs, 1, frames, rate);
+    RunProcessRender(io_state, process, 1, frames, rate);
 }
 
 void BM_DistortionProcessMono(benchmark::State& io_state)

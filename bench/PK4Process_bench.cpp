@@ -8,6 +8,7 @@
 #include "Effects/Compressor/CPK4RTAS.h"
 #include "HostABI/FourCC.h"
 #include "HostLibrary/CEffectTypeRTAS.h"
+#include "bench/ContinuousSignal.h"
 
 #include <benchmark/benchmark.h>
 
@@ -30,18 +31,15 @@ void RenderPK4(benchmark::State& io_state, bool i_sideChain)
     if (i_sideChain)
         process.SideChainConnected();
     const int32_t frames = int32_t(io_state.range(0));
-    std::vector<float> in(static_cast<size_t>(frames)), key(static_cast<size_t>(frames)),
-        out(static_cast<size_t>(frames));
-    for (int32_t k = 0; k < frames; ++k) {
-        in[size_t(k)] = float(0.7 * std::sin(0.031 * double(k)) + 0.2 * std::sin(0.77 * double(k)));
-        key[size_t(k)] = float(0.9 * std::sin(0.013 * double(k)));
-    }
-    const float* inputs[2] = {in.data(), key.data()};
+    // The input and the key: two channels of continuous noise.
+    CContinuousSignal signal(2, frames);
+    std::vector<float> out(static_cast<size_t>(frames));
     float* outputs[1] = {out.data()};
     for (auto _ : io_state) {
-        process.Render(inputs, 2, outputs, 1, frames);
+        process.Render(signal.ConstBlocks(), 2, outputs, 1, frames);
         benchmark::DoNotOptimize(outputs[0]);
         benchmark::ClobberMemory();
+        signal.Advance();
     }
     const double total = double(io_state.iterations()) * double(frames);
     io_state.SetItemsProcessed(int64_t(total));

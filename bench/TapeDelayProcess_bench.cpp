@@ -27,12 +27,7 @@ void BM_TapeDelayProcessMono(benchmark::State& io_state)
     process.InitializeEffect();
     const auto* feedback = static_cast<const CPluginControl_Continuous*>(process.GetControl(CTapeDelay::e_feedback));
     process.SetControlValue(CTapeDelay::e_feedback, feedback->ContinuousToLong(6.0));
-    std::vector<float> in(static_cast<size_t>(frames)), out(static_cast<size_t>(frames));
-    for (int32_t k = 0; k < frames; ++k)
-        in[size_t(k)] = float(0.5 * std::sin(0.031 * double(k)) + 0.2 * std::sin(0.77 * double(k)));
-    const float* inputs[1] = {in.data()};
-    float* outputs[1] = {out.data()};
-    RunProcessRender(io_state, process, inputs, outputs, 1, frames, rate);
+    RunProcessRender(io_state, process, 1, frames, rate);
 }
 
 }  // namespace

@@ -11,9 +11,3 @@ void CAnalogPrototype::SetCoefficients(double i_c0, double i_c1, double i_c2, do
     m_c4 = i_c4 / norm;
     m_c5 = i_c5 / norm;
 }
-
-double CAnalogPrototype::Evaluate(double i_s) const
-{
-    const double s2 = i_s * i_s;
-    return (m_c0 * s2 + m_c1 * i_s + m_c2) / (m_c3 * s2 * i_s + m_c4 * s2 + m_c5);
-}

@@ -10,7 +10,12 @@ public:
     // Stores each coefficient divided by 2 c3 (so c3 itself becomes 0.5).
     void SetCoefficients(double i_c0, double i_c1, double i_c2, double i_c3, double i_c4,
                          double i_c5);
-    double Evaluate(double i_s) const;
+    // Inline: a sibilance reducer's gain law calls it every sample.
+    double Evaluate(double i_s) const
+    {
+        const double s2 = i_s * i_s;
+        return (m_c0 * s2 + m_c1 * i_s + m_c2) / (m_c3 * s2 * i_s + m_c4 * s2 + m_c5);
+    }
 
     double m_c0 = 0.0;
     double m_c1 = 0.0;

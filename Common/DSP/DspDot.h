@@ -78,3 +78,41 @@ inline void DspDot2(const double* i_x, const double* i_k0, const double* i_k1, i
     o_y0 = ((p[0] + p[2]) + (p[1] + p[3])) + tailP;
     o_y1 = ((q[0] + q[2]) + (q[1] + q[3])) + tailQ;
 }
+
+// The kernel over a run of windows: o_y[i] = DspDot(i_x + i, i_k, i_count)
+// for i = 0 .. i_outputs - 1, to the last bit, with i_x holding
+// i_count - 1 + i_outputs samples. Four neighbouring windows share each
+// vector, one window per element, and every element goes through the very
+// additions DspDot makes for its window, in the same order; the loads of
+// one window's samples then no longer wait on the store of its newest one.
+// Always inline, so that it takes the instruction set of the render loop
+// that calls it.
+__attribute__((always_inline)) inline void DspDotRun(const double* i_x, const double* i_k, int32_t i_count,
+                                                     double* o_y, int32_t i_outputs)
+{
+    typedef double TVec __attribute__((vector_size(32)));
+    const int32_t whole = i_count & ~7;
+    int32_t i = 0;
+    for (; i + 4 <= i_outputs; i += 4) {
+        const double* x = i_x + i;
+        TVec l[8] = {};
+        for (int32_t k = 0; k < whole; k += 8) {
+#pragma GCC unroll 8
+            for (int32_t j = 0; j < 8; ++j) {
+                TVec v;
+                std::memcpy(&v, x + k + j, sizeof v);
+                l[j] += v * i_k[k + j];
+            }
+        }
+        TVec tail = {};
+        for (int32_t k = whole; k < i_count; ++k) {
+            TVec v;
+            std::memcpy(&v, x + k, sizeof v);
+            tail += v * i_k[k];
+        }
+        const TVec y = (((l[0] + l[4]) + (l[2] + l[6])) + ((l[1] + l[5]) + (l[3] + l[7]))) + tail;
+        std::memcpy(o_y + i, &y, sizeof y);
+    }
+    for (; i < i_outputs; ++i)
+        o_y[i] = DspDot(i_x + i, i_k, i_count);
+}

@@ -83,8 +83,10 @@ void CIxOrnelAlgorithm::Initialize(int32_t i_inputs, int32_t i_channels, int32_t
     m_centre = m_len / 2 - 1;
     // Cleared here, so a Process before the first Reset reads silence, not
     // whatever the allocation held.
-    m_ring.assign(size_t(2 * m_len), 0.0);
-    m_writePos = 0;
+    m_line.assign(size_t(m_len - 1 + c_chunk), 0.0);
+    m_detected.assign(size_t(c_chunk), 0.0);
+    m_referenced.assign(size_t(c_chunk), 0.0);
+    m_lowBand.assign(size_t(c_chunk), 0.0);
     m_detectorKernel.assign(size_t(m_len), 0.0);
     m_splitKernel.assign(size_t(m_len), 0.0);
     m_referenceKernel.assign(size_t(m_len), 0.0);
@@ -131,14 +133,9 @@ void CIxOrnelAlgorithm::DesignReferenceKernel()
         tap = double(float(DspQuantize24(2.0 * tap) * 0.5));
 }
 
-double CIxOrnelAlgorithm::LawGain(double i_ratio) const
-{
-    return std::min(1.0, m_normaliser * m_curve.Evaluate(i_ratio));
-}
-
 void CIxOrnelAlgorithm::Process(float** i_in, float** i_out, int32_t i_frames, int32_t i_channels)
 {
-    if (i_frames < 1 || !i_out || i_channels < 1 || !i_out[0] || m_ring.empty()) {
+    if (i_frames < 1 || !i_out || i_channels < 1 || !i_out[0] || m_line.empty()) {
         PushBlock(std::max(i_frames, 0));
         return;
     }
@@ -150,42 +147,75 @@ void CIxOrnelAlgorithm::Process(float** i_in, float** i_out, int32_t i_frames, i
     PushBlock(i_frames);
 }
 
-ZOVUD_WIDE_CLONES void CIxOrnelAlgorithm::RunBlock(const float* i_in, float* o_out, int32_t i_frames)
+void CIxOrnelAlgorithm::RunBlock(const float* i_in, float* o_out, int32_t i_frames)
 {
-    const float* in = i_in;
-    float* out = o_out;
+    for (int32_t start = 0; start < i_frames; start += c_chunk)
+        RunChunk(i_in ? i_in + start : nullptr, o_out + start, std::min(c_chunk, i_frames - start));
+}
+
+ZOVUD_WIDE_CLONES void CIxOrnelAlgorithm::RunChunk(const float* i_in, float* o_out, int32_t i_frames)
+{
     const int32_t len = m_len;
-    const bool split = m_splitOn && !m_bypassed;
-    double* ring = m_ring.data();
+    double* line = m_line.data();
+    // The chunk's clipped samples after the len - 1 before them: sample i's
+    // window of len samples starts at line[i].
+    double* fresh = line + (len - 1);
     for (int32_t i = 0; i < i_frames; ++i) {
-        const float x = in ? DspFiniteInput(in[i]) : 0.0f;
-        const float s = x > 1.0f ? 1.0f : (x < -1.0f ? -1.0f : x);
-        ring[m_writePos + len] = s;
-        ring[m_writePos] = s;
-        if (++m_writePos == len)
-            m_writePos = 0;
-        const double* h = ring + m_writePos;
-
-        double a = 0.0;
-        double r = 0.0;
-        DspDot2(h, m_detectorKernel.data(), m_referenceKernel.data(), len, a, r);
-        const double l = split ? DspDot(h, m_splitKernel.data(), len) : 0.0;
-        const double dry = h[m_centre];
-
-        const double e = r * r - m_referenceEnv;
-        m_referenceEnv += e * (e > 0.0 ? m_riseCoef : m_fallCoef);
-        const double q = m_floorScaled / (DspFixedSqrt(std::min(1.0, 3.0 * m_referenceEnv)) + m_floor);
-        m_detectorEnv += (a * a - m_detectorEnv) * m_detectorCoef;
-        const double v = std::min(1.0, DspFixedSqrt(4.0 * m_detectorEnv) * (q * m_amount));
-        m_smoothedRatio += (v - m_smoothedRatio) * m_smoothing;
-        const double g = LawGain(m_smoothedRatio) * m_gainScale + m_gainOffset;
-        SetNegativePeak(0, float(g));
-
-        double y = (g * (dry - l) + l - dry * m_invertFactor) * m_effectiveOutputGain;
-        y = y > 1.0 ? 1.0 : (y < -1.0 ? -1.0 : y);
-        out[i] = float(y * (1.0 - m_listenMix) + a * m_listenMix);
-        SetPeak(1, std::fabs(float(y)));
+        const float x = i_in ? DspFiniteInput(i_in[i]) : 0.0f;
+        fresh[i] = x > 1.0f ? 1.0f : (x < -1.0f ? -1.0f : x);
     }
+    // The kernels look at the input only, so they run over the whole chunk
+    // before the envelopes, which follow one another sample by sample.
+    double* detected = m_detected.data();
+    double* referenced = m_referenced.data();
+    double* lowBand = m_lowBand.data();
+    DspDotRun(line, m_detectorKernel.data(), len, detected, i_frames);
+    DspDotRun(line, m_referenceKernel.data(), len, referenced, i_frames);
+    if (m_splitOn && !m_bypassed)
+        DspDotRun(line, m_splitKernel.data(), len, lowBand, i_frames);
+    else
+        std::fill_n(lowBand, i_frames, 0.0);
+
+    // The envelopes and settings in locals: the output stores could alias
+    // the members, which would put a store and a load into every step of
+    // the envelopes' chains.
+    double referenceEnv = m_referenceEnv;
+    double detectorEnv = m_detectorEnv;
+    double smoothedRatio = m_smoothedRatio;
+    const double riseCoef = m_riseCoef, fallCoef = m_fallCoef, detectorCoef = m_detectorCoef;
+    const double floorScaled = m_floorScaled, floor = m_floor, amount = m_amount, smoothing = m_smoothing;
+    const double gainScale = m_gainScale, gainOffset = m_gainOffset, invertFactor = m_invertFactor;
+    const double outputGain = m_effectiveOutputGain, listenMix = m_listenMix;
+    const double* centred = line + m_centre;
+    float smallestGain = 0.0f, largestOutput = 0.0f;
+    for (int32_t i = 0; i < i_frames; ++i) {
+        const double a = detected[i];
+        const double r = referenced[i];
+        const double l = lowBand[i];
+        const double dry = centred[i];
+
+        const double e = r * r - referenceEnv;
+        referenceEnv += e * (e > 0.0 ? riseCoef : fallCoef);
+        const double q = floorScaled / (DspFixedSqrt(std::min(1.0, 3.0 * referenceEnv)) + floor);
+        detectorEnv += (a * a - detectorEnv) * detectorCoef;
+        const double v = std::min(1.0, DspFixedSqrt(4.0 * detectorEnv) * (q * amount));
+        smoothedRatio += (v - smoothedRatio) * smoothing;
+        const double g = LawGain(smoothedRatio) * gainScale + gainOffset;
+        smallestGain = i == 0 ? float(g) : std::min(smallestGain, float(g));
+
+        double y = (g * (dry - l) + l - dry * invertFactor) * outputGain;
+        y = y > 1.0 ? 1.0 : (y < -1.0 ? -1.0 : y);
+        o_out[i] = float(y * (1.0 - listenMix) + a * listenMix);
+        largestOutput = std::max(largestOutput, std::fabs(float(y)));
+    }
+    m_referenceEnv = referenceEnv;
+    m_detectorEnv = detectorEnv;
+    m_smoothedRatio = smoothedRatio;
+    // The meters keep a block's extremes, so the chunk's are all they need.
+    SetNegativePeak(0, smallestGain);
+    SetPeak(1, largestOutput);
+    // The newest len - 1 samples are the next chunk's history.
+    std::copy(line + i_frames, line + i_frames + (len - 1), line);
 }
 
 void CIxOrnelAlgorithm::SetFlag(bool i_bypassed)
@@ -203,7 +233,7 @@ void CIxOrnelAlgorithm::Reset()
     m_referenceEnv = 0.0;
     m_detectorEnv = 0.0;
     m_smoothedRatio = 0.0;
-    std::fill(m_ring.begin(), m_ring.end(), 0.0);
+    std::fill(m_line.begin(), m_line.end(), 0.0);
 }
 
 void CIxOrnelAlgorithm::SetFrequency(double i_frequency)

@@ -12,6 +12,7 @@
 // The setters after Initialize are virtual so that the DSP-card process can
 // write each value to its card as it is set; operations that call other
 // setters call them through the virtual table.
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -57,7 +58,7 @@ public:
     virtual void SetReferenceFloor(double i_floor);
 
     // The reduction law's gain for a smoothed ratio, at most 1.
-    double LawGain(double i_ratio) const;
+    double LawGain(double i_ratio) const { return std::min(1.0, m_normaliser * m_curve.Evaluate(i_ratio)); }
 
     int32_t KernelLength() const { return m_len; }
     int32_t Centre() const { return m_centre; }
@@ -84,8 +85,9 @@ public:
     bool IsSplitOn() const { return m_splitOn; }
 
 private:
-    // The per-sample loop over one block (a null input is silence).
+    // One block (a null input is silence), in chunks.
     void RunBlock(const float* i_in, float* o_out, int32_t i_frames);
+    void RunChunk(const float* i_in, float* o_out, int32_t i_frames);
     // A kernel of the member designer's cascade into o_kernel (the taps as
     // float values, held widened).
     void DesignKernel(CPrototypeFIR& io_designer, std::vector<double>& o_kernel, double i_amplitude);
@@ -93,11 +95,14 @@ private:
 
     CAnalogPrototype m_curve;
     CPrototypeFIR m_designer{2};
-    // Mirrored ring of clipped input samples: each sample is stored at its
-    // index and len entries later, so the len newest samples always lie
-    // contiguous in front of the write position.
-    std::vector<double> m_ring;
-    int32_t m_writePos = 0;
+    // Blocks run in chunks of at most this many frames.
+    static constexpr int32_t c_chunk = 256;
+    // The len - 1 newest clipped input samples, then room for a chunk's.
+    std::vector<double> m_line;
+    // A chunk's kernel outputs: detector, reference and split band.
+    std::vector<double> m_detected;
+    std::vector<double> m_referenced;
+    std::vector<double> m_lowBand;
     int32_t m_centre = 31;
     int32_t m_len = 64;
     std::vector<double> m_detectorKernel;

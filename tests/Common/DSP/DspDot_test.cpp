@@ -39,6 +39,27 @@ TEST(DspDot, MatchesAPlainSumForEveryLength)
     }
 }
 
+// A run of windows is each window's DspDot bit for bit, for every kernel
+// length (every tail) and run length (every leftover past the groups of four).
+TEST(DspDot, RunOfWindowsIsEachWindowsDot)
+{
+    std::mt19937 rng(5);
+    std::uniform_real_distribution<double> dist(-1.0, 1.0);
+    std::vector<double> x(300), k(150);
+    for (double& v : x)
+        v = dist(rng) * std::pow(10.0, 2.0 * dist(rng));
+    for (double& v : k)
+        v = dist(rng);
+    for (int32_t n = 1; n <= 150; ++n)
+        for (const int32_t outputs : {0, 1, 3, 4, 9, 150}) {
+            std::vector<double> y(size_t(outputs) + 1, -7.0);
+            DspDotRun(x.data(), k.data(), n, y.data(), outputs);
+            for (int32_t i = 0; i < outputs; ++i)
+                ASSERT_EQ(y[size_t(i)], DspDot(x.data() + i, k.data(), n)) << n << " " << i;
+            EXPECT_EQ(y[size_t(outputs)], -7.0);  // nothing past the run
+        }
+}
+
 TEST(DspDot, ZeroPaddedKernelsLeaveTheSumAlone)
 {
     // A kernel padded with zeros past its taps reads two more samples and

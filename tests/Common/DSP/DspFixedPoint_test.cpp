@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <limits>
 
 namespace {
@@ -71,6 +72,43 @@ TEST(DspFixedPoint, FixedSqrtIsTheRootToTheLastBit)
     EXPECT_EQ(DspFixedSqrt(kNaN), kStep);
     EXPECT_EQ(DspFixedSqrt(1.0), 1.0 - kStep);
     EXPECT_EQ(DspFixedSqrt(1e30), 1.0 - kStep);
+}
+
+// The 24-bit square root as the card's coefficient code finds it: 23 halving
+// steps from 0.5 comparing 2 r^2 with 2 trunc(x 2^48), r in steps of 2^-24.
+int64_t HalvingSearchRoot(int64_t i_t)
+{
+    int64_t r = int64_t(1) << 23;
+    int64_t step = int64_t(1) << 23;
+    for (int i = 0; i < 23; ++i) {
+        step /= 2;
+        const int64_t d = 2 * r * r - 2 * i_t;
+        if (d > 0)
+            r -= step;
+        else if (d < 0)
+            r += step;
+    }
+    return r;
+}
+
+// Every comparison of the search is of a whole square with t, so the search
+// answers alike for all t strictly between two neighbouring squares. The
+// squares and the first whole number past each, for every root from 0 to
+// 2^24, therefore cover every answer it can give: the root must match it on
+// all of them.
+TEST(DspFixedPoint, FixedSqrtMatchesTheHalvingSearchOnEveryInterval)
+{
+    constexpr double kStep = 1.0 / 16777216.0;  // 2^-24
+    int64_t mismatches = 0;
+    for (int64_t s = 0; s <= (int64_t(1) << 24); ++s)
+        for (const int64_t t : {s * s, s * s + 1}) {
+            if (t > (int64_t(1) << 48))
+                continue;
+            const double x = std::ldexp(double(t), -48);  // exact: trunc(x 2^48) == t
+            if (DspFixedSqrt(x) != double(HalvingSearchRoot(t)) * kStep && ++mismatches < 10)
+                ADD_FAILURE() << "t = " << t;
+        }
+    EXPECT_EQ(mismatches, 0);
 }
 
 }  // namespace
