@@ -1,0 +1,203 @@
+// zovud_render_file TYPE IN -b N -r R [--set NAME=VALUE ...]
+//
+// The host's render loop over a whole file, timed: the bundle loaded as a
+// workstation loads it, one instance of TYPE at the file's rate, the
+// settings applied as `zovud-host process --set` applies them, the file read
+// into memory first (interleaved, as it is stored), then R renders of all of
+// it in blocks of N frames through the render entry, each block
+// deinterleaved into the instance's inputs and its outputs interleaved back.
+// One instance runs all repeats, so its state carries from one to the next as
+// a workstation looping the file would have it.
+//
+// Prints one line: the channels in and out, the frames, each repeat's
+// seconds, their median and the median's frames per second in millions
+// (frames, not channel-frames; multiply by the outputs for those).
+#include <sndfile.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+#include <iostream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "HostABI/FourCC.h"
+#include "HostABI/GroupEntries.h"
+#include "HostSim/Host.h"
+#include "HostSim/HostError.h"
+#include "HostSim/Instance.h"
+#include "HostTool/ControlSettings.h"
+#include "HostTool/TypeLookup.h"
+
+namespace {
+
+using hostsim::HostError;
+
+struct Options {
+    std::string type, in;
+    int32_t block = 512;
+    int32_t repeats = 5;
+    std::vector<std::string> sets;
+};
+
+[[noreturn]] void Usage(const std::string& i_why)
+{
+    std::cerr << "zovud_render_file: " << i_why << "\n"
+              << "usage: zovud_render_file TYPE IN -b FRAMES -r REPEATS [--set NAME=VALUE ...]\n";
+    std::exit(2);
+}
+
+int32_t Count(const std::string& i_option, const std::string& i_text, int32_t i_most)
+{
+    size_t used = 0;
+    long value = 0;
+    try {
+        value = std::stol(i_text, &used);
+    } catch (...) {
+        used = 0;
+    }
+    if (used != i_text.size() || value < 1 || value > i_most)
+        Usage("option '" + i_option + "' needs a count from 1 to " + std::to_string(i_most) + ", not '" + i_text +
+              "'");
+    return int32_t(value);
+}
+
+Options Parse(int argc, char** argv)
+{
+    Options options;
+    std::vector<std::string> positional;
+    for (int i = 1; i < argc; ++i) {
+        const std::string option = argv[i];
+        auto value = [&]() -> std::string {
+            if (i + 1 >= argc)
+                Usage("option '" + option + "' needs a value");
+            return argv[++i];
+        };
+        if (option == "-b")
+            options.block = Count(option, value(), 1 << 20);
+        else if (option == "-r")
+            options.repeats = Count(option, value(), 1000);
+        else if (option == "--set")
+            options.sets.push_back(value());
+        else if (option.size() > 1 && option[0] == '-')
+            Usage("unknown option '" + option + "'");
+        else
+            positional.push_back(option);
+    }
+    if (positional.size() != 2)
+        Usage("needs a type ID and an input file");
+    options.type = positional[0];
+    options.in = positional[1];
+    return options;
+}
+
+struct Sound {
+    int32_t rate = 0;
+    size_t channels = 0;
+    size_t frames = 0;
+    std::vector<float> samples;  // interleaved
+};
+
+Sound ReadWhole(const std::string& i_path)
+{
+    SF_INFO info{};
+    SNDFILE* file = sf_open(i_path.c_str(), SFM_READ, &info);
+    if (!file)
+        throw HostError("cannot read audio file '" + i_path + "': " + sf_strerror(nullptr));
+    Sound sound;
+    sound.rate = info.samplerate;
+    sound.channels = size_t(info.channels);
+    sound.samples.resize(size_t(info.frames) * sound.channels);
+    sound.frames = size_t(sf_readf_float(file, sound.samples.data(), info.frames));
+    sf_close(file);
+    sound.samples.resize(sound.frames * sound.channels);
+    if (sound.frames == 0)
+        throw HostError("audio file '" + i_path + "' holds no audio");
+    return sound;
+}
+
+int Run(const Options& i_options)
+{
+    const Sound sound = ReadWhole(i_options.in);
+    hostsim::Host host;
+    host.Load();
+    const hostsim::TypeInfo& type = hosttool::FindTypeNamed(host, i_options.type);
+    const std::string typeName = zovud::FourCCToString(type.typeID);
+    if (type.kind != ZV_KIND_HOST_CPU)
+        throw HostError("type '" + typeName + "' has no host-CPU render");
+    if (size_t(type.inputChannels) != sound.channels)
+        throw HostError("audio file '" + i_options.in + "' has " + std::to_string(sound.channels) +
+                        " channels; type '" + typeName + "' takes " + std::to_string(type.inputChannels));
+    if (host.SetSampleRate(sound.rate) != 0)
+        throw HostError("the bundle refuses the rate " + std::to_string(sound.rate) + " Hz");
+    std::unique_ptr<hostsim::Instance> instance = host.CreateInstance(type.typeID);
+    for (const std::string& setting : i_options.sets)
+        if (const std::string note = hosttool::ApplySetting(*instance, setting); !note.empty())
+            std::cerr << "zovud_render_file: " << note << "\n";
+
+    const size_t block = size_t(i_options.block);
+    const size_t channels = sound.channels;
+    // Inputs the file lacks (a side chain) hear silence.
+    const size_t inputs = std::max(size_t(std::max(instance->NumInputs(), 0)), channels);
+    const size_t outputs = size_t(std::max(instance->NumOutputs(), 0));
+    std::vector<std::vector<float>> in(inputs, std::vector<float>(block, 0.0f));
+    std::vector<std::vector<float>> out(outputs, std::vector<float>(block, 0.0f));
+    std::vector<const float*> inPointers(inputs);
+    std::vector<float*> outPointers(outputs);
+    for (size_t c = 0; c < inputs; ++c)
+        inPointers[c] = in[c].data();
+    for (size_t c = 0; c < outputs; ++c)
+        outPointers[c] = out[c].data();
+    std::vector<float> rendered(sound.frames * outputs);
+
+    std::vector<double> seconds;
+    for (int32_t repeat = 0; repeat < i_options.repeats; ++repeat) {
+        const auto start = std::chrono::steady_clock::now();
+        for (size_t first = 0; first < sound.frames; first += block) {
+            const size_t frames = std::min(block, sound.frames - first);
+            const float* from = sound.samples.data() + first * channels;
+            for (size_t c = 0; c < channels; ++c)
+                for (size_t i = 0; i < frames; ++i)
+                    in[c][i] = from[i * channels + c];
+            if (const int32_t status = instance->Render(inPointers, outPointers, int32_t(frames)))
+                throw HostError("rendering through type '" + typeName +
+                                    "' failed: " + hosttool::DescribeStatus(*instance, status),
+                                status);
+            float* to = rendered.data() + first * outputs;
+            for (size_t c = 0; c < outputs; ++c)
+                for (size_t i = 0; i < frames; ++i)
+                    to[i * outputs + c] = out[c][i];
+        }
+        seconds.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    }
+
+    std::vector<double> sorted = seconds;
+    std::sort(sorted.begin(), sorted.end());
+    const size_t n = sorted.size();
+    const double median = n % 2 ? sorted[n / 2] : (sorted[n / 2 - 1] + sorted[n / 2]) / 2.0;
+    std::printf("%s ch=%zu/%zu frames=%zu block=%zu rate=%d", typeName.c_str(), channels, outputs, sound.frames,
+                block, sound.rate);
+    for (const double s : seconds)
+        std::printf(" %.4fs", s);
+    std::printf(" median=%.4fs Mframes/s=%.3f\n", median, double(sound.frames) / median / 1e6);
+    // Read once, so that the interleaving into it is never optimised away.
+    volatile float sink = rendered.empty() ? 0.0f : rendered[rendered.size() / 2];
+    (void)sink;
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    const Options options = Parse(argc, argv);
+    try {
+        return Run(options);
+    } catch (const std::exception& error) {
+        std::cerr << "zovud_render_file: " << error.what() << "\n";
+        return 1;
+    }
+}
