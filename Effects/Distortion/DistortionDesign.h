@@ -21,8 +21,14 @@ constexpr double c_distortionShapeD = 1.0 / 1.0005;
 // +-256 (C + A) / (D + B), about 0.4506.
 inline double DistortionWaveshape(double i_y)
 {
-    // Written as min, max and fabs so that it compiles without branches.
-    const double y = std::min(std::max(i_y, -1.0), 1.0);
+    // Written as min, max and fabs so that it compiles without branches; the
+    // empty statement hides the clipped value from the optimiser, which would
+    // otherwise split off the clipped case (a constant) behind two
+    // branches that a driven signal mispredicts about every other sample.
+    double y = std::min(std::max(i_y, -1.0), 1.0);
+#if defined(__x86_64__)
+    __asm__("" : "+x"(y));
+#endif
     const double a = std::fabs(y);
     return 256.0 * y * (c_distortionShapeC * a + c_distortionShapeA) / (c_distortionShapeD * a + c_distortionShapeB);
 }

@@ -185,6 +185,8 @@ void CTapeDelay::ApplyNoteValue()
         NoteValueShown(m_noteValue);
     }
     m_tempoChanged = true;
+    if (m_tempoLock)
+        PollSessionTempo();
     // However the note value came (host, automation, restore), the editor
     // shows its strip and display.
     ShowTempoViews();
@@ -197,9 +199,11 @@ void CTapeDelay::ApplyTempoLock()
     if (on) {
         SelectLastNoteValue();
         m_tempoLock = true;
-        // Follow the host's tempo at the next poll even when it equals the
-        // last one heard.
+        // Follow the host's tempo even when it equals the last one heard,
+        // at once: a lock set before the audio starts holds from its first
+        // sample, whenever the host's first idle comes.
         m_tempoChanged = true;
+        PollSessionTempo();
         return;
     }
     if (!m_tempoLock)
@@ -351,18 +355,23 @@ void CTapeDelay::SetRecordMute(bool i_on)
 
 void CTapeDelay::CheckRecordMute()
 {
-    if (m_recordMute && m_muteAge > c_muteTicks)
+    if (m_recordMute && RecordMuteOver())
         SetRecordMute(false);
 }
 
-void CTapeDelay::UpdateRecordGain()
+double CTapeDelay::RecordGain() const
 {
     double gain = m_tone == e_toneDark ? 3.99 : 2.9;
     if (m_mode == e_modeModern)
         gain *= (m_tone == e_toneDark ? 1.5 : (m_tone == e_toneBright ? 3.5 : 2.2)) * 1.01;
     else if (m_mode == e_modeRetro)
         gain = 3.915;
-    SetRecordGain(m_recordMute ? 0.0 : gain);
+    return gain;
+}
+
+void CTapeDelay::UpdateRecordGain()
+{
+    SetRecordGain(m_recordMute ? 0.0 : RecordGain());
 }
 
 void CTapeDelay::UpdateCompressor()

@@ -147,6 +147,9 @@ protected:
     virtual void SetCompressorDrive(double i_drive) = 0;
     virtual void SetRecordGain(double i_gain) = 0;
     virtual void UpdateRecordGain();
+    // The record gain of the mode and tone, as it is while the record is not
+    // muted.
+    double RecordGain() const;
     virtual void SetCompressor(double i_threshold, double i_makeup) = 0;
 
     // Colour from 'tone' and 'mode'.
@@ -158,6 +161,8 @@ protected:
 
     // The record mute lifts c_muteTicks after it began.
     void CheckRecordMute();
+    // Whether the record mute has run its time (c_muteTicks idle ticks).
+    virtual bool RecordMuteOver() const { return m_muteAge > c_muteTicks; }
     // The delay of the note value at a tempo, applied (0 or less: nothing).
     void FollowTempo(double i_bpm);
 

@@ -152,6 +152,7 @@ CTapeDelayEngine::~CTapeDelayEngine() = default;
 bool CTapeDelayEngine::Initialize(int32_t i_sampleRate)
 {
     m_sampleRate = 0;
+    m_muteLeft.store(0, c_relaxed);
     m_line.clear();
     m_record.clear();
     m_upIn.clear();
@@ -312,6 +313,15 @@ void CTapeDelayEngine::SetCompressor(double i_threshold, double i_makeup)
 
 void CTapeDelayEngine::SetSmoothing(double i_coefficient) { m_smoothing.store(i_coefficient, c_relaxed); }
 
+void CTapeDelayEngine::MuteRecord(int64_t i_samples) { m_muteLeft.store(std::max<int64_t>(i_samples, 0), c_relaxed); }
+
+void CTapeDelayEngine::AdvanceRecordMute(int64_t i_samples)
+{
+    int64_t left = m_muteLeft.load(c_relaxed);
+    while (left > 0 && !m_muteLeft.compare_exchange_weak(left, std::max<int64_t>(left - i_samples, 0), c_relaxed)) {
+    }
+}
+
 void CTapeDelayEngine::Reset()
 {
     m_peakIn = m_peakOut = 0.0;
@@ -431,6 +441,9 @@ __attribute__((always_inline)) inline void CTapeDelayEngine::Run(const float* i_
     int32_t write = m_write;
     double toneState = m_toneState, s1 = m_s1, env = m_env, Ls = m_Ls, Bs = m_Bs, s2 = m_s2;
     double hissState = m_hissState;
+    // Samples still to record muted.
+    const int64_t muteAtStart = m_muteLeft.load(c_relaxed);
+    int64_t muteLeft = muteAtStart;
 
     // Per sample of the chunk: the read position, the tape position, the
     // wow oscillator and the hiss noise, computed ahead (and kept for the
@@ -675,10 +688,12 @@ __attribute__((always_inline)) inline void CTapeDelayEngine::Run(const float* i_
         // Record onto the tape. The record level is clamped, so its product
         // with the quantiser's scale (at most 2^30) lies well inside the
         // integers: the conversion truncates without a range check.
+        const int32_t muted = int32_t(std::min<int64_t>(muteLeft, n));
+        muteLeft -= muted;
         for (int32_t i = 0; i < n; ++i) {
             const double zd = decimated[i];
             s2 = zd * oneMinusE + e * s2;
-            const double rr = TapeDelayClamp((zd - s2) * grec);
+            const double rr = TapeDelayClamp((zd - s2) * (i < muted ? 0.0 : grec));
             hissState += (hissAt[i] - hissState) * ch;
             const double recorded = double(int32_t(rr * qs)) * qsInv + hissState * hiss;
             line[write] = recorded;
@@ -711,6 +726,10 @@ __attribute__((always_inline)) inline void CTapeDelayEngine::Run(const float* i_
     m_write = write;
     m_toneState = toneState, m_s1 = s1, m_env = env, m_Ls = Ls, m_Bs = Bs, m_s2 = s2;
     m_hissState = hissState;
+    // A mute set while the loop ran stands as set.
+    int64_t expected = muteAtStart;
+    if (muteLeft != muteAtStart)
+        m_muteLeft.compare_exchange_strong(expected, muteLeft, c_relaxed);
 }
 
 ZOVUD_REGISTER_CLONES void CTapeDelayEngine::Process(const float* const* i_in, float* const* o_out, int32_t i_frames)

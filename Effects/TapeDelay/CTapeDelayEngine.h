@@ -65,6 +65,14 @@ public:
     void SetCompressor(double i_threshold, double i_makeup);
     void SetSmoothing(double i_coefficient);
 
+    // The record mute: the next i_samples samples the loop renders record
+    // nothing onto the tape (the record gain is 0 for them), counted on the
+    // loop's own samples so the mute ends on the same sample at any block
+    // size. AdvanceRecordMute counts time that passes without audio.
+    void MuteRecord(int64_t i_samples);
+    void AdvanceRecordMute(int64_t i_samples);
+    bool IsRecordMuted() const { return m_muteLeft.load(std::memory_order_relaxed) > 0; }
+
     // Clears the meters, the filter states, the tape line and the record
     // ring, and jumps every smoothed value (and the delay) to its target.
     // Not to be called while the loop runs.
@@ -134,6 +142,7 @@ private:
     std::atomic<double> m_recordGain{1.0};
     std::atomic<double> m_threshold{1.0};
     std::atomic<double> m_makeup{1.0};
+    std::atomic<int64_t> m_muteLeft{0};
 
     // Designs published by setters and applied by the loop.
     std::atomic<int32_t> m_headMode{0}, m_headTone{0};

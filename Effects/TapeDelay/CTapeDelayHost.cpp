@@ -36,10 +36,32 @@ void CTapeDelayHost::Reset()
     m_engine.Reset();
 }
 
+void CTapeDelayHost::SetRecordMute(bool i_on)
+{
+    if (i_on) {
+        m_engine.MuteRecord(int64_t(c_muteTicks + 1) * TickSamples());
+        m_renderedSinceMute = false;
+    }
+    CTapeDelay::SetRecordMute(i_on);
+}
+
+void CTapeDelayHost::Idle(uint32_t i_tick)
+{
+    // Until audio runs, the ticks time the mute as the samples of their span
+    // would; from the first sample on, the loop times it.
+    const uint32_t elapsed = m_idledBefore ? i_tick - m_idleTick : 1;
+    m_idledBefore = true;
+    m_idleTick = i_tick;
+    if (!m_renderedSinceMute)
+        m_engine.AdvanceRecordMute(int64_t(elapsed) * TickSamples());
+    CLegacyHost<CTapeDelay>::Idle(i_tick);
+}
+
 void CTapeDelayHost::Process(float** i_in, float** i_out, int32_t i_frames, int32_t)
 {
     if (i_frames <= 0)
         return;
+    m_renderedSinceMute = true;
     const ZvMidiEvent* events = nullptr;
     int32_t count = 0;
     if (CDirectMIDIClientWrapper* client = MIDIClient())

@@ -5,6 +5,11 @@
 // DirectMIDI client delivers for the block are handed to HandleMIDIEvent at
 // their sample, stamped with the running sample count (modulo 2^19), so a
 // tempo they carry takes effect from that sample on.
+//
+// The record mute is timed on the engine's own sample count while audio
+// runs (a tick's worth of samples per idle tick), so it lifts on the same
+// sample whatever the host's block size; idle ticks count for it only
+// until the first audio after it began.
 #include <cstdint>
 
 #include "Common/QPlugIn/CPlugInAlgorithm.h"
@@ -19,6 +24,8 @@ public:
 
     void Process(float** i_in, float** i_out, int32_t i_frames, int32_t i_channels) override;
     void Reset() override;
+    void Idle(uint32_t i_tick) override;
+    void SetRecordMute(bool i_on) override;
     int32_t GetLatency() override { return EngineLatency(); }
     using CLegacyHost<CTapeDelay>::GetLatency;
 
@@ -66,9 +73,18 @@ protected:
     }
     void SetCompressorDrive(double i_drive) override { m_engine.SetCompressorDrive(i_drive); }
     void SetRecordGain(double i_gain) override { m_engine.SetRecordGain(i_gain); }
+    // The engine mutes the record itself: it always gets the unmuted gain.
+    void UpdateRecordGain() override { SetRecordGain(RecordGain()); }
+    bool RecordMuteOver() const override { return !m_engine.IsRecordMuted(); }
     void SetCompressor(double i_threshold, double i_makeup) override { m_engine.SetCompressor(i_threshold, i_makeup); }
 
 private:
+    // Samples per idle tick (1/60 s).
+    int64_t TickSamples() const { return m_rate / 60; }
+
     CTapeDelayEngine m_engine;
     uint32_t m_counter = 0;
+    uint32_t m_idleTick = 0;
+    bool m_idledBefore = false;
+    bool m_renderedSinceMute = false;
 };

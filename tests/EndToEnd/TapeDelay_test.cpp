@@ -4,6 +4,7 @@
 // settings and its DSP-card words.
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <sndfile.h>
@@ -149,6 +150,68 @@ TEST(TapeDelayEndToEnd, TempoLockFollowsTheSessionTempoAndTheMidiClock)
     // Without the lock the session tempo is not followed: 'time' is.
     const EchoRun free = Echoes(folder, 44100, 0.3, {"--set", "time=300 ms", "--tempo", "100"});
     ExpectEchoesAt(free, 44100, 0.3, "free");
+}
+
+// Bursts of noise through zovud-host at one block size after another: the
+// output is the same to the bit at every size, through the record mute's end
+// (timed while the audio runs), a short delay that feeds back, and a delay
+// locked to the session tempo or to a MIDI clock that changes it mid-file.
+TEST(TapeDelayEndToEnd, TheSameOutputAtEveryBlockSize)
+{
+    const ScratchFolder folder("tape-delay-blocks");
+    const std::string in = folder / "in.wav";
+    {
+        constexpr int c_rate = 48000;
+        SF_INFO info{};
+        info.channels = 1;
+        info.samplerate = c_rate;
+        info.format = SF_FORMAT_WAV | SF_FORMAT_FLOAT;
+        SNDFILE* file = sf_open(in.c_str(), SFM_WRITE, &info);
+        ASSERT_NE(file, nullptr) << sf_strerror(nullptr);
+        std::vector<float> samples(size_t(2.5 * c_rate));
+        uint32_t noise = 12345u;
+        for (size_t n = 0; n < samples.size(); ++n) {
+            noise = noise * 1664525u + 1013904223u;
+            const float white = float(int32_t(noise)) / 2147483648.0f;
+            samples[n] = (n / 4800) % 3 == 0 ? 0.6f * white : 0.0f;
+        }
+        sf_writef_float(file, samples.data(), sf_count_t(samples.size()));
+        sf_close(file);
+    }
+    const std::vector<std::vector<std::string>> cases = {
+        {},
+        {"--set", "time=120 ms", "--set", "fbak=7"},
+        {"--set", "tlok=on", "--set", "nval=16th", "--set", "fbak=6", "--tempo", "100"},
+        {"--set", "tlok=on", "--set", "nval=16th", "--midi-clock", "150"},
+    };
+    for (const auto& settings : cases) {
+        std::string what;
+        for (const std::string& word : settings)
+            what += word + " ";
+        std::vector<float> first;
+        for (const int block : {512, 1, 7, 64, 513, 4096, 65536}) {
+            const std::string out = folder / ("out" + std::to_string(block) + ".wav");
+            std::vector<std::string> arguments = {"process", "--type", "wqR1", "--in", in, "--out", out,
+                                                  "--block", std::to_string(block)};
+            arguments.insert(arguments.end(), settings.begin(), settings.end());
+            const auto run = RunZovudHost(arguments);
+            ASSERT_EQ(run.status, 0) << what << run.err;
+            const std::vector<float> samples = ReadMono(out);
+            if (first.empty()) {
+                first = samples;
+                // The echoes are there once the record mute has lifted.
+                ASSERT_EQ(samples.size(), size_t(2.5 * 48000)) << what;
+                EXPECT_GT(std::fabs(samples[PeakIn(samples, 48000, samples.size())]), 0.01f) << what;
+                continue;
+            }
+            ASSERT_EQ(samples.size(), first.size()) << what << "block " << block;
+            size_t differ = 0;
+            while (differ < first.size() && std::memcmp(&samples[differ], &first[differ], sizeof(float)) == 0)
+                ++differ;
+            EXPECT_EQ(differ, first.size()) << what << "block " << block << " against 512: first differs at frame "
+                                            << differ;
+        }
+    }
 }
 
 int32_t SetByText(hostsim::Instance& io_instance, const std::string& i_id, const std::string& i_text)

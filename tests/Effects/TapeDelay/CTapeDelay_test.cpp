@@ -2,6 +2,7 @@
 // MIDI clock, the session tempo, typed delay text and the settings chunk.
 #include "Effects/TapeDelay/CTapeDelay.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <gtest/gtest.h>
@@ -161,6 +162,9 @@ TEST(TapeDelaySessionTempo, TheLockFollowsTheSessionTempoAndReleasingItKeepsTheD
     host.Idle();
     EXPECT_NEAR(host.process->GetDelay(), 0.5, 1e-9);  // not locked: the BPM control's 120
     host.Set(c_lock, 1);
+    // At once, not at the next idle: a lock set before the audio holds from
+    // its first sample.
+    EXPECT_NEAR(host.process->GetDelay(), 0.6, 1e-9);
     host.Idle();
     EXPECT_NEAR(host.process->GetHostTempo(), 100.0, 1e-12);
     EXPECT_NEAR(host.process->GetDelay(), 0.6, 1e-9);
@@ -177,6 +181,43 @@ TEST(TapeDelaySessionTempo, TheLockFollowsTheSessionTempoAndReleasingItKeepsTheD
     EXPECT_FALSE(host.process->IsTempoLocked());
     EXPECT_NEAR(host.Value(c_bpm), 90.0, 0.05);
     EXPECT_NEAR(host.Value(c_time), 60.0 / 90.0, 0.001);
+}
+
+// The record mute lasts c_muteTicks + 1 idle ticks while no audio runs, and
+// as many ticks' worth of samples (1/60 s each) once audio runs, however the
+// host's blocks and idle ticks fall among them.
+TEST(TapeDelayRecordMute, LiftsAfterItsTicksBeforeAudioAndOnItsSampleOnceAudioRuns)
+{
+    constexpr int32_t c_rate = 48000;
+    HostCPU host(c_rate);
+    host.Idle(int32_t(CTapeDelay::c_muteTicks));
+    EXPECT_TRUE(host.process->IsRecordMuted());
+    host.Idle();
+    EXPECT_FALSE(host.process->IsRecordMuted());
+
+    const int32_t samples = int32_t(CTapeDelay::c_muteTicks + 1) * (c_rate / 60);
+    std::vector<float> in(4096, 0.0f), out(4096);
+    float* inP[1] = {in.data()};
+    float* outP[1] = {out.data()};
+    for (const auto& [block, mode] : {std::pair{1, e_modeModern}, std::pair{700, e_modeVintage},
+                                      std::pair{4096, e_modeModern}}) {
+        host.Set(c_mode, mode);  // a mode change mutes the record
+        ASSERT_TRUE(host.process->IsRecordMuted());
+        host.Idle(3);  // ticks before the audio count
+        int32_t left = samples - 3 * (c_rate / 60);
+        while (left > 0) {
+            const int32_t frames = std::min(block, left - 1 > 0 ? left - 1 : 1);
+            host.process->Process(inP, outP, frames, 1);
+            left -= frames;
+            // However many ticks the host runs after a block.
+            host.Idle(left > 0 ? 5 : 0);
+            if (left > 0)
+                ASSERT_TRUE(host.process->Engine().IsRecordMuted()) << block << " " << left;
+        }
+        EXPECT_FALSE(host.process->Engine().IsRecordMuted()) << block;
+        host.Idle();
+        EXPECT_FALSE(host.process->IsRecordMuted()) << block;
+    }
 }
 
 TEST(TapeDelaySessionTempo, WithoutDirectMidiThereIsNoLockControl)
