@@ -1,6 +1,6 @@
 #include "HostLibrary/PlugInUtilities.h"
 
-#include "Common/QPlugIn/QPlugInMath.h"
+#include "HostLibrary/DoubleToInt32.h"
 
 #include <algorithm>
 #include <cmath>

@@ -5,6 +5,7 @@
 #include "HostLibrary/CDAEError.h"
 #include "HostLibrary/CEffectType.h"
 #include "HostLibrary/CPictBackgroundTextEditor.h"
+#include "HostLibrary/CPictDialControlEditor.h"
 #include "HostLibrary/CStaticCustomText.h"
 #include "HostLibrary/PlugInLibrary.h"
 #include "Quanbury/CDistortionPedalGroupCluster.h"
@@ -121,8 +122,8 @@ int32_t CQuanburyAvid::CreateEffectTypes()
 int32_t CQuanburyAvid::Initialize()
 {
     const int32_t status = CEffectGroupMuSh::Initialize();
-    // The library's own view kinds ("PictDialControlEditor" registers here
-    // once the library has it), then the older effects' kinds.
+    // The library's own view kinds, then the older effects' kinds.
+    CPictDialControlEditor::RegisterViewClass();
     CStaticCustomText::RegisterViewClass();
     CPictBackgroundTextEditor::RegisterViewClass();
     RegisterLegacyViewKinds();

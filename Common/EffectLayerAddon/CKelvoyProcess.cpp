@@ -269,9 +269,11 @@ int32_t CKelvoyProcess::CompareChunk(const void* i_chunk, uint32_t i_available, 
 
 void CKelvoyProcess::Idle(uint32_t i_tick)
 {
-    // The editor's animations and hover run on the process idle too.
-    IdleEditorView(i_tick);
+    // The library's idle first, so that what it delivers in this tick (the
+    // host's tokens) reaches the editor's views in the same idle; then the
+    // editor's animations and hover.
     CEffectProcess::CallIdle(i_tick);
+    IdleEditorView(i_tick);
 }
 
 void CKelvoyProcess::SetViewPort(ZvWindowPort* i_port)

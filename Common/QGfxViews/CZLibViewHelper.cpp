@@ -4,7 +4,7 @@
 #include <cstring>
 #include <limits>
 
-std::map<std::string, std::vector<uint8_t>> CZLibViewHelper::sImageCache;
+std::map<std::string, std::vector<uint8_t>> CZLibViewHelper::g_imageCache;
 int32_t CZLibViewHelper::sUserCount = 0;
 
 namespace {
@@ -105,7 +105,7 @@ CZLibViewHelper::CZLibViewHelper()
 CZLibViewHelper::~CZLibViewHelper()
 {
     if (--sUserCount == 0)
-        sImageCache.clear();
+        g_imageCache.clear();
     // Tables and buffers go with their vectors; the image belongs to the cache.
 }
 
@@ -159,8 +159,8 @@ bool CZLibViewHelper::Load(const std::string& i_key, const uint8_t* i_data, size
         return true;
     }
 
-    auto cached = sImageCache.find(i_key);
-    const bool isNew = cached == sImageCache.end();
+    auto cached = g_imageCache.find(i_key);
+    const bool isNew = cached == g_imageCache.end();
     std::vector<uint8_t> offered;
     const uint8_t* block = nullptr;
     size_t blockSize = 0;
@@ -202,7 +202,7 @@ bool CZLibViewHelper::Load(const std::string& i_key, const uint8_t* i_data, size
         return Refuse(i_key, e_badRecordStream, why);
 
     if (isNew) {
-        cached = sImageCache.emplace(i_key, std::move(offered)).first;
+        cached = g_imageCache.emplace(i_key, std::move(offered)).first;
         block = cached->second.data();
     }
     m_image = block;

@@ -108,7 +108,7 @@ private:
 
     // Compressed images keyed by name or id text, shared by every helper of
     // the process and released when the last helper goes.
-    static std::map<std::string, std::vector<uint8_t>> sImageCache;
+    static std::map<std::string, std::vector<uint8_t>> g_imageCache;
     static int32_t sUserCount;
 
     std::vector<const uint8_t*> m_frameData;

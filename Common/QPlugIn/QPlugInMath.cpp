@@ -3,17 +3,6 @@
 #include <cmath>
 #include <numbers>
 
-int32_t DoubleToInt32(double i_value, int32_t i_nanValue)
-{
-    if (std::isnan(i_value))
-        return i_nanValue;
-    if (i_value >= 2147483647.0)
-        return INT32_MAX;
-    if (i_value <= -2147483648.0)
-        return INT32_MIN;
-    return static_cast<int32_t>(i_value);
-}
-
 double NormalizeClamped(double i_x, double i_lo, double i_hi)
 {
     const double clamped = std::fmin(std::fmax(i_x, i_lo), i_hi);

@@ -4,10 +4,7 @@
 // results match those of the coefficient code that uses the same formulas.
 #include <cstdint>
 
-// Converts a double to int32 the way a cast would (truncation toward zero),
-// but defined for every input: NaN gives i_nanValue, values beyond the int32
-// range give the nearest end of the range.
-int32_t DoubleToInt32(double i_value, int32_t i_nanValue = INT32_MIN);
+#include "HostLibrary/DoubleToInt32.h"
 
 // (min(max(x, lo), hi) - lo) / (hi - lo)
 double NormalizeClamped(double i_x, double i_lo, double i_hi);

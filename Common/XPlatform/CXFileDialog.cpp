@@ -7,6 +7,10 @@ namespace XFileDialog {
 
 namespace {
 
+// Window titles of the dialogs whose caller set none.
+const std::string c_defaultOpenTitle = "Open";
+const std::string c_defaultSaveTitle = "Save";
+
 bool IsASCII(const std::string& i_text)
 {
     for (char c : i_text)
@@ -123,12 +127,12 @@ bool CXFileDialog::RunDialog(uint32_t i_kind, const std::string& i_defaultTitle,
 
 bool CXFileDialog::ChooseFiles(std::vector<CXFile>& io_results, bool i_chooseKind)
 {
-    return RunDialog(i_chooseKind ? ZV_DIALOG_CHOOSE_FILE : ZV_DIALOG_OPEN, "Open", io_results);
+    return RunDialog(i_chooseKind ? ZV_DIALOG_CHOOSE_FILE : ZV_DIALOG_OPEN, c_defaultOpenTitle, io_results);
 }
 
 bool CXFileDialog::ChooseSaveFile(std::vector<CXFile>& io_results)
 {
-    return RunDialog(ZV_DIALOG_SAVE, "Save", io_results);
+    return RunDialog(ZV_DIALOG_SAVE, c_defaultSaveTitle, io_results);
 }
 
 bool CXFileDialog::Alert()

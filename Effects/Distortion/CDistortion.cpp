@@ -11,7 +11,6 @@
 #include "HostLibrary/CPluginControl_Linear.h"
 #include "HostLibrary/CNoResourceView.h"
 #include "HostLibrary/CPluginControl_List.h"
-#include "HostLibrary/TransportState.h"
 
 using zovud::FourCC;
 
@@ -48,11 +47,16 @@ int32_t CDistortion::InitializeEffect()
     const int32_t rate = CEffectProcess::GetSampleRate();
     m_overSampling = DistortionOverSampling(rate);
     m_dcCoefficient = rate > 0 ? DistortionDCCoefficient(rate) : 0.0;
-    CProcess::AddControl(new CPluginControl_Linear(FourCC("driv"), "Drive\nDrv", 1.0, 11.0, 0.01, 3.0));
-    CProcess::AddControl(new CPluginControl_Linear(FourCC("filt"), "Filter\nFltr\nFlt", 1.0, 11.0, 0.01, 10.0));
-    CProcess::AddControl(new CPluginControl_Linear(FourCC("levl"), "Level\nLevl\nLvl", 1.0, 11.0, 0.01, 7.0));
+    // Like every control of the older effects, none is declared automatable.
+    constexpr bool c_automatable = false;
+    CProcess::AddControl(
+        new CPluginControl_Linear(FourCC("driv"), "Drive\nDrv", 1.0, 11.0, 0.01, 3.0, c_automatable));
+    CProcess::AddControl(
+        new CPluginControl_Linear(FourCC("filt"), "Filter\nFltr\nFlt", 1.0, 11.0, 0.01, 10.0, c_automatable));
+    CProcess::AddControl(
+        new CPluginControl_Linear(FourCC("levl"), "Level\nLevl\nLvl", 1.0, 11.0, 0.01, 7.0, c_automatable));
     CProcess::AddControl(new CPluginControl_List(FourCC("fbak"), "Feedback Supression\nFdbk\nFbk",
-                                                 {"None", "Enabled", "Transport"}, e_feedbackNone));
+                                                 {"None", "Enabled", "Transport"}, e_feedbackNone, c_automatable));
     DefineControls();
     AddMeter(SMeterDescription("Out", 1, 0));
     return 0;
@@ -82,10 +86,10 @@ void CDistortion::ApplyControlValue(int32_t i_number)
     case c_levelControl: SetLevel(DistortionLevelFromControl(GetContinuousControlValue(c_levelControl))); break;
     case c_feedbackControl:
         m_feedbackMode = GetDiscreteControlValue(c_feedbackControl);
-        // The new mode takes the transport as the library last heard it, so
-        // that a mode chosen (or restored) while the transport runs is not
-        // left in its stopped state until the next report.
-        SetTransportState(TransportRunning());
+        // A new mode applies as for a stopped transport: in "Transport" the
+        // loop stays off (suppressed, the safe side) until the host next
+        // reports a running transport.
+        SetTransportState(false);
         break;
     default: break;
     }

@@ -7,12 +7,14 @@
 #include "Effects/Distortion/CDistortionRTAS.h"
 #include "Effects/Legacy/CMultiPictButton.h"
 #include "Effects/Legacy/LegacyViewCreators.h"
+#include "Effects/SibilanceReducer/CBackgroundPictView.h"
 #include "HostABI/FourCC.h"
 #include "HostLibrary/CEffectTypeMuSh.h"
 #include "HostLibrary/CEffectTypeRTAS.h"
 #include "HostLibrary/CGenusAdapter.h"
 #include "HostLibrary/CPictBackgroundTextEditor.h"
 #include "HostLibrary/CPictButton.h"
+#include "HostLibrary/CPictDialControlEditor.h"
 #include "HostLibrary/CStaticCustomText.h"
 #include "HostLibrary/CViewRegistry.h"
 #include "HostLibrary/DSPChipSpecs.h"
@@ -70,13 +72,14 @@ int32_t CDistortionPedalGroup::CreateEffectTypes()
 int32_t CDistortionPedalGroup::Initialize()
 {
     const int32_t status = CEffectGroupMuSh::Initialize();
-    // "PictDialControlEditor", "BackgroundPictView" and "LimiterMeter" have
-    // no view class in this library yet; the rest register in their order.
+    CPictDialControlEditor::RegisterViewClass();
+    CBackgroundPictView::RegisterViewClass();
     CStaticCustomText::RegisterViewClass();
     CPictBackgroundTextEditor::RegisterViewClass();
     CPictButton::RegisterViewClass();
     CViewRegistry::RegisterViewClass("ZView", &CreateZLibView);
     CViewRegistry::RegisterViewClass("MultiPictButton", &CreateMultiPictButton);
+    CViewRegistry::RegisterViewClass("LimiterMeter", &CreateLimiterMeter);
     CViewRegistry::RegisterViewClass("ToggleSwitch", &CreateToggleSwitch);
     return status;
 }

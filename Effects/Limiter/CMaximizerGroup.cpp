@@ -12,6 +12,10 @@
 #include "HostLibrary/CEffectTypeRTAS.h"
 #include "HostLibrary/CGenusAdapter.h"
 #include "HostLibrary/DSPChipSpecs.h"
+#include "Effects/Legacy/LegacyViewCreators.h"
+#include "HostLibrary/CPictBackgroundTextEditor.h"
+#include "HostLibrary/CStaticCustomText.h"
+#include "HostLibrary/CViewRegistry.h"
 
 using zovud::FourCC;
 
@@ -106,4 +110,18 @@ void CMaximizerGroup::DefineTDMGenera(CEffectType* i_type, int32_t)
     const CGenusAdapter genus = MakeGenus(type->OutputChannels(), GroupValue() > 0 ? GroupValue() : type->GroupValue());
     type->ClearGenera();
     type->AddGenus(genus);
+}
+
+int32_t CMaximizerGroup::Initialize()
+{
+    const int32_t status = CEffectGroupMuSh::Initialize();
+    CViewRegistry::RegisterViewClass("LimiterMeter", &CreateLimiterMeter);
+    CPictBackgroundTextEditor::RegisterViewClass();
+    CViewRegistry::RegisterViewClass("CClickArea", &CreateClickArea);
+    CViewRegistry::RegisterViewClass("ZView", &CreateZLibView);
+    CStaticCustomText::RegisterViewClass();
+    CViewRegistry::RegisterViewClass("HiddenTextEditor", &CreateHiddenTextEditor);
+    CViewRegistry::RegisterViewClass("ToggleSwitch", &CreateToggleSwitch);
+    CViewRegistry::RegisterViewClass("CustomText", &CreateCustomText);
+    return status;
 }

@@ -9,6 +9,10 @@
 #include "HostLibrary/CEffectTypeRTAS.h"
 #include "HostLibrary/CGenusAdapter.h"
 #include "HostLibrary/SampleRate.h"
+#include "Effects/Legacy/LegacyViewCreators.h"
+#include "HostLibrary/CPictBackgroundTextEditor.h"
+#include "HostLibrary/CStaticCustomText.h"
+#include "HostLibrary/CViewRegistry.h"
 
 using zovud::FourCC;
 
@@ -59,4 +63,18 @@ void CIxOrnelGroup::DefineTDMGenera(CEffectType* i_type, int32_t)
     const CGenusAdapter genus = CIxOrnelMuSh::MakeGenus(rate);
     type->ClearGenera();
     type->AddGenus(genus);
+}
+
+int32_t CIxOrnelGroup::Initialize()
+{
+    const int32_t status = CEffectGroupMuSh::Initialize();
+    CPictBackgroundTextEditor::RegisterViewClass();
+    CViewRegistry::RegisterViewClass("ZView", &CreateZLibView);
+    CStaticCustomText::RegisterViewClass();
+    CViewRegistry::RegisterViewClass("ToggleSwitch", &CreateToggleSwitch);
+    CViewRegistry::RegisterViewClass("CustomText", &CreateCustomText);
+    CViewRegistry::RegisterViewClass("CPushButton", &CreatePushButton);
+    CViewRegistry::RegisterViewClass("CHoverButton", &CreateHoverButton);
+    CViewRegistry::RegisterViewClass("ZonedButton", &CreateZonedButton);
+    return status;
 }

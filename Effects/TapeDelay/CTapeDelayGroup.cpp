@@ -8,6 +8,12 @@
 #include "HostLibrary/CGenusAdapter.h"
 #include "HostLibrary/CEffectTypeMuSh.h"
 #include "HostLibrary/CEffectTypeRTAS.h"
+#include "Effects/Legacy/LegacyViewCreators.h"
+#include "Effects/SibilanceReducer/CBackgroundPictView.h"
+#include "HostLibrary/CPictBackgroundTextEditor.h"
+#include "HostLibrary/CPictButton.h"
+#include "HostLibrary/CStaticCustomText.h"
+#include "HostLibrary/CViewRegistry.h"
 
 using zovud::FourCC;
 
@@ -55,4 +61,21 @@ void CTapeDelayGroup::DefineTDMGenera(CEffectType* i_type, int32_t)
     const CGenusAdapter genus = CTapeDelayMuSh::MakeGenus(GroupValue());
     type->ClearGenera();
     type->AddGenus(genus);
+}
+
+int32_t CTapeDelayGroup::Initialize()
+{
+    const int32_t status = CEffectGroupMuSh::Initialize();
+    CBackgroundPictView::RegisterViewClass();
+    CStaticCustomText::RegisterViewClass();
+    CPictBackgroundTextEditor::RegisterViewClass();
+    CViewRegistry::RegisterViewClass("ZView", &CreateZLibView);
+    CPictButton::RegisterViewClass();
+    CViewRegistry::RegisterViewClass("ToggleSwitch", &CreateToggleSwitch);
+    CViewRegistry::RegisterViewClass("BPMTapButton", &CreateBPMTapButton);
+    CViewRegistry::RegisterViewClass("ZonedButton", &CreateZonedButton);
+    CViewRegistry::RegisterViewClass("NoteValueButtons", &CreateNoteValueButtons);
+    CViewRegistry::RegisterViewClass("LEDDisplay", &CreateLEDDisplay);
+    CViewRegistry::RegisterViewClass("LEDNumber", &CreateLEDNumber);
+    return status;
 }

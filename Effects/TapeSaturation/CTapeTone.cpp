@@ -41,9 +41,13 @@ CTapeTone::~CTapeTone() = default;
 int32_t CTapeTone::InitializeEffect()
 {
     CLegacyEffect::InitializeEffect();
-    CProcess::AddControl(new CPluginControl_Linear(FourCC("driv"), "Drive\nDrv", 1.0, 10.0, 0.2, 3.5));
-    CProcess::AddControl(new CPluginControl_Linear(FourCC("trim"), "Trim\nTrm", -21.0, 0.0, 0.5, -3.0));
-    CProcess::AddControl(new CPluginControl_List(FourCC("colr"), "Color\nCol", {"normal", "medium", "bright"}, 0));
+    // Like every control of the older effects, none is declared automatable.
+    constexpr bool c_automatable = false;
+    CProcess::AddControl(new CPluginControl_Linear(FourCC("driv"), "Drive\nDrv", 1.0, 10.0, 0.2, 3.5, c_automatable));
+    CProcess::AddControl(
+        new CPluginControl_Linear(FourCC("trim"), "Trim\nTrm", -21.0, 0.0, 0.5, -3.0, c_automatable));
+    CProcess::AddControl(
+        new CPluginControl_List(FourCC("colr"), "Color\nCol", {"normal", "medium", "bright"}, 0, c_automatable));
     DefineControls();
     AddMeter(SMeterDescription("Out", 1, 0));
     m_filter.m_frequency = TapeToneColourFrequency(0);

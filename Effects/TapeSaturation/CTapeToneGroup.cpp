@@ -6,12 +6,14 @@
 #include "Effects/TapeSaturation/CTapeToneMuSh.h"
 #include "Effects/TapeSaturation/CTapeToneRTAS.h"
 #include "Effects/Legacy/LegacyViewCreators.h"
+#include "Effects/SibilanceReducer/CBackgroundPictView.h"
 #include "HostABI/FourCC.h"
 #include "HostLibrary/CEffectTypeMuSh.h"
 #include "HostLibrary/CEffectTypeRTAS.h"
 #include "HostLibrary/CGenusAdapter.h"
 #include "HostLibrary/CPictBackgroundTextEditor.h"
 #include "HostLibrary/CPictButton.h"
+#include "HostLibrary/CPictDialControlEditor.h"
 #include "HostLibrary/CStaticCustomText.h"
 #include "HostLibrary/CViewRegistry.h"
 #include "HostLibrary/DSPChipSpecs.h"
@@ -54,9 +56,9 @@ int32_t CTapeToneGroup::CreateEffectTypes()
 int32_t CTapeToneGroup::Initialize()
 {
     const int32_t status = CEffectGroupMuSh::Initialize();
-    // "BackgroundPictView" and "PictDialControlEditor" have no view class in
-    // this library yet; the rest register in their order.
+    CBackgroundPictView::RegisterViewClass();
     CStaticCustomText::RegisterViewClass();
+    CPictDialControlEditor::RegisterViewClass();
     CPictButton::RegisterViewClass();
     CViewRegistry::RegisterViewClass("ZView", &CreateZLibView);
     CViewRegistry::RegisterViewClass("ToggleSwitch", &CreateToggleSwitch);

@@ -112,8 +112,6 @@ void CKBX::SetShell(IQPlugInShellInterface* i_shell)
 {
     CKelvoyPlugIn::SetShell(i_shell);
     m_detector = dynamic_cast<CKBXCoreAlgorithm*>(m_algorithm);
-    if (m_engine == nullptr)
-        m_engine = dynamic_cast<IKbxEngineControls*>(m_algorithm);
     m_valueSignals[e_sensitivity].connect(sigc::mem_fun(*this, &CKBX::OnSensitivityChanged));
     m_valueSignals[e_loudness].connect(sigc::mem_fun(*this, &CKBX::OnLoudnessChanged));
     m_valueSignals[e_compression].connect(sigc::mem_fun(*this, &CKBX::OnCompressionChanged));
@@ -184,15 +182,25 @@ bool InHostRun(int32_t i_pass)
 }
 } // namespace
 
+IKbxEngineControls* CKBX::GetEngineControls() const
+{
+    // The controls face of the shell's algorithm, asked of it each time
+    // rather than kept beside it.
+    if (m_connectedEngine != nullptr)
+        return m_connectedEngine;
+    return dynamic_cast<IKbxEngineControls*>(m_algorithm);
+}
+
 void CKBX::Idle(int64_t i_milliseconds)
 {
-    if (m_engine == nullptr)
+    IKbxEngineControls* const engine = GetEngineControls();
+    if (engine == nullptr)
         return;
-    if (m_engine->IsIdleAnalysing()) {
+    if (engine->IsIdleAnalysing()) {
         const int64_t deadline = i_milliseconds + c_idleSlice;
         bool finished = false;
         do
-            finished = m_engine->IdleAnalysisStep();
+            finished = engine->IdleAnalysisStep();
         while (!finished && m_shell != nullptr && m_shell->GetElapsedMilliseconds() <= deadline);
         OnIdleAnalysisStep(finished);
     } else if (m_lastGateChange != 0 && m_lastGateChange + c_gateRest < i_milliseconds &&
@@ -232,8 +240,8 @@ void CKBX::OnControlChanged(int32_t i_controlIndex, QPluginControl* i_control, i
         Send(M::c_playSample);
         return;
     case e_kbxPad:
-        if (m_engine != nullptr)
-            m_engine->SetPadGainDb(i_step == 1 ? -3.0 : i_step == 2 ? -6.0 : 0.0);
+        if (GetEngineControls() != nullptr)
+            GetEngineControls()->SetPadGainDb(i_step == 1 ? -3.0 : i_step == 2 ? -6.0 : 0.0);
         return;
     default:
         if (OnSampleControlChanged(i_controlIndex, i_step)) {
@@ -265,12 +273,12 @@ bool CKBX::OnSampleControlChanged(int32_t i_controlIndex, int32_t i_step)
     }
     case e_kbxIntervalSpacing:
         if (m_sampleSets != nullptr)
-            m_sampleSets->SetIntervalSpacing(i_step != 0 ? 1.0 : 0.0);
+            m_sampleSets->SetIntervalSpacing(i_step != 0 ? CKBXSamples::c_normalized : CKBXSamples::c_natural);
         SendDraw(M::c_intervalView);
         return true;
     case e_kbxVoicing:
-        if (m_engine != nullptr)
-            m_engine->SetChoke(i_step == 0);
+        if (GetEngineControls() != nullptr)
+            GetEngineControls()->SetChoke(i_step == 0);
         return true;
     default: return false;
     }
@@ -292,12 +300,12 @@ void CKBX::OnControlValueChanged(int32_t i_controlIndex, QPluginControl* i_contr
         return;
     case e_kbxLayer:
         if (m_sampleSets != nullptr)
-            m_sampleSets->SetLayerPosition(1.0 - i_value);
+            m_sampleSets->SetLayerPosition(float(1.0 - i_value));
         SendDraw(M::c_crossfadeView);
         break;
     case e_kbxWetDry:
-        if (m_engine != nullptr)
-            m_engine->SetWetDry(i_value);
+        if (GetEngineControls() != nullptr)
+            GetEngineControls()->SetWetDry(i_value);
         return;
     default:
         break;
@@ -349,8 +357,8 @@ void CKBX::OnMidiAlignmentChanged(int32_t i_step)
 
 void CKBX::OnPhaseInvertChanged(int32_t i_step)
 {
-    if (m_engine != nullptr)
-        m_engine->SetPolarityInvert(i_step != 0);
+    if (GetEngineControls() != nullptr)
+        GetEngineControls()->SetPolarityInvert(i_step != 0);
 }
 
 void CKBX::HandleMessage(const IEpMessage& i_message)
@@ -371,8 +379,8 @@ void CKBX::HandleMessage(const IEpMessage& i_message)
         if (connector != nullptr)
             connector->StartAnalysis(2);
     } else if (request.IsNamed(M::c_reset)) {
-        if (m_engine != nullptr)
-            m_engine->ClearCapture();
+        if (GetEngineControls() != nullptr)
+            GetEngineControls()->ClearCapture();
         m_events.ClearAll();
         DrawTimeline();
         DrawSliders();
@@ -478,9 +486,9 @@ void CKBX::OnIdleAnalysisStep(bool i_finished)
 {
     if (!i_finished) {
         // The progress control exists once the tool's controls are defined.
-        if (m_shell != nullptr && m_engine != nullptr && e_progress < m_shell->GetNumControls() &&
+        if (m_shell != nullptr && GetEngineControls() != nullptr && e_progress < m_shell->GetNumControls() &&
             m_shell->GetControl(e_progress) != nullptr)
-            m_shell->SetControlValue(e_progress, double(m_engine->GetIdleProgress()) / 100.0);
+            m_shell->SetControlValue(e_progress, double(GetEngineControls()->GetIdleProgress()) / 100.0);
         return;
     }
     if (m_detector != nullptr)

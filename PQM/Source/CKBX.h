@@ -19,7 +19,6 @@
 #include "Common/QGfx/EpMessage.h"
 #include "Common/QPlugIn/CKelvoyPlugIn.h"
 #include "PQM/Source/Engine/CKBXSamples.h"
-#include "PQM/Source/Engine/CKbxSampleSetsLink.h"
 #include "PQM/Source/CKbxError.h"
 #include "PQM/Source/Detector/CKbxEventManager.h"
 #include "PQM/Source/KbxControlTable.h"
@@ -161,10 +160,10 @@ public:
     IKbxSampleSets* GetSampleSets() const { return m_sampleSets; }
     // The loaded samples as the samples chunk lists them.
     std::vector<SKbxLoadedSample> ListLoadedSamples() const;
-    // The render engine's controls; the instance's render engine when
-    // attached, unless others are connected here.
-    void SetEngineControls(IKbxEngineControls* i_engine) { m_engine = i_engine; }
-    IKbxEngineControls* GetEngineControls() const { return m_engine; }
+    // The render engine's controls: those connected here, else the shell's
+    // algorithm's own (null before it is attached or when it has none).
+    void SetEngineControls(IKbxEngineControls* i_engine) { m_connectedEngine = i_engine; }
+    IKbxEngineControls* GetEngineControls() const;
 
     // The loaded (or last written) package's chunks and path.
     void SetPackageChunks(std::vector<uint8_t> i_settings, std::vector<uint8_t> i_samples);
@@ -219,13 +218,12 @@ private:
     std::shared_ptr<SKbxContext> m_context;
     CKBXCoreAlgorithm* m_detector = nullptr;
     CKBXAlgorithm* m_renderEngine = nullptr;
-    IKbxEngineControls* m_engine = nullptr;
+    IKbxEngineControls* m_connectedEngine = nullptr;  // not owned; null: the algorithm's own
     int64_t m_lastGateChange = 0;
     uint32_t m_midiAlignment = 0;
     CKbxEventManager m_events;
     CKBXSamples m_samples;
-    CKbxSampleSetsLink m_samplesLink{m_samples};
-    IKbxSampleSets* m_sampleSets = &m_samplesLink;
+    IKbxSampleSets* m_sampleSets = &m_samples;
     std::unique_ptr<CKBXClipSource> m_clipSource;
     KbxSamplesChunkMap m_samplesChunkMap;
     std::vector<uint8_t> m_packageSettingsChunk;

@@ -10,8 +10,6 @@
 
 namespace {
 
-constexpr double c_nan = std::numeric_limits<double>::quiet_NaN();
-
 // Distance between two positions without overflow.
 uint64_t Distance(int64_t i_a, int64_t i_b)
 {
@@ -54,11 +52,11 @@ void SetBit(uint32_t& io_flags, uint32_t i_bit, bool i_on)
 }  // namespace
 
 CKbxEventManager::CKbxEventManager()
-    : m_onset{0.0, c_nan, -1},
-      m_loudness{0.0, c_nan, -1},
-      m_similarity{0.0, c_nan, -1},
-      m_compression{0.0, c_nan, -1},
-      m_level{0.0, c_nan, -1},
+    : m_onset{0.0, c_kbxNotComputed, -1},
+      m_loudness{0.0, c_kbxNotComputed, -1},
+      m_similarity{0.0, c_kbxNotComputed, -1},
+      m_compression{0.0, c_kbxNotComputed, -1},
+      m_level{0.0, c_kbxNotComputed, -1},
       m_ranges{},
       m_changedRange{0, 0},
       m_includedSource(std::make_unique<CKbxEventManagerDataSource>(this, true)),
@@ -72,7 +70,7 @@ CKbxEventManager::~CKbxEventManager() = default;
 CKbxEventManagerDataSource* CKbxEventManager::GetIncludedSource() { return m_includedSource.get(); }
 CKbxEventManagerDataSource* CKbxEventManager::GetAllSource() { return m_allSource.get(); }
 ZebDataBounds CKbxEventManager::GetChangedRange() { return m_changedRange; }
-double CKbxEventManager::GetValueAt(int64_t, int32_t) { return c_nan; }
+double CKbxEventManager::GetValueAt(int64_t, int32_t) { return c_zebNoValue; }
 
 ZebMinMax CKbxEventManager::GetVelocityRange(const ZebDataBounds& i_range, bool i_includedOnly)
 {
@@ -102,7 +100,7 @@ bool CKbxEventManager::SetThresholdPosition(SSetting& io_setting, double i_posit
     if (std::isnan(i_position) || i_position == io_setting.m_position)
         return false;
     io_setting.m_position = i_position;
-    io_setting.m_threshold = c_nan;
+    io_setting.m_threshold = c_kbxNotComputed;
     io_setting.m_count = -1;
     return true;
 }
@@ -149,7 +147,7 @@ double CKbxEventManager::GetPosition(int32_t i_feature) const
     case e_onset: return m_onset.m_position;
     case e_loudness: return m_loudness.m_position;
     case e_similarity: return m_similarity.m_position;
-    default: return c_nan;
+    default: return c_kbxNotComputed;
     }
 }
 
@@ -157,24 +155,24 @@ double CKbxEventManager::GetPosition(int32_t i_feature) const
 
 bool CKbxEventManager::RangesSet() const
 {
-    return m_ranges.m_loudnessMin != FLT_MAX && m_ranges.m_onsetMin != FLT_MAX;
+    return m_ranges.m_loudnessMin != c_kbxFloatMax && m_ranges.m_onsetMin != c_kbxFloatMax;
 }
 
-bool CKbxEventManager::SimilarityRangeSet() const { return m_ranges.m_similarityMin != FLT_MAX; }
+bool CKbxEventManager::SimilarityRangeSet() const { return m_ranges.m_similarityMin != c_kbxFloatMax; }
 
 void CKbxEventManager::ResetRanges()
 {
-    m_ranges.m_loudnessMax = -FLT_MAX;
-    m_ranges.m_loudnessMin = FLT_MAX;
+    m_ranges.m_loudnessMax = -c_kbxFloatMax;
+    m_ranges.m_loudnessMin = c_kbxFloatMax;
     m_ranges.m_onsetMax = 0.0f;
-    m_ranges.m_onsetMin = FLT_MAX;
-    m_ranges.m_similarityMax = FLT_MIN;
-    m_ranges.m_similarityMin = FLT_MAX;
+    m_ranges.m_onsetMin = c_kbxFloatMax;
+    m_ranges.m_similarityMax = c_kbxFloatMin;
+    m_ranges.m_similarityMin = c_kbxFloatMax;
 }
 
-double CKbxEventManager::GetOnsetThreshold() { return RangesSet() ? m_onset.m_threshold : c_nan; }
-double CKbxEventManager::GetLoudnessThreshold() { return RangesSet() ? m_loudness.m_threshold : c_nan; }
-double CKbxEventManager::GetSimilarityThreshold() { return SimilarityRangeSet() ? m_similarity.m_threshold : c_nan; }
+double CKbxEventManager::GetOnsetThreshold() { return RangesSet() ? m_onset.m_threshold : c_kbxNotComputed; }
+double CKbxEventManager::GetLoudnessThreshold() { return RangesSet() ? m_loudness.m_threshold : c_kbxNotComputed; }
+double CKbxEventManager::GetSimilarityThreshold() { return SimilarityRangeSet() ? m_similarity.m_threshold : c_kbxNotComputed; }
 
 double CKbxEventManager::GetThreshold(int32_t i_feature)
 {
@@ -291,7 +289,7 @@ void CKbxEventManager::RenormaliseSetting(int32_t i_feature)
     if (std::isnan(p) || p == setting->m_position)
         return;
     setting->m_position = p;
-    setting->m_threshold = c_nan;
+    setting->m_threshold = c_kbxNotComputed;
     setting->m_count = -1;
     signal->emit(p);
 }
@@ -302,7 +300,7 @@ CKbxEventManager::SRanges CKbxEventManager::ComputeRanges(const std::vector<SKbx
 {
     const bool anyReference = std::any_of(i_events.begin(), i_events.end(),
         [](const SKbxEvent& e) { return (e.flags & SKbxEvent::e_referenceOnly) != 0; });
-    SRanges r{-1000.0f, 1000.0f, 0.000000001f, 1000.0f, -FLT_MAX, FLT_MAX};
+    SRanges r{-1000.0f, 1000.0f, 0.000000001f, 1000.0f, -c_kbxFloatMax, c_kbxFloatMax};
     bool anySimilarity = false;
     for (const SKbxEvent& e : i_events) {
         if (anyReference && !(e.flags & SKbxEvent::e_referenceOnly))
@@ -327,8 +325,8 @@ CKbxEventManager::SRanges CKbxEventManager::ComputeRanges(const std::vector<SKbx
     if (anySimilarity) {
         r.m_similarityMin -= 0.005f;
     } else {
-        r.m_similarityMax = FLT_MIN;
-        r.m_similarityMin = FLT_MAX;
+        r.m_similarityMax = c_kbxFloatMin;
+        r.m_similarityMin = c_kbxFloatMax;
     }
     return r;
 }
@@ -777,7 +775,7 @@ bool CKbxEventManager::FindNextAudible(SKbxEvent& io_event) const
             return true;
         }
     }
-    io_event.position = SKbxEvent::c_noPosition;
+    io_event.position = c_kbxNoPosition;
     return false;
 }
 
@@ -789,6 +787,6 @@ bool CKbxEventManager::FindPreviousAudible(SKbxEvent& io_event) const
             return true;
         }
     }
-    io_event.position = SKbxEvent::c_noPosition;
+    io_event.position = c_kbxNoPosition;
     return false;
 }

@@ -21,10 +21,19 @@
 #include <sigc++/signal.h>
 
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <vector>
 
 class CKbxEventManagerDataSource;
+
+// Marks a cached threshold result as not computed (a threshold setting
+// changed since).
+inline constexpr double c_kbxNotComputed = std::numeric_limits<double>::quiet_NaN();
+// Bounds of the feature ranges: the smallest positive normal float and the
+// largest float.
+inline constexpr float c_kbxFloatMin = std::numeric_limits<float>::min();
+inline constexpr float c_kbxFloatMax = std::numeric_limits<float>::max();
 
 class CKbxEventManager {
 public:

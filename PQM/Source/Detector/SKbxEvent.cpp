@@ -14,9 +14,9 @@ int32_t NextTriggerId()
 
 SKbxEvent MakeEmptyTrigger()
 {
-    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float nan = c_kbxNoValue;
     SKbxEvent e{};
-    e.position = SKbxEvent::c_noPosition;
+    e.position = c_kbxNoPosition;
     e.loudness = 0.0f;
     e.loudnessNorm = nan;
     e.onset = nan;

@@ -6,6 +6,14 @@
 #include <cstdint>
 #include <limits>
 
+// The position of a record that stands for no record, and the value of its
+// four float value fields.
+inline constexpr int64_t c_kbxNoPosition = std::numeric_limits<int64_t>::min();
+inline constexpr float c_kbxNoValue = std::numeric_limits<float>::quiet_NaN();
+// A trigger value that stands for none where NaN cannot (the smallest
+// positive normal float, which no stored value gives).
+inline constexpr float c_kbxUnsetValue = std::numeric_limits<float>::min();
+
 struct SKbxEvent {
     enum : uint32_t {
         e_belowLoudness = 0x1,     // loudness + user offset below the threshold
@@ -19,9 +27,6 @@ struct SKbxEvent {
                                    // captured audio is analysed again
         e_decisionBits = 0xFFFF,   // the bits the included rule looks at
     };
-
-    // The position of a record that stands for no record.
-    static constexpr int64_t c_noPosition = std::numeric_limits<int64_t>::min();
 
     int64_t position;
     float loudness;        // log10 of the hit's peak short-term RMS
@@ -38,7 +43,7 @@ struct SKbxEvent {
     // A record counts as a trigger when forced in or when no decision bit is
     // set. Reference-only records are dropped before the list stores them.
     bool IsIncluded() const { return (flags & e_forcedIn) != 0 || (flags & e_decisionBits) == 0; }
-    bool HasPosition() const { return position != c_noPosition; }
+    bool HasPosition() const { return position != c_kbxNoPosition; }
 };
 static_assert(sizeof(SKbxEvent) == 48, "the trigger record is 48 bytes");
 

@@ -667,3 +667,22 @@ int32_t CKBXSamples::GetSetMaxLength(int32_t i_set)
             longest = std::max(longest, l->m_frames);
     return longest;
 }
+
+std::vector<SKbxLoadedSample> CKBXSamples::ListLoadedSamples()
+{
+    CKbxSetsLockScope hold(GetLock());
+    std::vector<SKbxLoadedSample> samples;
+    const uint32_t sets = GetSetCount();
+    for (uint32_t set = 0; set < sets; ++set) {
+        const int32_t layers = GetLayerCount(int32_t(set));
+        // Position 0 is the loudest layer.
+        for (int32_t layer = 0; layer < layers; ++layer) {
+            const SSample* sample = GetSampleAt(int32_t(set), layer);
+            if (sample == nullptr)
+                continue;
+            samples.push_back(SKbxLoadedSample{set, uint32_t(layer), sample->GetOffset(), sample->GetChannelPath(0),
+                                               sample->GetChannelPath(1)});
+        }
+    }
+    return samples;
+}

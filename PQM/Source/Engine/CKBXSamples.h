@@ -19,6 +19,7 @@
 //
 // A sample removed from every set is freed; the pool holds its own copies.
 #include "PQM/Source/Engine/CKbxSetsLock.h"
+#include "PQM/Source/Engine/IKbxSampleSets.h"
 #include "PQM/Source/Waveform/IZebDataSource.h"
 #include "PQM/Source/Engine/SLayerPair.h"
 #include "PQM/Source/Engine/SSample.h"
@@ -29,7 +30,7 @@
 #include <string>
 #include <vector>
 
-class CKBXSamples : public IZebDataSource {
+class CKBXSamples : public IZebDataSource, public IKbxSampleSets {
 public:
     static constexpr int32_t c_maxSets = 6;
     static constexpr int32_t c_maxChannels = 2;
@@ -62,9 +63,9 @@ public:
     // Matches a layer's channel-0 path, channel-1 path or key; the layer is
     // counted from the quietest (0 = quietest).
     virtual bool FindSampleByPath(const char* i_path, int32_t* o_set, int32_t* o_layer);
-    virtual void SetLayerPosition(float i_position);
-    virtual void SetLayerBlending(int32_t i_blending);
-    virtual void SetPlaybackMode(int32_t i_mode);
+    void SetLayerPosition(float i_position) override;
+    void SetLayerBlending(int32_t i_blending) override;
+    void SetPlaybackMode(int32_t i_mode) override;
     virtual void NudgeOffsetByPath(int32_t i_delta, const std::string& i_path);
     virtual void NudgeOffset(int32_t i_delta, bool i_all);
     virtual void SetFlag(uint8_t i_flag);
@@ -88,14 +89,16 @@ public:
     virtual int32_t GetVoiceLength(int32_t i_set, float i_velocity);
     virtual int32_t GetVoiceOffset(int32_t i_set, float i_velocity);
     virtual std::vector<float> GetLevelTable(int32_t i_set);
-    virtual void SetIntervalSpacing(float i_spacing);
+    void SetIntervalSpacing(float i_spacing) override;
     // Up to the first empty set after the used ones.
     virtual void SelectSet(int32_t i_index);
     virtual int32_t GetCurrentSet();
     virtual void SwapSets(int32_t i_a, int32_t i_b);
     virtual void MoveSet(int32_t i_from, int32_t i_to);
     // -1 refreshes every used set.
-    virtual void RefreshSet(int32_t i_set);
+    void RefreshSet(int32_t i_set) override;
+    // Every loaded sample, set by set and loudest layer first, under the lock.
+    std::vector<SKbxLoadedSample> ListLoadedSamples() override;
     // The for-set-or-all operations: -1 every used set, a used set itself,
     // anything else nothing.
     virtual void BuildPreviews(int32_t i_set);

@@ -8,6 +8,9 @@
 
 using KbxCommentItems = std::map<std::string, std::string>;
 
+// The name of a package's information entry.
+inline constexpr const char* c_packageInfoName = "Info.hpx";
+
 // The entry name of a channel file: the MD5 of the path's bytes as 32
 // lowercase hex digits, then the path's extension (from its last "." anywhere
 // in the path, dot included; none without a "."). An empty path gives "".

@@ -5,7 +5,6 @@
 
 namespace {
 
-constexpr const char* c_infoEntryName = "Info.hpx";
 constexpr int c_caseSensitive = 1;
 
 // Reads exactly i_size bytes of the open entry into o_data and checks that
@@ -57,7 +56,7 @@ CKbxError ReadHpxPackageInfo(HpxPackageReader& io_reader, const std::string& i_p
     if (commentLength > 0)
         ParseHpxComment(std::string(comment.data(), strnlen(comment.data(), size_t(commentLength))), io_reader.m_commentItems);
 
-    if (unzLocateFile(archive, c_infoEntryName, c_caseSensitive) != UNZ_OK)
+    if (unzLocateFile(archive, c_packageInfoName, c_caseSensitive) != UNZ_OK)
         return CKbxError::Failure("The .hpx is missing its data file.");
     if (unzOpenCurrentFile(archive) != UNZ_OK)
         return CKbxError::Failure("I couldn't open .hpx package info file.");

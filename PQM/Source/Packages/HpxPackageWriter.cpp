@@ -201,12 +201,12 @@ CKbxError WriteHpxArchive(const std::string& i_path, const uint8_t* i_infoData, 
     if (i_infoLength != 0 && i_infoData) {
         tm_zip now{};
         TimeToZipDate(std::time(nullptr), now);
-        if (!OpenEntry(archive, "Info.hpx", now, nullptr))
-            result = CKbxError::Failure(ArchiveFailureText("Info.hpx"));
+        if (!OpenEntry(archive, c_packageInfoName, now, nullptr))
+            result = CKbxError::Failure(ArchiveFailureText(c_packageInfoName));
         else {
             const bool written = zipWriteInFileInZip(archive, i_infoData, unsigned(i_infoLength)) == ZIP_OK;
             if (zipCloseFileInZip(archive) != ZIP_OK || !written)
-                result = CKbxError::Failure(ArchiveFailureText("Info.hpx"));
+                result = CKbxError::Failure(ArchiveFailureText(c_packageInfoName));
         }
     }
 

@@ -11,7 +11,7 @@ CKbxEventManagerDataSource::CKbxEventManagerDataSource(CKbxEventManager* i_list,
 
 ZebDataBounds CKbxEventManagerDataSource::GetRange() { return m_list->GetChangedRange(); }
 
-double CKbxEventManagerDataSource::GetValue(int64_t, int32_t) { return std::numeric_limits<double>::quiet_NaN(); }
+double CKbxEventManagerDataSource::GetValue(int64_t, int32_t) { return c_zebNoValue; }
 
 ZebMinMax CKbxEventManagerDataSource::GetMinMax(const ZebDataBounds& i_range)
 {

@@ -47,7 +47,7 @@ ZebDataBounds CZebCachedDataSource::GetRange() { return m_source ? m_source->Get
 
 double CZebCachedDataSource::GetValue(int64_t i_position, int32_t i_channel)
 {
-    return m_source ? m_source->GetValue(i_position, i_channel) : std::numeric_limits<double>::quiet_NaN();
+    return m_source ? m_source->GetValue(i_position, i_channel) : c_zebNoValue;
 }
 
 CZebCachedDataSource::SEntry* CZebCachedDataSource::GetPage(uint32_t i_pageIndex)

@@ -2,7 +2,7 @@
 // How the trigger views (the waveform overlay and the timelines) ask their
 // window about triggers and edit them, and steer the mouse pointer while they
 // do. Positions are sample positions of the analysed audio; ids are trigger
-// ids. A missing position is SKbxEvent::c_noPosition.
+// ids. A missing position is c_kbxNoPosition.
 #include <cstdint>
 
 class IQGfxEventWaveformClient {

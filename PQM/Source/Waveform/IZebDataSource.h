@@ -6,6 +6,10 @@
 #include "PQM/Source/Waveform/ZebMinMax.h"
 
 #include <cstdint>
+#include <limits>
+
+// The value at a position that has none.
+inline constexpr double c_zebNoValue = std::numeric_limits<double>::quiet_NaN();
 
 // Absolute value of a position difference.
 inline int64_t Abs64(int64_t i_value) { return i_value < 0 ? -i_value : i_value; }

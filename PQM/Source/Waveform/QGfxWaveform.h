@@ -7,7 +7,7 @@
 #include "Common/QGfx/QGfxRectF.h"
 #include "Common/QGfx/QGfxView.h"
 #include "PQM/Source/Waveform/IZebDataSource.h"
-#include "Common/QGfx/QGfxAnimatorT_ZebDataBounds.h"
+#include "PQM/Source/Waveform/QGfxAnimatorT_ZebDataBounds.h"
 
 #include <cstdint>
 #include <vector>

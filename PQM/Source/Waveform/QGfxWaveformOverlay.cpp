@@ -18,7 +18,7 @@ constexpr uint32_t c_autoScrollInterval = 12;
 } // namespace
 
 QGfxWaveformOverlay::QGfxWaveformOverlay(const QGfxRectF& i_frame, const QAttributes& i_attributes)
-    : QGfxWaveform(i_frame, i_attributes), m_currentPosition(SKbxEvent::c_noPosition)
+    : QGfxWaveform(i_frame, i_attributes), m_currentPosition(c_kbxNoPosition)
 {
 }
 
@@ -36,7 +36,7 @@ bool QGfxWaveformOverlay::IsInside(const QGfxCanvasEvent& i_event) const
 
 bool QGfxWaveformOverlay::HasCurrentEvent() const
 {
-    return m_currentId != 0 && m_currentPosition != SKbxEvent::c_noPosition;
+    return m_currentId != 0 && m_currentPosition != c_kbxNoPosition;
 }
 
 void QGfxWaveformOverlay::FindEventAt(const QGfxCanvasEvent& i_event)
@@ -52,7 +52,7 @@ void QGfxWaveformOverlay::FindEventAt(const QGfxCanvasEvent& i_event)
         const int64_t mid = width > 0 ? range.m_start + width / 2 : range.m_start;
         int32_t id = m_client->GetNearestEventId(mid);
         const int64_t position = m_client->GetEventPosition(id);
-        if (position != SKbxEvent::c_noPosition) {
+        if (position != c_kbxNoPosition) {
             int32_t mode;
             if (uint64_t(Abs64(mid - position)) < uint64_t(c_pickColumns * width) && CanPickEvent(id)) {
                 column = PositionToColumn(position, c_current);

@@ -5,7 +5,7 @@
 #include <cstdio>
 
 #include "Common/QGfx/QGfxAnimatorT.h"
-#include "Common/QGfx/QGfxAnimatorT_ZebDataBounds.h"
+#include "PQM/Source/Waveform/QGfxAnimatorT_ZebDataBounds.h"
 #include "Common/QGfx/QGfxAnimator_FadeOut.h"
 #include "Common/QGfx/QGfxCanvasEvent.h"
 #include "Common/QGfxViews/QGfxButton.h"

@@ -169,11 +169,11 @@ public:
     bool WasExported() const { return m_exported; }
     const CXCursor& GetCursorObject() const { return m_cursor; }
 
-    // The Samples page's side (the range it last got, the set under the
-    // pointer, the drop highlighting).
+    // The Samples page's side, as its panel keeps it (the range it last got,
+    // the set under the pointer, the drop highlighting).
     const ZebDataBounds& GetSamplesRange() const { return m_samplesPanel.GetRange(); }
-    void SetActiveLayer(int32_t i_layer) { m_activeLayer = i_layer; }
-    bool AreLayersEnabled() const { return m_layersEnabled; }
+    void SetActiveLayer(int32_t i_layer) { m_samplesPanel.SetPointerSet(i_layer); }
+    bool AreLayersEnabled() const { return m_samplesPanel.AreDropTargetsEnabled(); }
 
     // The latest messages heard, oldest first, at most c_keptMessages.
     static constexpr size_t c_keptMessages = 64;
@@ -252,8 +252,6 @@ private:
     const IXClock* m_clock = &HostTickClock();
     TimeStamp m_startTime;
 
-    int32_t m_activeLayer = -1;
-    bool m_layersEnabled = false;
     std::deque<EpMessage<4096>> m_heard;
     // The trigger list outlives the window: its signals leave the window
     // when the window goes.

@@ -1,7 +1,7 @@
 // The drum tool window's side of its Samples page and of the MIDI drag: what
 // it hands the page's panel and asks of it, and the drag button's press and
-// release. A set under the pointer that a caller put in place stands while
-// the page itself has none (a window without its views).
+// release. The page's panel is the one keeper of the page's state (the
+// range, the set under the pointer, the drop highlighting).
 #include "PQM/Source/Window/CKBXUI.h"
 
 #include "Common/QGfxViews/QGfxButton.h"
@@ -31,13 +31,11 @@ void CKBXUI::SamplesSetEnabled(bool i_enabled)
 
 int32_t CKBXUI::SamplesSetUnderMouse()
 {
-    const int32_t set = m_samplesPanel.GetSetUnderMouse();
-    return set >= 0 ? set : m_activeLayer;
+    return m_samplesPanel.GetSetUnderMouse();
 }
 
 bool CKBXUI::SamplesSetDropTargets(bool i_enabled)
 {
-    m_layersEnabled = i_enabled;
     return m_samplesPanel.SetDropTargetsEnabled(i_enabled);
 }
 

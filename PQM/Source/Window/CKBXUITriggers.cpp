@@ -13,9 +13,6 @@
 
 namespace {
 
-// What a trigger's velocity reads as when there is no such trigger: the
-// smallest positive normal float, which no stored velocity gives.
-constexpr float c_noVelocity = std::numeric_limits<float>::min();
 constexpr float c_velocityScale = 1.0f / 32767.0f;
 
 // The kind before the first change of any window of the process; shared as
@@ -50,7 +47,7 @@ int32_t CKBXUI::GetNearestEventId(int64_t i_position)
 int64_t CKBXUI::GetEventPosition(int32_t i_id)
 {
     CKbxEventManager* events = m_context->eventManager;
-    return events ? events->GetEventById(i_id).position : SKbxEvent::c_noPosition;
+    return events ? events->GetEventById(i_id).position : c_kbxNoPosition;
 }
 
 int32_t CKBXUI::MoveEvent(int32_t i_id, int64_t i_position)
@@ -69,9 +66,9 @@ float CKBXUI::GetEventVelocity(int32_t i_id)
 {
     CKbxEventManager* events = m_context->eventManager;
     if (!events)
-        return c_noVelocity;
+        return c_kbxUnsetValue;
     const SKbxEvent trigger = events->GetEventById(i_id);
-    return trigger.HasPosition() ? float(trigger.velocity) * c_velocityScale : c_noVelocity;
+    return trigger.HasPosition() ? float(trigger.velocity) * c_velocityScale : c_kbxUnsetValue;
 }
 
 void CKBXUI::AdjustEventVelocity(int32_t i_id, float i_delta)

@@ -1,6 +1,6 @@
 #include "PQM/Source/Window/CKbxLearnPanel.h"
 
-#include "Common/QGfx/QGfxAnimatorT_ZebDataBounds.h"
+#include "PQM/Source/Waveform/QGfxAnimatorT_ZebDataBounds.h"
 #include "Common/QGfxViews/QGfxButton.h"
 #include "Common/QGfxViews/QGfxSlider.h"
 #include "Common/QGfxViews/Text/QGfxText.h"

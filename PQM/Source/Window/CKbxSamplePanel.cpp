@@ -306,11 +306,12 @@ int32_t CKbxSamplePanel::GetSetUnderMouse()
         if (stack != nullptr && stack->IsEnabled() && stack->IsMouseInside())
             return set;
     }
-    return -1;
+    return m_pointerSet;
 }
 
 bool CKbxSamplePanel::SetDropTargetsEnabled(bool i_on)
 {
+    m_dropTargetsEnabled = i_on;
     for (int32_t set = 0; set < c_sets; ++set)
         if (CKbxSampleStack* stack = GetSampleStack(set))
             stack->SetDropEnabled(i_on);

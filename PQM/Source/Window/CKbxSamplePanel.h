@@ -76,9 +76,15 @@ public:
     void SetRange(const ZebDataBounds& i_range);
     const ZebDataBounds& GetRange() const { return m_visibleRange; }
     void RefreshHistogram();
-    // The first enabled set whose stack has the mouse over it; -1 when none.
+    // The first enabled set whose stack has the mouse over it; else the set
+    // the pointer was placed over from outside (a window driven without its
+    // views has no stacks to ask); -1 when none.
     virtual int32_t GetSetUnderMouse();
+    void SetPointerSet(int32_t i_set) { m_pointerSet = i_set; }
+    // Switches the stacks' drop highlighting; the panel keeps the setting,
+    // views or not.
     virtual bool SetDropTargetsEnabled(bool i_on);
+    bool AreDropTargetsEnabled() const { return m_dropTargetsEnabled; }
 
     // ---- Signal handlers.
     virtual bool CanDragPane(int i_index);
@@ -185,4 +191,6 @@ private:
     ZebDataBounds m_visibleRange{0, 0};
     std::unique_ptr<CHistogramDataSource> m_histogramSource;
     bool m_enabled = true;
+    int32_t m_pointerSet = -1;
+    bool m_dropTargetsEnabled = false;
 };

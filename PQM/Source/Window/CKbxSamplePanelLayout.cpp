@@ -23,14 +23,15 @@
 #include "PQM/Source/Window/CKbxSampleStack.h"
 #include "PQM/Source/Window/QGfxHistogramSlider.h"
 #include "PQM/Source/Window/KbxViewAttributes.h"
+#include "PQM/Source/Window/KbxWindowSizes.h"
 #include "PQM/Source/Window/QGfxZoneSlider.h"
 
 #include <initializer_list>
 
 namespace {
 // The window's full height and the height the pane views were drawn for.
-constexpr int32_t c_windowHeight = 460;
-constexpr int32_t c_paneViewHeight = 368;
+constexpr int32_t c_windowHeight = int32_t(c_kbxWindowSize.height);
+constexpr int32_t c_paneViewHeight = c_kbxSampleListHeight;
 constexpr int32_t c_closedPane = 98;
 constexpr int32_t c_openPane = 461;
 constexpr int32_t c_paneGap = 6;

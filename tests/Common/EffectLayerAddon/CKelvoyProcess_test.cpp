@@ -421,22 +421,32 @@ TEST_F(KelvoyProcessTest, IdleRunsTheLibrarysIdleFirst)
     EXPECT_EQ(effect.idleTicks, (std::vector<uint32_t>{41, 42}));
 }
 
-TEST(KelvoyProcess, IdleRunsTheOpenEditorViewsIdle)
+TEST(KelvoyProcess, IdleRunsTheOpenEditorViewsIdleAfterTheLibrarys)
 {
     // An older effect with an editor: the process idle also runs the view's
     // idle, with a null event, once a view is open and never after it closed.
+    // The library's idle of the same tick has run by then (what it delivered
+    // reaches the views in this idle, not the next): the view sees the
+    // library's idle count already including its own tick.
     struct CIdleView : CPlugInView {
-        explicit CIdleView(std::vector<uint32_t>& o_ticks) : ticks(o_ticks) {}
+        CIdleView(std::vector<uint32_t>& o_ticks, std::vector<uint32_t>& o_counts, CProcess& i_process)
+            : ticks(o_ticks), counts(o_counts), process(i_process)
+        {
+        }
         void Idle(const ZvEventRecord& i_event) override
         {
             EXPECT_EQ(i_event.what, ZV_EVENT_NULL);
             ticks.push_back(i_event.when);
+            counts.push_back(process.GetIdleCount());
         }
         std::vector<uint32_t>& ticks;
+        std::vector<uint32_t>& counts;
+        CProcess& process;
     };
     struct CEditorEffect : CTestEffect {
-        CPlugInView* CreateView() override { return new CIdleView(viewTicks); }
+        CPlugInView* CreateView() override { return new CIdleView(viewTicks, libraryIdlesSeen, *this); }
         std::vector<uint32_t> viewTicks;
+        std::vector<uint32_t> libraryIdlesSeen;
     };
     testsupport::FakeTokenHost noTokens{false};
     CEditorEffect effect;
@@ -448,6 +458,7 @@ TEST(KelvoyProcess, IdleRunsTheOpenEditorViewsIdle)
     effect.CloseEditorView();
     effect.CallIdle(8);
     EXPECT_EQ(effect.viewTicks, (std::vector<uint32_t>{6, 7}));
+    EXPECT_EQ(effect.libraryIdlesSeen, (std::vector<uint32_t>{2, 3}));
     EXPECT_EQ(effect.idleTicks, (std::vector<uint32_t>{5, 6, 7, 8}));
 }
 

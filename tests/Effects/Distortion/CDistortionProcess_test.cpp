@@ -71,6 +71,7 @@ TEST_F(DistortionProcess, TheHostSeesFourControlsInTheirOrder)
         ASSERT_NE(control, nullptr);
         EXPECT_EQ(control->GetID(), expected[n - 1].id) << n;
         EXPECT_EQ(control->GetName(), expected[n - 1].name) << n;
+        EXPECT_FALSE(control->IsAutomatable()) << n;
     }
     EXPECT_EQ(process.GetNumMeters(), 1);
     EXPECT_EQ(process.GetMeterDescription(0).m_name, "Out");
@@ -181,9 +182,9 @@ TEST_F(DistortionProcess, FeedbackSuppressionFollowsTheModeAndTheTransport)
         CDistortionRTAS pedal;
         testsupport::PrepareProcess(pedal, rtasType, 44100);
         SetControlValue(pedal, CDistortion::c_driveControl, 11.0);
+        SetControlStep(pedal, CDistortion::c_feedbackControl, c.mode);
         ReportTransportState(nullptr, c.running);
         pedal.SetTransportState(c.running);
-        SetControlStep(pedal, CDistortion::c_feedbackControl, c.mode);
         const float* in[] = {loud.data()};
         float* outs[] = {out.data()};
         ASSERT_EQ(pedal.Render(in, 1, outs, 1, int32_t(loud.size())), 0);
@@ -201,8 +202,16 @@ TEST_F(DistortionProcess, FeedbackSuppressionFollowsTheModeAndTheTransport)
     EXPECT_GT(pedal.GetEngine().GetParameters().m_k2, 0.0);
     SetControlStep(pedal, CDistortion::c_feedbackControl, CDistortion::e_feedbackEnabled);
     EXPECT_EQ(pedal.GetEngine().GetParameters().m_k2, 0.0);
-    // A mode chosen while the transport runs takes it as running.
+    // A mode chosen while the transport runs applies as for a stopped
+    // transport: in "Transport" the loop stays off until the host next
+    // reports the transport running.
     SetControlStep(pedal, CDistortion::c_feedbackControl, CDistortion::e_feedbackTransport);
+    EXPECT_EQ(pedal.GetEngine().GetParameters().m_k2, 0.0);
+    SetControlStep(pedal, CDistortion::c_feedbackControl, CDistortion::e_feedbackNone);
+    EXPECT_GT(pedal.GetEngine().GetParameters().m_k2, 0.0);
+    SetControlStep(pedal, CDistortion::c_feedbackControl, CDistortion::e_feedbackTransport);
+    EXPECT_EQ(pedal.GetEngine().GetParameters().m_k2, 0.0);
+    pedal.SetTransportState(true);
     EXPECT_GT(pedal.GetEngine().GetParameters().m_k2, 0.0);
 }
 

@@ -83,11 +83,24 @@ TEST(CNB7Group, GenusSizesFollowTheChannelCount)
 
 TEST(CNB7Group, NullAndHostCPUTypesAreLeftAlone)
 {
+    // A host-CPU type has no genera to set: the call leaves what it has
+    // (name, gestalts, values) as it was; a null type is ignored; a card
+    // type handed over afterwards still gets its one genus.
     CNB7Group group;
     group.DefineTDMGenera(nullptr, 0);
     CEffectTypeRTAS host(FourCC("eqAS"), FourCC("3beq"), 1);
+    host.DefineTypeName("nb7 EQ");
+    host.AddGestalt(48);
+    host.SetTypeValue(6);
+    const std::vector<int32_t> gestalts = host.Gestalts();
     group.DefineTDMGenera(&host, 0);
-    SUCCEED();
+    EXPECT_EQ(host.TypeName(), "nb7 EQ");
+    EXPECT_EQ(host.Gestalts(), gestalts);
+    EXPECT_EQ(host.GetTypeValue(), 6);
+    CEffectTypeMuSh card(FourCC("eqMS"), FourCC("3beq"), 1);
+    card.CopySettingsFrom(host);
+    group.DefineTDMGenera(&card, 0);
+    EXPECT_EQ(card.Genera().size(), 1u);
 }
 
 } // namespace

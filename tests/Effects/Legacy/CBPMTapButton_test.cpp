@@ -66,6 +66,11 @@ TEST_F(TapButton, APauseRestartsTheEstimateEarlyAndLateInTheButtonsLife)
                   (std::vector<double>{0, 0, 0, 0, 120}))
             << from;
     }
+    // The run after the pause keeps its own tempo: the two taps before it
+    // never mix their pause into the mean (which would report about 85 and
+    // then creep up towards 120 over the following taps).
+    EXPECT_EQ(TapAt({40.0, 40.5, 43.5, 44.0, 44.5, 45.0, 45.5, 46.0}),
+              (std::vector<double>{0, 0, 0, 0, 120, 120, 120, 120}));
     // A tap much later than the others counts as the first of a new run.
     EXPECT_EQ(TapAt({30.0, 30.6, 31.2, 41.2, 41.8, 42.4}), (std::vector<double>{0, 0, 100, 0, 0, 100}));
 }

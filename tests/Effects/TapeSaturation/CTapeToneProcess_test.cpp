@@ -56,6 +56,8 @@ TEST_F(TapeToneProcess, ThreeControlsAndTheColourSteps)
     EXPECT_EQ(tone.GetControl(1)->GetName(), "Drive\nDrv");
     EXPECT_EQ(tone.GetControl(2)->GetName(), "Trim\nTrm");
     EXPECT_EQ(tone.GetControl(3)->GetName(), "Color\nCol");
+    for (int32_t n = 1; n <= 3; ++n)
+        EXPECT_FALSE(tone.GetControl(n)->IsAutomatable()) << n;
     EXPECT_STREQ(tone.GetProductName(), "ReelCore");
     // Defaults: drive 3.5, trim -3 dB, "normal".
     EXPECT_NEAR(tone.GetEngine().GetDriveGain(), 0.8 * std::pow(10.0, 2.5 / 9.0), 1e-9);

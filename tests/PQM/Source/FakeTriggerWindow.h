@@ -49,7 +49,7 @@ public:
     int64_t GetEventPosition(int32_t i_id) override
     {
         const STrigger* trigger = Find(i_id);
-        return trigger ? trigger->position : SKbxEvent::c_noPosition;
+        return trigger ? trigger->position : c_kbxNoPosition;
     }
     int32_t MoveEvent(int32_t i_id, int64_t i_position) override
     {

@@ -84,10 +84,10 @@ private:
 
 class CRecordingSets : public IKbxSampleSets {
 public:
-    void SetLayerPosition(double i_position) override { layer = i_position; }
+    void SetLayerPosition(float i_position) override { layer = i_position; }
     void SetPlaybackMode(int32_t i_mode) override { mode = i_mode; }
     void SetLayerBlending(int32_t i_blending) override { blending = i_blending; }
-    void SetIntervalSpacing(double i_spacing) override { spacing = i_spacing; }
+    void SetIntervalSpacing(float i_spacing) override { spacing = i_spacing; }
     void RefreshSet(int32_t i_set) override { refreshed = i_set; }
     std::vector<SKbxLoadedSample> ListLoadedSamples() override { return {}; }
     std::optional<double> layer, spacing;

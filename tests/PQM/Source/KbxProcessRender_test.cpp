@@ -131,7 +131,9 @@ TEST_F(DrumRenderPass, PlaybackControlsReachTheInstancesOwnSetsAndRenderEngine)
     DrumTool tool = Make();
     CKBX& plugIn = tool.PlugIn();
     CKBXSamples& sets = plugIn.GetSamples();
-    ASSERT_NE(plugIn.GetSampleSets(), nullptr);
+    // The instance's own sets and its algorithm's controls, each the object
+    // itself: nothing in between to fall out of step.
+    ASSERT_EQ(plugIn.GetSampleSets(), static_cast<IKbxSampleSets*>(&sets));
     EXPECT_EQ(plugIn.GetEngineControls(), static_cast<IKbxEngineControls*>(&tool.Algorithm()));
 
     plugIn.OnControlValueChanged(e_kbxLayer, nullptr, 0.25);

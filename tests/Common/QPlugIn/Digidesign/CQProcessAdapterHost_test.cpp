@@ -203,10 +203,18 @@ TEST_F(Adapter, QueriesAnswerFromTheControlOrNeutrally)
     EXPECT_STREQ(small, "Gn");
     EXPECT_EQ(extra, 0);
 
-    // Texts round-trip; a length of 131 formats into at most 31 characters.
+    // Texts round-trip; a length of 100 or more asks for that length less
+    // 100: 131 for 31 characters, and 103 for 3, shorter than the value's
+    // full text "6.00", so the limit shows.
     int32_t parsed = 0;
     ASSERT_EQ(process->GetControlValueFromString(1, &parsed, "6"), 0);
     char text[300];
+    std::memset(text, 'z', sizeof text);
+    process->GetControlValueStringOfLength(1, parsed, text, 103);
+    EXPECT_LE(std::strlen(text), 3u) << text;
+    char three[8];
+    process->GetControlValueStringOfLength(1, parsed, three, 3);
+    EXPECT_STREQ(text, three);
     std::memset(text, 'z', sizeof text);
     process->GetControlValueStringOfLength(1, parsed, text, 131);
     EXPECT_LE(std::strlen(text), 31u);

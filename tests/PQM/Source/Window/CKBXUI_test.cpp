@@ -379,7 +379,7 @@ TEST_F(DrumWindow, TriggerQueriesAnswerFromTheTriggerList)
 {
     EXPECT_FALSE(ui().HasEvents());
     EXPECT_EQ(ui().GetEventVelocity(12345), std::numeric_limits<float>::min());
-    EXPECT_EQ(ui().GetEventPosition(12345), SKbxEvent::c_noPosition);
+    EXPECT_EQ(ui().GetEventPosition(12345), c_kbxNoPosition);
     EXPECT_EQ(ui().MoveEvent(12345, 10), 0);
     EXPECT_FALSE(ui().DeleteEvent(12345));
 
@@ -426,7 +426,7 @@ TEST(DrumWindowAlone, WithoutATriggerListEveryQueryAnswersItsDefault)
     EXPECT_FALSE(ui.HasEvents());
     EXPECT_FALSE(ui.AddEventAt(100));
     EXPECT_EQ(ui.GetNearestEventId(100), 0);
-    EXPECT_EQ(ui.GetEventPosition(1), SKbxEvent::c_noPosition);
+    EXPECT_EQ(ui.GetEventPosition(1), c_kbxNoPosition);
     EXPECT_EQ(ui.GetEventVelocity(1), std::ldexp(1.0f, -126));
     EXPECT_EQ(ui.GetActiveLayer(), -1);
     EXPECT_TRUE(ui.SetLayersEnabled(true));

@@ -1,8 +1,8 @@
 // A range of sample positions animated on a stepped clock: each end moves by
 // its rounded share of the change, the target is set when the animation
 // begins, an equal range starts nothing, and off a canvas both values jump.
-#include "Common/QGfx/QGfxAnimatorT_ZebDataBounds.h"
-#include "FakeViewCanvas.h"
+#include "PQM/Source/Waveform/QGfxAnimatorT_ZebDataBounds.h"
+#include "tests/Common/QGfx/FakeViewCanvas.h"
 
 #include <gtest/gtest.h>
 
