@@ -138,8 +138,22 @@ void DrawLampButton(cairo_t* cr, int w, int h, const std::string& i_caption, boo
     cairo_set_line_width(cr, 1.0);
     cairo_set_source_rgb(cr, 0.05, 0.05, 0.06);
     cairo_stroke(cr);
-    const double size = std::min(9.0, h * 0.45);
-    CentredText(cr, i_caption, w / 2.0, h / 2.0 + sink, size, i_on ? c_accent : c_dimLabel);
+    DrawLabels(cr, LampButtonCaption(w, h, i_caption, i_on, i_pressed));
+}
+
+BackgroundLayout LampButtonCaption(int w, int h, const std::string& i_caption, bool i_on, bool i_pressed)
+{
+    const double sink = i_pressed ? 1.0 : 0.0;
+    const ArtBox face{1.5, 1.5 + sink, w - 3.0, h - 3.0 - sink};
+    BackgroundLayout layout;
+    layout.name = "button " + i_caption;
+    layout.width = w;
+    layout.height = h;
+    layout.faces = {{"its button", face}};
+    // A margin of 3 pixels inside the face on either side.
+    const double size = FittingSize(i_caption, std::min(9.0, h * 0.45), face.w - 6.0);
+    layout.labels = {{i_caption, w / 2.0, h / 2.0 + sink, size, i_on ? c_accent : c_dimLabel, ""}};
+    return layout;
 }
 
 namespace {
@@ -290,6 +304,8 @@ FilmstripArt LampButton(const std::string& i_name, int i_w, int i_h, const std::
         else
             DrawLampButton(cr, i_w, i_h, i_caption, f >= 2, f % 2 == 1);
     };
+    if (!i_round)
+        art.captions = [i_w, i_h, i_caption](int f) { return LampButtonCaption(i_w, i_h, i_caption, f >= 2, f % 2 == 1); };
     return art;
 }
 
