@@ -3,6 +3,7 @@
 // host's automation and changes the time display's digits to those of the
 // new value, and the tempo display taking the place of the time display for
 // a note value.
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -51,6 +52,34 @@ struct TapeDelayEditor : ::testing::Test {
     hostsim::TokenServer tokens;
     std::unique_ptr<hostsim::Instance> instance;
 };
+
+// Relative luminance of a window pixel (sRGB decoded to linear light).
+double Luminance(uint32_t i_word)
+{
+    const auto linear = [](uint32_t i_byte) {
+        const double c = double(i_byte & 0xFF) / 255.0;
+        return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * linear(i_word >> 16) + 0.7152 * linear(i_word >> 8) + 0.0722 * linear(i_word);
+}
+
+// At the default 500 ms the time display shows "500.0": of its three
+// points only the last is lit, and the two unlit ones are far darker than
+// it, so the display does not read "5.0.0.0".
+TEST_F(TapeDelayEditor, TheTimeDisplayLightsOnlyThePointItShows)
+{
+    hostsim::EditorWindow window(host, *instance, &tokens);
+    window.Idle(4);
+    // The centres of the three points (each 5 x 5, at y 63).
+    const double first = Luminance(window.Pixel(115, 65));
+    const double second = Luminance(window.Pixel(147, 65));
+    const double third = Luminance(window.Pixel(179, 65));
+    EXPECT_LT(first, 0.1 * third);
+    EXPECT_LT(second, 0.1 * third);
+    // The middle segment of the unlit-centre zeros is as dark as a point.
+    EXPECT_LT(Luminance(window.Pixel(131, 52)), 0.1 * third);
+    EXPECT_LT(Luminance(window.Pixel(162, 52)), 0.1 * third);
+}
 
 TEST_F(TapeDelayEditor, ADragOnTheDelayStripSetsTheTimeAndItsDigits)
 {
