@@ -17,7 +17,9 @@
 #include "HostSim/InstanceControls.h"
 #include "HostSim/TokenServer.h"
 #include "Support/PngReadBack.h"
+#include "Support/Luminance.h"
 
+using testsupport::Luminance;
 using zovud::FourCC;
 
 namespace {
@@ -52,16 +54,6 @@ struct TapeDelayEditor : ::testing::Test {
     hostsim::TokenServer tokens;
     std::unique_ptr<hostsim::Instance> instance;
 };
-
-// Relative luminance of a window pixel (sRGB decoded to linear light).
-double Luminance(uint32_t i_word)
-{
-    const auto linear = [](uint32_t i_byte) {
-        const double c = double(i_byte & 0xFF) / 255.0;
-        return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
-    };
-    return 0.2126 * linear(i_word >> 16) + 0.7152 * linear(i_word >> 8) + 0.0722 * linear(i_word);
-}
 
 // At the default 500 ms the time display shows "500.0": of its three
 // points only the last is lit, and the two unlit ones are far darker than

@@ -4,6 +4,7 @@
 // distortion pedal's face below its controls.
 #include "Resources/Generator/ArtImages.h"
 #include "Resources/Generator/EditorBackgrounds.h"
+#include "Support/Luminance.h"
 
 #include <gtest/gtest.h>
 
@@ -12,6 +13,7 @@
 namespace
 {
 using namespace resgen;
+using testsupport::Luminance;
 
 const FilmstripArt& Strip(const char* i_name)
 {
@@ -24,16 +26,6 @@ const FilmstripArt& Strip(const char* i_name)
 uint32_t At(const FilmstripArt& i_art, const Frame& i_frame, int i_x, int i_y)
 {
     return i_frame[size_t(i_y) * size_t(i_art.width) + size_t(i_x)] & 0xFFFFFFu;
-}
-
-// Relative luminance of a colour word (sRGB decoded to linear light).
-double Luminance(uint32_t i_word)
-{
-    const auto linear = [](uint32_t i_byte) {
-        const double c = double(i_byte & 0xFF) / 255.0;
-        return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
-    };
-    return 0.2126 * linear(i_word >> 16) + 0.7152 * linear(i_word >> 8) + 0.0722 * linear(i_word);
 }
 
 uint32_t Word(const Rgb& i_colour)
