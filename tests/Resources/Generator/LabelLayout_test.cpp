@@ -84,12 +84,17 @@ TEST(LabelLayout, TheDrawnStripShowsEachCaptionInItsBox)
             const Frame picture = RenderFrame(art, f);
             for (const ArtLabel& label : layout.labels) {
                 const ArtBox box = LabelBox(label);
-                // Ink differs from what lies behind the text, over the box.
+                // Ink differs from what lies behind the text (the pixel
+                // before the box's corner), over the box within the frame.
+                const int left = std::max(0, int(std::floor(box.x)));
+                const int top = std::max(0, int(std::floor(box.y)));
+                const int right = std::min(art.width, int(std::ceil(box.Right())));
+                const int bottom = std::min(art.height, int(std::ceil(box.Bottom())));
+                const uint32_t behind =
+                    picture[size_t(std::max(0, top - 1)) * size_t(art.width) + size_t(std::max(0, left - 1))];
                 int ink = 0;
-                const uint32_t behind = picture[size_t(std::floor(box.y) - 1) * size_t(art.width) +
-                                                size_t(std::floor(box.x) - 1)];
-                for (int y = int(std::floor(box.y)); y < int(std::ceil(box.Bottom())); ++y)
-                    for (int x = int(std::floor(box.x)); x < int(std::ceil(box.Right())); ++x)
+                for (int y = top; y < bottom; ++y)
+                    for (int x = left; x < right; ++x)
                         ink += picture[size_t(y) * size_t(art.width) + size_t(x)] != behind;
                 EXPECT_GT(ink, int(box.w * box.h * 0.15)) << art.name << " frame " << f << " \"" << label.text << "\"";
             }
