@@ -43,7 +43,7 @@ std::array<SKbxControlSpec, e_kbxControlCount> BuildTable()
     minLength.step = 0.001;
     minLength.precision = 0;
     minLength.firstPrefixRow = c_siRowMilli;
-    return {{
+    std::array<SKbxControlSpec, e_kbxControlCount> table = {{
         List(e_kbxPage, FourCC("page"), "Page", 0, {"Timeline", "Samples", "Inspect", "Learn", "Config."}),
         Linear(e_kbxSensitivity, FourCC("sens"), "Sensitivity", 1.0),
         Linear(e_kbxLoudness, FourCC("thrs"), "Loudness", 1.0),
@@ -68,6 +68,17 @@ std::array<SKbxControlSpec, e_kbxControlCount> BuildTable()
         List(e_kbxPad, FourCC("pad "), "Pad", 0, {"0 dB", "-3 dB", "-6 dB"}),
         List(e_kbxPhaseInvert, FourCC("pinv"), "Phase Invert", 0, {"OFF", "ON"}),
     }};
+    // Names that begin alike would be cut by a host's narrow display into
+    // one text for two controls ("Trigger", "MIDI", "Layer", "Play"): their
+    // shorter forms keep what tells them apart.
+    table[e_kbxTriggerCompression].shortForms = "Trig Comp\nTCmp";
+    table[e_kbxTriggerLevel].shortForms = "Trig Level\nTLvl";
+    table[e_kbxMidiNote].shortForms = "Note\nNte";
+    table[e_kbxMidiAlignment].shortForms = "MIDI Align\nAlign\nAln";
+    table[e_kbxLayerBlending].shortForms = "Blending\nBlnd";
+    table[e_kbxPlaySample].shortForms = "Audition\nAudi";
+    table[e_kbxPlaybackMode].shortForms = "Pb Mode\nPMod";
+    return table;
 }
 
 } // namespace
@@ -83,29 +94,39 @@ const SKbxControlSpec& KbxControlSpec(int32_t i_index)
     return KbxControlTable().at(size_t(i_index));
 }
 
+std::string KbxControlNameText(const SKbxControlSpec& i_spec)
+{
+    std::string text = i_spec.name;
+    if (*i_spec.shortForms)
+        text.append("\n").append(i_spec.shortForms);
+    return text;
+}
+
 QPluginControl* MakeKbxControl(int32_t i_index, const SKbxControlPreferences& i_preferences)
 {
     const SKbxControlSpec& spec = KbxControlSpec(i_index);
+    const std::string nameText = KbxControlNameText(spec);
+    const char* const name = nameText.c_str();
     constexpr bool automatable = false;
     switch (spec.kind) {
     case K::e_linear: {
-        auto* control = new QPluginControl_Linear(spec.id, spec.name, spec.min, spec.max, spec.step,
+        auto* control = new QPluginControl_Linear(spec.id, name, spec.min, spec.max, spec.step,
                                                   spec.defaultValue, automatable, &SIPrefixTable[spec.firstPrefixRow],
                                                   &SIPrefixTable[spec.lastPrefixRow]);
         control->SetPrecision(spec.precision);
         return control;
     }
-    case K::e_list: return new QPluginControl_List(spec.id, spec.name, spec.items, int32_t(spec.defaultValue), automatable);
+    case K::e_list: return new QPluginControl_List(spec.id, name, spec.items, int32_t(spec.defaultValue), automatable);
     case K::e_discrete: {
         const int32_t height = i_index == e_kbxSamplesViewHeight
                                    ? std::clamp(i_preferences.samplesViewHeight, int32_t(spec.min), int32_t(spec.max))
                                    : int32_t(spec.defaultValue);
-        return new QPluginControl_Discrete(spec.id, spec.name, int32_t(spec.min), int32_t(spec.max), height,
+        return new QPluginControl_Discrete(spec.id, name, int32_t(spec.min), int32_t(spec.max), height,
                                            automatable);
     }
     case K::e_onOff: {
         const int32_t on = i_index == e_kbxExpert ? (i_preferences.expert != 0 ? 1 : 0) : int32_t(spec.defaultValue);
-        return new QPluginControl_OnOff(spec.id, spec.name, on, automatable, spec.items.at(0).c_str(),
+        return new QPluginControl_OnOff(spec.id, name, on, automatable, spec.items.at(0).c_str(),
                                         spec.items.at(1).c_str());
     }
     }

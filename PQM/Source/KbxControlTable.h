@@ -53,6 +53,9 @@ struct SKbxControlSpec {
     int32_t firstPrefixRow;  // SI prefix rows a linear control's text may use
     int32_t lastPrefixRow;
     std::vector<std::string> items;  // list and on/off controls (on text first)
+    // Shorter forms of the name, longest first, one a line; empty when the
+    // name's own cuts already name this control alone.
+    const char* shortForms = "";
 
     bool IsContinuous() const { return kind == EKbxControlKind::e_linear; }
 };
@@ -67,6 +70,9 @@ struct SKbxControlPreferences {
     int32_t samplesViewHeight = 0;
     int32_t expert = 0;
 };
+
+// The name the control answers with: the name, then its shorter forms.
+std::string KbxControlNameText(const SKbxControlSpec& i_spec);
 
 // The table in index order, with the default defaults for 'svht' and 'xxxx'.
 const std::array<SKbxControlSpec, e_kbxControlCount>& KbxControlTable();

@@ -138,13 +138,41 @@ void DrawLampButton(cairo_t* cr, int w, int h, const std::string& i_caption, boo
     cairo_set_line_width(cr, 1.0);
     cairo_set_source_rgb(cr, 0.05, 0.05, 0.06);
     cairo_stroke(cr);
-    const double size = std::min(9.0, h * 0.45);
-    CentredText(cr, i_caption, w / 2.0, h / 2.0 + sink, size, i_on ? c_accent : c_dimLabel);
+    DrawLabels(cr, LampButtonCaption(w, h, i_caption, i_on, i_pressed));
+}
+
+BackgroundLayout LampButtonCaption(int w, int h, const std::string& i_caption, bool i_on, bool i_pressed)
+{
+    const double sink = i_pressed ? 1.0 : 0.0;
+    const ArtBox face{1.5, 1.5 + sink, w - 3.0, h - 3.0 - sink};
+    BackgroundLayout layout;
+    layout.name = "button " + i_caption;
+    layout.width = w;
+    layout.height = h;
+    layout.faces = {{"its button", face}};
+    // A margin of 3 pixels inside the face on either side.
+    const double size = FittingSize(i_caption, std::min(9.0, h * 0.45), face.w - 6.0);
+    layout.labels = {{i_caption, w / 2.0, h / 2.0 + sink, size, i_on ? c_accent : c_dimLabel, ""}};
+    return layout;
 }
 
 namespace {
 
 // A round lamp over a caption: the limiter switch.
+BackgroundLayout LampSwitchCaption(int w, int h, const std::string& i_caption, bool i_on, bool i_pressed)
+{
+    const double cx = w / 2.0;
+    const double cy = h * 0.38 + (i_pressed ? 1.0 : 0.0);
+    const double r = std::min(w, h) * 0.26 + 2.0;
+    BackgroundLayout layout;
+    layout.name = "lamp switch " + i_caption;
+    layout.width = w;
+    layout.height = h;
+    layout.controls = {{"lamp", {cx - r, cy - r, 2 * r, 2 * r}}};
+    layout.labels = {{i_caption, cx, h - 7.0, 9.0, i_on ? c_label : c_dimLabel, "lamp"}};
+    return layout;
+}
+
 void DrawLampSwitch(cairo_t* cr, int w, int h, const std::string& i_caption, bool i_on, bool i_pressed)
 {
     FillAll(cr, c_panel);
@@ -164,23 +192,45 @@ void DrawLampSwitch(cairo_t* cr, int w, int h, const std::string& i_caption, boo
     cairo_arc(cr, cx, cy, r, 0, 2 * c_pi);
     cairo_fill(cr);
     cairo_pattern_destroy(glow);
-    CentredText(cr, i_caption, cx, h - 7.0, 9.0, i_on ? c_label : c_dimLabel);
+    DrawLabels(cr, LampSwitchCaption(w, h, i_caption, i_on, i_pressed));
 }
 
 // A three-position rotary selector: the switch sits in its click area, the
 // three choices beside it (the chosen one lit) and the name below.
-void DrawSelector(cairo_t* cr, int w, bool i_labelsRight, const std::string& i_name, int i_state,
-                  bool i_pressed)
+constexpr double c_selectorY = 23.0;
+constexpr double c_selectorRadius = 16.0;
+
+double SelectorX(int w, bool i_labelsRight)
+{
+    return i_labelsRight ? 30.5 : w - 36.0 + 0.5;
+}
+
+BackgroundLayout SelectorCaptions(int w, int h, bool i_labelsRight, const std::string& i_name, int i_state)
 {
     static const char* const choices[3] = {"FAST", "MED", "SLOW"};
-    FillAll(cr, c_panel);
-    const double cx = i_labelsRight ? 30.5 : w - 36.0 + 0.5;
-    const double cy = 23.0;
-    const double r = 16.0;
+    BackgroundLayout layout;
+    layout.name = "selector " + i_name;
+    layout.width = w;
+    layout.height = h;
+    // The switch with the marks around it.
+    const double reach = c_selectorRadius + 5.0;
+    layout.controls = {{"switch", {SelectorX(w, i_labelsRight) - reach, c_selectorY - reach, 2 * reach, 2 * reach}}};
     const double labelX = i_labelsRight ? (59.0 + w) / 2.0 + 1.0 : 17.0;
+    for (int s = 0; s < 3; ++s)
+        layout.labels.push_back(
+            {choices[s], labelX, 9.0 + 14.0 * s, c_smallLabel, s == i_state ? c_accent : c_dimLabel, "switch"});
+    layout.labels.push_back({i_name, w / 2.0, 58.0, 10.0, c_label, "switch"});
+    return layout;
+}
+
+void DrawSelector(cairo_t* cr, int w, int h, bool i_labelsRight, const std::string& i_name, int i_state,
+                  bool i_pressed)
+{
+    FillAll(cr, c_panel);
+    const double cx = SelectorX(w, i_labelsRight);
+    const double cy = c_selectorY;
+    const double r = c_selectorRadius;
     for (int s = 0; s < 3; ++s) {
-        const double y = 9.0 + 14.0 * s;
-        CentredText(cr, choices[s], labelX, y, 8.5, s == i_state ? c_accent : c_dimLabel);
         // A mark from the switch toward its choice.
         const double a = (i_labelsRight ? 0.0 : c_pi) + (i_labelsRight ? 1 : -1) * (s - 1) * (c_pi / 6.0);
         SetColour(cr, s == i_state ? c_accent : c_dimLabel);
@@ -204,7 +254,30 @@ void DrawSelector(cairo_t* cr, int w, bool i_labelsRight, const std::string& i_n
     cairo_move_to(cr, cx + std::cos(a) * r * 0.2, cy + std::sin(a) * r * 0.2);
     cairo_line_to(cr, cx + std::cos(a) * r * 0.85, cy + std::sin(a) * r * 0.85);
     cairo_stroke(cr);
-    CentredText(cr, i_name, w / 2.0, 58.0, 10.0, c_label);
+    DrawLabels(cr, SelectorCaptions(w, h, i_labelsRight, i_name, i_state));
+}
+
+double NeedleAngle(double i_t)
+{
+    return -c_pi / 2 + (40.0 - 80.0 * i_t) * c_pi / 180.0;
+}
+
+// The needle face's scale numbers, inside the ticks.
+BackgroundLayout NeedleScale(int w, int h)
+{
+    BackgroundLayout layout;
+    layout.name = "needle scale";
+    layout.width = w;
+    layout.height = h;
+    const double px = w / 2.0;
+    const double py = h + 34.0;
+    const double at = h + 28.0 - 15.0;
+    static const Rgb ink{0.15, 0.13, 0.1};
+    for (int db = 0; db <= 30; db += 10) {
+        const double a = NeedleAngle(db / 30.0);
+        layout.labels.push_back({std::to_string(db), px + std::cos(a) * at, py + std::sin(a) * at, c_smallLabel, ink, ""});
+    }
+    return layout;
 }
 
 // The gain-reduction needle on a lit face: frame 0 rests at 0 dB on the
@@ -216,7 +289,7 @@ void DrawNeedle(cairo_t* cr, int w, int h, double t)
     const double px = w / 2.0;
     const double py = h + 34.0;
     const double reach = h + 28.0;
-    const auto angleAt = [](double i_t) { return -c_pi / 2 + (40.0 - 80.0 * i_t) * c_pi / 180.0; };
+    const auto angleAt = NeedleAngle;
     cairo_set_source_rgb(cr, 0.15, 0.13, 0.1);
     cairo_set_line_width(cr, 1.0);
     for (int db = 0; db <= 30; db += 5) {
@@ -226,12 +299,7 @@ void DrawNeedle(cairo_t* cr, int w, int h, double t)
         cairo_line_to(cr, px + std::cos(a) * reach, py + std::sin(a) * reach);
     }
     cairo_stroke(cr);
-    static const Rgb ink{0.15, 0.13, 0.1};
-    for (int db = 0; db <= 30; db += 10) {
-        const double a = angleAt(db / 30.0);
-        const double at = reach - 15.0;
-        CentredText(cr, std::to_string(db), px + std::cos(a) * at, py + std::sin(a) * at, 7.0, ink);
-    }
+    DrawLabels(cr, NeedleScale(w, h));
     const double a = angleAt(t);
     cairo_set_source_rgb(cr, 0.75, 0.08, 0.05);
     cairo_set_line_width(cr, 1.5);
@@ -290,6 +358,10 @@ FilmstripArt LampButton(const std::string& i_name, int i_w, int i_h, const std::
         else
             DrawLampButton(cr, i_w, i_h, i_caption, f >= 2, f % 2 == 1);
     };
+    art.captions = [i_w, i_h, i_caption, i_round](int f) {
+        return i_round ? LampSwitchCaption(i_w, i_h, i_caption, f >= 2, f % 2 == 1)
+                       : LampButtonCaption(i_w, i_h, i_caption, f >= 2, f % 2 == 1);
+    };
     return art;
 }
 
@@ -302,8 +374,11 @@ FilmstripArt Selector(const std::string& i_name, int i_w, int i_h, bool i_labels
     art.frames = 6;
     art.useKeyAsFirstFrame = true;
     art.pairedPressedFrames = true;
-    art.draw = [i_w, i_labelsRight, i_caption](cairo_t* cr, int f) {
-        DrawSelector(cr, i_w, i_labelsRight, i_caption, f / 2, f % 2 == 1);
+    art.draw = [i_w, i_h, i_labelsRight, i_caption](cairo_t* cr, int f) {
+        DrawSelector(cr, i_w, i_h, i_labelsRight, i_caption, f / 2, f % 2 == 1);
+    };
+    art.captions = [i_w, i_h, i_labelsRight, i_caption](int f) {
+        return SelectorCaptions(i_w, i_h, i_labelsRight, i_caption, f / 2);
     };
     return art;
 }
@@ -343,6 +418,7 @@ std::vector<FilmstripArt> MakeFilmstrips()
     needle.frames = 32;
     needle.deltaGroups = true;
     needle.draw = [](cairo_t* cr, int f) { DrawNeedle(cr, 102, 41, Fraction(f, 32)); };
+    needle.captions = [](int) { return NeedleScale(102, 41); };
     strips.push_back(needle);
 
     strips.push_back(Meter("pk4.lmeter.29x149", 29, 149, Pk4MeterTicks(), false));

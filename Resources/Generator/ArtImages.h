@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "Resources/Generator/ArtPainting.h"
+#include "Resources/Generator/LabelLayout.h"
 
 namespace resgen {
 
@@ -25,6 +26,10 @@ struct FilmstripArt {
     // number (the older editors read strips by number).
     int resourceID = 0;
     std::function<void(cairo_t*, int i_frame)> draw;
+    // For a strip whose frames print text: frame f's captions, the faces
+    // they lie on and the parts they must keep clear of, as drawn (the label
+    // checks cover them). Empty for strips without text.
+    std::function<BackgroundLayout(int i_frame)> captions;
 };
 
 struct PngArt {
@@ -40,8 +45,10 @@ const std::vector<FilmstripArt>& FilmstripCatalogue();
 // panel-coloured square: a scale of ticks, a lit arc for the value (from the
 // top for bipolar controls) and a body with a pointer.
 void DrawKnob(cairo_t* cr, int w, int h, double t, bool bipolar);
-// A rounded button with its caption, lit when on, sunk when pressed.
+// A rounded button with its caption, lit when on, sunk when pressed, and
+// the caption's layout as it draws it.
 void DrawLampButton(cairo_t* cr, int w, int h, const std::string& i_caption, bool i_on, bool i_pressed);
+BackgroundLayout LampButtonCaption(int w, int h, const std::string& i_caption, bool i_on, bool i_pressed);
 const std::vector<PngArt>& PngCatalogue();
 // The drum tool window's pictures.
 void AddDrumWindowArt(std::vector<PngArt>& io_pictures);

@@ -39,9 +39,9 @@ BackgroundLayout Nb7Layout()
         layout.controls.push_back(ArtControl{name, k});
         const double centre = k.x + k.w / 2;
         layout.labels.push_back(ArtLabel{name, centre, 121.0, 10.0, c_label, name});
-        layout.labels.push_back(ArtLabel{"-20", k.x + 8.0, k.Bottom() + 5.0, 7.0, c_dimLabel, name});
-        layout.labels.push_back(ArtLabel{"+20", k.Right() - 8.0, k.Bottom() + 5.0, 7.0, c_dimLabel, name});
-        layout.labels.push_back(ArtLabel{"0", centre, k.y - 5.0, 7.0, c_dimLabel, name});
+        layout.labels.push_back(ArtLabel{"-20", k.x + 8.0, k.Bottom() + 5.0, c_smallLabel, c_dimLabel, name});
+        layout.labels.push_back(ArtLabel{"+20", k.Right() - 8.0, k.Bottom() + 5.0, c_smallLabel, c_dimLabel, name});
+        layout.labels.push_back(ArtLabel{"0", centre, k.y - 5.0, c_smallLabel, c_dimLabel, name});
     }
     // One scale label per segment of the meter strip, level with it.
     const ArtBox meter{375, 17, 24, 98};
@@ -52,9 +52,9 @@ BackgroundLayout Nb7Layout()
     for (int i = 0; i < count; ++i) {
         const double centre = meter.Bottom() - 3.0 - i * pitch - (pitch - 2.0) / 2.0;
         layout.labels.push_back(
-            ArtLabel{std::to_string(int(-ticks[i])), meter.Right() + 9.0, centre, 7.0, c_dimLabel, "OUT"});
+            ArtLabel{std::to_string(int(-ticks[i])), meter.Right() + 9.0, centre, c_smallLabel, c_dimLabel, "OUT"});
     }
-    layout.labels.push_back(ArtLabel{"OUT", meter.x + meter.w / 2, 124.0, 8.0, c_label, "OUT"});
+    layout.labels.push_back(ArtLabel{"OUT", meter.x + meter.w / 2, 124.0, c_smallLabel, c_label, "OUT"});
     return layout;
 }
 
@@ -78,12 +78,12 @@ BackgroundLayout Pk4Layout()
         Title("KELVOY  PK4  COMPRESSOR", 240.0),
         {"COMPRESS", 160.0, 147.0, 9.0, c_label, "compress"},
         {"OUTPUT", 322.0, 147.0, 9.0, c_label, "output"},
-        {"BLEND", 441.0, 132.0, 8.0, c_label, "blend"},
-        {"SIDECHAIN", 142.0, 275.0, 8.0, c_dimLabel, "side chain"},
-        {"LISTEN", 347.0, 275.0, 8.0, c_dimLabel, "listen"},
-        {"GAIN REDUCTION", 242.0, 99.0, 8.0, c_dimLabel, "needle"},
-        {"L", 226.5, 291.0, 8.0, c_dimLabel, "left meter"},
-        {"R", 255.5, 291.0, 8.0, c_dimLabel, "right meter"},
+        {"BLEND", 441.0, 132.0, c_smallLabel, c_label, "blend"},
+        {"SIDECHAIN", 142.0, 275.0, c_smallLabel, c_dimLabel, "side chain"},
+        {"LISTEN", 347.0, 275.0, c_smallLabel, c_dimLabel, "listen"},
+        {"GAIN REDUCTION", 242.0, 99.0, c_smallLabel, c_dimLabel, "needle"},
+        {"L", 226.5, 291.0, c_smallLabel, c_dimLabel, "left meter"},
+        {"R", 255.5, 291.0, c_smallLabel, c_dimLabel, "right meter"},
     };
     return layout;
 }
@@ -94,7 +94,8 @@ const std::vector<BackgroundLayout>& BackgroundLayouts()
 {
     static const std::vector<BackgroundLayout> layouts = {Nb7Layout(),      Pk4Layout(),
                                                           MaximizerLayout(), TapeDelayBackgroundLayout(),
-                                                          DistortionLayout(), TapeToneLayout()};
+                                                          DistortionLayout(), TapeToneLayout(),
+                                                          IxOrnelLayout(),    LegacyProbeLayout()};
     return layouts;
 }
 

@@ -26,6 +26,8 @@ void DrawNb7Background(cairo_t* i_cr);
 BackgroundLayout MaximizerLayout();
 BackgroundLayout DistortionLayout();
 BackgroundLayout TapeToneLayout();
+BackgroundLayout IxOrnelLayout();
+BackgroundLayout LegacyProbeLayout();
 void DrawPk4Panel(cairo_t* i_cr);
 
 } // namespace resgen

@@ -21,6 +21,96 @@ FilmstripArt Blank(const std::string& i_name, int i_w, int i_h, int i_frames)
     return art;
 }
 
+bool IndicatorHasLamp(int i_h)
+{
+    return i_h >= 16;
+}
+
+double IndicatorLamp(int i_h)
+{
+    return std::min(5.0, i_h / 6.0);
+}
+
+BackgroundLayout CaptionFrame(const std::string& i_what, int i_w, int i_h)
+{
+    BackgroundLayout layout;
+    layout.name = i_what;
+    layout.width = i_w;
+    layout.height = i_h;
+    return layout;
+}
+
+// A lever switch's caption under its slot, clear of the lever at its
+// lowest.
+BackgroundLayout ToggleCaption(int i_w, int i_h, const std::vector<std::string>& i_captions, int i_frame)
+{
+    BackgroundLayout layout = CaptionFrame("switch " + i_captions[size_t(i_frame)], i_w, i_h);
+    layout.controls = {{"lever", {i_w / 2.0 - 7.0, 2.0, 14.0, i_h - 17.0}}};
+    const std::string& text = i_captions[size_t(i_frame)];
+    layout.labels = {{text, i_w / 2.0, i_h - 7.0, FittingSize(text, c_smallLabel, i_w - 1.0), c_accent, "lever"}};
+    return layout;
+}
+
+// A row of zones (see LegacyZones): each zone's face with its caption
+// inside, clear of the face's sides by more than the checks' gap.
+BackgroundLayout ZoneCaptions(int i_w, int i_h, int i_start, int i_zoneSize, const std::vector<std::string>& i_captions,
+                              int i_litZone)
+{
+    BackgroundLayout layout = CaptionFrame("zones " + i_captions.front(), i_w, i_h);
+    for (size_t k = 0; k < i_captions.size(); ++k) {
+        const double left = k == 0 ? 0.0 : i_start + double(i_zoneSize) * double(k - 1);
+        const double right = k == 0 ? i_start : std::min<double>(left + i_zoneSize, i_w);
+        if (right <= left)
+            continue;
+        const ArtBox face{left + 1.5, 1.5, right - left - 3.0, i_h - 3.0};
+        layout.faces.push_back({"zone " + i_captions[k], face});
+        const bool lit = int(k) == i_litZone;
+        layout.labels.push_back({i_captions[k], (left + right) / 2.0, i_h / 2.0,
+                                 FittingSize(i_captions[k], c_smallLabel, face.w - 5.0), lit ? c_panel : c_dimLabel,
+                                 ""});
+    }
+    return layout;
+}
+
+// An indicator's lamp over its caption; one too low for both shows its
+// caption alone (an empty caption: nothing).
+BackgroundLayout IndicatorCaption(int i_w, int i_h, const std::string& i_caption)
+{
+    BackgroundLayout layout = CaptionFrame("indicator " + i_caption, i_w, i_h);
+    if (i_caption.empty())
+        return layout;
+    const double size = FittingSize(i_caption, c_smallLabel, i_w - 0.5);
+    if (!IndicatorHasLamp(i_h)) {
+        layout.labels = {{i_caption, i_w / 2.0, i_h / 2.0, size, c_accent, ""}};
+        return layout;
+    }
+    const double lamp = IndicatorLamp(i_h);
+    layout.controls = {{"lamp", {i_w / 2.0 - lamp, 1.0, 2.0 * lamp, 2.0 * lamp}}};
+    // Centred in the room below the lamp.
+    const double y = (2.0 * lamp + 1.0 + i_h) / 2.0 + 0.5;
+    layout.labels = {{i_caption, i_w / 2.0, y, size, c_label, "lamp"}};
+    return layout;
+}
+
+BackgroundLayout TapCaption(int i_w, int i_h, const std::string& i_caption, bool i_glowing)
+{
+    BackgroundLayout layout = CaptionFrame("tap " + i_caption, i_w, i_h);
+    const ArtBox face{1.5, 1.5, i_w - 3.0, i_h - 3.0};
+    layout.faces = {{"its button", face}};
+    layout.labels = {{i_caption, i_w / 2.0, i_h / 2.0, FittingSize(i_caption, std::min(10.0, i_h * 0.4), face.w - 6.0),
+                      i_glowing ? c_panel : c_label, ""}};
+    return layout;
+}
+
+BackgroundLayout HoverCaption(int i_w, int i_h, const std::string& i_caption, bool i_hovered)
+{
+    BackgroundLayout layout = CaptionFrame("bar " + i_caption, i_w, i_h);
+    layout.controls = {{"its top line", {0, 0, double(i_w), 1.0}}};
+    layout.labels = {{i_caption, i_w / 2.0, i_h / 2.0 + 0.5, std::min(9.0, i_h * 0.5), i_hovered ? c_accent : c_label,
+                      "its top line"}};
+    return layout;
+}
+
 } // namespace
 
 FilmstripArt NumberedStrip(FilmstripArt i_art, int i_id, bool i_keyFrame)
@@ -42,6 +132,7 @@ FilmstripArt LegacyKnob(const std::string& i_name, int i_w, int i_h, int i_frame
 FilmstripArt LegacyToggle(const std::string& i_name, int i_w, int i_h, std::vector<std::string> i_captions)
 {
     FilmstripArt art = Blank(i_name, i_w, i_h, int(i_captions.size()));
+    const std::vector<std::string> captionTexts = i_captions;
     art.draw = [i_w, i_h, captions = std::move(i_captions)](cairo_t* cr, int f) {
         FillAll(cr, c_panel);
         const int n = int(captions.size());
@@ -61,8 +152,9 @@ FilmstripArt LegacyToggle(const std::string& i_name, int i_w, int i_h, std::vect
         cairo_arc(cr, cx, y, 6.0, 0, 2 * c_pi);
         cairo_fill(cr);
         cairo_pattern_destroy(knob);
-        CentredText(cr, captions[size_t(f)], cx, i_h - 7.0, 8.0, c_accent);
+        DrawLabels(cr, ToggleCaption(i_w, i_h, captions, f));
     };
+    art.captions = [i_w, i_h, captions = captionTexts](int f) { return ToggleCaption(i_w, i_h, captions, f); };
     return art;
 }
 
@@ -70,6 +162,7 @@ FilmstripArt LegacyZones(const std::string& i_name, int i_w, int i_h, int i_star
                          std::vector<std::string> i_captions, bool i_noneFirst)
 {
     FilmstripArt art = Blank(i_name, i_w, i_h, int(i_captions.size()) + (i_noneFirst ? 1 : 0));
+    const std::vector<std::string> captionTexts = i_captions;
     art.draw = [i_w, i_h, i_start, i_zoneSize, i_noneFirst, captions = std::move(i_captions)](cairo_t* cr, int f) {
         FillAll(cr, c_panel);
         const int n = int(captions.size());
@@ -86,11 +179,11 @@ FilmstripArt LegacyZones(const std::string& i_name, int i_w, int i_h, int i_star
             else
                 cairo_set_source_rgb(cr, 0.16, 0.17, 0.19);
             cairo_fill(cr);
-            // Captions shrink to fit their zone.
-            const double fit = 1.1 * (right - left) / double(std::max<size_t>(1, captions[size_t(k)].size()));
-            CentredText(cr, captions[size_t(k)], (left + right) / 2.0, i_h / 2.0, std::min(8.0, fit),
-                        lit ? c_panel : c_dimLabel);
         }
+        DrawLabels(cr, ZoneCaptions(i_w, i_h, i_start, i_zoneSize, captions, litZone));
+    };
+    art.captions = [=](int f) {
+        return ZoneCaptions(i_w, i_h, i_start, i_zoneSize, captionTexts, i_noneFirst ? f - 1 : f);
     };
     return art;
 }
@@ -98,8 +191,12 @@ FilmstripArt LegacyZones(const std::string& i_name, int i_w, int i_h, int i_star
 FilmstripArt LegacyPushButton(const std::string& i_name, int i_w, int i_h, std::vector<std::string> i_captions)
 {
     FilmstripArt art = Blank(i_name, i_w, i_h, 2 * int(i_captions.size()));
+    const std::vector<std::string> captionTexts = i_captions;
     art.draw = [i_w, i_h, captions = std::move(i_captions)](cairo_t* cr, int f) {
         DrawLampButton(cr, i_w, i_h, captions[size_t(f / 2)], f / 2 > 0, f % 2 == 1);
+    };
+    art.captions = [i_w, i_h, captions = captionTexts](int f) {
+        return LampButtonCaption(i_w, i_h, captions[size_t(f / 2)], f / 2 > 0, f % 2 == 1);
     };
     return art;
 }
@@ -112,10 +209,10 @@ FilmstripArt LegacyPicture(const std::string& i_name, int i_w, int i_h, std::fun
     return art;
 }
 
-FilmstripArt LegacyFader(const std::string& i_name, int i_w, int i_h, int i_frames)
+FilmstripArt LegacyFader(const std::string& i_name, int i_w, int i_h, int i_frames, bool i_fillFromEnd)
 {
     FilmstripArt art = Blank(i_name, i_w, i_h, i_frames);
-    art.draw = [i_w, i_h, i_frames](cairo_t* cr, int f) {
+    art.draw = [i_w, i_h, i_frames, i_fillFromEnd](cairo_t* cr, int f) {
         FillAll(cr, c_panel);
         const bool horizontal = i_w >= i_h;
         const double t = i_frames > 1 ? double(f) / double(i_frames - 1) : 0.0;
@@ -141,7 +238,10 @@ FilmstripArt LegacyFader(const std::string& i_name, int i_w, int i_h, int i_fram
         line(2.0 + cap / 2.0, 2.0 + cap / 2.0 + travel);
         cairo_stroke(cr);
         SetColour(cr, c_accent);
-        line(2.0 + cap / 2.0, at);
+        if (i_fillFromEnd)
+            line(at, 2.0 + cap / 2.0 + travel);
+        else
+            line(2.0 + cap / 2.0, at);
         cairo_stroke(cr);
         // The cap with a centre line.
         const double cx = horizontal ? at : mid;
@@ -194,6 +294,10 @@ FilmstripArt LegacyLadder(const std::string& i_name, int i_w, int i_h, int i_fra
 
 namespace {
 
+// An unlit segment or point: a faint ghost on the display's glass, far
+// darker than a lit one, so that only the lit ones read as the number.
+constexpr Rgb c_unlitSegment{0.12, 0.045, 0.04};
+
 // Segments a..g of the digits 0..9, bit 0 = a.
 constexpr int c_segments[10] = {0x3F, 0x06, 0x5B, 0x4F, 0x66, 0x6D, 0x7D, 0x07, 0x7F, 0x6F};
 
@@ -213,7 +317,7 @@ void DrawSegments(cairo_t* cr, int w, int h, int i_mask)
     cairo_set_line_width(cr, t);
     cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
     for (int s = 0; s < 7; ++s) {
-        SetColour(cr, (i_mask >> s) & 1 ? c_red : Rgb{0.16, 0.06, 0.06});
+        SetColour(cr, (i_mask >> s) & 1 ? c_red : c_unlitSegment);
         cairo_move_to(cr, segments[s].x0, segments[s].y0);
         cairo_line_to(cr, segments[s].x1, segments[s].y1);
         cairo_stroke(cr);
@@ -241,7 +345,7 @@ FilmstripArt LegacyPoint(const std::string& i_name, int i_w, int i_h)
     art.draw = [i_w, i_h](cairo_t* cr, int f) {
         cairo_set_source_rgb(cr, 0.05, 0.03, 0.03);
         cairo_paint(cr);
-        SetColour(cr, f ? c_red : Mix(c_panel, c_red, 0.15));
+        SetColour(cr, f ? c_red : c_unlitSegment);
         cairo_arc(cr, i_w / 2.0, i_h / 2.0, std::min(i_w, i_h) / 2.0 - 0.5, 0, 2 * c_pi);
         cairo_fill(cr);
     };
@@ -251,15 +355,18 @@ FilmstripArt LegacyPoint(const std::string& i_name, int i_w, int i_h)
 FilmstripArt LegacyIndicator(const std::string& i_name, int i_w, int i_h, std::vector<std::string> i_captions)
 {
     FilmstripArt art = Blank(i_name, i_w, i_h, int(i_captions.size()));
+    const std::vector<std::string> captionTexts = i_captions;
     art.draw = [i_w, i_h, captions = std::move(i_captions)](cairo_t* cr, int f) {
         FillAll(cr, c_panel);
-        const double lamp = std::min(5.0, i_h / 6.0);
-        SetColour(cr, c_accent);
-        cairo_arc(cr, i_w / 2.0, lamp + 1.0, lamp, 0, 2 * c_pi);
-        cairo_fill(cr);
-        CentredText(cr, captions[size_t(f)], i_w / 2.0, i_h * 0.68, std::max(5.0, std::min(8.0, i_h * 0.4)),
-                    c_label);
+        if (IndicatorHasLamp(i_h)) {
+            const double lamp = IndicatorLamp(i_h);
+            SetColour(cr, c_accent);
+            cairo_arc(cr, i_w / 2.0, lamp + 1.0, lamp, 0, 2 * c_pi);
+            cairo_fill(cr);
+        }
+        DrawLabels(cr, IndicatorCaption(i_w, i_h, captions[size_t(f)]));
     };
+    art.captions = [i_w, i_h, captions = captionTexts](int f) { return IndicatorCaption(i_w, i_h, captions[size_t(f)]); };
     return art;
 }
 
@@ -276,7 +383,10 @@ FilmstripArt LegacyTapButton(const std::string& i_name, int i_w, int i_h, int i_
         cairo_set_line_width(cr, 1.0);
         cairo_set_source_rgb(cr, 0.05, 0.05, 0.06);
         cairo_stroke(cr);
-        CentredText(cr, i_caption, i_w / 2.0, i_h / 2.0, std::min(10.0, i_h * 0.4), glow > 0.5 ? c_panel : c_label);
+        DrawLabels(cr, TapCaption(i_w, i_h, i_caption, glow > 0.5));
+    };
+    art.captions = [i_w, i_h, i_frames, i_caption](int f) {
+        return TapCaption(i_w, i_h, i_caption, i_frames > 1 && 1.0 - double(f) / double(i_frames - 1) > 0.5);
     };
     return art;
 }
@@ -285,6 +395,7 @@ FilmstripArt LegacyHoverBar(const std::string& i_name, int i_w, int i_h, std::ve
 {
     FilmstripArt art = Blank(i_name, i_w, i_h, 2 * int(i_captions.size()));
     art.useKeyAsFirstFrame = true;
+    const std::vector<std::string> captionTexts = i_captions;
     art.draw = [i_w, i_h, captions = std::move(i_captions)](cairo_t* cr, int f) {
         FillAll(cr, f % 2 ? c_panelLight : c_panel);
         cairo_set_line_width(cr, 1.0);
@@ -292,35 +403,28 @@ FilmstripArt LegacyHoverBar(const std::string& i_name, int i_w, int i_h, std::ve
         cairo_move_to(cr, 0, 0.5);
         cairo_line_to(cr, i_w, 0.5);
         cairo_stroke(cr);
-        CentredText(cr, captions[size_t(f / 2)], i_w / 2.0, i_h / 2.0, std::min(9.0, i_h * 0.5),
-                    f % 2 ? c_accent : c_label);
+        DrawLabels(cr, HoverCaption(i_w, i_h, captions[size_t(f / 2)], f % 2 == 1));
+    };
+    art.captions = [i_w, i_h, captions = captionTexts](int f) {
+        return HoverCaption(i_w, i_h, captions[size_t(f / 2)], f % 2 == 1);
     };
     return art;
 }
 
-FilmstripArt LegacyPanel(const std::string& i_name, int i_w, int i_h, bool i_keyFrame, const std::string& i_title,
-                         std::vector<SPanelLabel> i_labels)
+FilmstripArt LegacyLabelledPanel(const BackgroundLayout& i_layout, bool i_keyFrame,
+                                 std::function<void(cairo_t*)> i_face)
 {
-    FilmstripArt art = LegacyPicture(i_name, i_w, i_h, [i_w, i_title, labels = std::move(i_labels)](cairo_t* cr) {
-        FillAll(cr, c_panel);
-        cairo_rectangle(cr, 0, 0, i_w, 22);
-        SetColour(cr, c_panelLight);
-        cairo_fill(cr);
-        CentredText(cr, i_title, i_w / 2.0, 11.0, 11.0, c_label);
-        for (const SPanelLabel& label : labels)
-            CentredText(cr, label.text, label.x, label.y, label.size, c_dimLabel);
-    });
+    FilmstripArt art = LegacyPicture(i_layout.name, i_layout.width, i_layout.height,
+                                     [layout = i_layout, face = std::move(i_face)](cairo_t* cr) {
+                                         FillAll(cr, c_panel);
+                                         cairo_rectangle(cr, 0, 0, layout.width, layout.band);
+                                         SetColour(cr, c_panelLight);
+                                         cairo_fill(cr);
+                                         if (face)
+                                             face(cr);
+                                         DrawLabels(cr, layout);
+                                     });
     art.useKeyAsFirstFrame = i_keyFrame;
-    return art;
-}
-
-FilmstripArt LegacyLabelledPanel(const BackgroundLayout& i_layout, bool i_keyFrame)
-{
-    FilmstripArt art = LegacyPanel(i_layout.name, i_layout.width, i_layout.height, i_keyFrame, "", {});
-    art.draw = [panel = art.draw, layout = i_layout](cairo_t* cr, int f) {
-        panel(cr, f);
-        DrawLabels(cr, layout);
-    };
     return art;
 }
 

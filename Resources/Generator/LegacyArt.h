@@ -39,8 +39,10 @@ FilmstripArt LegacyPushButton(const std::string& i_name, int i_w, int i_h, std::
 // the key flag).
 FilmstripArt LegacyPicture(const std::string& i_name, int i_w, int i_h, std::function<void(cairo_t*)> i_draw);
 // A fader: a slot along the longer side and a cap at the frame's position
-// (from the left, or from the bottom).
-FilmstripArt LegacyFader(const std::string& i_name, int i_w, int i_h, int i_frames);
+// (from the left, or from the bottom), the slot lit from its start to the
+// cap, or with i_fillFromEnd from the cap to its end (a fader whose view
+// shows its frames reversed, so that the fill grows with the value).
+FilmstripArt LegacyFader(const std::string& i_name, int i_w, int i_h, int i_frames, bool i_fillFromEnd = false);
 // A ladder of lamps along the longer side: frame k lights k lamps (frame 0
 // all dark), green, then yellow, then red at the top.
 FilmstripArt LegacyLadder(const std::string& i_name, int i_w, int i_h, int i_frames);
@@ -55,20 +57,12 @@ FilmstripArt LegacyTapButton(const std::string& i_name, int i_w, int i_h, int i_
 // A bar with two frames per step (plain, hovered) showing the step's caption.
 FilmstripArt LegacyHoverBar(const std::string& i_name, int i_w, int i_h, std::vector<std::string> i_captions);
 
-// A caption of a panel, centred on (x, y).
-struct SPanelLabel {
-    std::string text;
-    double x, y;
-    double size = 9.0;
-};
-// A background panel: the shared colour, a title bar and the captions.
-FilmstripArt LegacyPanel(const std::string& i_name, int i_w, int i_h, bool i_keyFrame, const std::string& i_title,
-                         std::vector<SPanelLabel> i_labels);
-
 // A background panel whose title and captions are a label layout's (the
-// title in the bar at y 11), so the label checks cover it.
+// title band as high as the layout's band), so the label checks cover it;
+// i_face draws what else the panel shows, under the labels.
 struct BackgroundLayout;
-FilmstripArt LegacyLabelledPanel(const BackgroundLayout& i_layout, bool i_keyFrame);
+FilmstripArt LegacyLabelledPanel(const BackgroundLayout& i_layout, bool i_keyFrame,
+                                 std::function<void(cairo_t*)> i_face = {});
 
 // Each product's strips.
 void AddLegacyProbeArt(std::vector<FilmstripArt>& io_strips);

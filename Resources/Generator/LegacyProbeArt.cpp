@@ -4,28 +4,23 @@
 // gain display's digits and points and a tap button.
 #include <cmath>
 
+#include "Resources/Generator/EditorBackgrounds.h"
 #include "Resources/Generator/LegacyArt.h"
 
 namespace resgen {
 
 namespace {
 
+constexpr ArtBox c_resetStrip{21.5, 97.5, 61.0, 13.0};
+
 void DrawProbePanel(cairo_t* cr)
 {
     FillAll(cr, c_panel);
-    CentredText(cr, "LEGACY PROBE", 160.0, 12.0, 10.0, c_label);
-    CentredText(cr, "GAIN", 52.0, 24.0, 8.0, c_dimLabel);
-    CentredText(cr, "MODE", 124.0, 30.0, 8.0, c_dimLabel);
-    CentredText(cr, "MODE", 205.0, 34.0, 8.0, c_dimLabel);
-    CentredText(cr, "STEP", 284.0, 34.0, 8.0, c_dimLabel);
     // The reset strip under the knob.
-    RoundedRect(cr, 21.5, 97.5, 61.0, 13.0, 3.0);
+    RoundedRect(cr, c_resetStrip.x, c_resetStrip.y, c_resetStrip.w, c_resetStrip.h, 3.0);
     cairo_set_source_rgb(cr, 0.16, 0.17, 0.19);
     cairo_fill(cr);
-    CentredText(cr, "RESET", 52.0, 104.0, 7.5, c_dimLabel);
-    // The lower row: output meter, gain display, tap button.
-    CentredText(cr, "GAIN", 179.5, 131.0, 8.0, c_dimLabel);
-    CentredText(cr, "TEMPO", 270.0, 131.0, 8.0, c_dimLabel);
+    DrawLabels(cr, FindBackgroundLayout("lprobe.background.320x180"));
 }
 
 // The needle meter's face: a cream dial with a scale from 45 degrees left
@@ -50,6 +45,31 @@ void DrawNeedleFace(cairo_t* cr, int i_w, int i_h)
 
 } // namespace
 
+// The upper row: gain knob, mode switch, mode zones, mode push button, each
+// named above; the reset strip under the knob carries its own caption. The
+// lower row: output needle, gain display, tap button.
+BackgroundLayout LegacyProbeLayout()
+{
+    BackgroundLayout layout;
+    layout.name = "lprobe.background.320x180";
+    layout.width = 320;
+    layout.height = 180;
+    layout.controls = {{"gain", {20, 28, 64, 64}},       {"switch", {104, 36, 40, 48}},
+                       {"zones", {160, 40, 90, 30}},     {"push", {264, 40, 40, 30}},
+                       {"needle", {20, 124, 100, 50}},   {"display", {140, 140, 79, 26}},
+                       {"tap", {240, 140, 60, 26}}};
+    layout.faces = {{"the reset strip", c_resetStrip}};
+    layout.labels = {{"LEGACY PROBE", 160.0, 12.0, 10.0, c_label, ""},
+                     {"GAIN", 52.0, 22.5, c_smallLabel, c_dimLabel, "gain"},
+                     {"MODE", 124.0, 30.0, c_smallLabel, c_dimLabel, "switch"},
+                     {"MODE", 205.0, 34.0, c_smallLabel, c_dimLabel, "zones"},
+                     {"STEP", 284.0, 34.0, c_smallLabel, c_dimLabel, "push"},
+                     {"RESET", 52.0, 104.0, c_smallLabel, c_dimLabel, ""},
+                     {"GAIN", 179.5, 133.0, c_smallLabel, c_dimLabel, "display"},
+                     {"TEMPO", 270.0, 133.0, c_smallLabel, c_dimLabel, "tap"}};
+    return layout;
+}
+
 void AddLegacyProbeArt(std::vector<FilmstripArt>& io_strips)
 {
     io_strips.push_back(LegacyPicture("lprobe.background.320x180", 320, 180, DrawProbePanel));
@@ -57,7 +77,8 @@ void AddLegacyProbeArt(std::vector<FilmstripArt>& io_strips)
     FilmstripArt toggle = LegacyToggle("lprobe.toggle.40x48", 40, 48, {"PASS", "INV", "MUTE"});
     toggle.resourceID = 1001;
     io_strips.push_back(toggle);
-    io_strips.push_back(LegacyZones("lprobe.zones.90x30", 90, 30, 30, 30, {"PASS", "INV", "MUTE"}));
+    // The zones name each mode by the gain it applies: too narrow for words.
+    io_strips.push_back(LegacyZones("lprobe.zones.90x30", 90, 30, 30, 30, {"x1", "x-1", "x0"}));
     io_strips.push_back(LegacyPushButton("lprobe.push.40x30", 40, 30, {"PASS", "INV", "MUTE"}));
     io_strips.push_back(LegacyPicture("lprobe.needle.100x50", 100, 50, [](cairo_t* cr) { DrawNeedleFace(cr, 100, 50); }));
     io_strips.push_back(LegacyDigit("lprobe.digit.16x26", 16, 26));

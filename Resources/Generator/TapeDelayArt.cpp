@@ -7,7 +7,8 @@ namespace resgen {
 
 // The background lies 40 pixels right of the editor's left edge: every
 // control's place here is the editor's less 40 across. Each label sits
-// below (or, for the tempo display and the note values, above) what it
+// below (or, for the display of the tempo or the delay time and the note
+// values, above) what it
 // names.
 BackgroundLayout TapeDelayBackgroundLayout()
 {
@@ -15,6 +16,7 @@ BackgroundLayout TapeDelayBackgroundLayout()
     layout.name = "wq9.background.383x435";
     layout.width = 383;
     layout.height = 435;
+    layout.band = 24;
     layout.controls = {
         {"display", {49, 36, 117, 33}},     {"unit", {173, 47, 20, 20}},       {"locked", {177, 36, 16, 8}},
         {"tap", {218, 53, 65, 31}},         {"session", {288, 54, 68, 31}},   {"note", {32, 88, 251, 33}},
@@ -25,17 +27,17 @@ BackgroundLayout TapeDelayBackgroundLayout()
     };
     layout.labels = {
         {"KELVOY  WQ9  TAPE DELAY", 191.5, 13.0, 11.0, c_label, ""},
-        {"TEMPO", 107.5, 29.0, 7.0, c_dimLabel, "display"},
-        {"NOTE VALUE", 80.0, 80.0, 7.0, c_dimLabel, "note"},
-        {"DELAY TIME", 192.5, 162.0, 8.0, c_label, "delay"},
-        {"INPUT", 80.0, 285.0, 8.0, c_label, "input"},
-        {"BLEND", 194.5, 285.0, 8.0, c_label, "blend"},
-        {"OUTPUT", 309.5, 285.0, 8.0, c_label, "output"},
-        {"TONE", 98.0, 410.0, 8.0, c_label, "tone"},
-        {"FEEDBACK", 194.5, 411.0, 8.0, c_label, "feedback"},
-        {"MODE", 291.5, 410.0, 8.0, c_label, "mode"},
-        {"IN", 38.5, 406.0, 7.0, c_dimLabel, "in meter"},
-        {"OUT", 345.5, 406.0, 7.0, c_dimLabel, "out meter"},
+        {"TEMPO / TIME", 107.5, 30.0, c_smallLabel, c_dimLabel, "display"},
+        {"NOTE VALUE", 80.0, 80.0, c_smallLabel, c_dimLabel, "note"},
+        {"DELAY TIME", 192.5, 162.0, c_smallLabel, c_label, "delay"},
+        {"INPUT", 80.0, 285.0, c_smallLabel, c_label, "input"},
+        {"BLEND", 194.5, 285.0, c_smallLabel, c_label, "blend"},
+        {"OUTPUT", 309.5, 285.0, c_smallLabel, c_label, "output"},
+        {"TONE", 98.0, 410.0, c_smallLabel, c_label, "tone"},
+        {"FEEDBACK", 194.5, 411.0, c_smallLabel, c_label, "feedback"},
+        {"MODE", 291.5, 410.0, c_smallLabel, c_label, "mode"},
+        {"IN", 38.5, 406.0, c_smallLabel, c_dimLabel, "in meter"},
+        {"OUT", 345.5, 406.0, c_smallLabel, c_dimLabel, "out meter"},
     };
     return layout;
 }
@@ -45,7 +47,7 @@ void AddTapeDelayArt(std::vector<FilmstripArt>& io_strips)
     FilmstripArt background = LegacyPicture("wq9.background.383x435", 383, 435, [](cairo_t* cr) {
         const BackgroundLayout& layout = FindBackgroundLayout("wq9.background.383x435");
         FillAll(cr, c_panel);
-        cairo_rectangle(cr, 0, 0, layout.width, 24);
+        cairo_rectangle(cr, 0, 0, layout.width, layout.band);
         SetColour(cr, c_panelLight);
         cairo_fill(cr);
         DrawLabels(cr, layout);

@@ -204,6 +204,24 @@ TEST_F(IxOrnelHost, TheReductionStripShowsNoReductionAtSilence)
     EXPECT_TRUE(lit);
 }
 
+// The reduction fader reaches up to y 19: the title band ends above it, so
+// the band's lower edge runs straight over the fader, at rest and at the
+// fader's top.
+TEST_F(IxOrnelHost, TheReductionFaderCutsNoNotchIntoTheTitleBand)
+{
+    for (const char* reduction : {"1", "20"}) {
+        hostsim::InstanceControls controls(*instance);
+        ASSERT_EQ(controls.SetValue(2, Value(controls, 2, reduction)), 0);
+        hostsim::EditorWindow window(host, *instance, &tokens);
+        window.Idle(2);
+        // Over the fader (x 48-99) and far from it, in the band's last row
+        // and in the fader's first rows above its cap.
+        for (const int y : {16, 17, 18, 19, 20})
+            for (const int x : {50, 60, 73, 90, 98})
+                EXPECT_EQ(window.Pixel(x, y), window.Pixel(x + 380 - 48, y)) << reduction << " at " << x << ", " << y;
+    }
+}
+
 struct CardType30Host : ::testing::Test {
     static int32_t Count(void*, int32_t i_type) { return i_type == 30 ? 1 : 0; }
     void SetUp() override

@@ -3,6 +3,7 @@
 // host's automation and changes the time display's digits to those of the
 // new value, and the tempo display taking the place of the time display for
 // a note value.
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -16,7 +17,9 @@
 #include "HostSim/InstanceControls.h"
 #include "HostSim/TokenServer.h"
 #include "Support/PngReadBack.h"
+#include "Support/Luminance.h"
 
+using testsupport::Luminance;
 using zovud::FourCC;
 
 namespace {
@@ -51,6 +54,24 @@ struct TapeDelayEditor : ::testing::Test {
     hostsim::TokenServer tokens;
     std::unique_ptr<hostsim::Instance> instance;
 };
+
+// At the default 500 ms the time display shows "500.0": of its three
+// points only the last is lit, and the two unlit ones are far darker than
+// it, so the display does not read "5.0.0.0".
+TEST_F(TapeDelayEditor, TheTimeDisplayLightsOnlyThePointItShows)
+{
+    hostsim::EditorWindow window(host, *instance, &tokens);
+    window.Idle(4);
+    // The centres of the three points (each 5 x 5, at y 63).
+    const double first = Luminance(window.Pixel(115, 65));
+    const double second = Luminance(window.Pixel(147, 65));
+    const double third = Luminance(window.Pixel(179, 65));
+    EXPECT_LT(first, 0.1 * third);
+    EXPECT_LT(second, 0.1 * third);
+    // The middle segment of the unlit-centre zeros is as dark as a point.
+    EXPECT_LT(Luminance(window.Pixel(131, 52)), 0.1 * third);
+    EXPECT_LT(Luminance(window.Pixel(162, 52)), 0.1 * third);
+}
 
 TEST_F(TapeDelayEditor, ADragOnTheDelayStripSetsTheTimeAndItsDigits)
 {

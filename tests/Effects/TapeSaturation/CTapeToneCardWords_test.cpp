@@ -1,7 +1,12 @@
 // The tape saturation's DSP-card words read back as the numbers they carry
 // and held beside a host-CPU instance driven through the same settings, for
-// a mono and a stereo card, at 44.1, 96 and 192 kHz.
+// a mono and a stereo card, at 44.1, 96 and 192 kHz; and the decoded words
+// run through a model of the card's arithmetic against the host engine.
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
 
 #include "Effects/TapeSaturation/CTapeToneGroup.h"
 #include "Effects/TapeSaturation/CTapeToneMuSh.h"
@@ -73,6 +78,109 @@ TEST(TapeToneCardWords, EveryChannelsWordsCarryTheHostEnginesValues)
                     EXPECT_EQ(word(6), 0);
                 }
             }
+}
+
+// The card's signal path on its 24-bit words: the coefficients as decoded,
+// every state and every product rounded to a 24-bit fraction's step (the
+// accumulator keeps headroom above 1, the stored words do not clip in this
+// range), the two clips and the soft clip as the host path has them.
+struct SCardModel {
+    double f, k, c, drive, highGain, output;
+
+    static double Word(double i_x) { return std::round(i_x * 8388608.0) / 8388608.0; }
+    static double Clip(double i_x) { return std::clamp(i_x, -1.0, 1.0); }
+    static double Soft(double i_a)
+    {
+        const double a = Clip(i_a);
+        return 1.5 * a - 0.5 * a * a * a;
+    }
+
+    std::vector<float> Run(const std::vector<float>& i_in) const
+    {
+        double low = 0, band = 0;
+        std::vector<float> out;
+        for (const float x : i_in) {
+            const double xc = Word(Clip(x));
+            low = Word(low + f * band);
+            const double h = Word(low * k + band - xc);
+            band = Word(band + h * c);
+            const double y = Word(Soft(Word(drive * low)) + Soft(Word(drive * band)) + Word(Clip(h) * highGain));
+            out.push_back(float(Clip(Word(y * output))));
+        }
+        return out;
+    }
+};
+
+// Noise (a fixed-seed generator) at three levels, then impulses of either
+// sign on silence.
+std::vector<float> NoiseAndImpulses(int32_t i_rate)
+{
+    std::vector<float> signal;
+    uint32_t seed = 12345;
+    for (const double level : {0.05, 0.4, 1.2})
+        for (int32_t n = 0; n < i_rate / 10; ++n) {
+            seed = seed * 1664525u + 1013904223u;
+            signal.push_back(float(level * (double(seed >> 8) / 8388608.0 - 1.0)));
+        }
+    for (int32_t n = 0; n < i_rate / 10; ++n)
+        signal.push_back(n % (i_rate / 40) == 0 ? (n % (i_rate / 20) == 0 ? 0.9f : -0.6f) : 0.0f);
+    return signal;
+}
+
+// The model run on the decoded words stays within c_tolerance of the host
+// engine on every sample: the 24-bit coefficient and state steps and the
+// host's single-precision output account for up to about 4e-6 here (a
+// misread word, a lost sign or scale, is off by far more).
+TEST(TapeToneCardWords, TheDecodedWordsRunAsTheCardsArithmeticFollowTheHostEngine)
+{
+    constexpr double c_tolerance = 2e-5;
+    for (const int32_t rate : {44100, 96000, 192000})
+        for (const Setting& s : c_settings) {
+            SCOPED_TRACE(::testing::Message() << rate << " Hz, drive " << s.drive << ", trim " << s.trim
+                                              << ", colour " << s.colour);
+            CEffectTypeRTAS hostType(CTapeToneRTAS::c_typeID, CTapeToneRTAS::c_productID, 64);
+            CEffectTypeMuSh cardType(CTapeToneMuSh::c_typeID, CTapeToneRTAS::c_productID, 64);
+            hostType.DefineStemFormats(0, 0, 0);
+            cardType.DefineStemFormats(0, 0, 0);
+            CTapeToneRTAS host;
+            CTapeToneMuSh card;
+            host.SetUpFromType(hostType, rate);
+            card.SetUpFromType(cardType, rate);
+            ASSERT_EQ(host.InitializeEffect(), 0);
+            ASSERT_EQ(card.InitializeEffect(), 0);
+            card.AttachDSPInstance(CTapeToneGroup::MakeGenus(card.GetNumChannels()), 0);
+            Apply(host, s);
+            Apply(card, s);
+            auto word = [&](int32_t i_word) {
+                int64_t value = 0;
+                card.GetDSPMemory()->Read(0, i_word, &value, 1, true);
+                return value;
+            };
+            const SCardModel model{Decode(word(0), c_fraction24),
+                                   Decode(word(1), c_fraction24),
+                                   Decode(word(2), c_fraction24),
+                                   Decode(word(3), c_fraction24.Scaled(0.125).Negated()),
+                                   Decode(word(4), c_fraction24.Scaled(0.5).Negated()),
+                                   Decode(word(5), c_fraction24.Negated())};
+            const std::vector<float> in = NoiseAndImpulses(rate);
+            const std::vector<float> expected = model.Run(in);
+            std::vector<float> out(in.size());
+            std::vector<float> source = in;
+            for (size_t at = 0; at < in.size(); at += 256) {
+                const int32_t frames = int32_t(std::min<size_t>(256, in.size() - at));
+                float* inputs[] = {source.data() + at};
+                float* outputs[] = {out.data() + at};
+                host.RenderEngine(inputs, outputs, frames);
+            }
+            double worst = 0;
+            size_t where = 0;
+            for (size_t n = 0; n < in.size(); ++n)
+                if (std::fabs(double(out[n]) - expected[n]) > worst) {
+                    worst = std::fabs(double(out[n]) - expected[n]);
+                    where = n;
+                }
+            EXPECT_LT(worst, c_tolerance) << "at sample " << where;
+        }
 }
 
 } // namespace
