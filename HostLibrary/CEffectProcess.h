@@ -215,16 +215,17 @@ public:
     virtual void FillChunkParser();
     virtual int32_t ApplyChunkValues(int32_t i_number, bool i_direct);
     // Before the library's 'elck' restore applies anything: answers 0 when
-    // the parser holds a value for every control ApplyChunkValues would set
-    // (the library's own: an 'l' entry per control), else refuses.
+    // every value ApplyChunkValues would set is of its control's kind (the
+    // library's own: 'l' entries), noting the controls the chunk leaves
+    // out, which keep their values; else refuses.
     virtual int32_t CheckStoredValues();
     ChunkDataParser& GetChunkParser() { return m_chunkParser; }
 
     // What the last restore had to say (see ChunkChecks.h): why it refused
     // its chunk, and one line per stored value it clamped into a control's
-    // range. The library's chunk entry clears both before each restore.
+    // range, per control the chunk left out and per damage it read past. The library's chunk entry clears both before each restore.
     int32_t RefuseChunk(const std::string& i_reason);  // keeps the reason, answers -7401
-    void NoteChunkClamp(const std::string& i_note);
+    void NoteChunk(const std::string& i_note);
     void ClearChunkReport();
     const std::string& GetChunkProblem() const { return m_chunkProblem; }
     const std::vector<std::string>& GetChunkNotes() const { return m_chunkNotes; }

@@ -149,8 +149,8 @@ int32_t CEffectProcess::CheckStoredValues()
         const CPluginControl* control = GetControl(number);
         if (number == GetMasterBypassNumber() || !control)
             continue;
-        if (const int32_t status = zovud::RequireStoredEntry(*this, m_chunkParser, control->GetID(),
-                                                             ChunkDataParser::e_Long))
+        if (const int32_t status = zovud::FindStoredEntry(*this, m_chunkParser, control->GetID(),
+                                                          ChunkDataParser::e_Long))
             return status;
     }
     return 0;
@@ -162,7 +162,7 @@ int32_t CEffectProcess::RefuseChunk(const std::string& i_reason)
     return HostErr::kBadParam;
 }
 
-void CEffectProcess::NoteChunkClamp(const std::string& i_note)
+void CEffectProcess::NoteChunk(const std::string& i_note)
 {
     m_chunkNotes.push_back(i_note);
 }

@@ -84,16 +84,23 @@ int32_t CheckChunkHeader(CEffectProcess& io_process, uint32_t i_id, const void* 
     return 0;
 }
 
-int32_t RequireStoredEntry(CEffectProcess& io_process, const ChunkDataParser& i_parser, uint32_t i_controlID,
-                           ChunkDataParser::EntryType i_type, const ChunkDataParser::Entry** o_entry)
+std::string AbsentEntryNote(uint32_t i_controlID)
+{
+    return "control " + Quoted(i_controlID) + " is not in the chunk and keeps its value";
+}
+
+int32_t FindStoredEntry(CEffectProcess& io_process, const ChunkDataParser& i_parser, uint32_t i_controlID,
+                        ChunkDataParser::EntryType i_type, const ChunkDataParser::Entry** o_entry)
 {
     const ChunkDataParser::Entry* entry = i_parser.FindEntry(FourCCToString(i_controlID));
-    if (!entry)
-        return io_process.RefuseChunk("the chunk holds no value for control " + Quoted(i_controlID));
-    if (entry->Type() != i_type)
-        return io_process.RefuseChunk("the chunk holds control " + Quoted(i_controlID) + " as the wrong kind of value");
     if (o_entry)
         *o_entry = entry;
+    if (!entry) {
+        io_process.NoteChunk(AbsentEntryNote(i_controlID));
+        return 0;
+    }
+    if (entry->Type() != i_type)
+        return io_process.RefuseChunk("the chunk holds control " + Quoted(i_controlID) + " as the wrong kind of value");
     return 0;
 }
 
@@ -103,7 +110,7 @@ void NoteIfClamped(CEffectProcess& io_process, uint32_t i_controlID, double i_st
     const double hi = std::max(i_lo, i_hi);
     if (i_stored >= lo && i_stored <= hi)
         return;
-    io_process.NoteChunkClamp("control " + Quoted(i_controlID) + " value " + Number(i_stored) + " clamped to " +
+    io_process.NoteChunk("control " + Quoted(i_controlID) + " value " + Number(i_stored) + " clamped to " +
                               Number(std::clamp(i_stored, lo, hi)));
 }
 

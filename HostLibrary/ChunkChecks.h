@@ -8,16 +8,18 @@
 //    writes for the instance.
 // 2. The process reads the body with ChunkDataParser::ReadStoredChunk, which
 //    holds it to the body format and refuses non-finite values.
-// 3. Every control the process saves must be in the chunk, once and of its
-//    kind (RequireStoredEntry): a chunk that lacks one is refused rather than
-//    leaving that control at its default. Entries that name no control are
-//    ignored.
+// 3. A control the process saves is read from its entry, which must be of
+//    the control's kind (FindStoredEntry). A control the chunk holds no
+//    entry for (a session of an older or newer version) keeps its value, and
+//    the restore notes say so. Entries that name no control are ignored.
 // 4. A finite value outside a control's range is clamped as the control
-//    does, and noted (NoteIfClamped) so the host can say so.
+//    does, and noted (NoteIfClamped) so the host can say so. A note speaks
+//    only of a value the restore applies.
 // 5. Nothing is applied until every check has passed. A refusal answers
 //    -7401 with one line of reason (CEffectProcess::RefuseChunk) and leaves
 //    every value the instance had.
 #include <cstdint>
+#include <string>
 
 #include "HostLibrary/ChunkDataParser.h"
 
@@ -40,9 +42,13 @@ inline constexpr size_t c_chunkFlagsOffset = 16;
 int32_t CheckChunkHeader(CEffectProcess& io_process, uint32_t i_id, const void* i_chunk, uint32_t i_length);
 
 // Step 3 for one control: 0 with *o_entry (when asked) set to the control's
-// entry, or the refusal.
-int32_t RequireStoredEntry(CEffectProcess& io_process, const ChunkDataParser& i_parser, uint32_t i_controlID,
-                           ChunkDataParser::EntryType i_type, const ChunkDataParser::Entry** o_entry = nullptr);
+// entry, or to null when the chunk has none (noted: the control keeps its
+// value); the refusal when the entry is of the other kind.
+int32_t FindStoredEntry(CEffectProcess& io_process, const ChunkDataParser& i_parser, uint32_t i_controlID,
+                        ChunkDataParser::EntryType i_type, const ChunkDataParser::Entry** o_entry = nullptr);
+
+// The note of step 3 for a control without an entry.
+std::string AbsentEntryNote(uint32_t i_controlID);
 
 // Step 4: notes "control 'ID' value V clamped to C" when i_stored lies
 // outside i_lo .. i_hi.

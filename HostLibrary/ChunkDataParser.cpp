@@ -203,6 +203,12 @@ int32_t ChunkDataParser::ReadStoredChunk(const void* i_chunk, size_t i_available
     return Read(i_chunk, i_available, true);
 }
 
+int32_t ChunkDataParser::ReadStoredChunk(const void* i_chunk, size_t i_available,
+                                         const std::vector<std::string>& i_mayBeNaN)
+{
+    return Read(i_chunk, i_available, true, &i_mayBeNaN);
+}
+
 namespace {
 
 bool AllZero(const uint8_t* i_bytes, size_t i_count)
@@ -215,7 +221,8 @@ bool AllZero(const uint8_t* i_bytes, size_t i_count)
 
 } // namespace
 
-int32_t ChunkDataParser::Read(const void* i_chunk, size_t i_available, bool i_strict)
+int32_t ChunkDataParser::Read(const void* i_chunk, size_t i_available, bool i_strict,
+                              const std::vector<std::string>* i_mayBeNaN)
 {
     m_readProblem = "";
     if (!i_chunk) {
@@ -305,7 +312,10 @@ int32_t ChunkDataParser::Read(const void* i_chunk, size_t i_available, bool i_st
                 break;
             }
             if (i_strict) {
-                const bool finite = entry.m_type == e_Double  ? std::isfinite(entry.doubleValue)
+                const bool unknown = entry.m_type == e_Double && std::isnan(entry.doubleValue) && i_mayBeNaN &&
+                                     std::find(i_mayBeNaN->begin(), i_mayBeNaN->end(), entry.m_name) !=
+                                         i_mayBeNaN->end();
+                const bool finite = entry.m_type == e_Double  ? std::isfinite(entry.doubleValue) || unknown
                                     : entry.m_type == e_Float ? std::isfinite(entry.floatValue)
                                                               : true;
                 if (!finite) {

@@ -107,6 +107,9 @@ public:
     // Anything else is refused with HostErr::kBadParam, the reason in
     // GetReadProblem and the parser's content as it was.
     int32_t ReadStoredChunk(const void* i_chunk, size_t i_available);
+    // The same, but a 'd' entry named in i_mayBeNaN may hold not-a-number
+    // (a value the chunk says is unknown); infinities are still refused.
+    int32_t ReadStoredChunk(const void* i_chunk, size_t i_available, const std::vector<std::string>& i_mayBeNaN);
 
     // Why the last ReadChunk or ReadStoredChunk refused its chunk ("" when
     // it did not).
@@ -119,7 +122,8 @@ public:
     int32_t WriteChunk(void* o_chunk, size_t i_capacity) const;
 
 private:
-    int32_t Read(const void* i_chunk, size_t i_available, bool i_strict);
+    int32_t Read(const void* i_chunk, size_t i_available, bool i_strict,
+                 const std::vector<std::string>* i_mayBeNaN = nullptr);
     bool Add(std::string_view i_name, Entry&& i_entry);
     const Entry* Search(std::string_view i_name, bool i_anyType, EntryType i_type) const;
 

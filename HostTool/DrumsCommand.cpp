@@ -4,6 +4,7 @@
 #include <cmath>
 #include <optional>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <iostream>
 #include <memory>
@@ -16,6 +17,7 @@
 #include "HostSim/Host.h"
 #include "HostSim/HostError.h"
 #include "HostSim/Instance.h"
+#include "HostSim/InstanceControls.h"
 #include "HostSim/OfflineHost.h"
 #include "HostSim/OfflineSession.h"
 #include "HostSim/SafeFile.h"
@@ -159,12 +161,24 @@ public:
     // The text of the last alert the tool showed since the last Send, or "".
     std::string LastAlert() const
     {
-        if (m_desktop.alerts.size() <= m_alertsBefore)
-            return "";
-        const auto& alert = m_desktop.alerts.back();
-        std::string text = alert.explanation.empty() ? alert.text : alert.text + " " + alert.explanation;
-        std::replace(text.begin(), text.end(), '\n', ' ');
-        return text;
+        const std::vector<std::string> alerts = Alerts();
+        return alerts.empty() ? "" : alerts.back();
+    }
+    // Every alert the tool showed since the last Send, each on one line.
+    std::vector<std::string> Alerts() const
+    {
+        std::vector<std::string> texts;
+        for (size_t k = m_alertsBefore; k < m_desktop.alerts.size(); ++k) {
+            const auto& alert = m_desktop.alerts[k];
+            std::string text = alert.explanation.empty() ? alert.text : alert.text + " " + alert.explanation;
+            while (!text.empty() && (text.back() == '\n' || text.back() == ' '))
+                text.pop_back();
+            for (size_t at; (at = text.find("\n\n")) != std::string::npos;)
+                text.replace(at, 2, " ");
+            std::replace(text.begin(), text.end(), '\n', ' ');
+            texts.push_back(text);
+        }
+        return texts;
     }
 
     // Idle ticks until the passes the tool asked for are run, each status
@@ -267,18 +281,38 @@ std::vector<WindowMessage> RequestWithDialog(DrumSession& io_tool, const WindowM
     return heard;
 }
 
-void LoadPackage(DrumSession& io_tool, const std::string& i_path)
+// A package the tool took ("PackageImported") may have had entries it
+// skipped or samples it changed: its alerts are the run's notes.
+void LoadPackage(DrumSession& io_tool, const std::string& i_path, std::vector<std::string>& io_notes)
 {
-    RequestWithDialog(io_tool, WindowMessage("Import"), i_path, "PackageImported",
-                      "the package '" + i_path + "' was not loaded");
+    io_tool.Desktop().ScriptDialog({DialogPath(i_path)});
+    const std::vector<WindowMessage> heard = io_tool.Send(WindowMessage("Import"));
+    const std::string alert = io_tool.LastAlert();
+    if (!HasMessage(heard, "PackageImported"))
+        throw HostError("the package '" + i_path + "' was not loaded: " +
+                        (alert.empty() ? std::string("the tool took nothing") : alert));
+    for (const std::string& text : io_tool.Alerts())
+        io_notes.push_back("package '" + i_path + "': " + text);
+    EchoPackagePath(io_tool, heard);
     // The package's playback settings reach the controls as user edits.
     io_tool.SettleEdits();
 }
 
-void LoadSamples(DrumSession& io_tool, int32_t i_set, const std::string& i_path)
+// The tool's own import tells a file it refused ("Error: ...") from one it
+// added with a remark (channels dropped, cut to 20 s, samples made finite):
+// the remark is a note.
+void LoadSamples(DrumSession& io_tool, int32_t i_set, const std::string& i_path, std::vector<std::string>& io_notes)
 {
-    RequestWithDialog(io_tool, WindowMessage("LoadSamples").Int32("set", i_set), i_path, "SampleAdded",
-                      "the sample file '" + i_path + "' was not loaded into set " + std::to_string(i_set));
+    io_tool.Desktop().ScriptDialog({DialogPath(i_path)});
+    const std::vector<WindowMessage> heard = io_tool.Send(WindowMessage("LoadSamples").Int32("set", i_set));
+    const std::vector<std::string> alerts = io_tool.Alerts();
+    const auto refusal = std::find_if(alerts.begin(), alerts.end(),
+                                      [](const std::string& i_text) { return i_text.rfind("Error", 0) == 0; });
+    if (refusal != alerts.end() || !HasMessage(heard, "SampleAdded"))
+        throw HostError("the sample file '" + i_path + "' was not loaded into set " + std::to_string(i_set) + ": " +
+                        (refusal != alerts.end() ? *refusal : std::string("the tool took nothing")));
+    for (const std::string& text : alerts)
+        io_notes.push_back("sample '" + i_path + "': " + text);
 }
 
 // The tool writes the package to i_writePath, which goes in place at
@@ -290,13 +324,82 @@ void SavePackage(DrumSession& io_tool, const std::string& i_target, const std::s
     io_tool.Send(WindowMessage("SetPackagePath").Text("package", DialogPath(i_target)));
 }
 
-void ExportMidi(DrumSession& io_tool, const std::string& i_target, const std::string& i_writePath)
+void ExportMidi(DrumSession& io_tool, const std::string& i_target, const std::string& i_writePath,
+                const std::vector<ZvDrumTrigger>& i_triggers)
 {
     for (const WindowMessage& reply : io_tool.Send(WindowMessage("ExportMIDI").Text("path", i_writePath)))
         if (reply.IsNamed("Exported"))
             return;
-    const std::string alert = io_tool.LastAlert();
-    throw HostError("the MIDI file '" + i_target + "' was not written" + (alert.empty() ? "" : ": " + alert));
+    // The tool writes no file for an empty trigger list and says nothing.
+    std::string reason = io_tool.LastAlert();
+    if (reason.empty())
+        reason = i_triggers.empty() ? "the analysis found no trigger to write"
+                                    : "the tool gave no reason";
+    throw HostError("the MIDI file '" + i_target + "' was not written: " + reason);
+}
+
+// A continuous control's value as its text shows it (0 when it has none).
+double ControlValueOf(hostsim::Instance& i_instance, const char* i_name)
+{
+    const hostsim::InstanceControls controls(i_instance);
+    const int32_t number = controls.FindByName(i_name);
+    if (number <= 0)
+        return 0.0;
+    const std::string text = controls.ValueText(number, controls.Value(number));
+    char* end = nullptr;
+    const double value = std::strtod(text.c_str(), &end);
+    return end == text.c_str() || !std::isfinite(value) ? 0.0 : value;
+}
+
+double PeakOf(const hostsim::Channels& i_track, int64_t i_start, int64_t i_end)
+{
+    double peak = 0.0;
+    for (const std::vector<float>& channel : i_track)
+        for (int64_t f = i_start; f < i_end && f < int64_t(channel.size()); ++f)
+            if (std::isfinite(channel[size_t(f)]))
+                peak = std::max(peak, double(std::fabs(channel[size_t(f)])));
+    return peak;
+}
+
+std::string Decibels(double i_ratio)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%.1f dB", 20.0 * std::log10(i_ratio));
+    return text;
+}
+
+// What a learning run over the range could take: nothing when the range is
+// silent, or lies in the analysed selection without a trigger found in it,
+// or when no trigger came out with a similarity to a learnt drum (an error:
+// nothing is written); a quiet range is learnt with a warning.
+std::vector<std::string> CheckLearnt(const hostsim::Channels& i_track, const FrameRange& i_learn,
+                                     const FrameRange& i_selection, const std::vector<ZvDrumTrigger>& i_triggers,
+                                     double i_gate, int32_t i_rate)
+{
+    const std::string range = Seconds(i_learn.start, i_rate) + " to " + Seconds(i_learn.end, i_rate);
+    const double peak = PeakOf(i_track, i_learn.start, i_learn.end);
+    if (peak == 0.0)
+        throw HostError("--learn " + range + " is silent: there is no hit to learn");
+    const bool inside = i_learn.start >= i_selection.start && i_learn.end <= i_selection.end;
+    const bool hit = std::any_of(i_triggers.begin(), i_triggers.end(), [&](const ZvDrumTrigger& t) {
+        return t.position >= i_learn.start && t.position < i_learn.end;
+    });
+    if (inside && !hit)
+        throw HostError("--learn " + range + " holds no hit the analysis finds: there is nothing to learn");
+    const bool learnt = std::any_of(i_triggers.begin(), i_triggers.end(),
+                                    [](const ZvDrumTrigger& t) { return std::isfinite(t.similarity); });
+    if (!i_triggers.empty() && !learnt)
+        throw HostError("--learn " + range + " gave the tool no drum to compare the triggers with");
+    std::vector<std::string> warnings;
+    const double selectionPeak = PeakOf(i_track, i_selection.start, i_selection.end);
+    if (selectionPeak > 0.0 && i_gate > 0.0 && peak < i_gate * selectionPeak)
+        warnings.push_back("warning: the peak of --learn " + range + " lies below the gate (" +
+                           Decibels(peak / selectionPeak) + " against the selection's peak, gate at " +
+                           Decibels(i_gate) + ")");
+    else if (selectionPeak > 0.0 && peak < 0.1 * selectionPeak)
+        warnings.push_back("warning: the peak of --learn " + range + " lies " + Decibels(selectionPeak / peak) +
+                           " below the selection's loudest hit; the drum learnt may be noise");
+    return warnings;
 }
 
 // The tool's window opened offscreen as the editor command opens it, then
@@ -373,9 +476,9 @@ int RunDrums(const std::string& i_bundle, const std::vector<std::string>& i_argu
             notes.push_back(note);
 
     if (!options.package.empty())
-        LoadPackage(tool, options.package);
+        LoadPackage(tool, options.package, notes);
     for (const auto& [set, path] : options.samples)
-        LoadSamples(tool, set, path);
+        LoadSamples(tool, set, path, notes);
 
     if (learn) {
         tool.Select(*learn);
@@ -398,6 +501,15 @@ int RunDrums(const std::string& i_bundle, const std::vector<std::string>& i_argu
     const std::string polarity =
         polarityMessage ? polarityMessage->TextOf("polarity").value_or("?") : std::string("?");
     const std::vector<ZvDrumTrigger> triggers = hostsim::ReadDrumTriggers(tool.Instance());
+    if (learn) {
+        const double gate = ControlValueOf(tool.Instance(), "Gate");
+        for (std::string& warning : CheckLearnt(track, *learn, selection, triggers, gate, rate))
+            notes.push_back(std::move(warning));
+        // The learnt drum lives in the instance only.
+        if (!options.saveState.empty())
+            notes.push_back("note: the drum learnt from --learn is not part of the state in '" + options.saveState +
+                            "'; learn it again after restoring it");
+    }
 
     if (output) {
         // The track before the selection, the render pass's output, the
@@ -417,7 +529,7 @@ int RunDrums(const std::string& i_bundle, const std::vector<std::string>& i_argu
         csv->Write(csvText.data(), csvText.size());
     }
     if (!midiPath.empty())
-        ExportMidi(tool, options.midi, midiPath);
+        ExportMidi(tool, options.midi, midiPath, triggers);
     if (!packagePath.empty())
         SavePackage(tool, options.savePackage, packagePath);
     if (window)
@@ -430,7 +542,7 @@ int RunDrums(const std::string& i_bundle, const std::vector<std::string>& i_argu
                                   options.savePackage == "-" || options.saveState == "-" || options.png == "-";
     std::ostream& summary = toStandardOutput ? std::cerr : std::cout;
     for (const std::string& note : notes)
-        summary << note << "\n";
+        (note.rfind("warning:", 0) == 0 || note.rfind("note:", 0) == 0 ? std::cerr : summary) << note << "\n";
     int32_t included = 0;
     for (const ZvDrumTrigger& t : triggers)
         included += t.included ? 1 : 0;

@@ -1,8 +1,11 @@
 #include "Common/EffectLayerAddon/CKelvoyProcess.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "Common/EffectLayerAddon/KelvoyVersionPage.h"
 #include "HostABI/FourCC.h"
@@ -175,29 +178,34 @@ int32_t CKelvoyProcess::SetChunk(uint32_t i_id, const void* i_chunk, uint32_t i_
     ChunkDataParser stored;
     if (stored.ReadStoredChunk(i_chunk, i_available) != 0)
         return RefuseChunk(stored.GetReadProblem());
-    std::vector<int32_t> values;
+    // Controls without an entry keep their values (no number in the list).
+    std::vector<std::pair<int32_t, int32_t>> values;
     for (int32_t number = 1; number <= m_controlCount; ++number) {
         const CPluginControl* control = GetControl(number);
         SControlKey key;
         int32_t value = 0;
+        if (std::find(m_restoredElsewhere.begin(), m_restoredElsewhere.end(), number) != m_restoredElsewhere.end())
+            continue;
         if (KeyOf(control, &key)) {
             const ChunkDataParser::Entry* entry = nullptr;
-            if (const int32_t status = zovud::RequireStoredEntry(*this, stored, control->GetID(), key.type, &entry))
+            if (const int32_t status = zovud::FindStoredEntry(*this, stored, control->GetID(), key.type, &entry))
                 return status;
+            if (!entry)
+                continue;
             NoteClamp(*this, control, *entry);
             value = HostValueOf(control, *entry);
         } else {
             GetControlDefault(number, &value);
         }
-        values.push_back(value);
+        values.emplace_back(number, value);
     }
     uint32_t size = 0;
     std::memcpy(&size, i_chunk, sizeof size);  // ReadChunk saw 56 <= size <= available
     const auto* bytes = static_cast<const uint8_t*>(i_chunk);
     m_settings.assign(bytes, bytes + size);
 
-    for (int32_t number = 1; number <= int32_t(values.size()); ++number)
-        UserEditControl(number, values[size_t(number - 1)]);
+    for (const auto& [number, value] : values)
+        UserEditControl(number, value);
     return 0;
 }
 

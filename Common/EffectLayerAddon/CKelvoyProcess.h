@@ -87,6 +87,11 @@ public:
     // KelvoyVersionPage.h); every later call does nothing.
     virtual void OpenVersionPage(const char* i_productName, const char* i_versionText);
 
+protected:
+    // An effect that keeps a control's state in a chunk of its own names it
+    // here: a settings restore then neither sets nor reports its entry.
+    void RestoreOutsideSettings(int32_t i_number) { m_restoredElsewhere.push_back(i_number); }
+
 private:
     // The chunk the next save writes: the restored chunk's entries that name
     // no control, in their order, with each control's entry holding its
@@ -97,6 +102,7 @@ private:
     static uint32_t SettingsChunkSize(const ChunkDataParser& i_settings);
 
     std::vector<uint8_t> m_settings;  // the last restored 'elck' chunk, header included
+    std::vector<int32_t> m_restoredElsewhere;  // control numbers
     int32_t m_controlCount = -1;
     char m_versionText[c_versionTextSize] = {};
     const char* m_productName = nullptr;

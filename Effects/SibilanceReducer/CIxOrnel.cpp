@@ -24,8 +24,12 @@ constexpr double c_inverseListenLevel = 1.0;  // DBToGain(0)
 CIxOrnel::CIxOrnel()
 {
     SetProductInfo("IxOrnel", "1.0.5512");
-    if (!HostHasExcludingCard())
+    if (!HostHasExcludingCard()) {
         AddChunkType(c_stateChunkID, "A", c_stateChunkSizeHint);
+        // The expanded editor comes back from that chunk, not from the
+        // settings' "Expanded UI" entry.
+        RestoreOutsideSettings(e_expanded);
+    }
 }
 
 CIxOrnel::~CIxOrnel() = default;

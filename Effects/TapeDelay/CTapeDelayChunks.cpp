@@ -1,17 +1,19 @@
-// The tape delay's settings: saved with the tempo the lock follows, and the
-// first version's chunks upgraded on restore (its "mode" 1 was Modern).
+// The tape delay's settings: saved at version 2 with the tempo the lock
+// follows; the first version's chunks are upgraded on restore (its "mode" 1
+// was Modern). Chunks this bundle wrote at the library's version 0 before it
+// wrote 2 hold the same settings and are taken as they are.
 #include <cstring>
 #include <vector>
 
 #include "Effects/TapeDelay/CChunkDataParser.h"
 #include "Effects/TapeDelay/CTapeDelay.h"
 #include "HostLibrary/CPluginControl_Continuous.h"
-#include "HostLibrary/ChunkChecks.h"
 
 namespace {
 
 constexpr uint32_t c_versionWord = 1;  // header words: size, version, ...
 constexpr uint32_t c_firstVersion = 1;
+constexpr uint32_t c_currentVersion = 2;
 constexpr uint32_t c_upgradedLimit = 455;
 constexpr uint32_t c_upgradeBuffer = 520;
 
@@ -40,15 +42,13 @@ bool CTapeDelay::MigrateChunk(uint8_t* o_buffer, uint32_t i_capacity, const void
     if (parser.GetChunkSize() > c_upgradedLimit)
         return false;
     std::memcpy(o_buffer, i_chunk, ChunkDataParser::c_HeaderSize);
-    // The upgraded chunk carries the version this library writes.
-    const uint32_t version = zovud::c_chunkVersion;
-    std::memcpy(o_buffer + 4 * c_versionWord, &version, sizeof version);
+    std::memcpy(o_buffer + 4 * c_versionWord, &c_currentVersion, sizeof c_currentVersion);
     return parser.WriteChunk(o_buffer, i_capacity) == 0;
 }
 
 bool CTapeDelay::AcceptsChunkVersion(uint32_t i_id, uint32_t i_version) const
 {
-    return i_id == c_settingsChunkID && i_version == c_firstVersion;
+    return i_id == c_settingsChunkID && (i_version == c_firstVersion || i_version == c_currentVersion);
 }
 
 int32_t CTapeDelay::SetChunk(uint32_t i_id, const void* i_chunk, uint32_t i_available)
@@ -74,7 +74,10 @@ int32_t CTapeDelay::GetChunk(uint32_t i_id, void* o_chunk, uint32_t i_capacity)
     if (i_id == c_settingsChunkID && m_tempoLock)
         if (CPluginControl_Continuous* bpm = FindContinuousControl(e_bpm))
             bpm->StoreValue(bpm->ContinuousToLong(m_hostTempo));
-    return CLegacyEffect::GetChunk(i_id, o_chunk, i_capacity);
+    const int32_t status = CLegacyEffect::GetChunk(i_id, o_chunk, i_capacity);
+    if (status == 0 && i_id == c_settingsChunkID && o_chunk && i_capacity >= ChunkDataParser::c_HeaderSize)
+        std::memcpy(static_cast<uint8_t*>(o_chunk) + 4 * c_versionWord, &c_currentVersion, sizeof c_currentVersion);
+    return status;
 }
 
 int32_t CTapeDelay::CompareChunk(const void*, uint32_t, bool* o_matches)

@@ -130,7 +130,9 @@ void CKBX::SetShell(IQPlugInShellInterface* i_shell)
     }
     if (!i_shell)
         return;
-    i_shell->SetIdentity("Kelvoy", "Kelvoy HPX", c_productCode, 1);
+    i_shell->SetIdentity("Kelvoy Plugins Inc.", "Kelvoy HPX", c_identityCode, c_identityDigit);
+    const int32_t version[3] = {2, 0, 5512};
+    i_shell->SetVersion(version);
     SKbxControlPreferences preferences;
     bool warned = false;
     ReadPreferences(preferences, warned);

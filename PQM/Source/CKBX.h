@@ -38,7 +38,10 @@ struct SKbxContext;
 
 class CKBX : public CKelvoyPlugIn, private IKbxConversionObserver {
 public:
-    static constexpr uint32_t c_productCode = 0x716B6278u;  // 'qkbx'
+    // What the object tells its shell it is: the shell keeps the code with
+    // its last character replaced by the digit ('zeb0').
+    static constexpr uint32_t c_identityCode = 0x7A656220u;  // 'zeb '
+    static constexpr int32_t c_identityDigit = 0;
     // The "MIDI Note" control's default note: C1.
     static constexpr int32_t c_defaultMidiNote = 36;
 
@@ -115,10 +118,12 @@ public:
     // "Export" (false: asks only when no package path is known) and
     // "ExportAs" (true: always asks).
     CKbxError ExportPackage(bool i_askForLocation);
-    // Reads the whole package and checks it; only a package that read
-    // cleanly replaces the sets, the samples chunk map, the playback settings
-    // and the package's chunk copies. Failures are shown and answered.
-    CKbxError ReadPackage(const std::string& i_path);
+    // Reads the package's archive and chunks and checks them; only then
+    // does it replace the sets, the samples chunk map, the playback settings
+    // and the package's chunk copies (*o_applied true). A sample entry that
+    // is missing or does not decode is shown with its name and skipped.
+    // Answers the last entry's result, or the refusal, which is shown.
+    CKbxError ReadPackage(const std::string& i_path, bool* o_applied = nullptr);
     // "Import": the open dialog, then ReadPackage.
     CKbxError ImportPackage();
 

@@ -1,7 +1,8 @@
 // The drum tool plug-in object's sample packages: "Export" and "ExportAs"
 // write the sets with the samples and settings chunks into a package,
-// "Import" reads one back. A package is outside input: it is read and checked
-// whole before anything of the instance changes.
+// "Import" reads one back. A package is outside input: its archive and both
+// chunks are read and checked whole before anything of the instance changes;
+// a sample entry that is missing or does not decode is skipped and said.
 #include "PQM/Source/CKBX.h"
 
 #include "Common/QGfx/EpMessage.h"
@@ -63,10 +64,6 @@ bool TakeChunk(IConnectorHack& i_connector, uint32_t i_type, std::vector<uint8_t
     o_chunk = std::move(chunk);
     return true;
 }
-
-// The import bits that mean a packaged file gave no sample.
-constexpr int32_t c_loadFailureBits =
-    e_importAlreadyImported | e_importTooManyChannels | e_importUnreadable | e_importUnopenable;
 
 } // namespace
 
@@ -141,8 +138,10 @@ CKbxError CKBX::ExportPackage(bool i_askForLocation)
     return result;
 }
 
-CKbxError CKBX::ReadPackage(const std::string& i_path)
+CKbxError CKBX::ReadPackage(const std::string& i_path, bool* o_applied)
 {
+    if (o_applied != nullptr)
+        *o_applied = false;
     const auto refuse = [this](const CKbxError& i_error) {
         ShowMessage(i_error.m_text);
         return i_error;
@@ -165,18 +164,24 @@ CKbxError CKBX::ReadPackage(const std::string& i_path)
         !ParseSettingsChunk(settingsChunk.data(), settingsChunk.size(), steps).IsSuccess())
         return refuse(CKbxError::Failure(c_chunkDataText));
 
-    // Every listed file is read and decoded into staged samples.
+    // Every listed file is read and decoded into staged samples. An entry
+    // that is missing or does not decode is shown with its name and skipped;
+    // the others load.
     std::vector<SStagedSample> staged;
     size_t audio = 0;
     CKbxError last;
     for (const auto& [path, record] : map) {
         SMemorySoundFile memory;
-        if (CKbxError error = ReadHpxPackageAudioFile(reader, memory, record.name); !error.IsSuccess())
-            return refuse(error);
+        const std::string entryName = " (entry \"" + record.name + "\" for " + ImportFileName(path) + ")";
+        if (CKbxError error = ReadHpxPackageAudioFile(reader, memory, record.name); !error.IsSuccess()) {
+            ShowMessage(error.m_text + entryName);
+            last = CKbxError(error.m_text + entryName, e_importUnopenable);
+            continue;
+        }
         const size_t before = staged.size();
         last = LoadSampleFile(path, record, i_path, memory, staged);
-        if ((last.m_code & c_loadFailureBits) != 0)
-            return refuse(CKbxError::Failure(FormatImportError(last)));
+        if (last.m_code != 0 && last.m_code != e_importConverted)
+            ShowMessage(FormatImportError(last) + entryName);
         for (size_t s = before; s < staged.size(); ++s)
             audio += staged[s].sample.m_loaded[0].size() + staged[s].sample.m_loaded[1].size();
         if (audio > c_maxPackageAudio)
@@ -210,6 +215,8 @@ CKbxError CKBX::ReadPackage(const std::string& i_path)
     }
     SetSamplesChunkMap(map);
     SetPackageChunks(std::move(settingsChunk), std::move(samplesChunk));
+    if (o_applied != nullptr)
+        *o_applied = true;
     return last;
 }
 
@@ -221,10 +228,11 @@ CKbxError CKBX::ImportPackage()
     if (!dialog.Run(&chosen) || chosen.empty() || chosen.front().GetPath().empty())
         return CKbxError();
     const std::string path = chosen.front().GetPath();
-    const CKbxError result = ReadPackage(path);
+    bool applied = false;
+    const CKbxError result = ReadPackage(path, &applied);
     // A refused package changed nothing, so the window keeps showing the
-    // package it had.
-    if (result.m_code == CKbxError::c_textOnly)
+    // package it had; one with skipped entries is the package now.
+    if (!applied)
         return result;
     if (m_shell != nullptr) {
         EpMessage<4096> message;

@@ -110,8 +110,7 @@ CKbxError CKBX::LoadSampleFile(const std::string& i_path, const SKbxSampleRecord
     SF_INFO info{};
     SNDFILE* handle = OpenMemorySoundFile(&io_memoryFile, SFM_READ, &info);
     if (handle == nullptr) {
-        // A packaged file that does not decode is a damaged package, not a
-        // sample to skip.
+        // The package import shows it with the entry's name and goes on.
         CloseMemorySoundFile(nullptr, &io_memoryFile);
         return CKbxError(ImportFileName(i_path), e_importUnopenable);
     }

@@ -10,6 +10,9 @@ struct CKbxError {
 
     std::string m_text;
     int32_t m_code = 0;
+    // Import results: how many samples were not finite numbers and were
+    // replaced (e_importNonFinite).
+    int64_t m_replacedSamples = 0;
 
     CKbxError() = default;
     CKbxError(std::string i_text, int32_t i_code) : m_text(std::move(i_text)), m_code(i_code) {}

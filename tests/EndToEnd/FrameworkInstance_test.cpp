@@ -291,16 +291,33 @@ TEST_F(WithoutTokens, TheOfflineKindChecksItsChunkWholeBeforeApplyingAnyValue)
 
     auto instance = Make(c_offline);
     const std::vector<int32_t> before = ControlValues(*instance);
-    // The last entry's name changed: that control would be left as it is
-    // while the others moved, so the chunk is refused whole.
-    std::vector<uint8_t> renamed = good;
-    const size_t lastName = renamed.size() - 4 - 8 + 2;
-    ASSERT_EQ(std::string(reinterpret_cast<const char*>(renamed.data()) + lastName, 4), "Mode");
-    renamed[lastName + 3] = 'x';
-    const hostsim::RestoreReport report = hostsim::RestoreChunkReporting(*instance, {c_elck, "", renamed});
+    // The last entry of the wrong kind (a float where the discrete 'Mode'
+    // keeps a long): refused whole, although the entries before it hold.
+    const size_t lastName = good.size() - 4 - 8 + 2;
+    ASSERT_EQ(std::string(reinterpret_cast<const char*>(good.data()) + lastName, 4), "Mode");
+    ASSERT_EQ(good[lastName - 2], 'l');
+    std::vector<uint8_t> mistyped = good;
+    mistyped[lastName - 2] = 'f';
+    hostsim::RestoreReport report = hostsim::RestoreChunkReporting(*instance, {c_elck, "", mistyped});
     EXPECT_EQ(report.status, -7401);
-    EXPECT_EQ(report.reason, "the chunk holds no value for control 'Mode'");
+    EXPECT_EQ(report.reason, "the chunk holds control 'Mode' as the wrong kind of value");
     EXPECT_EQ(ControlValues(*instance), before);
+
+    // The last entry's name changed (a session of another version): 'Mode'
+    // keeps its value, the others take theirs, and the restore says so.
+    std::vector<uint8_t> renamed = good;
+    renamed[lastName + 3] = 'x';
+    report = hostsim::RestoreChunkReporting(*instance, {c_elck, "", renamed});
+    ASSERT_EQ(report.status, 0) << report.reason;
+    EXPECT_EQ(report.clamped, std::vector<std::string>{"control 'Mode' is not in the chunk and keeps its value"});
+    std::vector<int32_t> expected = ControlValues(*source);
+    const std::vector<int32_t> after = ControlValues(*instance);
+    ASSERT_EQ(after.size(), expected.size());
+    hostsim::InstanceControls controls(*instance);
+    const int32_t mode = controls.FindByName("Mode");
+    ASSERT_GT(mode, 0);
+    expected[size_t(mode - 1)] = before[size_t(mode - 1)];
+    EXPECT_EQ(after, expected);
 
     ASSERT_EQ(hostsim::RestoreChunk(*instance, {c_elck, "", good}), 0);
     EXPECT_EQ(ControlValues(*instance), ControlValues(*source));

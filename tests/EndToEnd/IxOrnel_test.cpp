@@ -313,3 +313,36 @@ TEST(IxOrnelCard, LayoutKernelsLatencyAndBypass)
 }
 
 } // namespace
+
+// The expanded editor comes back from the 'midi' chunk: the settings'
+// "Expanded UI" entry is neither set nor reported, whatever it holds.
+TEST(IxOrnelChunk, TheExpandedStateIsRestoredFromItsOwnChunkOnly)
+{
+    hostsim::Host host{ZOVUD_BUNDLE_DIR};
+    host.Load();
+    ASSERT_EQ(host.SetSampleRate(44100), 0);
+    auto instance = host.CreateInstance(FourCC("ixR1"));
+    hostsim::InstanceControls controls(*instance);
+    const std::vector<hostsim::StateChunk> state = hostsim::SaveState(*instance);
+    ASSERT_EQ(controls.ValueText(12, controls.Value(12)), "no");
+    // The settings with "Expanded UI" at 7, beyond its two steps.
+    hostsim::StateChunk settings;
+    for (const hostsim::StateChunk& chunk : state)
+        if (chunk.id == FourCC("elck"))
+            settings = chunk;
+    ASSERT_FALSE(settings.bytes.empty());
+    std::vector<uint8_t>& bytes = settings.bytes;
+    const std::string key = "l_expd";
+    const auto at = std::search(bytes.begin(), bytes.end(), key.begin(), key.end());
+    ASSERT_NE(at, bytes.end());
+    const size_t value = size_t(at - bytes.begin()) + 8;
+    bytes[value + 3] = 7;
+    const hostsim::RestoreReport report = hostsim::RestoreChunkReporting(*instance, settings);
+    ASSERT_EQ(report.status, 0) << report.reason;
+    for (const std::string& note : report.clamped)
+        EXPECT_EQ(note.find("'expd'"), std::string::npos) << note;
+    EXPECT_EQ(controls.ValueText(12, controls.Value(12)), "no");
+    // The whole state restores as saved.
+    hostsim::RestoreState(*instance, state);
+    EXPECT_EQ(controls.ValueText(12, controls.Value(12)), "no");
+}

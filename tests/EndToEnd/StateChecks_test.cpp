@@ -125,21 +125,28 @@ TEST_F(StateChecks, DamagedOrForeignChunksAreRefusedAndTheControlsStay)
         add("marker", [](Bytes& c) { c[59] = 0x02; });
         add("NaN value", [](Bytes& c) { PutDouble(c, c_firstValue, std::numeric_limits<double>::quiet_NaN()); });
         add("infinite value", [](Bytes& c) { PutDouble(c, c_firstValue, -std::numeric_limits<double>::infinity()); });
-        add("a control's name", [](Bytes& c) { c[c_firstValue - 3] = 'x'; });
-        add("cut at an entry", [](Bytes& c) {
-            c.resize(c.size() - 12);
+        add("cut inside an entry", [](Bytes& c) {
+            c.resize(c.size() - 5);
             PutWord(c, 0, uint32_t(c.size()));
         });
-        add("body only a marker", [](Bytes& c) {
-            c.resize(60);
-            PutWord(c, 0, 60);
+        // Names start 6 bytes before their values (tag, '_', four letters, NUL, fill).
+        const ChunkDataView goodView(good);
+        add("a name twice", [&](Bytes& c) {
+            std::memcpy(c.data() + goodView.ValueOffset(1) - 6, c.data() + goodView.ValueOffset(0) - 6, 4);
         });
 
-        // The relabelled chunk is the other product's own state dressed as ours.
-        const Bytes foreign = Saved(*Make(eq ? c_compressor : c_equaliser));
-        Bytes dressed = foreign;
+        // Chunks that hold no entry of ours (a body of the marker alone, the
+        // other product's state relabelled as ours) read as a chunk of
+        // another version that knows none of our controls: every control
+        // keeps its value, and the restore says so for each.
+        std::vector<std::pair<std::string, Bytes>> empty;
+        Bytes marker = good;
+        marker.resize(60);
+        PutWord(marker, 0, 60);
+        empty.emplace_back("body only a marker", marker);
+        Bytes dressed = Saved(*Make(eq ? c_compressor : c_equaliser));
         std::memcpy(dressed.data() + 8, good.data() + 8, 8);
-        bad.emplace_back("the other product's chunk relabelled for this one", dressed);
+        empty.emplace_back("the other product's chunk relabelled for this one", dressed);
 
         auto instance = Make(type, eq ? std::vector<std::pair<std::string, std::string>>{{"Bass", "-9"}}
                                       : std::vector<std::pair<std::string, std::string>>{{"Compress", "2"}});
@@ -154,9 +161,69 @@ TEST_F(StateChecks, DamagedOrForeignChunksAreRefusedAndTheControlsStay)
             EXPECT_EQ(ControlValues(*instance), before);
             EXPECT_EQ(Saved(*instance), beforeState);
         }
+        for (const auto& [what, chunk] : empty) {
+            SCOPED_TRACE(zovud::FourCCToString(type) + ": " + what);
+            const hostsim::RestoreReport report = hostsim::RestoreChunkReporting(*instance, {c_elck, "", chunk});
+            EXPECT_EQ(report.status, 0) << report.reason;
+            EXPECT_EQ(report.clamped.size(), ChunkDataView(good).Entries().size());
+            EXPECT_EQ(ControlValues(*instance), before);
+        }
         // The good chunk itself is taken.
         ASSERT_EQ(hostsim::RestoreChunk(*instance, {c_elck, "", good}), 0);
         EXPECT_EQ(Saved(*instance), good);
+    }
+}
+
+// A session of an older or newer version holds no entry for some control:
+// that control keeps its value, the restore notes say which, and the others
+// take what the chunk holds.
+TEST_F(StateChecks, AControlTheChunkLeavesOutKeepsItsValueAndIsNoted)
+{
+    const struct {
+        uint32_t type;
+        std::vector<std::pair<std::string, std::string>> saved, held;
+    } products[] = {
+        {c_equaliser, {{"Bass", "6"}, {"Mid", "-3"}, {"Treble", "2"}}, {{"Bass", "-9"}, {"Treble", "-4"}}},
+        {c_compressor, {{"Compress", "6"}, {"Blend", "40"}}, {{"Compress", "2"}, {"Blend", "70"}}},
+    };
+    for (const auto& product : products) {
+        SCOPED_TRACE(zovud::FourCCToString(product.type));
+        const Bytes good = Saved(*Make(product.type, product.saved));
+        const ChunkDataView goodView(good);
+        const Bytes heldState = Saved(*Make(product.type, product.held));
+        const ChunkDataView heldView(heldState);
+        ASSERT_GT(goodView.Entries().size(), 1u);
+        for (const size_t left : {size_t(0), goodView.Entries().size() - 1}) {
+            const std::string name = goodView.Entries()[left].name;
+            SCOPED_TRACE(name);
+            // The chunk without that entry: its bytes cut out, the size word following.
+            const size_t from = goodView.ValueOffset(left) - ((2 + name.size() + 1 + 3) / 4) * 4;
+            const size_t to = goodView.ValueOffset(left) + (goodView.Entries()[left].tag == 'd' ? 8 : 4);
+            Bytes chunk = good;
+            chunk.erase(chunk.begin() + long(from), chunk.begin() + long(to));
+            PutWord(chunk, 0, uint32_t(chunk.size()));
+            ASSERT_EQ(ChunkDataView(chunk).Entries().size(), goodView.Entries().size() - 1);
+
+            auto instance = Make(product.type, product.held);
+            const std::vector<int32_t> before = ControlValues(*instance);
+            const hostsim::RestoreReport report = hostsim::RestoreChunkReporting(*instance, {c_elck, "", chunk});
+            ASSERT_EQ(report.status, 0) << report.reason;
+            EXPECT_EQ(report.clamped,
+                      std::vector<std::string>{"control '" + name + "' is not in the chunk and keeps its value"});
+            const std::vector<int32_t> after = ControlValues(*instance);
+            ASSERT_EQ(after.size(), before.size());
+            const ChunkDataView resaved(Saved(*instance));
+            for (size_t k = 0; k < resaved.Entries().size(); ++k) {
+                const bool isLeft = resaved.Entries()[k].name == name;
+                const ChunkDataView::Entry* from = (isLeft ? heldView : goodView).Named(resaved.Entries()[k].name);
+                ASSERT_NE(from, nullptr);
+                if (from->tag == 'l')
+                    EXPECT_EQ(resaved.Entries()[k].Long(), from->Long()) << resaved.Entries()[k].name;
+                else
+                    EXPECT_DOUBLE_EQ(resaved.Entries()[k].Double(), from->Double()) << resaved.Entries()[k].name;
+            }
+            EXPECT_NE(after, before);
+        }
     }
 }
 
@@ -275,10 +342,11 @@ TEST_F(StateChecks, SeededMutationsAreRestoredAsEncodedOrRefusedUnchanged)
         const ChunkDataView goodView(good);
         auto instance = Make(types[product]);
         std::mt19937 random(2026 + uint32_t(product));
-        int restored = 0, clamped = 0, refused = 0;
+        int restored = 0, clamped = 0, refused = 0, absent = 0;
         for (int round = 0; round < 2000; ++round) {
             const Bytes chunk = Mutate(good, goodView, random);
             const std::vector<int32_t> before = ControlValues(*instance);
+            const ChunkDataView beforeView(Saved(*instance));
             const hostsim::RestoreReport report = hostsim::RestoreChunkReporting(*instance, {c_elck, "", chunk});
             if (report.status != 0) {
                 ++refused;
@@ -292,16 +360,32 @@ TEST_F(StateChecks, SeededMutationsAreRestoredAsEncodedOrRefusedUnchanged)
             // Every control now holds what the chunk encodes for it (read
             // by the test's own decoder), or the end of its range when the
             // restore said it clamped that value.
+            // A control the chunk holds no entry for keeps its value and is
+            // noted.
             const ChunkDataView encoded(chunk);
             const ChunkDataView resaved(Saved(*instance));
             for (const ChunkDataView::Entry& now : resaved.Entries()) {
+                const auto noted = [&](const char* i_what) {
+                    return std::any_of(report.clamped.begin(), report.clamped.end(), [&](const std::string& i_note) {
+                        return i_note.find("'" + now.name + "'") != std::string::npos &&
+                               i_note.find(i_what) != std::string::npos;
+                    });
+                };
                 const ChunkDataView::Entry* stored = encoded.Named(now.name);
-                ASSERT_NE(stored, nullptr) << "round " << round << ": control " << now.name << " not in the chunk";
+                if (!stored) {
+                    ++absent;
+                    ASSERT_TRUE(noted("is not in the chunk")) << "round " << round << ": " << now.name;
+                    const ChunkDataView::Entry* held = beforeView.Named(now.name);
+                    ASSERT_NE(held, nullptr);
+                    ASSERT_EQ(held->tag, now.tag);
+                    if (now.tag == 'l')
+                        ASSERT_EQ(now.Long(), held->Long()) << "round " << round << ": " << now.name;
+                    else
+                        ASSERT_EQ(now.Double(), held->Double()) << "round " << round << ": " << now.name;
+                    continue;
+                }
                 ASSERT_EQ(stored->tag, now.tag) << "round " << round;
-                const bool wasClamped = std::any_of(report.clamped.begin(), report.clamped.end(), [&](const std::string& i_note) {
-                    return i_note.find("'" + now.name + "'") != std::string::npos;
-                });
-                if (wasClamped)
+                if (noted("clamped"))
                     continue;
                 if (now.tag == 'l')
                     ASSERT_EQ(now.Long(), stored->Long()) << "round " << round << ": " << now.name;
@@ -311,8 +395,8 @@ TEST_F(StateChecks, SeededMutationsAreRestoredAsEncodedOrRefusedUnchanged)
             }
         }
         std::cout << (product == 0 ? "equaliser" : "compressor") << ": 2000 seeded mutations, " << restored
-                  << " restored as encoded (" << clamped << " with a value clamped), " << refused
-                  << " refused with the controls unchanged\n";
+                  << " restored as encoded (" << clamped << " with a value clamped, " << absent
+                  << " controls left out and kept), " << refused << " refused with the controls unchanged\n";
         EXPECT_EQ(restored + refused, 2000);
         EXPECT_GT(restored, 100) << "the mutations should also make chunks that still hold";
         EXPECT_GT(refused, 100);
@@ -326,4 +410,47 @@ TEST_F(StateChecks, SettingsMoveBetweenTheTypesOfOneProduct)
     auto card = Make(FourCC("eqMS"));
     ASSERT_EQ(hostsim::RestoreChunk(*card, {c_elck, "", Saved(*source)}), 0);
     EXPECT_EQ(ControlValues(*card), ControlValues(*source));
+}
+
+// Each product writes the chunk version its settings are kept at: the tape
+// delay 2, every other product the library's 0; the tape delay takes back
+// its own version 2, upgrades version 1 and takes the 0 this bundle wrote
+// before it wrote 2, and refuses any other.
+TEST_F(StateChecks, EachProductWritesAndTakesItsOwnChunkVersions)
+{
+    const struct {
+        uint32_t type;
+        uint32_t written;
+        std::vector<uint32_t> taken;
+    } products[] = {
+        {FourCC("eqAS"), 0, {0}}, {FourCC("k4R1"), 0, {0}}, {FourCC("wqR1"), 2, {0, 1, 2}},
+        {FourCC("dpV3"), 0, {0}}, {FourCC("satA"), 0, {0}}, {FourCC("qj2R"), 0, {0}},
+        {FourCC("ixR1"), 0, {0}},
+    };
+    for (const auto& product : products) {
+        SCOPED_TRACE(zovud::FourCCToString(product.type));
+        auto instance = Make(product.type);
+        for (const hostsim::StateChunk& chunk : hostsim::SaveState(*instance)) {
+            if (chunk.id != c_elck)
+                continue;
+            ASSERT_GE(chunk.bytes.size(), 56u);
+            EXPECT_EQ(WordAt(chunk.bytes, 4), product.written);
+            for (uint32_t version = 0; version <= 3; ++version) {
+                Bytes stored = chunk.bytes;
+                PutWord(stored, 4, version);
+                const bool take = std::find(product.taken.begin(), product.taken.end(), version) != product.taken.end();
+                const hostsim::RestoreReport report = hostsim::RestoreChunkReporting(*instance, {c_elck, "", stored});
+                EXPECT_EQ(report.status == 0, take) << "version " << version << ": " << report.reason;
+                if (!take) {
+                    EXPECT_EQ(report.reason, "chunk 'elck' has the unknown version " + std::to_string(version));
+                }
+                // What is saved next carries the product's own version.
+                for (const hostsim::StateChunk& next : hostsim::SaveState(*instance)) {
+                    if (next.id == c_elck) {
+                        EXPECT_EQ(WordAt(next.bytes, 4), product.written) << "after version " << version;
+                    }
+                }
+            }
+        }
+    }
 }

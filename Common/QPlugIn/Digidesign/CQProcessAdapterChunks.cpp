@@ -4,8 +4,8 @@
 // A restored 'elck' chunk sets every control to its stored value, and the
 // next save writes the controls' current values; the chunk is never kept and
 // handed back unchanged, so a session comes back as it was saved. A chunk is
-// checked whole before any value is set (HostLibrary/ChunkChecks.h): one that
-// lacks a control is refused rather than leaving that control at its default.
+// checked whole before any value is set (HostLibrary/ChunkChecks.h); a control
+// it holds no entry for keeps its value, and the restore notes say so.
 #include <cstring>
 #include <string>
 #include <utility>
@@ -188,15 +188,19 @@ int32_t CQProcessAdapter::StoredValues(std::vector<std::pair<int32_t, int32_t>>*
         int32_t value = 0;
         if (const QPluginControl_Continuous* continuous = m_plugInShell->GetContinuousControl(index)) {
             if (const int32_t status =
-                    zovud::RequireStoredEntry(*this, parser, continuous->GetID(), ChunkDataParser::e_Double, &entry))
+                    zovud::FindStoredEntry(*this, parser, continuous->GetID(), ChunkDataParser::e_Double, &entry))
                 return status;
+            if (!entry)
+                continue;
             zovud::NoteIfClamped(*this, continuous->GetID(), entry->doubleValue, continuous->GetMin(),
                                  continuous->GetMax());
             value = continuous->ValueToNormalized(entry->doubleValue);
         } else if (const QPluginControl_Discrete* discrete = m_plugInShell->GetDiscreteControl(index)) {
             if (const int32_t status =
-                    zovud::RequireStoredEntry(*this, parser, discrete->GetID(), ChunkDataParser::e_Long, &entry))
+                    zovud::FindStoredEntry(*this, parser, discrete->GetID(), ChunkDataParser::e_Long, &entry))
                 return status;
+            if (!entry)
+                continue;
             zovud::NoteIfClamped(*this, discrete->GetID(), double(entry->intValue), double(discrete->GetMin()),
                                  double(discrete->GetMax()));
             value = discrete->ValueToNormalized(int32_t(entry->intValue));

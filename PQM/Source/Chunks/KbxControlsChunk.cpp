@@ -42,8 +42,9 @@ void ThresholdsToControls(ChunkDataParser& io_parser, CKbxEventManager& i_events
         double threshold = 0.0;
         if (!io_parser.FindDouble(key, &threshold))
             continue;
-        const double y =
-            threshold == c_kbxNoThreshold ? -1.0 : i_events.NormalizeThreshold(int32_t(k), threshold);
+        const double y = std::isnan(threshold) || threshold == c_kbxOldNoThreshold
+                             ? -1.0
+                             : i_events.NormalizeThreshold(int32_t(k), threshold);
         io_parser.SetDouble(key, std::isfinite(y) && y >= 0.0 ? 1.0 - std::min(y, 1.0) : spec.defaultValue);
     }
 }
@@ -73,14 +74,17 @@ std::vector<uint8_t> BuildControlsChunk(const KbxControlValues& i_values, CKbxEv
 CKbxError ReadControlsChunk(const void* i_chunk, size_t i_available, CKbxEventManager& i_events,
                             ChunkDataParser& io_parser)
 {
+    std::vector<std::string> thresholds;
+    for (const int32_t index : c_kbxThresholdControls)
+        thresholds.push_back(KeyOf(index));
     ChunkDataParser parser;
-    if (parser.ReadStoredChunk(i_chunk, i_available) != 0)
+    if (parser.ReadStoredChunk(i_chunk, i_available, thresholds) != 0)
         return CKbxError::Failure(std::string("The controls chunk is damaged: ") + parser.GetReadProblem() + ".");
     ThresholdsToControls(parser, i_events);
     for (const SKbxControlSpec& spec : KbxControlTable()) {
         const ChunkDataParser::Entry* entry = parser.FindEntry(KeyOf(spec.index));
         if (!entry)
-            return CKbxError::Failure("The controls chunk holds no value for \"" + std::string(spec.name) + "\".");
+            continue;
         const auto kind = spec.IsContinuous() ? ChunkDataParser::e_Double : ChunkDataParser::e_Long;
         if (entry->Type() != kind)
             return CKbxError::Failure("The controls chunk holds \"" + std::string(spec.name) +

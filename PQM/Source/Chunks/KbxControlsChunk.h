@@ -32,9 +32,10 @@ inline constexpr std::array<int32_t, 3> c_kbxThresholdControls = {e_kbxSensitivi
                                                                   e_kbxFiltering};
 
 // What a detection setting without a threshold (nothing analysed yet) is
-// saved as. Not a number would make the chunk unreadable, and leaving the
-// entry out would change the chunk's size, which the host takes once.
-inline constexpr double c_kbxNoThreshold = std::numeric_limits<double>::lowest();
+// saved as: not a number. Earlier sessions saved the lowest double instead;
+// both read back as "no threshold".
+inline constexpr double c_kbxNoThreshold = std::numeric_limits<double>::quiet_NaN();
+inline constexpr double c_kbxOldNoThreshold = std::numeric_limits<double>::lowest();
 
 // On a filled parser, before it is written: each detection setting's double
 // entry becomes the trigger list's threshold, or c_kbxNoThreshold.
@@ -44,7 +45,7 @@ void ControlsToThresholds(ChunkDataParser& io_parser, CKbxEventManager& i_events
 // each detection setting's threshold t becomes the control position
 // 1 - y, y being t placed in the current range of its feature (clamped into
 // it). When no range is set (y negative), y is not a number (an empty
-// range) or t is c_kbxNoThreshold, the entry holds the control's default.
+// range) or t is no threshold, the entry holds the control's default.
 // Missing entries and entries of another kind are left alone.
 void ThresholdsToControls(ChunkDataParser& io_parser, CKbxEventManager& i_events);
 
@@ -56,9 +57,11 @@ void FillControlsParser(const KbxControlValues& i_values, ChunkDataParser& o_par
 std::vector<uint8_t> BuildControlsChunk(const KbxControlValues& i_values, CKbxEventManager& i_events);
 
 // Reads a stored chunk of i_available bytes strictly (the framework's body
-// rules), turns the thresholds back into positions, and checks that every
-// control is there, once and of its kind. Only a chunk that passes replaces
-// io_parser's content; a refused one leaves it as it was.
+// rules; only the three thresholds may be not a number), turns the
+// thresholds back into positions, and checks that every control's entry is
+// of its kind. A control without an entry is left out of the values (the
+// restore notes say so). Only a chunk that passes replaces io_parser's
+// content; a refused one leaves it as it was.
 CKbxError ReadControlsChunk(const void* i_chunk, size_t i_available, CKbxEventManager& i_events,
                             ChunkDataParser& io_parser);
 

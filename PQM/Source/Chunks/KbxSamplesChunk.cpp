@@ -119,23 +119,36 @@ CKbxError MakeSamplesChunkMap(const std::vector<SKbxLoadedSample>& i_samples, Kb
     return CKbxError();
 }
 
-CKbxError ParseSamplesChunk(const void* i_chunk, size_t i_available, KbxSamplesChunkMap& o_map)
+CKbxError ParseSamplesChunk(const void* i_chunk, size_t i_available, KbxSamplesChunkMap& o_map,
+                            std::string* o_damage)
 {
     size_t size = 0;
     if (CKbxError error = CheckKbxChunkHeader(i_chunk, i_available, c_kbxSamplesChunkType, &size);
         !error.IsSuccess())
         return error;
+    if (o_damage)
+        o_damage->clear();
     const uint8_t* data = static_cast<const uint8_t*>(i_chunk) + c_kbxChunkHeaderSize;
     size_t remaining = size - c_kbxChunkHeaderSize;
     KbxSamplesChunkMap map;
+    size_t entries = 0;
+    // Damage in the body: refused, or (asked for) the entries before it.
+    auto damaged = [&](const std::string& i_problem) {
+        if (!o_damage)
+            return CKbxError::Failure(i_problem);
+        *o_damage = i_problem + " The " + std::to_string(entries) +
+                    (entries == 1 ? " entry before it is kept." : " entries before it are kept.");
+        o_map = std::move(map);
+        return CKbxError();
+    };
     // The smallest entry is an empty path's NUL and a record.
     while (remaining >= 1 + SKbxSampleRecord::c_size) {
         const size_t search = std::min(remaining, c_kbxMaxSamplePathLength + 1);
         const void* nul = std::memchr(data, 0, search);
         if (!nul) {
             if (search > c_kbxMaxSamplePathLength)
-                return CKbxError::Failure("The samples chunk holds a path longer than " +
-                                          std::to_string(c_kbxMaxSamplePathLength) + " bytes.");
+                return damaged("The samples chunk holds a path longer than " +
+                               std::to_string(c_kbxMaxSamplePathLength) + " bytes.");
             break;  // a path cut off by the end of the chunk
         }
         const size_t pathLength = size_t(static_cast<const uint8_t*>(nul) - data);
@@ -143,12 +156,13 @@ CKbxError ParseSamplesChunk(const void* i_chunk, size_t i_available, KbxSamplesC
             break;  // a record cut off by the end of the chunk
         const uint8_t* recordBytes = data + pathLength + 1;
         if (!NameFieldTerminated(recordBytes))
-            return CKbxError::Failure("The samples chunk holds a package entry name longer than " +
-                                      std::to_string(SKbxSampleRecord::c_maxNameLength) + " bytes.");
+            return damaged("The samples chunk holds a package entry name longer than " +
+                           std::to_string(SKbxSampleRecord::c_maxNameLength) + " bytes.");
         SKbxSampleRecord record = ReadSampleRecord(recordBytes);
         if (CKbxError error = SetProblem(record.set); !error.IsSuccess())
-            return CKbxError::Failure("The samples chunk names a set that does not exist: " + error.m_text);
+            return damaged("The samples chunk names a set that does not exist: " + error.m_text);
         map[std::string(reinterpret_cast<const char*>(data), pathLength)] = std::move(record);
+        ++entries;
         data += pathLength + 1 + SKbxSampleRecord::c_size;
         remaining -= pathLength + 1 + SKbxSampleRecord::c_size;
     }

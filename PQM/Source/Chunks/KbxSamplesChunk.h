@@ -56,5 +56,9 @@ CKbxError MakeSamplesChunkMap(const std::vector<SKbxLoadedSample>& i_samples, Kb
 // word below 56 or beyond the bytes given, another type or version, a path
 // without its NUL in 4096 bytes, a record whose name has no NUL, or a set
 // outside 0..5. A body that ends in fewer bytes than a complete entry (a cut
-// or padded tail) parses the complete entries before it.
-CKbxError ParseSamplesChunk(const void* i_chunk, size_t i_available, KbxSamplesChunkMap& o_map);
+// or padded tail) parses the complete entries before it. With o_damage, a
+// damaged body is not refused: the entries before the damage replace o_map
+// and *o_damage says what was damaged ("" for a whole body); a bad header
+// is refused either way.
+CKbxError ParseSamplesChunk(const void* i_chunk, size_t i_available, KbxSamplesChunkMap& o_map,
+                            std::string* o_damage = nullptr);

@@ -23,6 +23,16 @@ bool InRange(const SKbxEvent& i_event, const ZebDataBounds& i_range)
 
 float LoudnessValue(const SKbxEvent& i_event) { return i_event.loudness + i_event.userOffset; }
 
+// The absolute threshold at a position of a feature's range. At position 1
+// it is the range's top itself: the width, taken in single precision, could
+// put it above the top and exclude the record the range was taken from.
+double ThresholdAt(float i_min, float i_max, float i_width, double i_position)
+{
+    if (i_position >= 1.0)
+        return double(i_max);
+    return double(i_min) + double(i_width) * i_position;
+}
+
 float FeatureValue(const SKbxEvent& i_event, int32_t i_feature)
 {
     switch (i_feature) {
@@ -344,10 +354,13 @@ void CKbxEventManager::WidenRanges(const std::vector<SKbxEvent>& i_events)
     m_ranges.m_similarityMax = std::max(m_ranges.m_similarityMax, r.m_similarityMax);
     m_ranges.m_similarityMin = std::min(m_ranges.m_similarityMin, r.m_similarityMin);
     if (wasSet) {
-        // Keep the absolute thresholds where they were while the ranges grow.
-        RenormaliseSetting(e_loudness);
-        RenormaliseSetting(e_onset);
-        if (m_learned)
+        // Keep the absolute thresholds where they were while the ranges
+        // grow; a setting at "everything" (position 0) stays there.
+        if (m_loudness.m_position != 0.0)
+            RenormaliseSetting(e_loudness);
+        if (m_onset.m_position != 0.0)
+            RenormaliseSetting(e_onset);
+        if (m_learned && m_similarity.m_position != 0.0)
             RenormaliseSetting(e_similarity);
     }
 }
@@ -382,10 +395,17 @@ void CKbxEventManager::ApplyThresholds(std::vector<SKbxEvent>& io_events)
     const float onsetWidth = r.m_onsetMax - r.m_onsetMin;
     const float loudnessWidth = r.m_loudnessMax - r.m_loudnessMin;
     const float similarityWidth = r.m_similarityMax - r.m_similarityMin;
-    m_onset.m_threshold = double(r.m_onsetMin) + double(onsetWidth) * m_onset.m_position;
-    m_loudness.m_threshold = double(r.m_loudnessMin) + double(loudnessWidth) * m_loudness.m_position;
+    m_onset.m_threshold = ThresholdAt(r.m_onsetMin, r.m_onsetMax, onsetWidth, m_onset.m_position);
+    m_loudness.m_threshold = ThresholdAt(r.m_loudnessMin, r.m_loudnessMax, loudnessWidth, m_loudness.m_position);
     if (m_learned)
-        m_similarity.m_threshold = double(r.m_similarityMin) + double(similarityWidth) * m_similarity.m_position;
+        m_similarity.m_threshold =
+            ThresholdAt(r.m_similarityMin, r.m_similarityMax, similarityWidth, m_similarity.m_position);
+    // A setting at position 0 ("everything") tests nothing: records below
+    // the range (a gated run's live loudness, a range that grew while the
+    // threshold was kept) are not excluded by it either.
+    const bool testLoudness = m_loudness.m_position > 0.0;
+    const bool testOnset = m_onset.m_position > 0.0;
+    const bool testSimilarity = m_learned && m_similarity.m_position > 0.0;
 
     for (SKbxEvent& e : io_events) {
         const float loudness = LoudnessValue(e);
@@ -394,10 +414,10 @@ void CKbxEventManager::ApplyThresholds(std::vector<SKbxEvent>& io_events)
         if (m_learned)
             e.similarityNorm = (e.similarity - r.m_similarityMin) / similarityWidth;
         e.flags &= ~uint32_t(SKbxEvent::e_tooClose);
-        SetBit(e.flags, SKbxEvent::e_belowLoudness, m_loudness.m_threshold > loudness);
-        SetBit(e.flags, SKbxEvent::e_belowOnset, m_onset.m_threshold > e.onset);
+        SetBit(e.flags, SKbxEvent::e_belowLoudness, testLoudness && m_loudness.m_threshold > loudness);
+        SetBit(e.flags, SKbxEvent::e_belowOnset, testOnset && m_onset.m_threshold > e.onset);
         SetBit(e.flags, SKbxEvent::e_belowSimilarity,
-            m_learned && (std::isnan(e.similarity) || m_similarity.m_threshold >= e.similarity));
+            testSimilarity && (std::isnan(e.similarity) || m_similarity.m_threshold >= e.similarity));
     }
 
     // Minimum separation over the included records in position order: of two

@@ -643,8 +643,8 @@ void CKBXSamples::ClearAll()
 {
     CKbxSetsLockScope hold(m_lock);
     m_maxLength = 0;
-    m_globalLower = 0.0;
-    m_globalUpper = -1000.0;
+    m_globalLower = c_unsetGlobalLower;
+    m_globalUpper = c_unsetGlobalUpper;
     ResetSets();
     m_pool.clear();
 }

@@ -186,8 +186,11 @@ private:
     int32_t m_sampleRate = 0;
     double m_smoothing = 0.0;
     double m_oneMinusSmoothing = 1.0;
-    double m_globalLower = 0.0;
-    double m_globalUpper = -1000.0;
+    // The global levels before any sample sets them.
+    static constexpr double c_unsetGlobalLower = 0.0;
+    static constexpr double c_unsetGlobalUpper = -1000.0;
+    double m_globalLower = c_unsetGlobalLower;
+    double m_globalUpper = c_unsetGlobalUpper;
     std::map<int32_t, double> m_lowerLevels;
     std::map<int32_t, double> m_upperLevels;
     bool m_boundsChanged = false;

@@ -144,6 +144,13 @@ void CKBXSamples::RefreshSet(int32_t i_set)
     CKbxSetsLockScope hold(m_lock);
     const double lower = m_globalLower;
     const double upper = m_globalUpper;
+    // The bounds of the samples held now, whatever was held before: bounds
+    // that only widened would keep a level from an earlier state (a file
+    // before its other channel joined it, a sample since removed), so the
+    // same samples imported one by one and loaded from a package at once
+    // would be spaced, and so rendered, differently.
+    m_globalLower = c_unsetGlobalLower;
+    m_globalUpper = c_unsetGlobalUpper;
     UpdateBounds(-1, true);
     int32_t set = i_set;
     if (lower != m_globalLower || upper != m_globalUpper) {

@@ -1,8 +1,13 @@
 #include "PQM/Source/Engine/KbxSampleImport.h"
 
+#include "Common/DSP/DspFiniteInput.h"
+
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <numeric>
+#include <regex>
+#include <string>
 #include <new>
 
 namespace {
@@ -123,6 +128,42 @@ std::string ImportFileName(const std::string& i_path)
     return cut == std::string::npos ? i_path : i_path.substr(cut + 1);
 }
 
+namespace {
+
+// The frames the file's header declares when libsndfile found fewer bytes
+// than that (its log then says "data : N (should be M)", in bytes); -1 when
+// the file holds what it declares or the header cannot tell (a stream).
+int64_t DeclaredFrames(SNDFILE* i_file, const SF_INFO& i_info)
+{
+    if (!i_info.seekable || i_info.frames < 0)
+        return -1;
+    std::string log(16384, '\0');
+    sf_command(i_file, SFC_GET_LOG_INFO, log.data(), int(log.size()));
+    log.resize(log.find('\0'));
+    static const std::regex c_dataLine(R"((?:^|\n)\s*(?:data|SSND|Data Size)\s*:\s*(\d+)\s*\(should be (\d+)\))");
+    std::smatch match;
+    if (!std::regex_search(log, match, c_dataLine))
+        return -1;
+    const double declared = std::stod(match[1].str());
+    const double present = std::stod(match[2].str());
+    // 0 and all ones are the placeholders of a file written to a pipe.
+    if (declared <= present || declared >= 4294967295.0 || present <= 0.0 || i_info.frames == 0)
+        return -1;
+    return int64_t(double(i_info.frames) * declared / present);
+}
+
+// A read sample through the finite-input rule, counting the ones it changed.
+float Finite(float i_sample, int64_t& io_replaced)
+{
+    const float finite = DspFiniteInput(i_sample);
+    // Bitwise: a NaN never compares equal, and -0 stays -0.
+    if (std::memcmp(&finite, &i_sample, sizeof finite) != 0)
+        ++io_replaced;
+    return finite;
+}
+
+} // namespace
+
 CKbxError ConvertSampleRate(SNDFILE* i_file, SF_INFO& io_info, const std::string& i_path, int i_sessionRate,
                             SKbxImportedAudio& o_audio, IKbxConversionObserver* i_observer)
 {
@@ -140,9 +181,11 @@ CKbxError ConvertSampleRate(SNDFILE* i_file, SF_INFO& io_info, const std::string
         io_info.channels = 2;
     }
 
+    const int64_t declared = DeclaredFrames(i_file, io_info);
     const sf_count_t limit = sf_count_t(c_importMaxSeconds) * io_info.samplerate;
     float buffer[c_readBlockFrames * c_importMaxFileChannels];
     sf_count_t total = 0;
+    int64_t replaced = 0;
     try {
         while (total < limit) {
             const sf_count_t got = sf_readf_float(i_file, buffer, std::min(c_readBlockFrames, limit - total));
@@ -152,14 +195,23 @@ CKbxError ConvertSampleRate(SNDFILE* i_file, SF_INFO& io_info, const std::string
                 break;
             }
             for (sf_count_t f = 0; f < got; ++f) {
-                o_audio.m_channel[0].push_back(buffer[f * fileChannels]);
+                o_audio.m_channel[0].push_back(Finite(buffer[f * fileChannels], replaced));
                 if (fileChannels >= 2)
-                    o_audio.m_channel[1].push_back(buffer[f * fileChannels + 1]);
+                    o_audio.m_channel[1].push_back(Finite(buffer[f * fileChannels + 1], replaced));
             }
             total += got;
         }
         if (total >= limit && sf_readf_float(i_file, buffer, 1) > 0)
             code |= e_importTruncated;
+        // A file cut short is refused as the host refuses a cut input: its
+        // missing end would play as silence nobody asked for.
+        if (declared > int64_t(total) && total < limit) {
+            o_audio.m_channel[0].clear();
+            o_audio.m_channel[1].clear();
+            return CKbxError(name + " ends after " + std::to_string(total) + " of the " + std::to_string(declared) +
+                                 " frames it declares: it is cut short or damaged",
+                             code | e_importUnreadable);
+        }
     } catch (const std::bad_alloc&) {
         o_audio.m_channel[0].clear();
         o_audio.m_channel[1].clear();
@@ -192,7 +244,11 @@ CKbxError ConvertSampleRate(SNDFILE* i_file, SF_INFO& io_info, const std::string
         o_audio.m_inMemory = true;
     }
     o_audio.m_info = io_info;
-    return code == 0 ? CKbxError() : CKbxError(name, code);
+    if (replaced > 0)
+        code |= e_importNonFinite;
+    CKbxError result = code == 0 ? CKbxError() : CKbxError(name, code);
+    result.m_replacedSamples = replaced;
+    return result;
 }
 
 CKbxError ReadSampleFile(const std::string& i_path, int i_sessionRate, SKbxImportedAudio& o_audio,
@@ -231,6 +287,10 @@ std::string FormatImportError(const CKbxError& i_error)
         text += "File has been truncated to " + std::to_string(c_importMaxSeconds) + " seconds.\n\n";
     if (code & e_importChannelsDropped)
         text += "Only the first two channels were imported.\n\n";
+    if (code & e_importNonFinite)
+        text += std::to_string(i_error.m_replacedSamples) +
+                (i_error.m_replacedSamples == 1 ? " sample was" : " samples were") +
+                " not a number or infinite and became 0 or full scale.\n\n";
     if (code & e_importAlreadyImported)
         text = "Error: File has already been imported.\n\n";
     if (code & e_importTooManyChannels)

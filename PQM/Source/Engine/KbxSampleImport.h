@@ -1,6 +1,7 @@
 #pragma once
 // Reading replacement samples from audio files on disk or in memory: at most
-// two channels and 20 seconds are kept, and audio at another rate than the
+// two channels and 20 seconds are kept, every sample goes through the
+// finite-input rule (Common/DSP/DspFiniteInput.h), and audio at another rate than the
 // session's is converted by a polyphase windowed-sinc filter. Problems are bits
 // of the result's code; the text is the file's name.
 #include "PQM/Source/CKbxError.h"
@@ -19,7 +20,10 @@ enum : int32_t {
     e_importTooManyChannels = 8,
     e_importConverted = 16,
     e_importUnreadable = 32,
-    e_importUnopenable = 64
+    e_importUnopenable = 64,
+    // The sample was added with its NaN samples as 0 and its infinities as
+    // full scale (the count is the result's m_replacedSamples).
+    e_importNonFinite = 128
 };
 
 constexpr int c_importMaxSeconds = 20;

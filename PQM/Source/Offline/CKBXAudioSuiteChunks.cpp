@@ -90,9 +90,13 @@ int32_t CKBXAudioSuite::SetChunk(uint32_t i_id, const void* i_chunk, uint32_t i_
     CKBX* plugIn = Context().plugIn;
     CKbxEventManager* events = Context().eventManager;
     if (i_id == c_kbxSamplesChunkType && plugIn) {
+        // A damaged body keeps the entries before the damage, and says so.
         KbxSamplesChunkMap map;
-        if (CKbxError error = ParseSamplesChunk(i_chunk, i_available, map); !error.IsSuccess())
+        std::string damage;
+        if (CKbxError error = ParseSamplesChunk(i_chunk, i_available, map, &damage); !error.IsSuccess())
             return RefuseChunk(error.m_text);
+        if (!damage.empty())
+            NoteChunk(damage);
         plugIn->SetSamplesChunkMap(map);
         return 0;
     }

@@ -178,9 +178,12 @@ void CKBXSampleView::OnControlClicked(int64_t i_command)
 
 void CKBXSampleView::Audition()
 {
+    // Through the window's own instance: with several instances open, the
+    // most recent one's process would play another window's sample.
     IZebDataSource* source = GetDataSource();
-    if (source != nullptr && g_connector != nullptr)
-        g_connector->Audition(source, VisibleRegion().Get(c_target));
+    IConnectorHack* connector = m_client != nullptr ? m_client->Connector() : nullptr;
+    if (source != nullptr && connector != nullptr)
+        connector->Audition(source, VisibleRegion().Get(c_target));
 }
 
 void CKBXSampleView::ZoomTo(double i_startFactor, double i_endFactor)

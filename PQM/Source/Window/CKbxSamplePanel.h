@@ -157,7 +157,7 @@ private:
     static SPaneViews ViewsOfPane(QGfxAccordionPane* i_pane);
 
     CKBXSamples* Samples() const;
-    IConnectorHack* Connector() const;
+    IConnectorHack* Connector() const override;
     void Send(const EpMessage<4096>& i_message);
     void SendNamed(const char* i_name);
     // Opens the pane, or closes every pane when it is the open one.

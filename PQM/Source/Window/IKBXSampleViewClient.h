@@ -4,6 +4,8 @@
 // every layer instead of the current one.
 #include <cstdint>
 
+class IConnectorHack;
+
 class IKBXSampleViewClient {
 public:
     virtual ~IKBXSampleViewClient() = default;
@@ -17,4 +19,7 @@ public:
     virtual int32_t GetPreRoll() = 0;
     // Length of the longest layer.
     virtual int32_t GetMaxLength() = 0;
+    // The process of the window's own instance, which auditions play
+    // through (null: none).
+    virtual IConnectorHack* Connector() const { return nullptr; }
 };

@@ -107,7 +107,9 @@ void QGfxHistogramSlider::Draw(QGfxPainter& i_painter, const QGfxDirtyArea&)
         }
     }
 
-    if (!IsEnabled())
+    // The knob shows a slider the user can move: none on a disabled one or
+    // on one that takes no clicks (the Samples page's level histograms).
+    if (!AcceptsClicks())
         return;
     const float value = QGfxClampUnit(GetValue());
     QGfxRectF knob;

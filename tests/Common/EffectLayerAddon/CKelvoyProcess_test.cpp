@@ -199,19 +199,25 @@ TEST_F(KelvoyProcessTest, ARestoreKeepsWhatItDoesNotKnowAndNeedsEveryControl)
     effect.SetContinuousControlValue(3, 5000.0, false);
     effect.SetDiscreteControlValue(2, 0, false);
     const std::vector<int32_t> values = effect.HostValues();
-    // A chunk that lacks a control, or holds it as the other kind, would
-    // leave that control at its default: it is refused whole.
+    // A chunk that holds a control as the other kind is refused whole.
     ChunkDataParser lacking;
     lacking.AddDouble("gain", 1.5);
     lacking.AddDouble("freq", 300.0);
     ChunkDataParser wrongKind = lacking;
     wrongKind.AddDouble("mode", 2.0);
-    for (const ChunkDataParser* body : {&lacking, &wrongKind}) {
-        const Bytes chunk = MakeChunk(*body);
-        EXPECT_EQ(effect.SetChunk(c_elck, chunk.data(), uint32_t(chunk.size())), HostErr::kBadParam);
-        EXPECT_EQ(effect.HostValues(), values);
-    }
+    const Bytes mistyped = MakeChunk(wrongKind);
+    EXPECT_EQ(effect.SetChunk(c_elck, mistyped.data(), uint32_t(mistyped.size())), HostErr::kBadParam);
+    EXPECT_EQ(effect.HostValues(), values);
     EXPECT_NE(effect.GetChunkProblem().find("'mode'"), std::string::npos) << effect.GetChunkProblem();
+    // One that lacks a control (another version's) leaves that control as
+    // it is, says so, and sets the others.
+    effect.ClearChunkReport();
+    const Bytes partial = MakeChunk(lacking);
+    ASSERT_EQ(effect.SetChunk(c_elck, partial.data(), uint32_t(partial.size())), 0);
+    EXPECT_EQ(effect.GetDiscreteControlValue(2), 0);
+    EXPECT_NEAR(effect.GetContinuousControlValue(1), 1.5, 1e-6);
+    EXPECT_NEAR(effect.GetContinuousControlValue(3), 300.0, 1e-5);
+    EXPECT_EQ(effect.GetChunkNotes(), std::vector<std::string>{"control 'mode' is not in the chunk and keeps its value"});
 
     ChunkDataParser body;
     body.AddLong("zzzz", 77);          // no control of this effect

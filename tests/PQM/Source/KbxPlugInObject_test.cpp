@@ -258,6 +258,41 @@ TEST_F(DrumPlugIn, MidiExportNeedsAPath)
 
 // Every control saved in 'elck' comes back, the detection settings through
 // the trigger list's thresholds in the same analysed range.
+// What the plug-in object tells its shell it is.
+TEST_F(DrumPlugIn, TheObjectIdentifiesItselfToItsShell)
+{
+    DrumTool tool = Make();
+    const CQPlugInShell* shell = tool.process->GetPlugInShell();
+    ASSERT_NE(shell, nullptr);
+    EXPECT_STREQ(shell->GetMakerName(), "Kelvoy Plugins Inc.");
+    EXPECT_STREQ(shell->GetProductName(), "Kelvoy HPX");
+    EXPECT_EQ(zovud::FourCCToString(shell->GetProductCode()), "zeb0");
+    EXPECT_EQ(shell->GetVersion(), (IQPlugInShellInterface::Version{2, 0, 5512}));
+}
+
+// A samples chunk damaged inside its body, restored: the entries before the
+// damage make the map, and the restore notes say what happened.
+TEST_F(DrumPlugIn, ADamagedSamplesChunkKeepsTheEntriesBeforeTheDamageAndSaysSo)
+{
+    DrumTool tool = Make();
+    std::vector<uint8_t> chunk;
+    ASSERT_TRUE(BuildSamplesChunk({SKbxLoadedSample{0, 0, 3, "/kits/a.wav", ""},
+                                   SKbxLoadedSample{1, 0, 0, "/kits/b.wav", ""}},
+                                  chunk)
+                    .IsSuccess());
+    // The second entry's set byte (record bytes 12..15, big-endian) names set 9.
+    const size_t second = 56 + std::strlen("/kits/a.wav") + 1 + 84 + std::strlen("/kits/b.wav") + 1;
+    chunk[second + 15] = 9;
+    tool.process->ClearChunkReport();
+    ASSERT_EQ(tool.process->SetChunk(c_kbxSamplesChunkType, chunk.data(), uint32_t(chunk.size())), 0);
+    const KbxSamplesChunkMap& map = tool.PlugIn().GetSamplesChunkMap();
+    ASSERT_EQ(map.size(), 1u);
+    EXPECT_EQ(map.count("/kits/a.wav"), 1u);
+    ASSERT_EQ(tool.process->GetChunkNotes().size(), 1u);
+    EXPECT_NE(tool.process->GetChunkNotes()[0].find("The 1 entry before it is kept."), std::string::npos)
+        << tool.process->GetChunkNotes()[0];
+}
+
 TEST_F(DrumPlugIn, ControlsChunkRoundTripRestoresEveryControl)
 {
     DrumTool tool = Analysed();

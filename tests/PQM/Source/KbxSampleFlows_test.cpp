@@ -5,6 +5,7 @@
 // sets or the settings.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <map>
 #include <sstream>
@@ -438,11 +439,9 @@ TEST_F(DrumPackageFlows, RefusedPackagesLeaveTheLoadedSetsAndSettingsAlone)
         const char* m_variant;
         const char* m_text;
     } cases[] = {
-        {"damage", "Couldn't uncompress the audio file."},
         {"truncate", "Sorry, I couldn't open the .hpx file. Tough luck."},
         {"noinfo", "The .hpx is missing its data file."},
         {"chunkless", "Error reading chunk data from .hpx"},
-        {"hugesize", "Couldn't allocate audio file buffer."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.m_variant);
@@ -466,6 +465,65 @@ TEST_F(DrumPackageFlows, RefusedPackagesLeaveTheLoadedSetsAndSettingsAlone)
         EXPECT_EQ(tool.PlugIn().GetSamplesChunkMap(), map);
     }
     EXPECT_EQ(kbxtest::ReadBytes(package), good);
+}
+
+// A package whose archive and chunks read, but some of whose sample entries
+// do not: each such entry is shown with its name and skipped, the others
+// load, and the window hears "PackageImported".
+TEST_F(DrumPackageFlows, EntriesThatDoNotReadAreSkippedWithTheirNamesAndTheRestLoads)
+{
+    DrumTool tool = Make();
+    Load(tool);
+    const std::string package = Export(tool);
+    const KbxSamplesChunkMap packaged = tool.PlugIn().GetSamplesChunkMap();
+    ASSERT_EQ(packaged.size(), 4u);  // the pair's two files, the converted file, the mono file
+    const struct {
+        const char* m_variant;
+        std::vector<std::string> m_texts;  // the alerts, before the entry's name
+        size_t m_skipped;                  // channel files
+    } cases[] = {
+        {"gapped",
+         {"Couldn't locate an audio file within .hpx package", "Error: Could not open file.\n\n"},
+         2},
+        {"damage", {"Couldn't uncompress the audio file."}, 1},
+        {"hugesize", {"Couldn't allocate audio file buffer."}, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.m_variant);
+        const std::string bad = m_folder.Path(std::string(c.m_variant) + ".hpx");
+        int status = 0;
+        const std::vector<std::string> out =
+            Probe(std::string(c.m_variant) + " '" + package + "' '" + bad + "'", &status);
+        ASSERT_EQ(status, 0) << out.front();
+        // The entries the variant spoiled, from the independent reader.
+        std::vector<std::string> spoiled;
+        for (const std::string& line : out)
+            if (const std::vector<std::string> parts = Split(line, '\t'); parts.size() == 2)
+                spoiled.push_back(parts[1]);
+        Clear(tool);
+        desktop.alerts.clear();
+        desktop.ScriptDialog({bad});
+        Request(tool, Named("Import"));
+        // One alert per spoiled entry (in the samples chunk's order), each
+        // with its text and the entry's name.
+        const std::vector<std::string> alerts = AlertTexts();
+        ASSERT_EQ(alerts.size(), c.m_texts.size());
+        auto anyAlert = [&](auto&& i_test) { return std::any_of(alerts.begin(), alerts.end(), i_test); };
+        for (const std::string& text : c.m_texts)
+            EXPECT_TRUE(anyAlert([&](const std::string& a) { return a.rfind(text, 0) == 0; })) << text;
+        for (const std::string& name : spoiled)
+            EXPECT_TRUE(anyAlert([&](const std::string& a) { return a.find("\"" + name + "\"") != std::string::npos; }))
+                << name;
+        EXPECT_EQ(Heard(tool, "ClearAllSamples").size(), 1u);
+        const std::vector<Message> imported = Heard(tool, "PackageImported");
+        ASSERT_EQ(imported.size(), 1u);
+        EXPECT_EQ(Message(imported[0]).GetString("package", "<null>"), bad);
+        size_t channels = 0;
+        for (const SKbxLoadedSample& sample : tool.PlugIn().ListLoadedSamples())
+            channels += sample.rightPath.empty() ? 1 : 2;
+        EXPECT_EQ(channels, packaged.size() - c.m_skipped);
+        EXPECT_EQ(tool.PlugIn().GetSamplesChunkMap(), packaged);
+    }
 }
 
 // A sample whose file has gone makes the export fail with the reason; the

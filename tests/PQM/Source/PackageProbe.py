@@ -6,7 +6,9 @@ copies of them, for the drum tool's package tests.
       entry<TAB>name<TAB>comment<TAB>uncompressed size<TAB>method<TAB>md5 name of the comment
       info<TAB>hex of the information entry
       check<TAB>first entry whose CRC fails, or -
-  PackageProbe.py damage|truncate|noinfo|chunkless|hugesize PACKAGE OUT
+  PackageProbe.py damage|truncate|noinfo|chunkless|hugesize|gapped PACKAGE OUT
+      (gapped: the first sample entry left out, the second's audio replaced
+      by bytes that are no sound file; prints the two entry names)
 """
 import hashlib
 import os
@@ -48,6 +50,20 @@ def variant(kind, package, out):
             data[start + sample.compress_size // 2] ^= 0x55
         elif kind == "truncate":
             data = data[: len(data) // 2]
+        elif kind == "gapped":
+            samples = [i for i in archive.infolist() if i.filename != "Info.hpx"]
+            with zipfile.ZipFile(out, "w", zipfile.ZIP_DEFLATED) as copy:
+                for info in archive.infolist():
+                    if info.filename == samples[0].filename:
+                        continue
+                    content = archive.read(info)
+                    if info.filename == samples[1].filename:
+                        content = b"these bytes are no sound file" * 8
+                    copy.writestr(info, content)
+                copy.comment = archive.comment
+            print("missing\t" + samples[0].filename)
+            print("undecodable\t" + samples[1].filename)
+            return
         elif kind in ("noinfo", "chunkless"):
             # Without the information entry, or with only its first chunk
             # (its size is its first word, in the writer's byte order).

@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
+#include <string>
 #include <vector>
 
 namespace {
@@ -39,10 +41,11 @@ KbxControlValues Moved()
     return values;
 }
 
+// A saved entry's value (the detection settings may hold not a number).
 double StoredDouble(const std::vector<uint8_t>& i_chunk, const char* i_name)
 {
     ChunkDataParser parser;
-    EXPECT_EQ(parser.ReadStoredChunk(i_chunk.data(), i_chunk.size()), 0);
+    EXPECT_EQ(parser.ReadStoredChunk(i_chunk.data(), i_chunk.size(), {"sens", "thrs", "corr"}), 0);
     double value = std::nan("");
     EXPECT_TRUE(parser.FindDouble(i_name, &value)) << i_name;
     return value;
@@ -123,13 +126,19 @@ TEST(KbxControlsChunk, SavedOrRestoredBeforeAnyAnalysisTheDetectionSettingsTakeT
     CKbxEventManager nothing;
     const KbxControlValues values = Moved();
     const std::vector<uint8_t> chunk = BuildControlsChunk(values, nothing);
-    // No threshold is saved as a finite stand-in, never as a not-a-number
-    // the reader would refuse, and the chunk keeps its size once material
-    // is analysed (the host asks for the size only once).
+    // No threshold is saved as not a number, which only the three
+    // detection entries may hold; the chunk keeps its size once material is
+    // analysed (the host asks for the size only once).
     ChunkDataParser parser;
-    ASSERT_EQ(parser.ReadStoredChunk(chunk.data(), chunk.size()), 0);
+    ASSERT_NE(parser.ReadStoredChunk(chunk.data(), chunk.size()), 0) << "not a number elsewhere is refused";
+    const std::vector<std::string> detection = {"sens", "thrs", "corr"};
+    ASSERT_EQ(parser.ReadStoredChunk(chunk.data(), chunk.size(), detection), 0);
     EXPECT_EQ(parser.GetNumEntries(), size_t(e_kbxControlCount));
-    EXPECT_EQ(StoredDouble(chunk, "thrs"), c_kbxNoThreshold);
+    for (const std::string& name : detection) {
+        double stored = 0.0;
+        ASSERT_TRUE(parser.FindDouble(name, &stored)) << name;
+        EXPECT_TRUE(std::isnan(stored)) << name;
+    }
 
     CKbxEventManager analysed;
     Analyse(analysed, -3.0f, -1.0f);
@@ -149,13 +158,62 @@ TEST(KbxControlsChunk, SavedOrRestoredBeforeAnyAnalysisTheDetectionSettingsTakeT
     const std::vector<uint8_t> withThresholds = BuildControlsChunk(values, saving);
     EXPECT_EQ(withThresholds.size(), chunk.size());
     EXPECT_TRUE(std::isfinite(StoredDouble(withThresholds, "thrs")));
-    EXPECT_NE(StoredDouble(withThresholds, "thrs"), c_kbxNoThreshold);
     KbxControlValues restored = values;
     ASSERT_TRUE(ApplyControlsChunk(withThresholds.data(), withThresholds.size(), nothing, restored).IsSuccess());
     EXPECT_EQ(restored[e_kbxLoudness], 1.0);
+
+    // Sessions saved before kept the lowest double for "no threshold": it
+    // still reads as none, and an infinity is still refused.
+    for (const double stored : {std::numeric_limits<double>::lowest(), -std::numeric_limits<double>::infinity()}) {
+        ChunkDataParser older;
+        FillControlsParser(values, older);
+        older.SetDouble("thrs", stored);
+        std::vector<uint8_t> bytes(older.GetChunkSize(), 0);
+        ASSERT_EQ(older.WriteChunk(bytes.data(), bytes.size()), 0);
+        KbxControlValues back = values;
+        const bool taken = ApplyControlsChunk(bytes.data(), bytes.size(), analysed, back).IsSuccess();
+        EXPECT_EQ(taken, std::isfinite(stored)) << stored;
+        EXPECT_EQ(back[e_kbxLoudness], taken ? 1.0 : values[e_kbxLoudness]) << stored;
+    }
 }
 
-TEST(KbxControlsChunk, IncompleteOrMistypedChunksAreRefusedAndChangeNothing)
+// A chunk from an older or newer version lacks entries: those controls keep
+// their values, the others take theirs.
+TEST(KbxControlsChunk, AControlWithoutAnEntryKeepsItsValue)
+{
+    CKbxEventManager events;
+    const KbxControlValues values = Moved();
+    for (const int32_t left : {int32_t(e_kbxVoicing), int32_t(e_kbxWetDry), int32_t(e_kbxLoudness)}) {
+        SCOPED_TRACE(KbxControlSpec(left).name);
+        ChunkDataParser parser;
+        FillControlsParser(values, parser);
+        ChunkDataParser without;
+        for (size_t i = 0; i < parser.GetNumEntries(); ++i) {
+            const ChunkDataParser::Entry& e = parser.GetEntry(i);
+            if (e.Name() == zovud::FourCCToString(KbxControlSpec(left).id))
+                continue;
+            if (e.Type() == ChunkDataParser::e_Double)
+                without.AddDouble(e.Name(), e.doubleValue);
+            else
+                without.AddLong(e.Name(), int32_t(e.intValue));
+        }
+        std::vector<uint8_t> chunk(without.GetChunkSize(), 0);
+        ASSERT_EQ(without.WriteChunk(chunk.data(), chunk.size()), 0);
+        KbxControlValues restored = KbxDefaultControlValues();
+        ASSERT_TRUE(ApplyControlsChunk(chunk.data(), chunk.size(), events, restored).IsSuccess());
+        for (const SKbxControlSpec& spec : KbxControlTable()) {
+            const bool detection = std::find(c_kbxThresholdControls.begin(), c_kbxThresholdControls.end(),
+                                             spec.index) != c_kbxThresholdControls.end();
+            // Nothing analysed: the detection settings held come back at
+            // their defaults.
+            const double expected = spec.index == left || detection ? KbxDefaultControlValues()[size_t(spec.index)]
+                                                                    : values[size_t(spec.index)];
+            EXPECT_EQ(restored[size_t(spec.index)], expected) << spec.name;
+        }
+    }
+}
+
+TEST(KbxControlsChunk, MistypedOrDamagedChunksAreRefusedAndChangeNothing)
 {
     CKbxEventManager events;
     const KbxControlValues values = Moved();
@@ -182,8 +240,6 @@ TEST(KbxControlsChunk, IncompleteOrMistypedChunksAreRefusedAndChangeNothing)
         changed.WriteChunk(chunk.data(), chunk.size());
         cases.push_back({i_what, chunk});
     };
-    without("no Voicing", e_kbxVoicing, false);
-    without("no Wet / Dry", e_kbxWetDry, false);
     without("Pad as a double", e_kbxPad, true);
     {
         std::vector<uint8_t> chunk = BuildControlsChunk(values, events);

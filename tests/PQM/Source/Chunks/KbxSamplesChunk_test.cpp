@@ -233,3 +233,67 @@ TEST(KbxSamplesChunk, ALaterEntryForThePathReplacesTheEarlier)
     EXPECT_EQ(map.at("/a.wav").set, 4u);
     EXPECT_EQ(map.at("/a.wav").offset, 2);
 }
+
+// Read for a restore (asked for the damage), a body damaged at an entry
+// keeps the entries before it and says what was damaged; a bad header is
+// still refused and changes nothing.
+TEST(KbxSamplesChunk, ADamagedBodyKeepsTheEntriesBeforeTheDamage)
+{
+    const std::vector<uint8_t> whole = Built(c_kit);
+    const KbxSamplesChunkMap all = Parsed(whole);
+    ASSERT_EQ(all.size(), 4u);
+    // The entries in chunk order: the two kicks, then the snare's left and right.
+    const std::vector<std::string> order = {"/kits/kick hard.wav", "/kits/kick soft.aif", "/kits/snare L.wav",
+                                            "/kits/snare R.wav"};
+    std::vector<size_t> recordAt;
+    size_t at = 56;
+    for (const std::string& path : order) {
+        at += path.size() + 1;
+        recordAt.push_back(at);
+        at += 84;
+    }
+    const struct {
+        const char* what;
+        size_t entry;  // the damaged entry
+        bool nameField;
+        const char* says;
+    } cases[] = {
+        {"set outside 0..5 in the third entry", 2, false, "names a set that does not exist"},
+        {"name without its NUL in the second entry", 1, true, "package entry name longer than"},
+        {"set outside 0..5 in the first entry", 0, false, "names a set that does not exist"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<uint8_t> chunk = whole;
+        if (c.nameField)
+            std::memset(chunk.data() + recordAt[c.entry] + 20, 'a', 64);
+        else
+            chunk[recordAt[c.entry] + 15] = 6;
+        // Refused whole when the damage is not asked for (a package's chunk).
+        KbxSamplesChunkMap strict = Held();
+        EXPECT_FALSE(ParseSamplesChunk(chunk.data(), chunk.size(), strict).IsSuccess());
+        EXPECT_EQ(strict, Held());
+
+        KbxSamplesChunkMap map = Held();
+        std::string damage;
+        ASSERT_TRUE(ParseSamplesChunk(chunk.data(), chunk.size(), map, &damage).IsSuccess());
+        EXPECT_NE(damage.find(c.says), std::string::npos) << damage;
+        const std::string kept = c.entry == 1 ? "The 1 entry before it is kept."
+                                              : "The " + std::to_string(c.entry) + " entries before it are kept.";
+        EXPECT_NE(damage.find(kept), std::string::npos) << damage;
+        KbxSamplesChunkMap expected;
+        for (size_t k = 0; k < c.entry; ++k)
+            expected[order[k]] = all.at(order[k]);
+        EXPECT_EQ(map, expected);
+    }
+    // A whole body says nothing; a bad header is refused either way.
+    KbxSamplesChunkMap map;
+    std::string damage = "stale";
+    ASSERT_TRUE(ParseSamplesChunk(whole.data(), whole.size(), map, &damage).IsSuccess());
+    EXPECT_EQ(damage, "");
+    std::vector<uint8_t> otherVersion = whole;
+    SetHostWord(otherVersion, 4, 2);
+    map = Held();
+    EXPECT_FALSE(ParseSamplesChunk(otherVersion.data(), otherVersion.size(), map, &damage).IsSuccess());
+    EXPECT_EQ(map, Held());
+}

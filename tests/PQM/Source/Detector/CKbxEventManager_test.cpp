@@ -241,11 +241,13 @@ TEST(CKbxEventManager, SimilarityTakesPartOnlyWhileLearned)
     list.SetLearned(true);
     EXPECT_FLOAT_EQ(list.GetRanges().m_similarityMax, 0.5f);
     EXPECT_FLOAT_EQ(list.GetRanges().m_similarityMin, 0.095f);
-    // A NaN similarity fails the similarity test.
-    EXPECT_TRUE(At(list, 1000).flags & SKbxEvent::e_belowSimilarity);
+    // At position 0 ("everything") the similarity tests nothing, so a NaN
+    // similarity passes; above it a NaN similarity fails the test.
+    EXPECT_FALSE(At(list, 1000).flags & SKbxEvent::e_belowSimilarity);
     EXPECT_FALSE(At(list, 0).flags & SKbxEvent::e_belowSimilarity);
     EXPECT_EQ(list.GetCount(CKbxEventManager::e_similarityView), 3);
     list.SetFiltering(0.5);
+    EXPECT_TRUE(At(list, 1000).flags & SKbxEvent::e_belowSimilarity);
     EXPECT_TRUE(At(list, 2000).flags & SKbxEvent::e_belowSimilarity);
     EXPECT_EQ(list.GetCountAbove(CKbxEventManager::e_similarity), 1);
 
@@ -443,4 +445,53 @@ TEST(CKbxEventManager, ClearDetectedKeepsTheUsersRecordsAndTheirHits)
     list.ClearAll();
     list.AddEvents({Detected(300, 1.0f, 1)});
     EXPECT_EQ(Positions(list), (std::vector<int64_t>{300}));
+}
+
+// At its "everything" end (position 0, the control at 1.0) a detection
+// setting tests nothing: a second analysis whose records lie below the first
+// one's range, and a gated run whose live records lie below the
+// reference-only range, keep every record. At the other end (position 1)
+// the loudness setting keeps the loudest record, also where the range's
+// single-precision width would put the threshold above it.
+TEST(CKbxEventManager, AtTheirExtremesTheDetectionSettingsExcludeNothingOrKeepTheLoudest)
+{
+    auto allIncluded = [](CKbxEventManager& i_list) {
+        for (int32_t i = 0; i < i_list.GetCount(CKbxEventManager::e_mainList); ++i)
+            if (!i_list.GetEvent(i).IsIncluded())
+                return false;
+        return i_list.GetCount(CKbxEventManager::e_mainList) > 0;
+    };
+    {
+        SCOPED_TRACE("a second analysis");
+        CKbxEventManager list;
+        list.AddEvents({Detected(10000, -1.0f, 0.5f), Detected(20000, -0.5f, 0.9f)});
+        ASSERT_TRUE(allIncluded(list));
+        list.AddEvents({Detected(30000, -3.0f, 0.1f), Detected(40000, -2.0f, 0.2f)});
+        EXPECT_EQ(list.GetCount(CKbxEventManager::e_mainList), 4);
+        EXPECT_TRUE(allIncluded(list));
+        EXPECT_LE(list.GetLoudnessThreshold(), -3.0);
+    }
+    {
+        SCOPED_TRACE("a gated run");
+        CKbxEventManager list;
+        list.AddEvents({Detected(10000, -0.5f, 0.9f, c_nanf, SKbxEvent::e_referenceOnly),
+                        Detected(30000, -0.2f, 0.8f, c_nanf, SKbxEvent::e_referenceOnly),
+                        Detected(10005, -2.0f, 0.3f), Detected(30005, -1.5f, 0.2f)});
+        EXPECT_EQ(list.GetCount(CKbxEventManager::e_mainList), 2);
+        EXPECT_TRUE(allIncluded(list));
+    }
+    {
+        SCOPED_TRACE("loudness at position 1");
+        // Two loudness values whose range width in single precision ends
+        // above the loudest (checked here, independently of the list).
+        const float quiet = -0.25423765182495117f, loud = 0.27518483996391296f;
+        const float lowEnd = quiet - 0.01f;
+        ASSERT_GT(double(lowEnd) + double(float(loud - lowEnd)), double(loud));
+        CKbxEventManager list;
+        list.AddEvents({Detected(10000, quiet, 0.5f), Detected(20000, loud, 0.6f)});
+        list.SetLoudness(1.0);
+        EXPECT_FALSE(At(list, 10000).IsIncluded());
+        EXPECT_TRUE(At(list, 20000).IsIncluded());
+        EXPECT_EQ(list.GetLoudnessThreshold(), double(loud));
+    }
 }

@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -237,4 +239,61 @@ TEST(KbxSampleImport, ErrorTextsFollowTheBitOrder)
     EXPECT_EQ(ImportFileName("C:\\drums\\kick.wav"), "kick.wav");
     EXPECT_EQ(ImportFileName("/a/b/c.wav"), "c.wav");
     EXPECT_EQ(ImportFileName("plain"), "plain");
+}
+
+// Samples that are no finite number would reach every hit the sample plays:
+// NaN becomes silence and an infinity full scale, as for every input, and
+// the import says how many it changed. Rate conversion does not spread them.
+TEST(KbxSampleImport, NonFiniteSamplesAreMadeFiniteAndCounted)
+{
+    ScratchFolder folder;
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    std::vector<float> stereo(2 * 400, 0.25f);
+    stereo[10] = nan;        // frame 5, left
+    stereo[11] = -inf;       // frame 5, right
+    stereo[401] = inf;       // frame 200, right
+    stereo[600] = -0.0f;     // finite: unchanged and not counted
+    ASSERT_TRUE(kbxtest::WriteWav(folder.Path("bad.wav"), 48000, 2, stereo));
+    const struct {
+        int session;
+        int32_t code;
+    } cases[] = {{48000, e_importNonFinite}, {44100, e_importNonFinite | e_importConverted}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.session);
+        SKbxImportedAudio audio;
+        const CKbxError result = ReadSampleFile(folder.Path("bad.wav"), c.session, audio, nullptr);
+        EXPECT_EQ(result.m_code, c.code);
+        EXPECT_EQ(result.m_replacedSamples, 3);
+        for (const auto& channel : audio.m_channel)
+            EXPECT_TRUE(std::all_of(channel.begin(), channel.end(), [](float v) { return std::isfinite(v); }));
+        if (c.session == 48000) {
+            EXPECT_EQ(audio.m_channel[0][5], 0.0f);
+            EXPECT_EQ(audio.m_channel[1][5], -1.0f);
+            EXPECT_EQ(audio.m_channel[1][200], 1.0f);
+            EXPECT_EQ(audio.m_channel[0][300], 0.0f);
+            EXPECT_TRUE(std::signbit(audio.m_channel[0][300]));
+        }
+        EXPECT_EQ(FormatImportError(result),
+                  "3 samples were not a number or infinite and became 0 or full scale.\n\nbad.wav");
+    }
+}
+
+// A sample file cut short (its header declares more frames than it holds) is
+// refused with the frames it holds and declares; whole, it loads.
+TEST(KbxSampleImport, ASampleFileCutShortIsRefused)
+{
+    ScratchFolder folder;
+    ASSERT_TRUE(kbxtest::WriteWav(folder.Path("whole.wav"), 44100, 2, std::vector<float>(2 * 1000, 0.25f),
+                                  SF_FORMAT_WAV | SF_FORMAT_PCM_16));
+    std::vector<uint8_t> bytes = kbxtest::ReadBytes(folder.Path("whole.wav"));
+    SKbxImportedAudio audio;
+    EXPECT_EQ(ReadSampleFile(folder.Path("whole.wav"), 44100, audio, nullptr).m_code, 0);
+    // 400 of the 1000 frames' 4000 bytes go.
+    bytes.resize(bytes.size() - 1600);
+    kbxtest::WriteBytes(folder.Path("cut.wav"), bytes);
+    const CKbxError result = ReadSampleFile(folder.Path("cut.wav"), 44100, audio, nullptr);
+    EXPECT_EQ(result.m_code, e_importUnreadable);
+    EXPECT_EQ(result.m_text, "cut.wav ends after 600 of the 1000 frames it declares: it is cut short or damaged");
+    EXPECT_TRUE(audio.m_channel[0].empty());
 }

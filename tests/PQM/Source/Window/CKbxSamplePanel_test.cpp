@@ -192,6 +192,22 @@ TEST_F(SamplesPage, TheLastRowOfSetOneDraggedOntoSetZeroMovesTheSample)
     }
 }
 
+// With a second instance made after this one (the process-wide "most
+// recent" pointers now name it), this window's row still auditions on its
+// own instance's process.
+TEST_F(SamplesPage, ARowAuditionsOnItsOwnInstanceWhenANewerOneIsOpen)
+{
+    Import(0, "kick.wav", 0.2, 0.5);
+    tool.session->SetTrack(kbxtest::FlatTrack(44100, 0.0f));
+    ASSERT_EQ(tool.session->Select(0, 44100), 0);
+    DrumTool newer = Make();
+    auto* row = dynamic_cast<CKBXSampleView*>(panel().GetSampleStack(0)->GetView(0));
+    ASSERT_NE(row, nullptr);
+    row->Audition();
+    EXPECT_TRUE(tool.process->IsAuditionActive());
+    EXPECT_FALSE(newer.process->IsAuditionActive());
+}
+
 TEST_F(SamplesPage, ARowReleasedOutsideEveryStackRemovesItsLayerEvenWhileItSounds)
 {
     Import(0, "kick.wav", 0.2, 0.5);

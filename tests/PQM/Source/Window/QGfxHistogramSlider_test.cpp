@@ -185,3 +185,39 @@ TEST(QGfxHistogramSlider, CommandDragMovesByTheFineFactor)
     EXPECT_NEAR(coarse, 30.5f / 100.0f, 1e-5f);
     EXPECT_NEAR(fine * 3.0f, coarse, 1e-5f);
 }
+
+// The knob marks a slider the user can move: it is drawn only while the
+// slider takes clicks, so neither a disabled slider nor one made to reject
+// clicks (the Samples page's level histograms) shows one.
+TEST(QGfxHistogramSlider, TheKnobIsDrawnOnlyWhileTheSliderTakesClicks)
+{
+    const struct {
+        const char* what;
+        bool rejectClicks;
+        bool disabled;
+        bool knob;
+    } cases[] = {
+        {"takes clicks", false, false, true},
+        {"rejects clicks", true, false, false},
+        {"disabled", false, true, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto slider = Slider(110, 30);
+        if (c.rejectClicks)
+            slider->ApplyAttributes(QAttributes(a_rejectClick.WithFlag(true)));
+        if (c.disabled)
+            slider->SetEnabled(false, 1.0f);
+        slider->Update();
+        EXPECT_EQ(slider->AcceptsClicks(), c.knob);
+        ViewTreePicture picture(110, 30);
+        picture.Paint(slider.get());
+        // No data: the knob (7 pixels wide, full height, in the knob's
+        // cyan) is all that can light a pixel of the middle row.
+        int lit = 0;
+        for (int x = 0; x < 110; ++x)
+            lit += picture.Green(x, 15) > 40 ? 1 : 0;
+        EXPECT_EQ(lit > 0, c.knob) << lit;
+        EXPECT_LE(lit, 9);
+    }
+}
