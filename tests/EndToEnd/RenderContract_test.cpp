@@ -4,53 +4,15 @@
 // allocator, which the bundle's allocations reach too).
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <cmath>
-#include <cstdlib>
-#include <new>
 #include <string>
 #include <vector>
 
 #include "HostABI/FourCC.h"
 #include "HostSim/AudioRender.h"
 #include "HostSim/Host.h"
+#include "Support/CountingAllocator.h"
 #include "Support/HostSignals.h"
-
-namespace {
-
-// Allocations counted while a render runs on this thread.
-thread_local bool t_counting = false;
-std::atomic<int64_t> s_allocations{0};
-
-struct SCountAllocations {
-    SCountAllocations() { t_counting = true; }
-    ~SCountAllocations() { t_counting = false; }
-};
-
-void* Allocate(std::size_t i_size)
-{
-    if (t_counting)
-        s_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(i_size ? i_size : 1))
-        return p;
-    throw std::bad_alloc();
-}
-
-} // namespace
-
-void* operator new(std::size_t i_size) { return Allocate(i_size); }
-void* operator new[](std::size_t i_size) { return Allocate(i_size); }
-void* operator new(std::size_t i_size, const std::nothrow_t&) noexcept
-{
-    if (t_counting)
-        s_allocations.fetch_add(1, std::memory_order_relaxed);
-    return std::malloc(i_size ? i_size : 1);
-}
-void* operator new[](std::size_t i_size, const std::nothrow_t& i_tag) noexcept { return operator new(i_size, i_tag); }
-void operator delete(void* i_p) noexcept { std::free(i_p); }
-void operator delete[](void* i_p) noexcept { std::free(i_p); }
-void operator delete(void* i_p, std::size_t) noexcept { std::free(i_p); }
-void operator delete[](void* i_p, std::size_t) noexcept { std::free(i_p); }
 
 namespace {
 
@@ -75,7 +37,7 @@ struct RenderContract : ::testing::Test {
         hostsim::Channels work = i_input;
         std::vector<const float*> in(work.size());
         std::vector<float*> out(output.size());
-        const int64_t before = s_allocations.load();
+        const int64_t before = testsupport::CountedAllocations();
         size_t at = 0;
         for (size_t b = 0; at < frames; ++b) {
             const int32_t block = std::min<int32_t>(i_blocks[b % i_blocks.size()], int32_t(frames - at));
@@ -85,14 +47,14 @@ struct RenderContract : ::testing::Test {
                 out[c] = (i_aliased && c < work.size() ? work[c].data() : output[c].data()) + at;
             int32_t status = 0;
             {
-                SCountAllocations counting;
+                testsupport::CCountAllocations counting;
                 status = io_instance.Render(in, out, block);
             }
             EXPECT_EQ(status, 0);
             at += size_t(block);
         }
         if (o_allocations)
-            *o_allocations = s_allocations.load() - before;
+            *o_allocations = testsupport::CountedAllocations() - before;
         if (i_aliased)
             for (size_t c = 0; c < output.size() && c < work.size(); ++c)
                 output[c] = work[c];
@@ -180,13 +142,13 @@ TEST_F(RenderContract, ARenderAllocatesNothing)
 
 TEST(RenderContractCounter, CountsTheAllocationsOfTheRenderingThreadOnly)
 {
-    const int64_t before = s_allocations.load();
+    const int64_t before = testsupport::CountedAllocations();
     {
-        SCountAllocations counting;
+        testsupport::CCountAllocations counting;
         int* volatile counted = new int(3);
         delete counted;
     }
     int* volatile uncounted = new int(4);
     delete uncounted;
-    EXPECT_EQ(s_allocations.load() - before, 1);
+    EXPECT_EQ(testsupport::CountedAllocations() - before, 1);
 }
