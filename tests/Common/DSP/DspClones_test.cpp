@@ -28,6 +28,7 @@ TEST(DspClones, TheRunTakesTheClonesItExpects)
 {
     const std::string ran = RegisterClone() + " " + WideClone();
     std::printf("[clones] register loops: %s, wide loops: %s\n", RegisterClone().c_str(), WideClone().c_str());
-    if (const char* expected = std::getenv("ZOVUD_EXPECT_CLONES"); expected && *expected)
+    if (const char* expected = std::getenv("ZOVUD_EXPECT_CLONES"); expected && *expected) {
         EXPECT_EQ(ran, expected);
+    }
 }
