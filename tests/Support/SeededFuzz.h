@@ -4,7 +4,8 @@
 // seed and the case's number, so one failing case can be run again alone.
 //
 //   ZOVUD_FUZZ_CASES=N   cases per reader (the normal run keeps a budget of
-//                        a few hundred to a few thousand)
+//                        a few hundred to a few thousand, a third of it
+//                        under the sanitizers)
 //   ZOVUD_FUZZ_SEED=S    the run's seed (each reader has its own default)
 //   ZOVUD_FUZZ_CASE=I    only case I (with the seed a failure printed)
 //
@@ -42,6 +43,11 @@ class CFuzzRun {
 public:
     CFuzzRun(const char* i_reader, uint64_t i_defaultSeed, int i_defaultCases) : m_reader(i_reader)
     {
+#ifdef __SANITIZE_ADDRESS__
+        // The sanitizer build runs the same readers several times slower: a
+        // third of the cases keeps its share of the run small.
+        i_defaultCases = i_defaultCases / 3 > 100 ? i_defaultCases / 3 : i_defaultCases;
+#endif
         m_seed = Env("ZOVUD_FUZZ_SEED", i_defaultSeed);
         m_cases = int(Env("ZOVUD_FUZZ_CASES", uint64_t(i_defaultCases)));
         const char* only = std::getenv("ZOVUD_FUZZ_CASE");
