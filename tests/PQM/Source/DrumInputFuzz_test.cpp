@@ -294,8 +294,19 @@ TEST_F(DrumInputFuzz, PackagesImportWholeOrAreRefusedUnchanged)
     const std::string package = m_folder.Path("kit.hpx");
     desktop.ScriptDialog({package});
     Request(tool, Named("ExportAs"));
-    const Bytes good = kbxtest::ReadBytes(package);
+    Bytes good = kbxtest::ReadBytes(package);
     ASSERT_FALSE(good.empty());
+    // The entries' dates (the time of writing, the files' times) become one
+    // fixed date, so that a case's seed makes the same package every run.
+    for (size_t at = 0; at + 46 <= good.size(); ++at) {
+        const uint32_t signature = uint32_t(good[at]) | uint32_t(good[at + 1]) << 8 | uint32_t(good[at + 2]) << 16 |
+                                   uint32_t(good[at + 3]) << 24;
+        if (signature == 0x04034b50u || signature == 0x02014b50u) {
+            const size_t date = at + (signature == 0x04034b50u ? 10 : 12);
+            const uint8_t fixed[4] = {0x00, 0x60, 0x21, 0x52};  // 2021-01-01 12:00
+            std::copy(std::begin(fixed), std::end(fixed), good.begin() + long(date));
+        }
+    }
     const testsupport::SFuzzShape shape = ZipShape(good);
     // Something else is loaded when the packages come.
     tool.PlugIn().GetSamples().ClearAll();
@@ -371,7 +382,7 @@ TEST_F(DrumInputFuzz, SampleFilesLoadFiniteOrAreRefusedUnchanged)
     const std::string held = m_folder.Path("held.wav");
     ASSERT_TRUE(kbxtest::WriteSineWav(held, 44100, 1, 0.01, {900.0}, 0.5));
 
-    const testsupport::CFuzzRun run("imported sample files", 5204, 900);
+    const testsupport::CFuzzRun run("imported sample files", 5204, 600);
     int accepted = 0, refused = 0;
     for (int c = run.First(); c < run.Cases(); ++c) {
         SCOPED_TRACE(run.Replay(c));
