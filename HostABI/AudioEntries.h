@@ -13,6 +13,9 @@ enum { ZV_PASS_PROCESS = 0, ZV_PASS_ANALYZE = 1 };
 // One delivery of an offline pass: i_frames frames per channel (the inputs,
 // then the side chain when the type has one). *o_frames receives the frames
 // the instance handled. Only AudioSuite instances; others answer -7157.
+// One call at a time per instance, on the thread that runs the pass; the
+// bundle sets flush-to-zero and denormals-are-zero for the call and puts
+// the caller's mode back before returning.
 typedef int32_t (*ZvRunAudioSuiteFn)(ZvProcess* i_process, int32_t i_pass, const float* const* i_inputs,
                                      int32_t i_numInputs, float* const* o_outputs, int32_t i_numOutputs,
                                      int32_t i_frames, int32_t* o_frames);

@@ -18,6 +18,14 @@ typedef int32_t (*ZvCreateProcessFn)(ZvGroup* i_group, int32_t i_typeIndex, ZvPr
 typedef int32_t (*ZvDestroyProcessFn)(ZvProcess* i_process);
 // Host-CPU render of one block: one buffer per channel. Counts beyond the
 // instance's own channel counts are ignored; other kinds answer -7157.
+// The terms of the call:
+// - the host's render thread, one call at a time per instance; it takes no
+//   lock (not even the group's host critical section) and allocates nothing;
+// - i_frames varies from block to block; 0 is taken (answers 0), writes
+//   nothing and changes nothing;
+// - an output buffer may be its channel's input buffer (rendering in place);
+// - the bundle sets flush-to-zero and denormals-are-zero for the call and
+//   puts the caller's mode back before returning.
 typedef int32_t (*ZvRenderProcessFn)(ZvProcess* i_process, const float* const* i_inputs, int32_t i_numInputs,
                                      float* const* o_outputs, int32_t i_numOutputs, int32_t i_frames);
 typedef int32_t (*ZvGetProcessChannelsFn)(ZvProcess* i_process, int32_t* o_inputs, int32_t* o_outputs);

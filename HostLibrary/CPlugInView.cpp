@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "HostABI/PrintableText.h"
 #include "HostLibrary/CItemParse.h"
 #include "HostLibrary/CViewRegistry.h"
 #include "Platform/HostServices.h"
@@ -26,7 +27,10 @@ constexpr char c_escapeKey = 27;
 
 void Diagnose(const std::string& i_layout, const std::string& i_why)
 {
-    std::fprintf(stderr, "layout \"%s\": %s\n", i_layout.c_str(), i_why.c_str());
+    // The layout and the items quoted from it may hold any byte: each
+    // diagnostic stays one line.
+    std::fprintf(stderr, "layout \"%s\": %s\n", zovud::ToPrintable(i_layout).c_str(),
+                 zovud::ToPrintable(i_why).c_str());
 }
 
 } // namespace

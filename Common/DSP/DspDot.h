@@ -11,21 +11,6 @@
 #include <cstdint>
 #include <cstring>
 
-#if defined(__GNUC__) && defined(__x86_64__) && !defined(__clang__)
-// Render loops that are worth a wider vector unit are built for AVX2 as well
-// as for the generic target; the loader picks one when the bundle loads.
-#define ZOVUD_WIDE_CLONES __attribute__((target_clones("avx2", "default")))
-// Serial loops with more live values than the generic target has registers
-// (a feedback chain beside its audio path) are built for the x86-64 levels
-// with FMA as well, and with AVX-512's 32 registers: the chain then keeps its
-// values in registers and each multiply-add rounds once, so results differ
-// from the generic build's by rounding.
-#define ZOVUD_REGISTER_CLONES __attribute__((target_clones("arch=x86-64-v4", "arch=x86-64-v3", "default")))
-#else
-#define ZOVUD_WIDE_CLONES
-#define ZOVUD_REGISTER_CLONES
-#endif
-
 inline double DspDot(const double* i_a, const double* i_b, int32_t i_count)
 {
     typedef double TVec __attribute__((vector_size(32)));

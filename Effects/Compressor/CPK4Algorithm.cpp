@@ -1,6 +1,6 @@
 #include "Effects/Compressor/CPK4Algorithm.h"
 
-#include "Common/DSP/DspDot.h"
+#include "Common/DSP/DspClones.h"
 #include "Common/DSP/DspFiniteInput.h"
 #include "Common/DSP/DspFixedPoint.h"
 #include "Common/QPlugIn/QPlugInMath.h"

@@ -1,5 +1,6 @@
 #include "Effects/Distortion/CDistortionEngine.h"
 
+#include "Common/DSP/DspClones.h"
 #include "Common/DSP/DspFiniteInput.h"
 #include "Common/QPlugIn/CDenormalScope.h"
 #include "Common/QPlugIn/QPlugInMath.h"

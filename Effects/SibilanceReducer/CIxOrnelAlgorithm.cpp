@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "Common/DSP/DspClones.h"
 #include "Common/DSP/DspDot.h"
 #include "Common/DSP/DspFiniteInput.h"
 #include "Common/DSP/DspFixedPoint.h"

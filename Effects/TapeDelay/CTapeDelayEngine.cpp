@@ -1,6 +1,6 @@
 #include "Effects/TapeDelay/CTapeDelayEngine.h"
 
-#include "Common/DSP/DspDot.h"
+#include "Common/DSP/DspClones.h"
 #include "Common/DSP/DspFiniteInput.h"
 #include "Common/QPlugIn/CDenormalScope.h"
 #include "Common/QPlugIn/QPlugInMath.h"

@@ -42,6 +42,7 @@ CKBXAlgorithm::CKBXAlgorithm(std::shared_ptr<SKbxContext> i_context) : m_context
     DesignClickFilters();
     m_playing.reserve(c_voiceReserve);
     m_scheduled.reserve(c_voiceReserve);
+    m_blockTriggers.reserve(c_voiceReserve);
 }
 
 CKBXAlgorithm::~CKBXAlgorithm()
@@ -135,7 +136,7 @@ void CKBXAlgorithm::Process(float** i_in, float** i_out, int32_t i_frames, int32
         const bool clickMode = m_samples->GetTotalSampleCount() == 0;
         m_blockTriggers.clear();
         if (m_events)
-            m_blockTriggers = m_events->GetEventsInRange(ZebDataBounds{blockStart, blockStart + i_frames + preRoll});
+            m_events->CopyEventsInRange(ZebDataBounds{blockStart, blockStart + i_frames + preRoll}, m_blockTriggers);
         if (clickMode) {
             RenderClicks(i_out, i_frames, i_channels, blockStart);
         } else {

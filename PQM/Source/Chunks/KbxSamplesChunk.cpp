@@ -1,5 +1,6 @@
 #include "PQM/Source/Chunks/KbxSamplesChunk.h"
 
+#include <cmath>
 #include <cstring>
 #include <limits>
 
@@ -159,6 +160,10 @@ CKbxError ParseSamplesChunk(const void* i_chunk, size_t i_available, KbxSamplesC
             return damaged("The samples chunk holds a package entry name longer than " +
                            std::to_string(SKbxSampleRecord::c_maxNameLength) + " bytes.");
         SKbxSampleRecord record = ReadSampleRecord(recordBytes);
+        // A NaN here would make the record unequal to itself, so a package
+        // could never be found unchanged.
+        if (!std::isfinite(record.second))
+            return CKbxError::Failure("The samples chunk holds a record whose second word is not a finite number.");
         if (CKbxError error = SetProblem(record.set); !error.IsSuccess())
             return damaged("The samples chunk names a set that does not exist: " + error.m_text);
         map[std::string(reinterpret_cast<const char*>(data), pathLength)] = std::move(record);

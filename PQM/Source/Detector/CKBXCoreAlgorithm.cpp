@@ -1,5 +1,7 @@
 #include "PQM/Source/Detector/CKBXCoreAlgorithm.h"
 
+#include "Common/DSP/DspClones.h"
+#include "Common/DSP/DspDot.h"
 #include "Common/QPlugIn/QPlugInMath.h"
 #include "PQM/Source/Detector/IKbxSelectionSource.h"
 
@@ -384,19 +386,11 @@ void CKBXCoreAlgorithm::GateStep()
 
 namespace {
 
-// Eight running sums in a fixed order, so that every instruction set gives
-// the same result; the wider one only takes more of them at a time.
-__attribute__((target_clones("avx2", "default"))) double DotProduct(const double* i_a, const double* i_b,
-                                                                     int32_t i_count)
+// The pattern correlation is the detector's widest loop: the shared dot
+// product, whose summation order is the same in every clone.
+ZOVUD_WIDE_CLONES double DotProduct(const double* i_a, const double* i_b, int32_t i_count)
 {
-    double s[8] = {0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0};
-    int32_t k = 0;
-    for (; k + 8 <= i_count; k += 8)
-        for (int32_t j = 0; j < 8; ++j)
-            s[j] += i_a[k + j] * i_b[k + j];
-    for (; k < i_count; ++k)
-        s[0] += i_a[k] * i_b[k];
-    return ((s[0] + s[1]) + (s[2] + s[3])) + ((s[4] + s[5]) + (s[6] + s[7]));
+    return DspDot(i_a, i_b, i_count);
 }
 
 } // namespace

@@ -781,10 +781,16 @@ SKbxEvent CKbxEventManager::GetNearestIncludedEvent(int64_t i_position) const
 std::vector<SKbxEvent> CKbxEventManager::GetEventsInRange(const ZebDataBounds& i_range) const
 {
     std::vector<SKbxEvent> out;
+    CopyEventsInRange(i_range, out);
+    return out;
+}
+
+void CKbxEventManager::CopyEventsInRange(const ZebDataBounds& i_range, std::vector<SKbxEvent>& o_events) const
+{
+    o_events.clear();
     for (size_t i = LowerBound(i_range.m_start); i < m_events.size() && m_events[i].position < i_range.m_end; ++i)
         if (m_events[i].IsIncluded())
-            out.push_back(m_events[i]);
-    return out;
+            o_events.push_back(m_events[i]);
 }
 
 bool CKbxEventManager::FindNextAudible(SKbxEvent& io_event) const

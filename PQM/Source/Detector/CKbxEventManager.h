@@ -127,6 +127,9 @@ public:
     SKbxEvent GetNearestIncludedEvent(int64_t i_position) const;
     // Copies of the included records in [start, end), in position order.
     std::vector<SKbxEvent> GetEventsInRange(const ZebDataBounds& i_range) const;
+    // The same into o_events, whose room is kept: the render asks this for
+    // every block and must not allocate while it has room.
+    void CopyEventsInRange(const ZebDataBounds& i_range, std::vector<SKbxEvent>& o_events) const;
     // The first record after (last before) the given one that has a
     // velocity; when none, the record's position becomes no-position.
     bool FindNextAudible(SKbxEvent& io_event) const;

@@ -1,0 +1,27 @@
+#pragma once
+// The instruction-set clones of the render loops.
+//
+// A loop marked with one of these macros is built for the generic x86-64
+// target and for wider ones; the loader picks the widest the processor has
+// when the bundle loads (GCC's target_clones, resolved once per function).
+// Every clone must give what the generic one gives within the engines'
+// reference tolerances: the tests run once natively and, under the "clones"
+// label, again on emulated processors that select the other clones.
+//
+// Building with ZOVUD_GENERIC_ONLY (the CMake option ZOVUD_GENERIC_CLONES)
+// leaves only the generic clone, the code users without AVX2 run.
+
+#if defined(__GNUC__) && defined(__x86_64__) && !defined(__clang__) && !defined(ZOVUD_GENERIC_ONLY)
+// Render loops that are worth a wider vector unit are built for AVX2 as well
+// as for the generic target.
+#define ZOVUD_WIDE_CLONES __attribute__((target_clones("avx2", "default")))
+// Serial loops with more live values than the generic target has registers
+// (a feedback chain beside its audio path) are built for the x86-64 levels
+// with FMA as well, and with AVX-512's 32 registers: the chain then keeps its
+// values in registers and each multiply-add rounds once, so results differ
+// from the generic build's by rounding.
+#define ZOVUD_REGISTER_CLONES __attribute__((target_clones("arch=x86-64-v4", "arch=x86-64-v3", "default")))
+#else
+#define ZOVUD_WIDE_CLONES
+#define ZOVUD_REGISTER_CLONES
+#endif
