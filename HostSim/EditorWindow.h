@@ -19,6 +19,9 @@ class Host;
 class Instance;
 class TokenServer;
 
+// Whether the instance opens an editor (it is closed again at once).
+bool OpensAnEditor(Instance& io_instance);
+
 class EditorWindow {
 public:
     struct Area {

@@ -24,6 +24,7 @@
 #include "HostSim/WindowLink.h"
 #include "HostTool/AudioFiles.h"
 #include "HostTool/ControlSettings.h"
+#include "HostTool/RenderStart.h"
 #include "HostTool/DrumsOptions.h"
 #include "HostTool/ProcessCommand.h"
 
@@ -34,7 +35,7 @@ namespace {
 using hostsim::HostError;
 using hostsim::WindowMessage;
 
-constexpr uint32_t c_drumType = zovud::FourCC("piA1");
+constexpr uint32_t c_drumType = c_drumToolType;
 // Idle ticks a run may take before the host gives up on it.
 constexpr int32_t c_tickLimit = 600;
 
@@ -374,7 +375,13 @@ int RunDrums(const std::string& i_bundle, const std::vector<std::string>& i_argu
     for (const std::string& setting : options.sets)
         if (std::string note = ApplySetting(tool.Instance(), setting); !note.empty())
             notes.push_back(note);
+    StartPlayback({&tool.Instance()}, nullptr, [&] { tool.Session().Idle(); });
 
+    // The window is open while the package loads and the analysis runs, as
+    // a user's is, so its picture shows what they lead to.
+    std::unique_ptr<hostsim::EditorWindow> window;
+    if (!options.png.empty())
+        window = OpenWindow(tool, options);
     if (!options.package.empty())
         LoadPackage(tool, options.package);
     for (const auto& [set, path] : options.samples)
@@ -410,9 +417,10 @@ int RunDrums(const std::string& i_bundle, const std::vector<std::string>& i_argu
 
     // Everything that can fail goes before any file is in place; should
     // putting one in place fail, those placed before it go again.
-    std::unique_ptr<hostsim::EditorWindow> window;
-    if (!options.png.empty())
-        window = OpenWindow(tool, options);
+    if (window) {
+        window->Idle(2);
+        window->Settle();
+    }
     output.Write(track, 0, size_t(frames));
     std::string csvText;
     if (csv) {

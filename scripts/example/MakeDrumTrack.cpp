@@ -19,6 +19,8 @@
 #include <string>
 #include <vector>
 
+#include "ExampleCommandLine.h"
+
 #include "Support/SyntheticDrumTrack.h"
 
 namespace {
@@ -30,7 +32,12 @@ bool WriteStereo(const char* i_path, const std::vector<float>& i_left, const std
     SF_INFO info{};
     info.channels = 2;
     info.samplerate = c_rate;
-    info.format = SF_FORMAT_WAV | SF_FORMAT_FLOAT;
+    info.format = example::FormatForPath(i_path);
+    if (info.format == 0) {
+        std::fprintf(stderr, "make-drum-track: cannot write %s: give it a name ending in .wav, .flac or .aiff\n",
+                     i_path);
+        return false;
+    }
     SNDFILE* file = sf_open(i_path, SFM_WRITE, &info);
     if (!file) {
         std::fprintf(stderr, "make-drum-track: cannot write %s: %s\n", i_path, sf_strerror(nullptr));
@@ -143,13 +150,17 @@ int Compare(const char* i_hits, const char* i_triggers)
 
 int main(int argc, char** argv)
 {
+    static const char* const c_usage =
+        "usage: make-drum-track track OUT.wav [HITS.csv] | sample OUT.wav | compare HITS.csv TRIGGERS.csv\n"
+        "OUT's format follows its extension: .wav (float), .flac or .aiff (24-bit).\n";
+    if (const int status = example::CommonOptions(argc, argv, "make-drum-track", c_usage); status >= 0)
+        return status;
     if (argc >= 3 && std::strcmp(argv[1], "track") == 0 && argc <= 4)
         return Track(argv[2], argc == 4 ? argv[3] : nullptr);
     if (argc == 3 && std::strcmp(argv[1], "sample") == 0)
         return Sample(argv[2]);
     if (argc == 4 && std::strcmp(argv[1], "compare") == 0)
         return Compare(argv[2], argv[3]);
-    std::fprintf(stderr,
-                 "usage: make-drum-track track OUT.wav [HITS.csv] | sample OUT.wav | compare HITS.csv TRIGGERS.csv\n");
+    std::fputs(c_usage, stderr);
     return 2;
 }
