@@ -243,6 +243,8 @@ void EditorWindow::ServiceMouse(int16_t* o_h, int16_t* o_v) const
 
 void EditorWindow::ServiceInvalidate(const Area& i_area)
 {
+    if (m_unwatched)
+        return;
     m_pending.push_back(i_area);
     m_invalidations.push_back(i_area);
 }

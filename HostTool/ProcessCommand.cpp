@@ -11,6 +11,7 @@
 #include "HostABI/GroupEntries.h"
 #include "HostSim/EditorWindow.h"
 #include "HostSim/Host.h"
+#include "HostSim/MeterWatch.h"
 #include "HostSim/HostError.h"
 #include "HostSim/StateChunks.h"
 #include "HostTool/AudioFiles.h"
@@ -226,12 +227,18 @@ int RunProcess(const std::string& i_bundle, const std::vector<std::string>& i_ar
     for (size_t k = 1; k < instances.size(); ++k)
         hostsim::RestoreState(*instances[k], hostsim::SaveState(*instance), nullptr);
     ReportTransport(host, options.transport);
-    // A user watching the render has the editor open: some meters move only
-    // then. It stays offscreen and is not drawn again.
+    // A user watching a gain-reduction meter has the editor open: such a
+    // meter may move only then (the limiter's). It stays offscreen and is
+    // not drawn again.
     std::vector<std::unique_ptr<hostsim::EditorWindow>> watching;
+    const std::vector<hostsim::MeterExtreme> declared = hostsim::MeterWatch(*instance).Meters();
+    const bool reduces = std::any_of(declared.begin(), declared.end(),
+                                     [](const hostsim::MeterExtreme& i_meter) { return i_meter.reduction; });
     for (hostsim::Instance* each : instances)
-        if (hostsim::OpensAnEditor(*each))
+        if (reduces && hostsim::OpensAnEditor(*each))
             watching.push_back(std::make_unique<hostsim::EditorWindow>(host, *each));
+    for (const auto& window : watching)
+        window->StopDrawing();
     StartPlayback(instances, midi, [&] { IdleTick(host, instances); });
 
     if (instance->NumOutputs() < 1)
