@@ -22,6 +22,9 @@ typedef int32_t (*ZvRunAudioSuiteFn)(ZvProcess* i_process, int32_t i_pass, const
 // The host's bypass (real-time) or enable (offline) notification.
 typedef int32_t (*ZvSetProcessBypassFn)(ZvProcess* i_process, int32_t i_flag);
 typedef int32_t (*ZvGetLatencyFn)(ZvProcess* i_process, int32_t* o_samples);
+// The host's playback start on a real-time instance: the algorithm clears
+// its signal state (and takes its settings at once, where it glides to them).
+typedef int32_t (*ZvResetProcessFn)(ZvProcess* i_process);
 // Why the last entry that failed in this bundle failed, NUL-terminated ("" when
 // nothing was said).
 typedef int32_t (*ZvGetLastErrorTextFn)(char* o_buffer, int32_t i_capacity);
@@ -29,5 +32,6 @@ typedef int32_t (*ZvGetLastErrorTextFn)(char* o_buffer, int32_t i_capacity);
 #define ZV_ENTRY_RUN_AUDIOSUITE "Process.RunAudioSuite"
 #define ZV_ENTRY_SET_PROCESS_BYPASS "Process.SetBypass"
 #define ZV_ENTRY_GET_LATENCY "Process.GetLatency"
+#define ZV_ENTRY_RESET_PROCESS "Process.Reset"
 #define ZV_ENTRY_GET_LAST_ERROR_TEXT "Bundle.GetLastErrorText"
 }

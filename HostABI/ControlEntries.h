@@ -26,11 +26,16 @@ typedef int32_t (*ZvGetControlValueTextFn)(ZvProcess* i_process, int32_t i_numbe
 typedef int32_t (*ZvGetControlValueFromTextFn)(ZvProcess* i_process, int32_t i_number, const char* i_text,
                                                int32_t* o_value);
 
+// Whether the control is one the host may automate, as the instance
+// declares it (1) or not (0).
+typedef int32_t (*ZvIsControlAutomatableFn)(ZvProcess* i_process, int32_t i_number, int32_t* o_automatable);
+
 #define ZV_ENTRY_GET_CONTROL_VALUE "Control.GetValue"
 #define ZV_ENTRY_SET_CONTROL_VALUE "Control.SetValue"
 #define ZV_ENTRY_GET_CONTROL_DEFAULT "Control.GetDefault"
 #define ZV_ENTRY_GET_CONTROL_NUM_STEPS "Control.GetNumSteps"
 #define ZV_ENTRY_IS_CONTROL_CONTINUOUS "Control.IsContinuous"
+#define ZV_ENTRY_IS_CONTROL_AUTOMATABLE "Control.IsAutomatable"
 #define ZV_ENTRY_GET_CONTROL_NAME "Control.GetName"
 #define ZV_ENTRY_GET_CONTROL_VALUE_TEXT "Control.GetValueText"
 #define ZV_ENTRY_GET_CONTROL_VALUE_FROM_TEXT "Control.GetValueFromText"

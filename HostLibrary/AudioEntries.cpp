@@ -34,6 +34,11 @@ int32_t GetLatency(ZvProcess* i_process, int32_t* o_samples)
     return RunProcessEntry(i_process, [&](CEffectProcess& p) { return p.GetLatency(&RequireOut(o_samples)); });
 }
 
+int32_t ResetProcess(ZvProcess* i_process)
+{
+    return RunProcessEntry(i_process, [&](CEffectProcess& p) { return p.ResetSignal(); });
+}
+
 int32_t GetLastErrorText(char* o_buffer, int32_t i_capacity)
 {
     if (!o_buffer || i_capacity <= 0)
@@ -55,6 +60,7 @@ BundleEntryTable AudioEntryTable()
         {ZV_ENTRY_RUN_AUDIOSUITE, reinterpret_cast<void*>(&RunAudioSuite)},
         {ZV_ENTRY_SET_PROCESS_BYPASS, reinterpret_cast<void*>(&SetProcessBypass)},
         {ZV_ENTRY_GET_LATENCY, reinterpret_cast<void*>(&GetLatency)},
+        {ZV_ENTRY_RESET_PROCESS, reinterpret_cast<void*>(&ResetProcess)},
         {ZV_ENTRY_GET_LAST_ERROR_TEXT, reinterpret_cast<void*>(&GetLastErrorText)},
     };
     return {records, sizeof records / sizeof records[0]};

@@ -173,6 +173,10 @@ public:
     // The delay the process adds, in samples; the library's own adds none.
     virtual int32_t GetLatency(int32_t* o_samples);
 
+    // The host starts playback: a process with an algorithm resets its
+    // signal state; the library's own does nothing. Answers 0.
+    virtual int32_t ResetSignal() { return 0; }
+
     // The host names the process by its effect-process part.
     const void* GetHostHandle() const override { return this; }
     int32_t FindControlNumber(uint32_t i_id) override;

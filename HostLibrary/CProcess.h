@@ -62,6 +62,8 @@ public:
     virtual int32_t GetControlHostFlag(int32_t i_number, int32_t* o_flag);        // 0
     virtual int32_t IsControlContinuous(int32_t i_number, int32_t* o_continuous); // 1
     virtual int32_t QueryControlFlag(int32_t i_number, int32_t* o_flag);          // 0
+    // 1 when the control was declared automatable (0 without a control).
+    virtual int32_t IsControlAutomatable(int32_t i_number, int32_t* o_automatable);
 
     // ---- Values ----
     // The host (or its automation) sets a value: stored in the control, the

@@ -110,6 +110,11 @@ int32_t CProcess::IsControlContinuous(int32_t i_number, int32_t* o_continuous)
     return ControlQueryAnswers::Continuous(GetControl(i_number), o_continuous);
 }
 
+int32_t CProcess::IsControlAutomatable(int32_t i_number, int32_t* o_automatable)
+{
+    return ControlQueryAnswers::Automatable(GetControl(i_number), o_automatable);
+}
+
 int32_t CProcess::QueryControlFlag(int32_t i_number, int32_t* o_flag)
 {
     return ControlQueryAnswers::ControlFlag(GetControl(i_number), o_flag);

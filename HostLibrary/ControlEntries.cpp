@@ -51,6 +51,12 @@ int32_t IsContinuous(ZvProcess* i_process, int32_t i_number, int32_t* o_continuo
         i_process, [&](CEffectProcess& p) { return p.IsControlContinuous(i_number, &RequireOut(o_continuous)); });
 }
 
+int32_t IsAutomatable(ZvProcess* i_process, int32_t i_number, int32_t* o_automatable)
+{
+    return RunProcessEntry(
+        i_process, [&](CEffectProcess& p) { return p.IsControlAutomatable(i_number, &RequireOut(o_automatable)); });
+}
+
 int32_t GetName(ZvProcess* i_process, int32_t i_number, int32_t i_length, char* o_buffer, int32_t i_capacity)
 {
     return RunProcessEntry(i_process, [&](CEffectProcess& p) {
@@ -100,6 +106,7 @@ BundleEntryTable ControlEntryTable()
         {ZV_ENTRY_GET_CONTROL_DEFAULT, reinterpret_cast<void*>(&GetDefault)},
         {ZV_ENTRY_GET_CONTROL_NUM_STEPS, reinterpret_cast<void*>(&GetNumSteps)},
         {ZV_ENTRY_IS_CONTROL_CONTINUOUS, reinterpret_cast<void*>(&IsContinuous)},
+        {ZV_ENTRY_IS_CONTROL_AUTOMATABLE, reinterpret_cast<void*>(&IsAutomatable)},
         {ZV_ENTRY_GET_CONTROL_NAME, reinterpret_cast<void*>(&GetName)},
         {ZV_ENTRY_GET_CONTROL_VALUE_TEXT, reinterpret_cast<void*>(&GetValueText)},
         {ZV_ENTRY_GET_CONTROL_VALUE_FROM_TEXT, reinterpret_cast<void*>(&GetValueFromText)},

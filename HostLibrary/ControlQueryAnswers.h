@@ -100,6 +100,14 @@ int32_t Continuous(const Control* i_control, int32_t* o_continuous)
 }
 
 template <typename Control>
+int32_t Automatable(const Control* i_control, int32_t* o_automatable)
+{
+    if (o_automatable)
+        *o_automatable = i_control && i_control->IsAutomatable() ? 1 : 0;
+    return 0;
+}
+
+template <typename Control>
 int32_t ControlFlag(const Control* i_control, int32_t* o_flag)
 {
     if (o_flag)

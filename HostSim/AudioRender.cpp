@@ -122,6 +122,11 @@ int32_t Latency(Instance& io_instance, int32_t* o_samples)
     return io_instance.Bundle().Require<ZvGetLatencyFn>(ZV_ENTRY_GET_LATENCY)(io_instance.Handle(), o_samples);
 }
 
+int32_t ResetAtPlaybackStart(Instance& io_instance)
+{
+    return io_instance.Bundle().Require<ZvResetProcessFn>(ZV_ENTRY_RESET_PROCESS)(io_instance.Handle());
+}
+
 std::string LastBundleError(const LoadedBundle& i_bundle)
 {
     const auto text = i_bundle.Find<ZvGetLastErrorTextFn>(ZV_ENTRY_GET_LAST_ERROR_TEXT);

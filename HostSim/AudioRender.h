@@ -40,6 +40,8 @@ int32_t DeliverSelection(Instance& io_instance, int32_t i_pass, const std::vecto
 // The host's bypass / enable notification and the latency.
 int32_t SetBypass(Instance& io_instance, bool i_flag);
 int32_t Latency(Instance& io_instance, int32_t* o_samples);
+// The workstation's playback start: the instance's algorithm resets.
+int32_t ResetAtPlaybackStart(Instance& io_instance);
 
 // Why the bundle's last failing entry failed ("" when it said nothing).
 std::string LastBundleError(const LoadedBundle& i_bundle);

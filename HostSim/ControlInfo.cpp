@@ -17,7 +17,19 @@ constexpr int32_t c_textLength = 31;
 // Lists longer than this are shown by their range.
 constexpr int32_t c_maxItems = 64;
 
-std::vector<std::string> NameForms(const InstanceControls& i_controls, int32_t i_number)
+// The host value of step i_step of i_steps, spread evenly over the range.
+int32_t StepValue(int32_t i_step, int32_t i_steps)
+{
+    if (i_steps <= 1)
+        return INT32_MIN;
+    const double span = double(INT32_MAX) - double(INT32_MIN);
+    const long long value = std::llround(double(INT32_MIN) + span * double(i_step) / double(i_steps - 1));
+    return int32_t(std::clamp<long long>(value, INT32_MIN, INT32_MAX));
+}
+
+} // namespace
+
+std::vector<std::string> ControlNameForms(const InstanceControls& i_controls, int32_t i_number)
 {
     std::vector<std::string> forms;
     auto add = [&](const std::string& i_form) {
@@ -40,18 +52,6 @@ std::vector<std::string> NameForms(const InstanceControls& i_controls, int32_t i
     return forms;
 }
 
-// The host value of step i_step of i_steps, spread evenly over the range.
-int32_t StepValue(int32_t i_step, int32_t i_steps)
-{
-    if (i_steps <= 1)
-        return INT32_MIN;
-    const double span = double(INT32_MAX) - double(INT32_MIN);
-    const long long value = std::llround(double(INT32_MIN) + span * double(i_step) / double(i_steps - 1));
-    return int32_t(std::clamp<long long>(value, INT32_MIN, INT32_MAX));
-}
-
-} // namespace
-
 std::string UnitOfText(const std::string& i_text)
 {
     size_t at = 0;
@@ -65,10 +65,7 @@ std::string UnitOfText(const std::string& i_text)
     while (at < i_text.size() && i_text[at] == ' ')
         ++at;
     std::string unit = i_text.substr(at);
-    // An SI prefix before a unit of its own ("kHz", "ms") is not the unit.
-    static const std::string c_prefixes = "pnumkMG";
-    if (unit.size() >= 2 && c_prefixes.find(unit[0]) != std::string::npos && unit != "min" && unit != "mm")
-        unit.erase(0, 1);
+    unit.erase(unit.find_last_not_of(' ') + 1);
     return unit;
 }
 
@@ -82,7 +79,7 @@ std::vector<ControlInfo> DescribeControls(Instance& io_instance)
         ControlInfo info;
         info.number = number;
         info.id = controls.ID(number);
-        std::vector<std::string> forms = NameForms(controls, number);
+        std::vector<std::string> forms = ControlNameForms(controls, number);
         if (!forms.empty()) {
             info.name = forms.front();
             info.shortNames.assign(forms.begin() + 1, forms.end());
@@ -104,10 +101,12 @@ std::vector<ControlInfo> DescribeControls(Instance& io_instance)
                 info.items.push_back(item);
             }
         }
-        info.unit = UnitOfText(info.maximumText);
+        // The unit as the control's own text shows it at its default.
+        info.unit = UnitOfText(info.defaultText);
         if (info.unit.empty())
-            info.unit = UnitOfText(info.defaultText);
-        info.automatable = std::find(announced.begin(), announced.end(), info.id) != announced.end();
+            info.unit = UnitOfText(info.maximumText);
+        info.automatable = controls.IsAutomatable(number);
+        info.announced = std::find(announced.begin(), announced.end(), info.id) != announced.end();
         list.push_back(std::move(info));
     }
     return list;

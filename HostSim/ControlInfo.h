@@ -27,15 +27,23 @@ struct ControlInfo {
     std::string minimumText, maximumText;  // the texts at either end of the range
     std::vector<ControlItem> items;        // the choices of a switch or list
     std::string unit;                      // "" when the values carry none
-    bool automatable = false;
+    bool automatable = false;              // as the instance declares it
+    bool announced = false;                // among the controls announced to the host
+    bool followsTempo = false;             // exists only with a tempo source (the caller sets it)
 };
+
+class InstanceControls;
+
+// A control's names: the long one first, then the shorter forms the host
+// asks for (longest first, none under three letters), without repeats.
+std::vector<std::string> ControlNameForms(const InstanceControls& i_controls, int32_t i_number);
 
 // Every control of the instance, in host order.
 std::vector<ControlInfo> DescribeControls(Instance& io_instance);
 
-// The unit a value text ends in ("+20.0 dB" -> "dB", "1.5 kHz" -> "Hz"
-// with the prefix dropped, "Slow" -> ""); only texts that begin with a
-// number carry one.
+// The unit a value text ends in, as it shows it ("+20.0 dB" -> "dB",
+// "1.5 kHz" -> "kHz", "Slow" -> ""); only texts that begin with a number
+// carry one.
 std::string UnitOfText(const std::string& i_text);
 
 } // namespace hostsim

@@ -67,6 +67,19 @@ void InvalidateService(void* i_host, const void* i_process, int16_t i_top, int16
 
 } // namespace
 
+bool OpensAnEditor(Instance& io_instance)
+{
+    const auto& bundle = io_instance.Bundle();
+    const auto open = bundle.Find<ZvOpenEditorFn>(ZV_ENTRY_OPEN_EDITOR);
+    const auto close = bundle.Find<ZvCloseEditorFn>(ZV_ENTRY_CLOSE_EDITOR);
+    int16_t rect[4] = {};
+    if (!open || open(io_instance.Handle(), rect) != 0)
+        return false;
+    if (close)
+        close(io_instance.Handle());
+    return true;
+}
+
 EditorWindow::EditorWindow(Host& io_host, Instance& io_instance, TokenServer* io_tokens)
     : m_host(io_host), m_instance(io_instance), m_tokens(io_tokens)
 {
@@ -231,6 +244,8 @@ void EditorWindow::ServiceMouse(int16_t* o_h, int16_t* o_v) const
 
 void EditorWindow::ServiceInvalidate(const Area& i_area)
 {
+    if (m_unwatched)
+        return;
     m_pending.push_back(i_area);
     m_invalidations.push_back(i_area);
 }

@@ -20,6 +20,9 @@ class Instance;
 class SafeFile;
 class TokenServer;
 
+// Whether the instance opens an editor (it is closed again at once).
+bool OpensAnEditor(Instance& io_instance);
+
 class EditorWindow {
 public:
     struct Area {
@@ -71,6 +74,10 @@ public:
     // until one draws nothing, its animations having run their course; at
     // most i_limit. Answers whether it came to rest.
     bool Settle(int32_t i_limit = c_settleTicks);
+    // The window stays open but is never drawn again: what the editor
+    // invalidates from now on is neither kept nor drawn (an offscreen editor
+    // open only for what it makes the instance do, over a long render).
+    void StopDrawing() { m_unwatched = true; }
     // Draws what the editor invalidated since the last redraw, or all.
     void Redraw();
     void DrawAll();
@@ -115,6 +122,7 @@ private:
     std::function<void(int32_t)> m_meanwhile;
     std::vector<Area> m_pending;
     std::vector<Area> m_invalidations;
+    bool m_unwatched = false;
 };
 
 } // namespace hostsim

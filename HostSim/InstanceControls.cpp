@@ -53,6 +53,15 @@ int32_t InstanceControls::NumSteps(int32_t i_number) const
     return steps;
 }
 
+bool InstanceControls::IsAutomatable(int32_t i_number) const
+{
+    int32_t automatable = 0;
+    Check(m_instance.Bundle().Require<ZvIsControlAutomatableFn>(ZV_ENTRY_IS_CONTROL_AUTOMATABLE)(
+              m_instance.Handle(), i_number, &automatable),
+          "control automation flag");
+    return automatable != 0;
+}
+
 bool InstanceControls::IsContinuous(int32_t i_number) const
 {
     int32_t continuous = 0;

@@ -24,6 +24,8 @@ public:
     int32_t Default(int32_t i_number) const;
     int32_t NumSteps(int32_t i_number) const;
     bool IsContinuous(int32_t i_number) const;
+    // Whether the instance declares the control automatable.
+    bool IsAutomatable(int32_t i_number) const;
     std::string ValueText(int32_t i_number, int32_t i_value, int32_t i_length = 31) const;
     // The value a text stands for; answers the bundle's status (-7401 for a
     // text the control cannot read), *o_value written only on success.

@@ -72,7 +72,7 @@ int32_t SessionMidi::Register(void* i_host, int32_t i_version, const void*, void
     SessionMidi* host = Bound(i_host);
     if (!host)
         return -1;
-    if (i_version < 1 || !o_handle)
+    if (i_version < 1 || !o_handle || host->refuseClients)
         return 0x0001;
     void* handle = reinterpret_cast<void*>(++host->m_lastHandle);
     host->registrations[handle] = 0;

@@ -34,6 +34,9 @@ public:
     int32_t sampleRate = 48000;
     // The tempo is being changed: clients are told not to read it.
     bool tempoUnsettled = false;
+    // New clients are refused (as by a session without the service), to
+    // learn what an instance lacks without a tempo source.
+    bool refuseClients = false;
 
     // The events of the block of i_frames from the current position; the
     // position then advances by i_frames.

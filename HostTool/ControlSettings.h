@@ -12,15 +12,25 @@ namespace hosttool {
 // A host status with the bundle's own reason for it, when it gave one.
 std::string DescribeStatus(const hostsim::Instance& i_instance, int32_t i_status);
 
-// NAME is a control's long name (any case) or its four-character ID; VALUE any
-// text that control reads. Throws hostsim::HostError with one clear line.
-// Answers "NAME=VALUE -> TEXT" when the control clamped or mapped the value
-// (TEXT its own text for what it took), "" when it took it as given.
+// The host number of the control a user names: any form of its name or its
+// four-character ID, in any case (an ID in its own case wins). Throws
+// UsageError for a name no control has (the nearest named) or one that
+// several share (all listed).
+int32_t FindControlNamed(hostsim::Instance& i_instance, const std::string& i_name);
+
+// NAME as FindControlNamed takes it; VALUE any text that control reads.
+// Throws UsageError for a setting it cannot take, hostsim::HostError when
+// the instance fails the set, each with one clear line. Answers
+// "NAME=VALUE -> TEXT" when the control clamped the value or read a bare
+// number in another unit than its own (TEXT its own text for what it
+// took), "" when it took it as given.
 std::string ApplySetting(hostsim::Instance& io_instance, const std::string& i_setting);
 
-// Whether a value text the control shows says what the user gave: the same
-// number to the shown precision, or the same text in any case.
-bool TextTakenAsIs(const std::string& i_given, const std::string& i_taken);
+// Whether a value text the control shows (i_taken) says what the user gave:
+// the same number to the shown precision in the same unit (a bare number
+// in the unit of i_top, the control's text at its top), or the same text in
+// any case.
+bool TextTakenAsIs(const std::string& i_given, const std::string& i_taken, const std::string& i_top = "");
 
 // Restores the instance from the state of its type in a session file;
 // throws hostsim::HostError when the file holds none or is damaged.

@@ -1,11 +1,13 @@
 #include "HostTool/ControlsCommand.h"
 
+#include <algorithm>
 #include <iostream>
 #include <sstream>
 
 #include "HostABI/FourCC.h"
 #include "HostSim/Host.h"
 #include "HostTool/JsonWriter.h"
+#include "HostTool/TempoOptions.h"
 #include "HostTool/TypeLookup.h"
 #include "HostTool/Usage.h"
 
@@ -35,7 +37,8 @@ void WriteControlsJson(std::ostream& o_out, const std::vector<hostsim::ControlIn
               << pad << "   \"default\": " << JsonString(control.defaultText)
               << ", \"defaultValue\": " << control.defaultValue << ", \"unit\": " << JsonString(control.unit)
               << ", \"steps\": " << control.steps
-              << ", \"automatable\": " << (control.automatable ? "true" : "false") << "}"
+              << ", \"automatable\": " << (control.automatable ? "true" : "false")
+              << ", \"needsTempoSource\": " << (control.followsTempo ? "true" : "false") << "}"
               << (i + 1 < i_controls.size() ? "," : "") << "\n";
     }
     o_out << pad << "]";
@@ -61,7 +64,8 @@ void WriteControlLines(std::ostream& o_out, const std::vector<hostsim::ControlIn
         o_out << "  default " << control.defaultText;
         if (!control.unit.empty())
             o_out << "  unit " << control.unit;
-        o_out << "  " << control.steps << " steps" << (control.automatable ? "  automatable" : "") << "\n";
+        o_out << "  " << control.steps << " steps" << (control.automatable ? "  automatable" : "")
+              << (control.followsTempo ? "  needs --tempo or --midi-clock" : "") << "\n";
     }
 }
 
@@ -84,10 +88,16 @@ int RunControls(const std::string& i_bundle, const std::vector<std::string>& i_a
     if (typeText.empty())
         throw UsageError("option --type ID is needed");
     hostsim::Host host(i_bundle);
+    // A session with a tempo source, so that controls following one are
+    // there to list (and are marked).
+    hostsim::SessionMidi* midi = TempoOptions{}.Install(host, hostsim::Host::c_defaultSampleRate);
     host.Load();
     const hostsim::TypeInfo& type = FindTypeNamed(host, typeText);
     auto instance = host.CreateInstance(type.typeID);
-    const std::vector<hostsim::ControlInfo> controls = hostsim::DescribeControls(*instance);
+    std::vector<hostsim::ControlInfo> controls = hostsim::DescribeControls(*instance);
+    const std::vector<uint32_t> following = TempoSourceControls(host, *midi, *instance);
+    for (hostsim::ControlInfo& control : controls)
+        control.followsTempo = std::find(following.begin(), following.end(), control.id) != following.end();
     std::ostringstream out;
     if (json) {
         out << "{\"typeID\": " << JsonString(zovud::FourCCToString(type.typeID))

@@ -26,6 +26,7 @@
 #include "HostSim/WindowLink.h"
 #include "HostTool/AudioFiles.h"
 #include "HostTool/ControlSettings.h"
+#include "HostTool/RenderStart.h"
 #include "HostTool/DrumsOptions.h"
 #include "HostTool/ProcessCommand.h"
 #include "HostTool/StagedOutputs.h"
@@ -37,7 +38,7 @@ namespace {
 using hostsim::HostError;
 using hostsim::WindowMessage;
 
-constexpr uint32_t c_drumType = zovud::FourCC("piA1");
+constexpr uint32_t c_drumType = c_drumToolType;
 // Idle ticks a run may take before the host gives up on it.
 constexpr int32_t c_tickLimit = 600;
 
@@ -474,7 +475,13 @@ int RunDrums(const std::string& i_bundle, const std::vector<std::string>& i_argu
     for (const std::string& setting : options.sets)
         if (std::string note = ApplySetting(tool.Instance(), setting); !note.empty())
             notes.push_back(note);
+    StartPlayback({&tool.Instance()}, nullptr, [&] { tool.Session().Idle(); });
 
+    // The window is open while the package loads and the analysis runs, as
+    // a user's is, so its picture shows what they lead to.
+    std::unique_ptr<hostsim::EditorWindow> window;
+    if (!options.png.empty())
+        window = OpenWindow(tool, options);
     if (!options.package.empty())
         LoadPackage(tool, options.package, notes);
     for (const auto& [set, path] : options.samples)
@@ -521,9 +528,12 @@ int RunDrums(const std::string& i_bundle, const std::vector<std::string>& i_argu
         output->Close();
     }
 
-    std::unique_ptr<hostsim::EditorWindow> window;
-    if (png)
-        window = OpenWindow(tool, options);
+    // The window was open through the package load and the analysis; it
+    // comes to rest before its picture is taken.
+    if (window) {
+        window->Idle(2);
+        window->Settle();
+    }
     if (csv) {
         const std::string csvText = TriggerCsv(triggers, rate);
         csv->Write(csvText.data(), csvText.size());

@@ -8,16 +8,20 @@
 #include <memory>
 #include <optional>
 
+#include "HostABI/FourCC.h"
 #include "HostSim/AudioRender.h"
 #include "HostSim/EditorWindow.h"
 #include "HostSim/Host.h"
 #include "HostSim/HostError.h"
 #include "HostSim/InstanceControls.h"
+#include "HostSim/NoCase.h"
 #include "HostSim/OfflineHost.h"
 #include "HostSim/OfflineSession.h"
+#include "HostSim/SessionMidi.h"
 #include "HostSim/TokenServer.h"
 #include "HostTool/AudioFiles.h"
 #include "HostTool/ControlSettings.h"
+#include "HostTool/RenderStart.h"
 #include "HostTool/TransportOption.h"
 #include "HostTool/TypeLookup.h"
 #include "HostTool/Usage.h"
@@ -49,7 +53,8 @@ constexpr size_t c_renderBlock = 512;
 // Plays the file through the instance with its editor open, the window
 // idling after every block as a workstation's does, so the editor's meters
 // show the audio's last moments.
-void PlayThrough(AudioReader& io_input, hostsim::Instance& io_instance, hostsim::EditorWindow& io_window)
+void PlayThrough(AudioReader& io_input, hostsim::Instance& io_instance, hostsim::EditorWindow& io_window,
+                 hostsim::SessionMidi* io_midi)
 {
     hostsim::Channels block(size_t(io_input.Channels()), std::vector<float>(c_renderBlock));
     hostsim::Channels out;
@@ -57,6 +62,8 @@ void PlayThrough(AudioReader& io_input, hostsim::Instance& io_instance, hostsim:
         hostsim::Channels in = block;
         for (auto& channel : in)
             channel.resize(frames);
+        if (io_midi)
+            io_midi->BeginBlock(int32_t(frames));
         if (const int32_t status = hostsim::RenderSignal(io_instance, in, out, int32_t(frames)))
             throw hostsim::HostError("the instance failed its render (" + std::to_string(status) + ")", status);
         io_window.Idle(1);
@@ -157,6 +164,8 @@ int RunEditor(const std::string& i_bundle, const std::vector<std::string>& i_arg
         throw UsageError("option --type ID is needed");
     if (png.empty())
         throw UsageError("option --png FILE is needed");
+    if (png != "-" && (png.size() < 4 || !hostsim::SameNoCase(png.substr(png.size() - 4), ".png")))
+        throw UsageError("option '--png' writes a PNG picture: give it a name ending in .png, not '" + png + "'");
 
     // The workstation's automation takes the editor's edits and sets them.
     hostsim::TokenServer tokens;
@@ -165,7 +174,7 @@ int RunEditor(const std::string& i_bundle, const std::vector<std::string>& i_arg
     hostsim::Host host(i_bundle);
     tokens.Install(host.Services());
     offline.Install(host.Services());
-    tempo.Install(host, hostsim::Host::c_defaultSampleRate);
+    hostsim::SessionMidi* midi = tempo.Install(host, hostsim::Host::c_defaultSampleRate);
     host.Load();
     const hostsim::TypeInfo& info = FindTypeNamed(host, type);
     std::unique_ptr<AudioReader> input;
@@ -182,8 +191,13 @@ int RunEditor(const std::string& i_bundle, const std::vector<std::string>& i_arg
             throw hostsim::HostError(inputName + " runs at " + std::to_string(input->SampleRate()) +
                                      " Hz, which the bundle does not take");
     }
+    if (midi && input)
+        midi->sampleRate = input->SampleRate();
     std::unique_ptr<hostsim::OfflineSession> session;
     auto instance = host.CreateInstance(info.typeID);
+    if (!hostsim::OpensAnEditor(*instance))
+        throw hostsim::HostError("type '" + zovud::FourCCToString(info.typeID) + "' (" + info.typeName +
+                                 ") has no editor to draw");
     if (info.kind == ZV_KIND_AUDIOSUITE) {
         // The file is the track, selected whole.
         session = std::make_unique<hostsim::OfflineSession>(host, offline, *instance);
@@ -194,18 +208,35 @@ int RunEditor(const std::string& i_bundle, const std::vector<std::string>& i_arg
                 throw hostsim::HostError("the instance refused the selection (" + std::to_string(status) + ")", status);
         }
     }
+    tempo.CheckSettings(host, *midi, *instance, settings);
     if (!state.empty())
         RestoreSavedState(*instance, state);
-    for (const std::string& setting : settings)
+    // Each setting's queued automation (a tempo lock choosing a note value)
+    // is set before the next setting, so a later setting has the last word.
+    auto settleEdits = [&] {
+        if (const int32_t status = tokens.Idle(*instance, 0))
+            throw hostsim::HostError("the instance failed its idle (" + std::to_string(status) + ")", status);
+    };
+    settleEdits();
+    for (const std::string& setting : settings) {
         if (const std::string note = ApplySetting(*instance, setting); !note.empty())
             std::cout << note << "\n";
+        settleEdits();
+    }
     ReportTransport(host, transport);
-    if (const int32_t status = tokens.Idle(*instance, 0))
-        throw hostsim::HostError("the instance failed its idle (" + std::to_string(status) + ")", status);
+    settleEdits();
     hostsim::EditorWindow window(host, *instance, &tokens);
     window.Idle(2);
-    if (input)
-        PlayThrough(*input, *instance, window);
+    for (const Gesture& gesture : gestures)
+        for (const auto& [x, y] : {std::pair{gesture.x1, gesture.y1}, std::pair{gesture.x2, gesture.y2}})
+            if (gesture.kind != Gesture::e_key && (x < 0 || y < 0 || x >= window.Width() || y >= window.Height()))
+                throw UsageError("the point " + std::to_string(x) + "," + std::to_string(y) +
+                                 " lies outside the editor's window (" + std::to_string(window.Width()) + " x " +
+                                 std::to_string(window.Height()) + ")");
+    if (input) {
+        StartPlayback({instance.get()}, midi, [&] { window.Idle(1); });
+        PlayThrough(*input, *instance, window, midi);
+    }
     for (const Gesture& gesture : gestures) {
         switch (gesture.kind) {
         case Gesture::e_click:
@@ -229,6 +260,7 @@ int RunEditor(const std::string& i_bundle, const std::vector<std::string>& i_arg
                     held = ControlTexts(*instance);
             });
             window.Idle(2);
+            window.Settle();
             SayChanges(*instance, before, held, "while held");
             SayChanges(*instance, held, ControlTexts(*instance), "after the release");
             continue;
@@ -236,7 +268,10 @@ int RunEditor(const std::string& i_bundle, const std::vector<std::string>& i_arg
         }
         if (session)
             RunOfflinePasses(offline, *session, instance->Handle());
+        // The next gesture waits for the window's animations (a page's
+        // fade) to run their course, as a user's eye does.
         window.Idle(2);
+        window.Settle();
     }
     for (const hostsim::OfflineHost::StatusText& status : offline.statusTexts)
         if (status.process == instance->Handle())

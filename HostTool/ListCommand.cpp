@@ -12,8 +12,10 @@
 #include "HostABI/EditorEntries.h"
 #include "HostABI/GroupEntries.h"
 #include "HostSim/ControlInfo.h"
+#include "HostSim/EditorWindow.h"
 #include "HostSim/LoadedBundle.h"
 #include "HostTool/ControlsCommand.h"
+#include "HostTool/DrumsCommand.h"
 #include "HostTool/JsonWriter.h"
 #include "HostTool/Usage.h"
 
@@ -87,17 +89,12 @@ TypeAbilities Abilities(const hostsim::Host& i_host, const hostsim::TypeInfo& i_
     }
     if (i_type.kind == ZV_KIND_DSP_CARD)
         abilities.does.push_back("DSP card: writes its coefficient words, no audio");
+    else if (i_type.typeID == c_drumToolType)
+        abilities.does.push_back("analyses and replaces drums through zovud-host drums");
     else
         abilities.does.push_back("renders audio");
-    const auto& bundle = instance->Bundle();
-    const auto open = bundle.Find<ZvOpenEditorFn>(ZV_ENTRY_OPEN_EDITOR);
-    const auto close = bundle.Find<ZvCloseEditorFn>(ZV_ENTRY_CLOSE_EDITOR);
-    int16_t rect[4] = {};
-    if (open && open(instance->Handle(), rect) == 0) {
+    if (hostsim::OpensAnEditor(*instance))
         abilities.does.push_back("has an editor");
-        if (close)
-            close(instance->Handle());
-    }
     return abilities;
 }
 

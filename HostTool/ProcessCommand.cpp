@@ -9,11 +9,15 @@
 
 #include "HostABI/FourCC.h"
 #include "HostABI/GroupEntries.h"
+#include "HostSim/EditorWindow.h"
 #include "HostSim/Host.h"
+#include "HostSim/MeterWatch.h"
 #include "HostSim/HostError.h"
 #include "HostSim/StateChunks.h"
 #include "HostTool/AudioFiles.h"
 #include "HostTool/ControlSettings.h"
+#include "HostTool/DrumsCommand.h"
+#include "HostTool/RenderStart.h"
 #include "HostTool/StreamRender.h"
 #include "HostTool/TransportOption.h"
 #include "HostTool/TempoOptions.h"
@@ -134,7 +138,8 @@ void WriteSummary(std::ostream& o_out, const hostsim::TypeInfo& i_type, const Au
         o_out << note << "\n";
     o_out << zovud::FourCCToString(i_type.typeID) << " (" << i_type.typeName << "): " << i_report.frames
           << " frames at " << i_input.SampleRate() << " Hz, " << i_input.Channels() << " in, "
-          << i_output.Info().channels << " out\n";
+          << i_output.Info().channels << " out"
+          << (i_report.meters.size() > 1 ? ", one instance per channel" : "") << "\n";
     char line[128];
     std::snprintf(line, sizeof line, "%-8s %12s %12s\n", "", "peak", "RMS");
     o_out << line;
@@ -151,8 +156,11 @@ void WriteSummary(std::ostream& o_out, const hostsim::TypeInfo& i_type, const Au
         o_out << over << (over == 1 ? " sample" : " samples") << " beyond full scale (kept by the float output)\n";
     o_out << "latency " << i_report.latency << (i_report.latency == 1 ? " sample" : " samples")
           << (i_report.latency == 0 ? "" : i_keepLatency ? ", kept" : ", compensated") << "\n";
-    for (const hostsim::MeterExtreme& meter : i_report.meters)
-        o_out << "meter " << meter.name << ": " << hostsim::DescribeExtreme(meter) << "\n";
+    for (size_t k = 0; k < i_report.meters.size(); ++k)
+        for (const hostsim::MeterExtreme& meter : i_report.meters[k])
+            o_out << "meter " << meter.name
+                  << (i_report.meters.size() > 1 ? " (channel " + std::to_string(k + 1) + ")" : std::string())
+                  << ": " << hostsim::DescribeExtreme(meter) << "\n";
 }
 
 } // namespace
@@ -183,9 +191,15 @@ int RunProcess(const std::string& i_bundle, const std::vector<std::string>& i_ar
     host.Load();
     const hostsim::TypeInfo& type = FindTypeNamed(host, options.type);
     const std::string typeName = zovud::FourCCToString(type.typeID);
+    if (type.typeID == c_drumToolType)
+        throw UsageError("type '" + typeName + "' (" + type.typeName +
+                         ") analyses and replaces drums through its window: use zovud-host drums");
     if (type.kind != ZV_KIND_HOST_CPU && type.kind != ZV_KIND_AUDIOSUITE)
         throw HostError("type '" + typeName + "' runs on DSP cards; it renders nothing on this computer");
-    if (type.inputChannels != input.Channels())
+    // A mono type on a file of several channels is a multi-mono insert:
+    // one instance per channel, as a workstation puts it on a wider track.
+    const bool multiMono = type.inputChannels == 1 && input.Channels() > 1;
+    if (type.inputChannels != input.Channels() && !multiMono)
         throw HostError(inputName + " has " + ChannelCount(input.Channels()) + "; type '" + typeName +
                         "' takes " + std::to_string(type.inputChannels));
     if (!options.sideChain.empty() && type.sideChainFormat == 0)
@@ -196,14 +210,19 @@ int RunProcess(const std::string& i_bundle, const std::vector<std::string>& i_ar
                            SupportedSampleRates().end();
     if (host.SetSampleRate(rate) != 0)
         throw HostError(RefusedRateMessage(inputName, rate));
-    std::unique_ptr<hostsim::Instance> instance;
+    std::vector<std::unique_ptr<hostsim::Instance>> owned;
     try {
-        instance = host.CreateInstance(type.typeID);
+        for (int32_t c = 0; c < (multiMono ? input.Channels() : 1); ++c)
+            owned.push_back(host.CreateInstance(type.typeID));
     } catch (const HostError&) {
         if (!rateKnown)
             throw HostError(RefusedRateMessage(inputName, rate));
         throw;
     }
+    std::vector<hostsim::Instance*> instances;
+    for (const auto& each : owned)
+        instances.push_back(each.get());
+    hostsim::Instance* const instance = instances.front();
 
     std::unique_ptr<AudioReader> sideChain;
     if (!options.sideChain.empty()) {
@@ -215,27 +234,46 @@ int RunProcess(const std::string& i_bundle, const std::vector<std::string>& i_ar
             throw HostError("side-chain file '" + options.sideChain + "' runs at " +
                             std::to_string(sideChain->SampleRate()) + " Hz; the input runs at " +
                             std::to_string(rate) + " Hz");
-        if (const int32_t status = instance->SetSideChain(true))
-            throw HostError("connecting the side chain: " + DescribeStatus(*instance, status), status);
+        for (hostsim::Instance* each : instances)
+            if (const int32_t status = each->SetSideChain(true))
+                throw HostError("connecting the side chain: " + DescribeStatus(*each, status), status);
     }
 
+    options.tempo.CheckSettings(host, *midi, *instance, options.sets);
     if (!options.state.empty())
         RestoreSavedState(*instance, options.state);
     std::vector<std::string> notes;
     for (const std::string& setting : options.sets)
         if (std::string note = ApplySetting(*instance, setting); !note.empty())
             notes.push_back(note);
+    // Every channel's instance with the first one's state and settings.
+    for (size_t k = 1; k < instances.size(); ++k)
+        hostsim::RestoreState(*instances[k], hostsim::SaveState(*instance), nullptr);
     ReportTransport(host, options.transport);
+    // A user watching a gain-reduction meter has the editor open: such a
+    // meter may move only then (the limiter's). It stays offscreen and is
+    // not drawn again.
+    std::vector<std::unique_ptr<hostsim::EditorWindow>> watching;
+    const std::vector<hostsim::MeterExtreme> declared = hostsim::MeterWatch(*instance).Meters();
+    const bool reduces = std::any_of(declared.begin(), declared.end(),
+                                     [](const hostsim::MeterExtreme& i_meter) { return i_meter.reduction; });
+    for (hostsim::Instance* each : instances)
+        if (reduces && hostsim::OpensAnEditor(*each))
+            watching.push_back(std::make_unique<hostsim::EditorWindow>(host, *each));
+    for (const auto& window : watching)
+        window->StopDrawing();
+    StartPlayback(instances, midi, [&] { IdleTick(host, instances); });
 
     if (instance->NumOutputs() < 1)
         throw HostError("type '" + typeName + "' has no outputs");
-    AudioWriter output(options.out, input.Info(), instance->NumOutputs(), OutputEncoding(options));
+    AudioWriter output(options.out, input.Info(), instance->NumOutputs() * int32_t(instances.size()),
+                       OutputEncoding(options));
     RenderRequest request;
     request.audioSuite = type.kind == ZV_KIND_AUDIOSUITE;
     request.block = options.block.value_or(request.audioSuite ? c_selectionDelivery : c_renderBlock);
     request.compensate = !options.keepLatency;
     request.midi = midi;
-    const RenderReport report = StreamRender(host, *instance, request, input, sideChain.get(), output);
+    const RenderReport report = StreamRender(host, instances, request, input, sideChain.get(), output);
 
     if (!options.saveState.empty())
         hostsim::WriteSession(options.saveState, {{type.typeID, hostsim::SaveState(*instance)}});

@@ -44,6 +44,14 @@ private:
 
 } // namespace
 
+void IdleTick(hostsim::Host& io_host, const std::vector<hostsim::Instance*>& io_instances)
+{
+    io_host.IdleClients();
+    for (hostsim::Instance* instance : io_instances)
+        if (const int32_t status = instance->Idle(io_host.Tick()))
+            throw HostError("the instance failed its idle: " + DescribeStatus(*instance, status), status);
+}
+
 void SignalStats::Add(const std::vector<std::vector<float>>& i_channels, size_t i_count, size_t i_offset,
                       size_t i_frames)
 {
@@ -92,29 +100,44 @@ double SignalStats::Rms() const
     return samples == 0 ? 0.0 : std::sqrt(sumOfSquares / double(samples));
 }
 
-RenderReport StreamRender(hostsim::Host& io_host, hostsim::Instance& io_instance, const RenderRequest& i_request,
-                          AudioReader& io_input, AudioReader* io_sideChain, AudioWriter& io_output)
+RenderReport StreamRender(hostsim::Host& io_host, const std::vector<hostsim::Instance*>& io_instances,
+                          const RenderRequest& i_request, AudioReader& io_input, AudioReader* io_sideChain,
+                          AudioWriter& io_output)
 {
-    const std::string typeName = zovud::FourCCToString(io_instance.Type().typeID);
+    hostsim::Instance& first = *io_instances.front();
+    const std::string typeName = zovud::FourCCToString(first.Type().typeID);
     RenderReport report;
-    if (const int32_t status = hostsim::Latency(io_instance, &report.latency))
-        throw HostError("asking type '" + typeName + "' for its latency: " + DescribeStatus(io_instance, status),
-                        status);
+    if (const int32_t status = hostsim::Latency(first, &report.latency))
+        throw HostError("asking type '" + typeName + "' for its latency: " + DescribeStatus(first, status), status);
     report.latency = std::max(report.latency, 0);
     const size_t block = size_t(std::max(i_request.block, 1));
     const size_t mainChannels = size_t(io_input.Channels());
-    const size_t inputs = std::max(size_t(std::max(io_instance.NumInputs(), 0)), mainChannels);
-    std::vector<std::vector<float>> in(inputs, std::vector<float>(block, 0.0f));
-    std::vector<std::vector<float>> out(size_t(std::max(io_instance.NumOutputs(), 0)), std::vector<float>(block));
+    // One instance takes every channel; in a multi-mono insert each takes
+    // its own.
+    const bool multiMono = io_instances.size() > 1;
+    const size_t perInstance = multiMono ? 1 : mainChannels;
+    const size_t inputs = std::max(size_t(std::max(first.NumInputs(), 0)), perInstance);
+    const bool hasSide = inputs > perInstance;
+    const size_t outputs = size_t(std::max(first.NumOutputs(), 0));
+    std::vector<std::vector<float>> in(mainChannels + (hasSide ? 1 : 0), std::vector<float>(block, 0.0f));
+    std::vector<std::vector<float>> out(multiMono ? io_instances.size() * outputs : outputs,
+                                        std::vector<float>(block));
     std::vector<std::vector<float>> side(1, std::vector<float>(block, 0.0f));
-    std::vector<const float*> inPointers(in.size());
-    std::vector<float*> outPointers(out.size());
-    for (size_t c = 0; c < in.size(); ++c)
-        inPointers[c] = in[c].data();
-    for (size_t c = 0; c < out.size(); ++c)
-        outPointers[c] = out[c].data();
+    // Each instance's buffers: its channels, then the shared side chain.
+    std::vector<std::vector<const float*>> inPointers(io_instances.size());
+    std::vector<std::vector<float*>> outPointers(io_instances.size());
+    for (size_t k = 0; k < io_instances.size(); ++k) {
+        for (size_t c = 0; c < perInstance; ++c)
+            inPointers[k].push_back(in[k * perInstance + c].data());
+        for (size_t c = perInstance; c < inputs; ++c)
+            inPointers[k].push_back(hasSide ? in[mainChannels].data() : in[c].data());
+        for (size_t c = 0; c < outputs; ++c)
+            outPointers[k].push_back(out[k * outputs + c].data());
+    }
 
-    hostsim::MeterWatch meters(io_instance);
+    std::vector<hostsim::MeterWatch> meters;
+    for (hostsim::Instance* instance : io_instances)
+        meters.emplace_back(*instance);
     RenderClock clock(io_input.SampleRate());
     size_t toDrop = i_request.compensate ? size_t(report.latency) : 0;
     size_t flushLeft = toDrop;
@@ -138,7 +161,7 @@ RenderReport StreamRender(hostsim::Host& io_host, hostsim::Instance& io_instance
             for (size_t c = 0; c < mainChannels; ++c)
                 std::fill_n(in[c].begin(), frames, 0.0f);
         }
-        if (inputs > mainChannels) {
+        if (hasSide) {
             // The side chain runs beside the input and stops with it.
             size_t got = 0;
             if (!flushing && !sideEnded) {
@@ -152,28 +175,31 @@ RenderReport StreamRender(hostsim::Host& io_host, hostsim::Instance& io_instance
             std::fill(in[mainChannels].begin() + long(got), in[mainChannels].begin() + long(frames), 0.0f);
         }
 
-        if (i_request.audioSuite) {
-            int32_t handled = 0;
-            const int32_t status = hostsim::DeliverSelection(io_instance, ZV_PASS_PROCESS, inPointers, outPointers,
-                                                             int32_t(frames), &handled);
-            if (status != 0)
-                throw HostError("processing through type '" + typeName + "' failed: " +
-                                    DescribeStatus(io_instance, status),
-                                status);
-            if (handled != int32_t(frames))
-                throw HostError("type '" + typeName + "' processed " + std::to_string(handled) + " of the " +
-                                std::to_string(frames) + " frames it was handed");
-        } else {
-            if (i_request.midi)
-                i_request.midi->BeginBlock(int32_t(frames));
-            if (const int32_t status = io_instance.Render(inPointers, outPointers, int32_t(frames)))
+        if (i_request.midi)
+            i_request.midi->BeginBlock(int32_t(frames));
+        for (size_t k = 0; k < io_instances.size(); ++k) {
+            hostsim::Instance& instance = *io_instances[k];
+            if (i_request.audioSuite) {
+                int32_t handled = 0;
+                const int32_t status = hostsim::DeliverSelection(instance, ZV_PASS_PROCESS, inPointers[k],
+                                                                 outPointers[k], int32_t(frames), &handled);
+                if (status != 0)
+                    throw HostError("processing through type '" + typeName + "' failed: " +
+                                        DescribeStatus(instance, status),
+                                    status);
+                if (handled != int32_t(frames))
+                    throw HostError("type '" + typeName + "' processed " + std::to_string(handled) + " of the " +
+                                    std::to_string(frames) + " frames it was handed");
+            } else if (const int32_t status = instance.Render(inPointers[k], outPointers[k], int32_t(frames))) {
                 throw HostError("rendering through type '" + typeName + "' failed: " +
-                                    DescribeStatus(io_instance, status),
+                                    DescribeStatus(instance, status),
                                 status);
+            }
         }
         for (int64_t tick = clock.Advance(frames); tick > 0; --tick) {
-            io_host.Idle(io_instance);
-            meters.Read();
+            for (hostsim::MeterWatch& watch : meters)
+                watch.Read();
+            IdleTick(io_host, io_instances);
         }
 
         const size_t drop = std::min(toDrop, frames);
@@ -182,9 +208,11 @@ RenderReport StreamRender(hostsim::Host& io_host, hostsim::Instance& io_instance
         report.output.Add(out, out.size(), drop, frames - drop);
         report.frames += int64_t(frames - drop);
     }
-    meters.Read();
+    for (hostsim::MeterWatch& watch : meters) {
+        watch.Read();
+        report.meters.push_back(watch.Meters());
+    }
     io_input.CheckComplete();
-    report.meters = meters.Meters();
     return report;
 }
 

@@ -5,7 +5,10 @@
 // The instance's reported latency is compensated (its first output frames
 // are dropped and the tail is flushed with silence), unless asked not to;
 // the instance idles at 60 ticks a second of rendered audio, and each tick
-// reads the meters.
+// reads the meters first (so that an editor watching them, whose refresh
+// reads them in the instance's idle, takes nothing from the host's reading).
+// Several instances make a multi-mono insert: instance k takes channel k of
+// the file, each the same side chain.
 #include <cstdint>
 #include <vector>
 
@@ -45,13 +48,19 @@ struct RenderReport {
     int32_t latency = 0;
     int64_t frames = 0;  // written per channel
     SignalStats input, output;
-    std::vector<hostsim::MeterExtreme> meters;
+    // Per instance (per channel of a multi-mono insert).
+    std::vector<std::vector<hostsim::MeterExtreme>> meters;
 };
+
+// One of the workstation's idle ticks: the bundle's idle clients, then each
+// instance's idle. Throws HostError when one fails.
+void IdleTick(hostsim::Host& io_host, const std::vector<hostsim::Instance*>& io_instances);
 
 // Renders i_input into o_output (side chain from io_sideChain when given:
 // silence after its end, cut at the input's end). Throws HostError on any
 // failure; the output is finished only when all went well.
-RenderReport StreamRender(hostsim::Host& io_host, hostsim::Instance& io_instance, const RenderRequest& i_request,
-                          AudioReader& io_input, AudioReader* io_sideChain, AudioWriter& io_output);
+RenderReport StreamRender(hostsim::Host& io_host, const std::vector<hostsim::Instance*>& io_instances,
+                          const RenderRequest& i_request, AudioReader& io_input, AudioReader* io_sideChain,
+                          AudioWriter& io_output);
 
 } // namespace hosttool

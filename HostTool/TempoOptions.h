@@ -5,9 +5,11 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace hostsim {
 class Host;
+class Instance;
 class SessionMidi;
 } // namespace hostsim
 
@@ -21,9 +23,20 @@ struct TempoOptions {
     // false for any other option. Throws UsageError for a bad tempo.
     bool Take(const std::string& i_option, const std::string& i_value);
     bool Any() const { return tempo || midiClock; }
-    // The service for a host (before it loads), or null when neither option
-    // was given. The host keeps it alive.
+    // The service for a host (before it loads), with the tempo and clock
+    // given (none when neither was: the session then has no tempo, but its
+    // instances keep the controls that follow one). The host keeps it alive.
     hostsim::SessionMidi* Install(hostsim::Host& io_host, int32_t i_sampleRate) const;
+
+    // Without a tempo source given, a setting that turns on a control that
+    // follows one is refused (UsageError saying which options give one).
+    void CheckSettings(hostsim::Host& io_host, hostsim::SessionMidi& io_midi, hostsim::Instance& i_instance,
+                       const std::vector<std::string>& i_settings) const;
 };
+
+// The IDs of the instance's controls that exist only with a tempo source:
+// those a new instance of its type lacks while the service refuses clients.
+std::vector<uint32_t> TempoSourceControls(hostsim::Host& io_host, hostsim::SessionMidi& io_midi,
+                                          hostsim::Instance& i_instance);
 
 } // namespace hosttool

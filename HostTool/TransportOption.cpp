@@ -1,15 +1,16 @@
 #include "HostTool/TransportOption.h"
 
 #include "HostSim/Host.h"
+#include "HostSim/NoCase.h"
 #include "HostTool/Usage.h"
 
 namespace hosttool {
 
 bool ParseTransport(const std::string& i_text)
 {
-    if (i_text == "play")
+    if (hostsim::SameNoCase(i_text, "play"))
         return true;
-    if (i_text == "stop")
+    if (hostsim::SameNoCase(i_text, "stop"))
         return false;
     throw UsageError("option '--transport' takes 'play' or 'stop', not '" + i_text + "'");
 }

@@ -6,35 +6,13 @@
 
 #include "HostABI/FourCC.h"
 #include "HostSim/Host.h"
-#include "HostSim/HostError.h"
 #include "HostSim/NoCase.h"
+#include "HostTool/NearestName.h"
 #include "HostTool/Usage.h"
 
 namespace hosttool {
 
 using hostsim::Lower;
-
-namespace {
-
-// Edits (insert, delete, replace) from one text to the other.
-size_t Distance(const std::string& i_a, const std::string& i_b)
-{
-    std::vector<size_t> row(i_b.size() + 1);
-    for (size_t j = 0; j < row.size(); ++j)
-        row[j] = j;
-    for (size_t i = 1; i <= i_a.size(); ++i) {
-        size_t diagonal = row[0];
-        row[0] = i;
-        for (size_t j = 1; j <= i_b.size(); ++j) {
-            const size_t above = row[j];
-            row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (i_a[i - 1] == i_b[j - 1] ? 0 : 1)});
-            diagonal = above;
-        }
-    }
-    return row.back();
-}
-
-} // namespace
 
 const hostsim::TypeInfo& FindTypeNamed(const hostsim::Host& i_host, const std::string& i_text)
 {
@@ -47,7 +25,7 @@ const hostsim::TypeInfo& FindTypeNamed(const hostsim::Host& i_host, const std::s
             return type;
         if (!folded && Lower(id) == Lower(i_text))
             folded = &type;
-        const size_t distance = Distance(Lower(id), Lower(i_text));
+        const size_t distance = EditDistance(Lower(id), Lower(i_text));
         if (!nearest || distance < nearestDistance) {
             nearest = &type;
             nearestDistance = distance;
@@ -60,7 +38,7 @@ const hostsim::TypeInfo& FindTypeNamed(const hostsim::Host& i_host, const std::s
         hint = " (did you mean '" + zovud::FourCCToString(nearest->typeID) + "', " + nearest->typeName + "?)";
     if (i_text.size() != 4)
         throw UsageError("option '--type' needs a four-character type ID, not '" + i_text + "'" + hint);
-    throw hostsim::HostError("the bundle has no type '" + i_text + "'" + hint);
+    throw UsageError("the bundle has no type '" + i_text + "'" + hint);
 }
 
 } // namespace hosttool

@@ -10,7 +10,8 @@ struct TypeInfo;
 namespace hosttool {
 
 // The type with the ID given in any case (an exact match first). Throws
-// hostsim::HostError naming the nearest ID when there is none.
+// UsageError (a command line the host cannot take) naming the nearest ID
+// when there is none.
 const hostsim::TypeInfo& FindTypeNamed(const hostsim::Host& i_host, const std::string& i_text);
 
 } // namespace hosttool

@@ -10,6 +10,7 @@
 #include "HostTool/DrumsCommand.h"
 #include "HostTool/EditorCommand.h"
 #include "HostTool/ListCommand.h"
+#include "HostTool/NearestName.h"
 #include "HostTool/ProcessCommand.h"
 #include "HostTool/Usage.h"
 
@@ -75,8 +76,12 @@ int main(int argc, char** argv)
         return 0;
     }
     const Command command = Find(name);
-    if (!command)
-        return Refuse("", "unknown command '" + name + "' (try: zovud-host --help)");
+    if (!command) {
+        const std::string nearest =
+            hosttool::NearestName(name, {"list", "controls", "process", "editor", "drums", "help"}, 2);
+        return Refuse("", "unknown command '" + name + "' (" +
+                              (nearest.empty() ? "try: zovud-host --help" : "did you mean '" + nearest + "'?") + ")");
+    }
     if (hosttool::AsksForHelp(rest)) {
         hosttool::WriteHelp(std::cout, name);
         return 0;

@@ -16,3 +16,10 @@ int32_t CPlugInRTAS::GetLatency(int32_t* o_samples)
         *o_samples = algorithm.GetLatency();
     return 0;
 }
+
+int32_t CPlugInRTAS::ResetSignal()
+{
+    IPlugInAlgorithm& algorithm = *this;
+    algorithm.Reset();
+    return 0;
+}

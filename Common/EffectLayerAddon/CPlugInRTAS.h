@@ -23,4 +23,7 @@ public:
     // samples; answers 0.
     int32_t GetLatency(int32_t* o_samples) override;
     using CPlugInAlgorithm::GetLatency;
+
+    // The host's playback start: the algorithm's Reset.
+    int32_t ResetSignal() override;
 };

@@ -8,6 +8,7 @@
 //   make-drum-track compare HITS.csv TRIGGERS.csv
 //     precision and recall of the included triggers (zovud-host drums
 //     --triggers) against the hits, each matched within 5 ms.
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -17,7 +18,10 @@
 #include <random>
 #include <sndfile.h>
 #include <string>
+#include <strings.h>
 #include <vector>
+
+#include "ExampleCommandLine.h"
 
 #include "Support/SyntheticDrumTrack.h"
 
@@ -30,16 +34,28 @@ bool WriteStereo(const char* i_path, const std::vector<float>& i_left, const std
     SF_INFO info{};
     info.channels = 2;
     info.samplerate = c_rate;
-    info.format = SF_FORMAT_WAV | SF_FORMAT_FLOAT;
+    info.format = example::FormatForPath(i_path);
+    if (info.format == 0) {
+        std::fprintf(stderr, "make-drum-track: cannot write %s: give it a name ending in .wav, .flac or .aiff\n",
+                     i_path);
+        return false;
+    }
     SNDFILE* file = sf_open(i_path, SFM_WRITE, &info);
     if (!file) {
         std::fprintf(stderr, "make-drum-track: cannot write %s: %s\n", i_path, sf_strerror(nullptr));
         return false;
     }
+    // The peak stays at or below -1 dBFS, so that a converter's or a
+    // codec's overshoot does not clip.
+    float peak = 0.0f;
+    for (size_t f = 0; f < i_left.size(); ++f)
+        peak = std::max({peak, std::fabs(i_left[f]), std::fabs(i_right[f])});
+    const float ceiling = float(std::pow(10.0, -1.0 / 20.0));
+    const float gain = peak > ceiling ? ceiling / peak : 1.0f;
     std::vector<float> frames;
     for (size_t f = 0; f < i_left.size(); ++f) {
-        frames.push_back(i_left[f]);
-        frames.push_back(i_right[f]);
+        frames.push_back(i_left[f] * gain);
+        frames.push_back(i_right[f] * gain);
     }
     const bool written = sf_writef_float(file, frames.data(), sf_count_t(i_left.size())) == sf_count_t(i_left.size());
     return sf_close(file) == 0 && written;
@@ -87,48 +103,64 @@ int Sample(const char* i_path)
     return WriteStereo(i_path, left, right) ? 0 : 1;
 }
 
-// The first column of every row after the header; with i_included only
-// rows whose fourth column is 1.
-std::vector<int64_t> Positions(const char* i_path, bool i_included, bool* o_read)
+// The time (the seconds column) of every row after the header; with
+// i_included only rows whose fourth column is 1. *o_read is false when the
+// file cannot be read or is not such a CSV (its header names no
+// "position,seconds" columns).
+std::vector<double> Times(const char* i_path, bool i_included, bool* o_read)
 {
-    std::vector<int64_t> positions;
+    std::vector<double> times;
     FILE* file = std::fopen(i_path, "r");
     *o_read = file != nullptr;
     if (!file)
-        return positions;
+        return times;
     char line[512];
-    bool header = true;
+    if (!std::fgets(line, sizeof line, file) || std::strncmp(line, "position,seconds", 16) != 0) {
+        *o_read = false;
+        std::fclose(file);
+        return times;
+    }
     while (std::fgets(line, sizeof line, file)) {
-        if (header) {
-            header = false;
-            continue;
-        }
         long long position = 0;
         double seconds = 0.0, velocity = 0.0;
         int included = 1;
         const int fields = std::sscanf(line, "%lld,%lf,%lf,%d", &position, &seconds, &velocity, &included);
-        if (fields >= 1 && (!i_included || (fields == 4 && included == 1)))
-            positions.push_back(position);
+        if (fields < 2) {
+            *o_read = false;
+            break;
+        }
+        if (!i_included || fields < 4 || included == 1)
+            times.push_back(seconds);
     }
     std::fclose(file);
-    return positions;
+    return times;
 }
 
+// Hits and included triggers match within 5 ms, whatever the rate they
+// were counted at.
 int Compare(const char* i_hits, const char* i_triggers)
 {
+    for (const char* path : {i_hits, i_triggers}) {
+        const size_t length = std::strlen(path);
+        if (length < 4 || strcasecmp(path + length - 4, ".csv") != 0) {
+            std::fprintf(stderr, "make-drum-track: compare takes two CSV files, not '%s'\n", path);
+            return 2;
+        }
+    }
     bool read = false;
-    const std::vector<int64_t> hits = Positions(i_hits, false, &read);
-    const std::vector<int64_t> triggers = read ? Positions(i_triggers, true, &read) : std::vector<int64_t>{};
+    const std::vector<double> hits = Times(i_hits, false, &read);
+    const std::vector<double> triggers = read ? Times(i_triggers, true, &read) : std::vector<double>{};
     if (!read) {
-        std::fprintf(stderr, "make-drum-track: cannot read %s or %s\n", i_hits, i_triggers);
+        std::fprintf(stderr, "make-drum-track: cannot read %s or %s as a CSV of positions and seconds\n", i_hits,
+                     i_triggers);
         return 1;
     }
-    const int64_t tolerance = c_rate * 5 / 1000;
+    constexpr double c_tolerance = 0.005;
     std::vector<bool> used(hits.size(), false);
     int matched = 0;
-    for (const int64_t t : triggers)
+    for (const double t : triggers)
         for (size_t k = 0; k < hits.size(); ++k)
-            if (!used[k] && std::llabs(t - hits[k]) <= tolerance) {
+            if (!used[k] && std::fabs(t - hits[k]) <= c_tolerance + 1e-9) {
                 used[k] = true;
                 ++matched;
                 break;
@@ -143,13 +175,17 @@ int Compare(const char* i_hits, const char* i_triggers)
 
 int main(int argc, char** argv)
 {
+    static const char* const c_usage =
+        "usage: make-drum-track track OUT.wav [HITS.csv] | sample OUT.wav | compare HITS.csv TRIGGERS.csv\n"
+        "OUT's format follows its extension: .wav (float), .flac or .aiff (24-bit).\n";
+    if (const int status = example::CommonOptions(argc, argv, "make-drum-track", c_usage); status >= 0)
+        return status;
     if (argc >= 3 && std::strcmp(argv[1], "track") == 0 && argc <= 4)
         return Track(argv[2], argc == 4 ? argv[3] : nullptr);
     if (argc == 3 && std::strcmp(argv[1], "sample") == 0)
         return Sample(argv[2]);
     if (argc == 4 && std::strcmp(argv[1], "compare") == 0)
         return Compare(argv[2], argv[3]);
-    std::fprintf(stderr,
-                 "usage: make-drum-track track OUT.wav [HITS.csv] | sample OUT.wav | compare HITS.csv TRIGGERS.csv\n");
+    std::fputs(c_usage, stderr);
     return 2;
 }

@@ -24,6 +24,8 @@
 #include <string>
 #include <vector>
 
+#include "ExampleCommandLine.h"
+
 #include "SibilantSignal.h"
 
 namespace {
@@ -45,7 +47,12 @@ int Write(const char* i_path, const std::vector<float>& i_interleaved, int i_cha
     SF_INFO info{};
     info.channels = i_channels;
     info.samplerate = i_rate;
-    info.format = SF_FORMAT_WAV | SF_FORMAT_FLOAT;
+    info.format = example::FormatForPath(i_path);
+    if (info.format == 0) {
+        std::fprintf(stderr, "make-example-audio: cannot write '%s': give it a name ending in .wav, .flac or .aiff\n",
+                     i_path);
+        return 2;
+    }
     SNDFILE* file = sf_open(i_path, SFM_WRITE, &info);
     if (!file) {
         std::fprintf(stderr, "make-example-audio: cannot write '%s': %s\n", i_path, sf_strerror(nullptr));
@@ -145,11 +152,22 @@ double ToneLevel(const std::vector<float>& i_samples, double i_frequency)
     return 2.0 * std::hypot(re, im) / double(std::max<size_t>(i_samples.size(), 1));
 }
 
+constexpr const char* c_usage = "usage: make-example-audio OUT.wav\n"
+                                "       make-example-audio stereo OUT.wav\n"
+                                "       make-example-audio sibilant OUT.wav\n"
+                                "       make-example-audio compare BEFORE.wav AFTER.wav [--bands] [--passages]"
+                                " [--sibilance]\n"
+                                "OUT's format follows its extension: .wav (float), .flac or .aiff (24-bit).\n";
+
 int Compare(int argc, char** argv)
 {
     std::vector<float> before, after;
-    if (argc < 4 || !Read(argv[2], before) || !Read(argv[3], after))
-        return argc < 4 ? 2 : 1;
+    if (argc < 4) {
+        std::fputs(c_usage, stderr);
+        return 2;
+    }
+    if (!Read(argv[2], before) || !Read(argv[3], after))
+        return 1;
     bool bands = false, passages = false, sibilance = false;
     for (int i = 4; i < argc; ++i) {
         bands = bands || std::strcmp(argv[i], "--bands") == 0;
@@ -188,18 +206,20 @@ int Compare(int argc, char** argv)
 
 int main(int argc, char** argv)
 {
+    static const char* const c_compareOptions[] = {"--bands", "--passages", "--sibilance", nullptr};
+    const bool comparing = argc >= 2 && std::strcmp(argv[1], "compare") == 0;
+    if (const int status = example::CommonOptions(argc, argv, "make-example-audio", c_usage,
+                                                  comparing ? c_compareOptions : nullptr);
+        status >= 0)
+        return status;
     if (argc >= 2 && std::strcmp(argv[1], "compare") == 0)
         return Compare(argc, argv);
     if (argc == 3 && std::strcmp(argv[1], "stereo") == 0)
         return Make(argv[2], 2);
     if (argc == 3 && std::strcmp(argv[1], "sibilant") == 0)
         return Write(argv[2], sibilant::Make(), 1, sibilant::c_rate);
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: make-example-audio OUT.wav\n"
-                             "       make-example-audio stereo OUT.wav\n"
-                             "       make-example-audio sibilant OUT.wav\n"
-                             "       make-example-audio compare BEFORE.wav AFTER.wav [--bands] [--passages]"
-                             " [--sibilance]\n");
+    if (argc != 2 || std::strcmp(argv[1], "stereo") == 0 || std::strcmp(argv[1], "sibilant") == 0) {
+        std::fputs(c_usage, stderr);
         return 2;
     }
     return Make(argv[1], 1);

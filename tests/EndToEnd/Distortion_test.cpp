@@ -194,10 +194,15 @@ TEST_F(DistortionCommand, ABadTransportWordIsRefusedWithOneLine)
     EXPECT_EQ(run.status, 2);
     EXPECT_NE(run.FirstErrorLine().find("'--transport' takes 'play' or 'stop', not 'run'"), std::string::npos)
         << run.err;
+    // The word is read in any case; another word is refused on the editor too.
     const hosttooltest::HostRun editor = hosttooltest::RunZovudHost(
-        {"editor", "--type", "dpV3", "--png", folder / "e.png", "--transport", "Play"});
+        {"editor", "--type", "dpV3", "--png", folder / "e.png", "--transport", "Run"});
     EXPECT_EQ(editor.status, 2);
-    EXPECT_NE(editor.FirstErrorLine().find("not 'Play'"), std::string::npos) << editor.err;
+    EXPECT_NE(editor.FirstErrorLine().find("not 'Run'"), std::string::npos) << editor.err;
+    EXPECT_EQ(hosttooltest::RunZovudHost(
+                  {"editor", "--type", "dpV3", "--png", folder / "e.png", "--transport", "PLAY"})
+                  .status,
+              0);
     const hosttooltest::HostRun playing = hosttooltest::RunZovudHost(
         {"editor", "--type", "dpV3", "--png", folder / "e.png", "--transport", "play"});
     EXPECT_EQ(playing.status, 0) << playing.err;

@@ -32,7 +32,7 @@ TEST(HostToolFiles, FailedWritesExitWithThePathAndLeaveNothing)
          "'" + state + "'"},
         {{"process", "--type", "k4R1", "--in", in, "--out", folder / "none/out.wav"}, -1, "'" + folder / "none/out.wav'"},
         {{"editor", "--type", "k4R1", "--png", png}, 2048, "'" + png + "'"},
-        {{"editor", "--type", "k4R1", "--png", "/dev/full"}, -1, "'/dev/full'"},
+        {{"editor", "--type", "k4R1", "--png", folder / "none/pk4.png"}, -1, "'" + folder / "none/pk4.png'"},
     };
     for (const auto& c : cases) {
         HostRunOptions options;

@@ -53,7 +53,8 @@ void WriteLongFile(const std::string& i_path, size_t i_frames)
 }
 
 // Renders the file the way the host did before it streamed: host-CPU
-// blocks of 512 frames, settings through the host's controls, no idle.
+// blocks of 512 frames, settings through the host's controls, playback
+// started from a reset algorithm, no idle.
 // Pieces of whole blocks give the same samples as one long call, so the
 // reference never holds the file; each piece is compared with the output.
 void ExpectSameAsWholeFileRender(const std::string& i_in, const std::string& i_out,
@@ -70,6 +71,7 @@ void ExpectSameAsWholeFileRender(const std::string& i_in, const std::string& i_o
         ASSERT_EQ(controls.ValueFromText(number, text, &value), 0);
         ASSERT_EQ(controls.SetValue(number, value), 0);
     }
+    ASSERT_EQ(hostsim::ResetAtPlaybackStart(*instance), 0);
     SF_INFO inInfo{}, outInfo{};
     SNDFILE* in = sf_open(i_in.c_str(), SFM_READ, &inInfo);
     SNDFILE* out = sf_open(i_out.c_str(), SFM_READ, &outInfo);

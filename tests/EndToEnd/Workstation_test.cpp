@@ -256,13 +256,14 @@ TEST_F(ProcessCommand, BadInputIsOneLineAndAFailingStatus)
     const struct {
         std::string arguments;
         std::string says;
+        int status = 1;  // 2: a command line the host cannot take
     } cases[] = {
         {"--type dlcr --in '" + Path("missing.wav") + "'" + out, "cannot read audio file"},
         {"--type dlcr --in '" + Path("junk.wav") + "'" + out, "cannot read audio file"},
         {"--type dlcr --in '" + Path("damaged.ogg") + "'" + out, "cannot read audio file"},
         {"--type dlcr --in '" + Path("stereo.wav") + "'" + out, "has 2 channels; type 'dlcr' takes 3"},
-        {"--type none --in '" + Path("three.wav") + "'" + out, "no type 'none'"},
-        {"--type dlcr --in '" + Path("three.wav") + "'" + out + " --set Gain=6", "has no control 'Gain'"},
+        {"--type none --in '" + Path("three.wav") + "'" + out, "no type 'none'", 2},
+        {"--type dlcr --in '" + Path("three.wav") + "'" + out + " --set Gain=6", "has no control 'Gain'", 2},
         {"--type dlcr --in '" + Path("three.wav") + "'" + out + " --state '" + Path("junk.state") + "'",
          "is not a session file"},
         {"--type dlcr --in '" + Path("three.wav") + "' --out '" + Path("no/such/dir/out.wav") + "'",
@@ -270,7 +271,7 @@ TEST_F(ProcessCommand, BadInputIsOneLineAndAFailingStatus)
     };
     for (const auto& c : cases) {
         const Result result = Run(c.arguments);
-        EXPECT_EQ(result.status, 1) << c.arguments;
+        EXPECT_EQ(result.status, c.status) << c.arguments;
         EXPECT_NE(result.err.find(c.says), std::string::npos) << result.err;
         EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1) << result.err;
     }
@@ -336,9 +337,9 @@ TEST_F(ProcessCommand, FrameworkProductTakesSettingsStateAndPrintsItsMeters)
     for (const auto& [arguments, says] :
          {std::pair{io + " --set Gain=loud", "control 'Gain' cannot take the value 'loud'"},
           std::pair{io + " --set Gain", "--set needs NAME=VALUE"},
-          std::pair{io + " --set Gn=3", "has no control 'Gn'"}}) {
+          std::pair{io + " --set Gian=3", "has no control 'Gian' (did you mean 'Gain'?)"}}) {
         result = run(arguments);
-        EXPECT_EQ(result.status, 1) << arguments;
+        EXPECT_EQ(result.status, 2) << arguments;
         EXPECT_NE(result.err.find(says), std::string::npos) << result.err;
     }
 }

@@ -122,6 +122,7 @@ public:
                                    int16_t* o_extra) override;
     int32_t GetControlHostFlag(int32_t i_number, int32_t* o_flag) override;
     int32_t IsControlContinuous(int32_t i_number, int32_t* o_continuous) override;
+    int32_t IsControlAutomatable(int32_t i_number, int32_t* o_automatable) override;
     int32_t QueryControlFlag(int32_t i_number, int32_t* o_flag) override;
 
     // The host or its automation sets a value: stored in the framework
@@ -140,6 +141,9 @@ public:
     // Tells the plug-in object, then the library.
     int32_t SetBypass(int32_t i_flag) override;
     int32_t GetLatency(int32_t* o_samples) override;
+    // The host's playback start: the algorithm's own Reset (not its meter
+    // cache's), when there is an algorithm.
+    int32_t ResetSignal() override;
 
     // ---- State chunks ----
     int32_t GetChunkSize(uint32_t i_id, uint32_t* o_size) override;

@@ -26,6 +26,13 @@ int32_t CQProcessAdapter::GetLatency(int32_t* o_samples)
     return 0;
 }
 
+int32_t CQProcessAdapter::ResetSignal()
+{
+    if (m_algorithm)
+        static_cast<IPlugInAlgorithm*>(m_algorithm)->Reset();
+    return 0;
+}
+
 int32_t CQProcessAdapterAS::SetControlValue(int32_t i_number, int32_t i_value)
 {
     if (IsMasterBypassNumber(i_number))

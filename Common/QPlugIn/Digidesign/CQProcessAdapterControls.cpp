@@ -96,6 +96,11 @@ int32_t CQProcessAdapter::IsControlContinuous(int32_t i_number, int32_t* o_conti
     return ControlQueryAnswers::Continuous(HostControl(i_number), o_continuous);
 }
 
+int32_t CQProcessAdapter::IsControlAutomatable(int32_t i_number, int32_t* o_automatable)
+{
+    return ControlQueryAnswers::Automatable(HostControl(i_number), o_automatable);
+}
+
 int32_t CQProcessAdapter::QueryControlFlag(int32_t i_number, int32_t* o_flag)
 {
     return ControlQueryAnswers::ControlFlag(HostControl(i_number), o_flag);
