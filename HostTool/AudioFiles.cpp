@@ -341,9 +341,17 @@ std::vector<std::vector<float>> AudioReader::ReadRest()
     constexpr size_t c_block = 65536;
     std::vector<std::vector<float>> track(static_cast<size_t>(m_info.channels));
     // A file that says its length is read into place, without regrowing.
-    if (m_info.seekable && m_info.frames > 0)
-        for (auto& channel : track)
-            channel.reserve(size_t(m_info.frames));
+    // A damaged header may declare more than memory holds: then the track
+    // grows as it is read, and the completeness check refuses it at its end.
+    if (m_info.seekable && m_info.frames > 0) {
+        try {
+            for (auto& channel : track)
+                channel.reserve(size_t(m_info.frames));
+        } catch (const std::exception&) {
+            for (auto& channel : track)
+                std::vector<float>().swap(channel);
+        }
+    }
     std::vector<std::vector<float>> block(track.size(), std::vector<float>(c_block));
     while (const size_t frames = Read(block, c_block))
         for (size_t c = 0; c < track.size(); ++c)

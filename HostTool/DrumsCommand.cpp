@@ -510,7 +510,7 @@ int RunDrums(const std::string& i_bundle, const std::vector<std::string>& i_argu
     const std::vector<ZvDrumTrigger> triggers = hostsim::ReadDrumTriggers(tool.Instance());
     if (learn) {
         const double gate = ControlValueOf(tool.Instance(), "Gate");
-        for (std::string& warning : CheckLearnt(track, *learn, selection, triggers, gate, rate))
+        for (std::string& warning : CheckLearnt(audio, *learn, selection, triggers, gate, rate))
             notes.push_back(std::move(warning));
         // The learnt drum lives in the instance only.
         if (!options.saveState.empty())

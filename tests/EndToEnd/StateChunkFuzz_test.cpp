@@ -119,7 +119,11 @@ TEST(StateChunkFuzz, EveryProductsSavedStateRestoresOrIsRefusedUnchanged)
         }
         const ChunkDataView resaved(Saved(*instance));
         for (const ChunkDataView::Entry& entry : resaved.Entries()) {
-            if (entry.tag == 'd') {
+            // The drum tool's three detection thresholds are saved as NaN
+            // while nothing has been analysed: "no threshold", not a number.
+            const bool threshold = type.typeID == zovud::FourCC("piA1") &&
+                                   (entry.name == "sens" || entry.name == "thrs" || entry.name == "corr");
+            if (entry.tag == 'd' && !(threshold && std::isnan(entry.Double()))) {
                 ASSERT_TRUE(std::isfinite(entry.Double())) << entry.name;
             }
         }

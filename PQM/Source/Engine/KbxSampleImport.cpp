@@ -194,13 +194,6 @@ CKbxError ConvertSampleRate(SNDFILE* i_file, SF_INFO& io_info, const std::string
                     return CKbxError(name, code | e_importUnreadable);
                 break;
             }
-            // A float file may hold NaN or infinities: such a file is not
-            // a sample the render could play, so it is refused whole.
-            if (!std::all_of(buffer, buffer + got * fileChannels, [](float i_x) { return std::isfinite(i_x); })) {
-                o_audio.m_channel[0].clear();
-                o_audio.m_channel[1].clear();
-                return CKbxError(name, code | e_importUnreadable);
-            }
             for (sf_count_t f = 0; f < got; ++f) {
                 o_audio.m_channel[0].push_back(Finite(buffer[f * fileChannels], replaced));
                 if (fileChannels >= 2)
