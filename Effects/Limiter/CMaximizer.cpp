@@ -28,17 +28,20 @@ CMaximizer::~CMaximizer() = default;
 int32_t CMaximizer::InitializeEffect()
 {
     CLegacyEffect::InitializeEffect();
-    auto* threshold = new CPluginControl_LogGain(FourCC("thrs"), "Threshold\nThrs\nThr", std::pow(10.0, -1.5), 1.0,
-                                                 1.0, c_gainSteps);
+    // Like every control of the older effects, none is declared automatable.
+    constexpr bool c_automatable = false;
+    auto* threshold = new CPluginControl_LogGain(FourCC("thrs"), "Threshold\nThrs\nThr", std::pow(10.0, -1.5), 1.0, 1.0,
+                                                 c_gainSteps, c_automatable);
     threshold->SetDisplayDigits(c_gainDigits);
     CProcess::AddControl(threshold);
-    auto* ceiling =
-        new CPluginControl_LogGain(FourCC("ceil"), "Max Output\nMax\n", std::pow(10.0, -1.05), 1.0, 1.0, c_gainSteps);
+    auto* ceiling = new CPluginControl_LogGain(FourCC("ceil"), "Max Output\nMax\n", std::pow(10.0, -1.05), 1.0, 1.0,
+                                               c_gainSteps, c_automatable);
     ceiling->SetDisplayDigits(c_gainDigits);
     CProcess::AddControl(ceiling);
-    CProcess::AddControl(new CPluginControl_List(FourCC("mode"), "Mode", {"Loud", "Mellow", "Smooth", "Vibrant"}, 0));
     CProcess::AddControl(
-        new CPluginControl_List(FourCC("rels"), "Release", {"Normal\nNml", "Fast\nFst", "Medium", "Slow"}, 0));
+        new CPluginControl_List(FourCC("mode"), "Mode", {"Loud", "Mellow", "Smooth", "Vibrant"}, 0, c_automatable));
+    CProcess::AddControl(new CPluginControl_List(FourCC("rels"), "Release",
+                                                 {"Normal\nNml", "Fast\nFst", "Medium", "Slow"}, 0, c_automatable));
     DefineControls();
 
     if (GetNumChannels() == 2) {

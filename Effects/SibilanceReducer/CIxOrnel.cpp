@@ -42,24 +42,30 @@ bool CIxOrnel::HostHasExcludingCard()
 int32_t CIxOrnel::InitializeEffect()
 {
     CLegacyEffect::InitializeEffect();
-    CProcess::AddControl(new CPluginControl_OnOff(FourCC("bypa"), "Bypass\nByps\nByp", false));
+    // Like every control of the older effects, none is declared automatable.
+    constexpr bool c_automatable = false;
+    CProcess::AddControl(new CPluginControl_OnOff(FourCC("bypa"), "Bypass\nByps\nByp", false, c_automatable));
     SetMasterBypassControl(e_bypass);
-    CProcess::AddControl(new CPluginControl_Linear(FourCC("rduc"), "Reduction\nRduc", 1.0, 20.0, 0.5, 1.0));
     CProcess::AddControl(
-        new CPluginControl_LogFrequency(FourCC("freq"), "Frequency\nFreq\nFrq", 2000.0, 16000.0, 8000.0, 100));
+        new CPluginControl_Linear(FourCC("rduc"), "Reduction\nRduc", 1.0, 20.0, 0.5, 1.0, c_automatable));
+    CProcess::AddControl(new CPluginControl_LogFrequency(FourCC("freq"), "Frequency\nFreq\nFrq", 2000.0, 16000.0,
+                                                         8000.0, 100, c_automatable));
     CProcess::AddControl(new CPluginControl_List(FourCC("lstn"), "Listen\nLstn\nLsn", {"off\n0", "auto", "on\n1"},
-                                                 HostHasExcludingCard() ? e_listenOff : e_listenAuto));
+                                                 HostHasExcludingCard() ? e_listenOff : e_listenAuto, c_automatable));
     CProcess::AddControl(new CPluginControl_List(FourCC("lmod"), "Listen Mode\nLMode",
-                                                 {"invert", "filtered\nfilterd\nfiltr\nfltr"}, 0));
-    CProcess::AddControl(new CPluginControl_OnOff(FourCC("bspl"), "Band-Split\nBSplit", false));
-    CProcess::AddControl(new CPluginControl_Linear(FourCC("wdry"), "Dry/Wet\nD/W", 0.0, 10.0, 0.1, 10.0));
-    CProcess::AddControl(new CPluginControl_List(FourCC("resp"), "Response\nRspn\nRsp", {"X", "V", "D"}, 1));
-    CProcess::AddControl(new CPluginControl_Linear(FourCC("rlse"), "Speed\nSpd", -7.0, 6.0, 0.1, 0.0));
-    CProcess::AddControl(new CPluginControl_List(FourCC("reEs"), "ReEss", {"off\n0", "on\n1"}, 0));
+                                                 {"invert", "filtered\nfilterd\nfiltr\nfltr"}, 0, c_automatable));
+    CProcess::AddControl(new CPluginControl_OnOff(FourCC("bspl"), "Band-Split\nBSplit", false, c_automatable));
     CProcess::AddControl(
-        new CPluginControl_LogGain(FourCC("trim"), "Output", DBToGain(-3.0), DBToGain(12.0), 1.0, 100));
-    CEffectProcessAddOn::AddControl(new CPluginControl_List(FourCC("expd"), "Expanded UI", {"no", "yes"}, 0));
-    CEffectProcessAddOn::AddControl(new CPluginControl_OnOff(FourCC("tuch"), "Touch", false));
+        new CPluginControl_Linear(FourCC("wdry"), "Dry/Wet\nD/W", 0.0, 10.0, 0.1, 10.0, c_automatable));
+    CProcess::AddControl(
+        new CPluginControl_List(FourCC("resp"), "Response\nRspn\nRsp", {"X", "V", "D"}, 1, c_automatable));
+    CProcess::AddControl(new CPluginControl_Linear(FourCC("rlse"), "Speed\nSpd", -7.0, 6.0, 0.1, 0.0, c_automatable));
+    CProcess::AddControl(new CPluginControl_List(FourCC("reEs"), "ReEss", {"off\n0", "on\n1"}, 0, c_automatable));
+    CProcess::AddControl(
+        new CPluginControl_LogGain(FourCC("trim"), "Output", DBToGain(-3.0), DBToGain(12.0), 1.0, 100, c_automatable));
+    CEffectProcessAddOn::AddControl(
+        new CPluginControl_List(FourCC("expd"), "Expanded UI", {"no", "yes"}, 0, c_automatable));
+    CEffectProcessAddOn::AddControl(new CPluginControl_OnOff(FourCC("tuch"), "Touch", false, c_automatable));
     DefineControls();
     AddMeter(SMeterDescription("Gain Reduction\nGR", 2, 1));
     AddMeter(SMeterDescription("Output", 1, 0));

@@ -53,27 +53,32 @@ int32_t CTapeDelay::InitializeEffect()
         m_midiClient = nullptr;
     FicInstallIdleClient(this);
 
+    // Like every control of the older effects, none is declared automatable.
+    constexpr bool c_automatable = false;
     CProcess::AddControl(new CPluginControl_msSecTime(FourCC("time"), "Delay Time\nDelay\nDlyT\nDly", c_shortestDelay,
-                                                      c_longestDelay, 0.001, 0.5, 3));
-    auto* bpm = new CPluginControl_Linear(FourCC(".bpm"), "BPM", 5.0, 500.0, 0.1, 120.0);
+                                                      c_longestDelay, 0.001, 0.5, 3, c_automatable));
+    auto* bpm = new CPluginControl_Linear(FourCC(".bpm"), "BPM", 5.0, 500.0, 0.1, 120.0, c_automatable);
     bpm->SetDisplayDigits(1);
     CProcess::AddControl(bpm);
-    CProcess::AddControl(new CPluginControl_Linear(FourCC("fbak"), "Feedback\nFeedbk\nFdbk\nFbk", 1.0, 9.0, 0.1, 1.0));
-    CProcess::AddControl(new CPluginControl_Linear(FourCC("inpt"), "Input\nIn", 1.0, 9.0, 0.1, 5.0));
-    CProcess::AddControl(new CPluginControl_Linear(FourCC("blnd"), "Blend\nBlnd\nBld", 1.0, 9.0, 0.05, 5.0));
-    CProcess::AddControl(new CPluginControl_Linear(FourCC("oput"), "Output\nOut", 1.0, 9.0, 0.1, 4.5));
-    CProcess::AddControl(new CPluginControl_List(FourCC("tone"), "Tone",
-                                                 {"Normal\nNrml\nNrm", "Dark\nDrk", "Bright\nBrite\nBri"}, 0));
     CProcess::AddControl(
-        new CPluginControl_List(FourCC("mode"), "Mode\nMde", {"Vintage\nVntg\nVnt", "Retro\nRtro", "Modern\nMdrn\nMod"}, 1));
-    CProcess::AddControl(new CPluginControl_List(FourCC("nval"), "Note Value\nNteV\nNtV",
-                                                 {"Free", "32nd", "16th", "8th", "Quarter\nQtr", "Half\nHlf", "Whole\nWhl"},
-                                                 m_noteValue));
+        new CPluginControl_Linear(FourCC("fbak"), "Feedback\nFeedbk\nFdbk\nFbk", 1.0, 9.0, 0.1, 1.0, c_automatable));
+    CProcess::AddControl(new CPluginControl_Linear(FourCC("inpt"), "Input\nIn", 1.0, 9.0, 0.1, 5.0, c_automatable));
+    CProcess::AddControl(
+        new CPluginControl_Linear(FourCC("blnd"), "Blend\nBlnd\nBld", 1.0, 9.0, 0.05, 5.0, c_automatable));
+    CProcess::AddControl(new CPluginControl_Linear(FourCC("oput"), "Output\nOut", 1.0, 9.0, 0.1, 4.5, c_automatable));
+    CProcess::AddControl(new CPluginControl_List(
+        FourCC("tone"), "Tone", {"Normal\nNrml\nNrm", "Dark\nDrk", "Bright\nBrite\nBri"}, 0, c_automatable));
+    CProcess::AddControl(new CPluginControl_List(
+        FourCC("mode"), "Mode\nMde", {"Vintage\nVntg\nVnt", "Retro\nRtro", "Modern\nMdrn\nMod"}, 1, c_automatable));
+    CProcess::AddControl(new CPluginControl_List(
+        FourCC("nval"), "Note Value\nNteV\nNtV",
+        {"Free", "32nd", "16th", "8th", "Quarter\nQtr", "Half\nHlf", "Whole\nWhl"}, m_noteValue, c_automatable));
     CProcess::AddControl(new CPluginControl_List(FourCC("dot3"), "Dotted/Triplet\nDot/Trp\n./3",
-                                                 {"-", "Dotted\nDot\n.", "Triplet\nTrp\n3"}, m_dotTriplet));
+                                                 {"-", "Dotted\nDot\n.", "Triplet\nTrp\n3"}, m_dotTriplet,
+                                                 c_automatable));
     if (m_midiClient)
-        CProcess::AddControl(new CPluginControl_OnOff(FourCC("tlok"),
-                                                      "Session Tempo Lock\nTempo Lock\nTmpLk\nTLk", m_tempoLock));
+        CProcess::AddControl(new CPluginControl_OnOff(FourCC("tlok"), "Session Tempo Lock\nTempo Lock\nTmpLk\nTLk",
+                                                      m_tempoLock, c_automatable));
     DefineControls();
     AddMeter(SMeterDescription("Input\nIn", 1, 0));
     AddMeter(SMeterDescription("Output\nOut", 1, 0));

@@ -57,6 +57,7 @@ TEST_F(Maximizer, PublishesFourControlsAndFiveMetersInTheHostsOrder)
         process->GetControlID(n, &id);
         EXPECT_EQ(id, expected.id);
         EXPECT_EQ(process->GetControl(n)->IsContinuous(), expected.continuous);
+        EXPECT_FALSE(process->GetControl(n)->IsAutomatable());
         char name[32] = {};
         int16_t extra = 0;
         process->GetControlNameOfLength(n, name, 31, 0, &extra);

@@ -48,8 +48,10 @@ TEST_F(IxOrnelTest, ThirteenControlsTwoMetersAndTheProductsName)
     const std::vector<uint32_t> ids = {FourCC("bypa"), FourCC("rduc"), FourCC("freq"), FourCC("lstn"), FourCC("lmod"),
                                        FourCC("bspl"), FourCC("wdry"), FourCC("resp"), FourCC("rlse"), FourCC("reEs"),
                                        FourCC("trim"), FourCC("expd"), FourCC("tuch")};
-    for (size_t i = 0; i < ids.size(); ++i)
+    for (size_t i = 0; i < ids.size(); ++i) {
         EXPECT_EQ(process->FindControlNumber(ids[i]), int32_t(i + 1)) << i;
+        EXPECT_FALSE(process->GetControl(int32_t(i + 1))->IsAutomatable()) << i;
+    }
     EXPECT_EQ(process->GetDefinedControlCount(), 13);
     ASSERT_EQ(process->GetNumMeters(), 2);
     EXPECT_EQ(process->GetMeterDescription(0).m_name, "Gain Reduction\nGR");

@@ -226,7 +226,9 @@ TEST(TapeDelaySessionTempo, WithoutDirectMidiThereIsNoLockControl)
     EXPECT_FALSE(host.process->HasMIDIClient());
     EXPECT_EQ(host.process->GetControlCount(), 10);
     HostCPU with;
-    EXPECT_EQ(with.process->GetControlCount(), 11);
+    ASSERT_EQ(with.process->GetControlCount(), 11);
+    for (int32_t n = 1; n <= 11; ++n)
+        EXPECT_FALSE(with.process->GetControl(n)->IsAutomatable()) << n;
     // The tap still sets the tempo (and a note value).
     host.process->TapTempo(90.0);
     EXPECT_NEAR(host.Value(c_bpm), 90.0, 0.05);
