@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <string>
 
+#include "HostABI/PrintableText.h"
+
 namespace zovud {
 
 constexpr uint32_t FourCC(const char (&i_text)[5])
@@ -25,21 +27,7 @@ inline std::string FourCCToString(uint32_t i_code)
 // file cannot put control bytes on a terminal.
 inline std::string FourCCToPrintable(uint32_t i_code)
 {
-    static constexpr char c_hex[] = "0123456789abcdef";
-    std::string text;
-    for (int i = 0; i < 4; ++i) {
-        const auto byte = uint8_t((i_code >> (24 - 8 * i)) & 0xff);
-        if (byte == '\\')
-            text += "\\\\";
-        else if (byte >= 0x20 && byte < 0x7f)
-            text += char(byte);
-        else {
-            text += "\\x";
-            text += c_hex[byte >> 4];
-            text += c_hex[byte & 15];
-        }
-    }
-    return text;
+    return ToPrintable(FourCCToString(i_code));
 }
 
 } // namespace zovud
