@@ -5,6 +5,7 @@
 #include "Common/Controls/ControlConversions.h"
 #include "Common/Controls/QPluginControl_Discrete.h"
 #include "Common/Controls/QPluginControl_Linear.h"
+#include "Common/Controls/QPluginControl_LinearTime.h"
 #include "Common/Controls/QPluginControl_List.h"
 #include "Common/Controls/QPluginControl_OnOff.h"
 #include "Common/QPlugIn/IQPlugInShellInterface.h"
@@ -43,6 +44,7 @@ std::array<SKbxControlSpec, e_kbxControlCount> BuildTable()
     minLength.step = 0.001;
     minLength.precision = 0;
     minLength.firstPrefixRow = c_siRowMilli;
+    minLength.isTime = true;
     std::array<SKbxControlSpec, e_kbxControlCount> table = {{
         List(e_kbxPage, FourCC("page"), "Page", 0, {"Timeline", "Samples", "Inspect", "Learn", "Config."}),
         Linear(e_kbxSensitivity, FourCC("sens"), "Sensitivity", 1.0),
@@ -110,9 +112,13 @@ QPluginControl* MakeKbxControl(int32_t i_index, const SKbxControlPreferences& i_
     constexpr bool automatable = false;
     switch (spec.kind) {
     case K::e_linear: {
-        auto* control = new QPluginControl_Linear(spec.id, name, spec.min, spec.max, spec.step,
-                                                  spec.defaultValue, automatable, &SIPrefixTable[spec.firstPrefixRow],
-                                                  &SIPrefixTable[spec.lastPrefixRow]);
+        const SIPrefixEntry* first = &SIPrefixTable[spec.firstPrefixRow];
+        const SIPrefixEntry* last = &SIPrefixTable[spec.lastPrefixRow];
+        QPluginControl_Linear* control =
+            spec.isTime ? new QPluginControl_LinearTime(spec.id, name, spec.min, spec.max, spec.step,
+                                                        spec.defaultValue, automatable, first, last)
+                        : new QPluginControl_Linear(spec.id, name, spec.min, spec.max, spec.step,
+                                                    spec.defaultValue, automatable, first, last);
         control->SetPrecision(spec.precision);
         return control;
     }
