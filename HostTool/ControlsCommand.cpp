@@ -13,6 +13,16 @@
 
 namespace hosttool {
 
+std::vector<hostsim::ControlInfo> DescribeMarkedControls(hostsim::Host& io_host, hostsim::SessionMidi& io_midi,
+                                                         hostsim::Instance& i_instance)
+{
+    std::vector<hostsim::ControlInfo> controls = hostsim::DescribeControls(i_instance);
+    const std::vector<uint32_t> following = TempoSourceControls(io_host, io_midi, i_instance);
+    for (hostsim::ControlInfo& control : controls)
+        control.followsTempo = std::find(following.begin(), following.end(), control.id) != following.end();
+    return controls;
+}
+
 void WriteControlsJson(std::ostream& o_out, const std::vector<hostsim::ControlInfo>& i_controls, int i_indent)
 {
     const std::string pad(size_t(i_indent), ' ');
@@ -94,10 +104,7 @@ int RunControls(const std::string& i_bundle, const std::vector<std::string>& i_a
     host.Load();
     const hostsim::TypeInfo& type = FindTypeNamed(host, typeText);
     auto instance = host.CreateInstance(type.typeID);
-    std::vector<hostsim::ControlInfo> controls = hostsim::DescribeControls(*instance);
-    const std::vector<uint32_t> following = TempoSourceControls(host, *midi, *instance);
-    for (hostsim::ControlInfo& control : controls)
-        control.followsTempo = std::find(following.begin(), following.end(), control.id) != following.end();
+    const std::vector<hostsim::ControlInfo> controls = DescribeMarkedControls(host, *midi, *instance);
     std::ostringstream out;
     if (json) {
         out << "{\"typeID\": " << JsonString(zovud::FourCCToString(type.typeID))

@@ -17,6 +17,7 @@
 #include "HostTool/ControlsCommand.h"
 #include "HostTool/DrumsCommand.h"
 #include "HostTool/JsonWriter.h"
+#include "HostTool/TempoOptions.h"
 #include "HostTool/Usage.h"
 
 namespace hosttool {
@@ -72,7 +73,7 @@ struct TypeAbilities {
     std::vector<hostsim::ControlInfo> controls;
 };
 
-TypeAbilities Abilities(const hostsim::Host& i_host, const hostsim::TypeInfo& i_type)
+TypeAbilities Abilities(hostsim::Host& io_host, hostsim::SessionMidi& io_midi, const hostsim::TypeInfo& i_type)
 {
     TypeAbilities abilities;
     if (!i_type.hasFactory) {
@@ -81,8 +82,8 @@ TypeAbilities Abilities(const hostsim::Host& i_host, const hostsim::TypeInfo& i_
     }
     std::unique_ptr<hostsim::Instance> instance;
     try {
-        instance = i_host.CreateInstance(i_type.typeID);
-        abilities.controls = hostsim::DescribeControls(*instance);
+        instance = io_host.CreateInstance(i_type.typeID);
+        abilities.controls = DescribeMarkedControls(io_host, io_midi, *instance);
     } catch (const hostsim::HostError& error) {
         abilities.does.push_back(std::string("nothing: ") + error.what());
         return abilities;
@@ -120,13 +121,13 @@ void WriteTypeLines(std::ostream& o_out, const std::vector<hostsim::TypeInfo>& i
     }
 }
 
-void WriteTypeJson(std::ostream& o_out, const hostsim::Host& i_host)
+void WriteTypeJson(std::ostream& o_out, hostsim::Host& io_host, hostsim::SessionMidi& io_midi)
 {
-    const std::vector<hostsim::TypeInfo>& types = i_host.Types();
+    const std::vector<hostsim::TypeInfo>& types = io_host.Types();
     o_out << "[\n";
     for (size_t i = 0; i < types.size(); ++i) {
         const hostsim::TypeInfo& type = types[i];
-        const TypeAbilities abilities = Abilities(i_host, type);
+        const TypeAbilities abilities = Abilities(io_host, io_midi, type);
         o_out << "  {\"typeID\": " << JsonString(FourCCToString(type.typeID))
               << ", \"productID\": " << JsonString(FourCCToString(type.productID))
               << ", \"manufacturerID\": " << JsonString(FourCCToString(type.manufacturerID))
@@ -165,10 +166,13 @@ int RunList(const std::string& i_bundlePath, const std::vector<std::string>& i_a
         }
     }
     hostsim::Host host(i_bundlePath);
+    // A session with a tempo source, so that the controls following one are
+    // there to list (and are marked), as controls lists them.
+    hostsim::SessionMidi* midi = TempoOptions{}.Install(host, hostsim::Host::c_defaultSampleRate);
     host.Load();
     std::ostringstream out;
     if (json)
-        WriteTypeJson(out, host);
+        WriteTypeJson(out, host, *midi);
     else
         WriteTypeLines(out, host.Types());
     host.Unload();

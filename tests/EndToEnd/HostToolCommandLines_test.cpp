@@ -76,18 +76,31 @@ TEST(HostToolCommandLines, NamesErrorsAndConventions)
 
 TEST(HostToolCommandLines, ControlsListsWhatTheInstanceDeclares)
 {
-    const HostRun run = RunZovudHost({"controls", "--type", "wqR1"});
-    ASSERT_EQ(run.status, 0) << run.err;
-    // The tempo lock is there to set, marked as needing a tempo source.
-    EXPECT_NE(run.out.find("tlok  Session Tempo Lock"), std::string::npos) << run.out;
-    const size_t lock = run.out.find("tlok  Session Tempo Lock");
-    const std::string lockLine = run.out.substr(lock, run.out.find('\n', lock) - lock);
-    EXPECT_NE(lockLine.find("needs --tempo or --midi-clock"), std::string::npos) << lockLine;
-    const size_t time = run.out.find("time  Delay Time");
-    ASSERT_NE(time, std::string::npos) << run.out;
-    const std::string timeLine = run.out.substr(time, run.out.find('\n', time) - time);
-    EXPECT_NE(timeLine.find("unit ms"), std::string::npos) << timeLine;
-    EXPECT_EQ(timeLine.find("needs --tempo"), std::string::npos) << timeLine;
+    // A control's line: what it must hold and what it must not.
+    const struct {
+        const char* type;
+        const char* start;  // ID and name
+        std::vector<std::string> has;
+        std::vector<std::string> lacks;
+    } rows[] = {
+        // The tempo lock is there to set, marked as needing a tempo source.
+        {"wqR1", "tlok  Session Tempo Lock", {"needs --tempo or --midi-clock"}, {}},
+        {"wqR1", "time  Delay Time", {"unit ms"}, {"needs --tempo"}},
+        // The drum tool's detection length in its own text's unit.
+        {"piA1", "dlen  Min Detection Length", {"default 16 ms", "unit ms"}, {"16m ", "unit m "}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.start);
+        const HostRun run = RunZovudHost({"controls", "--type", row.type});
+        ASSERT_EQ(run.status, 0) << run.err;
+        const size_t at = run.out.find(row.start);
+        ASSERT_NE(at, std::string::npos) << run.out;
+        const std::string line = run.out.substr(at, run.out.find('\n', at) - at) + " ";
+        for (const std::string& part : row.has)
+            EXPECT_NE(line.find(part), std::string::npos) << line;
+        for (const std::string& part : row.lacks)
+            EXPECT_EQ(line.find(part), std::string::npos) << line;
+    }
 }
 
 TEST(HostToolCommandLines, AMonoTypeOnAStereoFileIsAMultiMonoInsert)

@@ -92,4 +92,15 @@ TEST(HostToolControls, TextListingAndTheTypesAsJson)
               "'has an editor'] 3\n"
               "k4R1 ['dynamics'] mono mono mono ['renders audio', 'has an editor'] 8\n"
               "dlcr [] LCR LCR None ['renders audio'] 0\n");
+
+    // The controls that exist only with a tempo source (the tape delay's
+    // tempo lock, host and card type alike) are listed and marked, as
+    // controls --json marks them; no other control is.
+    const std::string marking = "print(sorted({(t['typeID'], c['id']) for t in data for c in t['controls']\n"
+                                "              if c['needsTempoSource']}))\n";
+    EXPECT_EQ(Python(folder / "types.json", marking, &status), "[('wqM1', 'tlok'), ('wqR1', 'tlok')]\n");
+    const HostRun tapeDelay = RunZovudHost({"controls", "--type", "wqR1", "--json"});
+    ASSERT_EQ(tapeDelay.status, 0) << tapeDelay.err;
+    std::ofstream(folder / "wqR1.json") << "[" << tapeDelay.out << "]";
+    EXPECT_EQ(Python(folder / "wqR1.json", marking, &status), "[('wqR1', 'tlok')]\n");
 }
