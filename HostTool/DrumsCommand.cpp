@@ -26,6 +26,7 @@
 #include "HostSim/WindowLink.h"
 #include "HostTool/AudioFiles.h"
 #include "HostTool/ControlSettings.h"
+#include "HostTool/DecibelText.h"
 #include "HostTool/RenderStart.h"
 #include "HostTool/DrumsOptions.h"
 #include "HostTool/ProcessCommand.h"
@@ -362,13 +363,6 @@ double PeakOf(const hostsim::Channels& i_track, int64_t i_start, int64_t i_end)
     return peak;
 }
 
-std::string Decibels(double i_ratio)
-{
-    char text[32];
-    std::snprintf(text, sizeof text, "%.1f dB", 20.0 * std::log10(i_ratio));
-    return text;
-}
-
 // What a learning run over the range could take: nothing when the range is
 // silent, or lies in the analysed selection without a trigger found in it,
 // or when no trigger came out with a similarity to a learnt drum (an error:
@@ -395,10 +389,10 @@ std::vector<std::string> CheckLearnt(const hostsim::Channels& i_track, const Fra
     const double selectionPeak = PeakOf(i_track, i_selection.start, i_selection.end);
     if (selectionPeak > 0.0 && i_gate > 0.0 && peak < i_gate * selectionPeak)
         warnings.push_back("warning: the peak of --learn " + range + " lies below the gate (" +
-                           Decibels(peak / selectionPeak) + " against the selection's peak, gate at " +
-                           Decibels(i_gate) + ")");
+                           DecibelText(peak / selectionPeak, 1) + " against the selection's peak, gate at " +
+                           DecibelText(i_gate, 1) + ")");
     else if (selectionPeak > 0.0 && peak < 0.1 * selectionPeak)
-        warnings.push_back("warning: the peak of --learn " + range + " lies " + Decibels(selectionPeak / peak) +
+        warnings.push_back("warning: the peak of --learn " + range + " lies " + DecibelText(selectionPeak / peak, 1) +
                            " below the selection's loudest hit; the drum learnt may be noise");
     return warnings;
 }

@@ -16,6 +16,7 @@
 #include "HostSim/StateChunks.h"
 #include "HostTool/AudioFiles.h"
 #include "HostTool/ControlSettings.h"
+#include "HostTool/DecibelText.h"
 #include "HostTool/DrumsCommand.h"
 #include "HostTool/RenderStart.h"
 #include "HostTool/StreamRender.h"
@@ -121,15 +122,6 @@ Options Parse(const std::vector<std::string>& i_arguments)
     return options;
 }
 
-std::string Decibels(double i_level)
-{
-    if (i_level <= 0.0)
-        return "-inf dB";
-    char text[32];
-    std::snprintf(text, sizeof text, "%.2f dB", 20.0 * std::log10(i_level));
-    return text;
-}
-
 void WriteSummary(std::ostream& o_out, const hostsim::TypeInfo& i_type, const AudioReader& i_input,
                   const AudioWriter& i_output, const RenderReport& i_report, bool i_keepLatency,
                   const std::vector<std::string>& i_notes)
@@ -143,11 +135,11 @@ void WriteSummary(std::ostream& o_out, const hostsim::TypeInfo& i_type, const Au
     char line[128];
     std::snprintf(line, sizeof line, "%-8s %12s %12s\n", "", "peak", "RMS");
     o_out << line;
-    std::snprintf(line, sizeof line, "%-8s %12s %12s\n", "input", Decibels(i_report.input.peak).c_str(),
-                  Decibels(i_report.input.Rms()).c_str());
+    std::snprintf(line, sizeof line, "%-8s %12s %12s\n", "input", DecibelText(i_report.input.peak, 2).c_str(),
+                  DecibelText(i_report.input.Rms(), 2).c_str());
     o_out << line;
-    std::snprintf(line, sizeof line, "%-8s %12s %12s\n", "output", Decibels(i_report.output.peak).c_str(),
-                  Decibels(i_report.output.Rms()).c_str());
+    std::snprintf(line, sizeof line, "%-8s %12s %12s\n", "output", DecibelText(i_report.output.peak, 2).c_str(),
+                  DecibelText(i_report.output.Rms(), 2).c_str());
     o_out << line;
     const uint64_t over = i_report.output.overFullScale;
     if (i_output.Clips())
