@@ -211,8 +211,9 @@ TEST(TapeDelayRecordMute, LiftsAfterItsTicksBeforeAudioAndOnItsSampleOnceAudioRu
             left -= frames;
             // However many ticks the host runs after a block.
             host.Idle(left > 0 ? 5 : 0);
-            if (left > 0)
+            if (left > 0) {
                 ASSERT_TRUE(host.process->Engine().IsRecordMuted()) << block << " " << left;
+            }
         }
         EXPECT_FALSE(host.process->Engine().IsRecordMuted()) << block;
         host.Idle();
