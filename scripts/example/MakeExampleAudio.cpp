@@ -8,12 +8,18 @@
 //   make-example-audio sibilant OUT.wav
 //     three seconds of a speech-like signal (SibilantSignal.h): a voiced
 //     tone with bursts of 5 to 9 kHz noise.
+//   make-example-audio key OUT.wav
+//     a side-chain key as long as the example: an 80 Hz pulse, half a
+//     second on and half a second off, whose beat lies across the
+//     example's passages rather than following them.
 //   make-example-audio compare BEFORE.wav AFTER.wav [--bands] [--passages]
-//                      [--sibilance]
+//                      [--sibilance] [--key KEY.wav] [--echo]
 //     peak and RMS of both files; --bands adds the level of each tone,
 //     --passages the RMS of the loud and of the quiet passages, --sibilance
 //     the level of the bursts' band in the bursts and of the voice in the
-//     gaps (files made with "sibilant").
+//     gaps (files made with "sibilant"), --key the RMS while the key sounds
+//     and while it is silent, --echo how long after the input AFTER repeats
+//     the passages' edges (an echo up to 1.9 s late).
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -36,6 +42,9 @@ constexpr int c_passages = 4;
 constexpr double c_tones[] = {150.0, 2000.0, 10000.0};
 constexpr double c_loud = 0.2;    // each tone's amplitude in a loud passage
 constexpr double c_quiet = 0.02;  // and in a quiet one
+constexpr double c_keyFrequency = 80.0;
+constexpr double c_keyAmplitude = 0.5;
+constexpr double c_keySeconds = 0.5;  // on, then as long off
 
 bool Loud(size_t i_frame)
 {
@@ -89,6 +98,24 @@ int Make(const char* i_path, int i_channels)
     for (const float sample : samples)
         interleaved.insert(interleaved.end(), size_t(i_channels), sample);
     return Write(i_path, interleaved, i_channels, c_rate);
+}
+
+// The key: its pulses fade in and out over 5 ms, so they start and stop
+// without a click.
+int MakeKey(const char* i_path)
+{
+    const size_t frames = size_t(c_passageSeconds * c_rate) * c_passages;
+    const double period = 2.0 * c_keySeconds;
+    std::vector<float> samples(frames);
+    for (size_t i = 0; i < frames; ++i) {
+        const double t = double(i) / c_rate;
+        const double into = std::fmod(t, period);
+        if (into >= c_keySeconds)
+            continue;
+        const double fade = std::min({1.0, into / 0.005, (c_keySeconds - into) / 0.005});
+        samples[i] = float(fade * c_keyAmplitude * std::sin(2.0 * std::numbers::pi * c_keyFrequency * t));
+    }
+    return Write(i_path, samples, 1, c_rate);
 }
 
 bool Read(const char* i_path, std::vector<float>& o_samples)
@@ -152,11 +179,83 @@ double ToneLevel(const std::vector<float>& i_samples, double i_frequency)
     return 2.0 * std::hypot(re, im) / double(std::max<size_t>(i_samples.size(), 1));
 }
 
+// Whether the key sounds at each of its frames: 1 where a 10 ms block's RMS
+// is above a tenth of the loudest block's, 0 where it is below a hundredth,
+// -1 in between (the pulses' edges, counted in neither).
+std::vector<int> KeySounding(const std::vector<float>& i_key)
+{
+    constexpr size_t c_block = c_rate / 100;
+    std::vector<double> levels;
+    for (size_t at = 0; at < i_key.size(); at += c_block) {
+        double sum = 0.0;
+        const size_t end = std::min(i_key.size(), at + c_block);
+        for (size_t i = at; i < end; ++i)
+            sum += double(i_key[i]) * double(i_key[i]);
+        levels.push_back(std::sqrt(sum / double(end - at)));
+    }
+    const double loudest = levels.empty() ? 0.0 : *std::max_element(levels.begin(), levels.end());
+    std::vector<int> sounding(i_key.size());
+    for (size_t i = 0; i < i_key.size(); ++i) {
+        const double level = levels[i / c_block];
+        sounding[i] = level > 0.1 * loudest ? 1 : level < 0.01 * loudest ? 0 : -1;
+    }
+    return sounding;
+}
+
+// The level in dB of a 20 ms window starting at every millisecond.
+std::vector<double> Envelope(const std::vector<float>& i_samples)
+{
+    constexpr size_t c_hop = c_rate / 1000;
+    constexpr size_t c_window = c_rate / 50;
+    std::vector<double> sums(i_samples.size() + 1, 0.0);
+    for (size_t i = 0; i < i_samples.size(); ++i)
+        sums[i + 1] = sums[i] + double(i_samples[i]) * double(i_samples[i]);
+    std::vector<double> levels;
+    for (size_t at = 0; at + c_window <= i_samples.size(); at += c_hop)
+        levels.push_back(10.0 * std::log10((sums[at + c_window] - sums[at]) / double(c_window) + 1e-12));
+    return levels;
+}
+
+// The lag in milliseconds at which AFTER's level changes follow the input's
+// best: its edges (one every two seconds) echoed. The lag searched lies
+// between 50 ms (the input's own edges left behind) and 1.9 s (before the
+// input's next edge).
+int EchoMilliseconds(const std::vector<float>& i_before, const std::vector<float>& i_after)
+{
+    constexpr size_t c_edge = 20;  // ms: a level change across one window
+    auto changes = [](const std::vector<double>& i_levels) {
+        std::vector<double> change(i_levels.size() > c_edge ? i_levels.size() - c_edge : 0);
+        for (size_t k = 0; k < change.size(); ++k)
+            change[k] = i_levels[k + c_edge] - i_levels[k];
+        return change;
+    };
+    const std::vector<double> in = changes(Envelope(i_before));
+    const std::vector<double> out = changes(Envelope(i_after));
+    // An echo's edges are weaker than the input's own; noise's agreement
+    // with them is weaker still.
+    double own = 0.0;
+    for (const double change : in)
+        own += change * change;
+    int best = 0;
+    double bestSum = 0.1 * own;
+    for (int lag = 50; lag <= 1900; ++lag) {
+        double sum = 0.0;
+        for (size_t k = 0; k + size_t(lag) < out.size() && k < in.size(); ++k)
+            sum += in[k] * out[k + size_t(lag)];
+        if (sum > bestSum) {
+            bestSum = sum;
+            best = lag;
+        }
+    }
+    return best;
+}
+
 constexpr const char* c_usage = "usage: make-example-audio OUT.wav\n"
                                 "       make-example-audio stereo OUT.wav\n"
                                 "       make-example-audio sibilant OUT.wav\n"
+                                "       make-example-audio key OUT.wav\n"
                                 "       make-example-audio compare BEFORE.wav AFTER.wav [--bands] [--passages]"
-                                " [--sibilance]\n"
+                                " [--sibilance] [--key KEY.wav] [--echo]\n"
                                 "OUT's format follows its extension: .wav (float), .flac or .aiff (24-bit).\n";
 
 int Compare(int argc, char** argv)
@@ -168,12 +267,24 @@ int Compare(int argc, char** argv)
     }
     if (!Read(argv[2], before) || !Read(argv[3], after))
         return 1;
-    bool bands = false, passages = false, sibilance = false;
+    bool bands = false, passages = false, sibilance = false, echo = false;
+    const char* keyPath = nullptr;
     for (int i = 4; i < argc; ++i) {
         bands = bands || std::strcmp(argv[i], "--bands") == 0;
         passages = passages || std::strcmp(argv[i], "--passages") == 0;
         sibilance = sibilance || std::strcmp(argv[i], "--sibilance") == 0;
+        echo = echo || std::strcmp(argv[i], "--echo") == 0;
+        if (std::strcmp(argv[i], "--key") == 0) {
+            if (i + 1 >= argc) {
+                std::fputs("make-example-audio: option '--key' needs the key's file\n", stderr);
+                return 2;
+            }
+            keyPath = argv[++i];
+        }
     }
+    std::vector<float> key;
+    if (keyPath && !Read(keyPath, key))
+        return 1;
     auto row = [](const std::string& i_name, double i_before, double i_after) {
         std::printf("  %-16s %10s %10s\n", i_name.c_str(), Decibels(i_before).c_str(), Decibels(i_after).c_str());
     };
@@ -193,11 +304,25 @@ int Compare(int argc, char** argv)
             std::snprintf(name, sizeof name, "tone %g Hz", frequency);
             row(name, ToneLevel(before, frequency), ToneLevel(after, frequency));
         }
+    if (keyPath) {
+        const std::vector<int> sounding = KeySounding(key);
+        auto on = [&](size_t i) { return i < sounding.size() && sounding[i] == 1; };
+        auto off = [&](size_t i) { return i < sounding.size() && sounding[i] == 0; };
+        row("key sounding", Rms(before, on), Rms(after, on));
+        row("key silent", Rms(before, off), Rms(after, off));
+    }
     if (sibilance) {
         const sibilant::SBandLevels in = sibilant::Measure(before);
         const sibilant::SBandLevels out = sibilant::Measure(after);
         row("5-9 kHz bursts", std::sqrt(in.burstBand), std::sqrt(out.burstBand));
         row("voice in gaps", std::sqrt(in.voiceBand), std::sqrt(out.voiceBand));
+    }
+    if (echo) {
+        const int lag = EchoMilliseconds(before, after);
+        if (lag > 0)
+            std::printf("  %-16s %10s %7d ms\n", "echo", "", lag);
+        else
+            std::printf("  %-16s %10s %10s\n", "echo", "", "none");
     }
     return 0;
 }
@@ -206,7 +331,8 @@ int Compare(int argc, char** argv)
 
 int main(int argc, char** argv)
 {
-    static const char* const c_compareOptions[] = {"--bands", "--passages", "--sibilance", nullptr};
+    static const char* const c_compareOptions[] = {"--bands", "--passages", "--sibilance", "--key", "--echo",
+                                                   nullptr};
     const bool comparing = argc >= 2 && std::strcmp(argv[1], "compare") == 0;
     if (const int status = example::CommonOptions(argc, argv, "make-example-audio", c_usage,
                                                   comparing ? c_compareOptions : nullptr);
@@ -218,7 +344,10 @@ int main(int argc, char** argv)
         return Make(argv[2], 2);
     if (argc == 3 && std::strcmp(argv[1], "sibilant") == 0)
         return Write(argv[2], sibilant::Make(), 1, sibilant::c_rate);
-    if (argc != 2 || std::strcmp(argv[1], "stereo") == 0 || std::strcmp(argv[1], "sibilant") == 0) {
+    if (argc == 3 && std::strcmp(argv[1], "key") == 0)
+        return MakeKey(argv[2]);
+    if (argc != 2 || std::strcmp(argv[1], "stereo") == 0 || std::strcmp(argv[1], "sibilant") == 0 ||
+        std::strcmp(argv[1], "key") == 0) {
         std::fputs(c_usage, stderr);
         return 2;
     }

@@ -1,5 +1,5 @@
 #pragma once
-// Runs zovud-host as a user does, without a shell: arguments as given,
+// Runs zovud-host (or another program) as a user does, without a shell: arguments as given,
 // standard input from a file when asked, standard output and error
 // captured, and the process's own peak resident size from the kernel.
 #include <cmath>
@@ -45,18 +45,16 @@ struct HostRunOptions {
     long fileSizeLimit = -1;               // bytes; a full disk for the files it writes
 };
 
-// zovud-host with the bundle this build made, then i_arguments.
-inline HostRun RunZovudHost(const std::vector<std::string>& i_arguments, const HostRunOptions& i_options = {})
+// A program (i_words[0], a path) with its arguments.
+inline HostRun RunProgram(std::vector<std::string> i_words, const HostRunOptions& i_options = {})
 {
     static int counter = 0;
     const auto base = std::filesystem::temp_directory_path() /
                       ("zovud-run-" + std::to_string(getpid()) + "-" + std::to_string(++counter));
     const std::string outPath = base.string() + ".out";
     const std::string errPath = base.string() + ".err";
-    std::vector<std::string> words = {ZOVUD_HOST_EXE, "--bundle", ZOVUD_BUNDLE_DIR};
-    words.insert(words.end(), i_arguments.begin(), i_arguments.end());
     std::vector<char*> argv;
-    for (std::string& word : words)
+    for (std::string& word : i_words)
         argv.push_back(word.data());
     argv.push_back(nullptr);
 
@@ -91,6 +89,14 @@ inline HostRun RunZovudHost(const std::vector<std::string>& i_arguments, const H
     std::filesystem::remove(outPath);
     std::filesystem::remove(errPath);
     return run;
+}
+
+// zovud-host with the bundle this build made, then i_arguments.
+inline HostRun RunZovudHost(const std::vector<std::string>& i_arguments, const HostRunOptions& i_options = {})
+{
+    std::vector<std::string> words = {ZOVUD_HOST_EXE, "--bundle", ZOVUD_BUNDLE_DIR};
+    words.insert(words.end(), i_arguments.begin(), i_arguments.end());
+    return RunProgram(std::move(words), i_options);
 }
 
 inline int LineCount(const std::string& i_text)
