@@ -275,7 +275,7 @@ int Compare(int argc, char** argv)
         sibilance = sibilance || std::strcmp(argv[i], "--sibilance") == 0;
         echo = echo || std::strcmp(argv[i], "--echo") == 0;
         if (std::strcmp(argv[i], "--key") == 0) {
-            if (i + 1 >= argc) {
+            if (i + 1 >= argc || argv[i + 1][0] == '-') {
                 std::fputs("make-example-audio: option '--key' needs the key's file\n", stderr);
                 return 2;
             }
