@@ -5,7 +5,6 @@
 #include "Common/Controls/ControlConversions.h"
 #include "Common/Controls/QPluginControl_Discrete.h"
 #include "Common/Controls/QPluginControl_Linear.h"
-#include "Common/Controls/QPluginControl_LinearTime.h"
 #include "Common/Controls/QPluginControl_List.h"
 #include "Common/Controls/QPluginControl_OnOff.h"
 #include "Common/QPlugIn/IQPlugInShellInterface.h"
@@ -44,7 +43,6 @@ std::array<SKbxControlSpec, e_kbxControlCount> BuildTable()
     minLength.step = 0.001;
     minLength.precision = 0;
     minLength.firstPrefixRow = c_siRowMilli;
-    minLength.isTime = true;
     std::array<SKbxControlSpec, e_kbxControlCount> table = {{
         List(e_kbxPage, FourCC("page"), "Page", 0, {"Timeline", "Samples", "Inspect", "Learn", "Config."}),
         Linear(e_kbxSensitivity, FourCC("sens"), "Sensitivity", 1.0),
@@ -112,13 +110,9 @@ QPluginControl* MakeKbxControl(int32_t i_index, const SKbxControlPreferences& i_
     constexpr bool automatable = false;
     switch (spec.kind) {
     case K::e_linear: {
-        const SIPrefixEntry* first = &SIPrefixTable[spec.firstPrefixRow];
-        const SIPrefixEntry* last = &SIPrefixTable[spec.lastPrefixRow];
-        QPluginControl_Linear* control =
-            spec.isTime ? new QPluginControl_LinearTime(spec.id, name, spec.min, spec.max, spec.step,
-                                                        spec.defaultValue, automatable, first, last)
-                        : new QPluginControl_Linear(spec.id, name, spec.min, spec.max, spec.step,
-                                                    spec.defaultValue, automatable, first, last);
+        auto* control = new QPluginControl_Linear(spec.id, name, spec.min, spec.max, spec.step,
+                                                  spec.defaultValue, automatable, &SIPrefixTable[spec.firstPrefixRow],
+                                                  &SIPrefixTable[spec.lastPrefixRow]);
         control->SetPrecision(spec.precision);
         return control;
     }

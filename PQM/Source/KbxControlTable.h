@@ -56,9 +56,6 @@ struct SKbxControlSpec {
     // Shorter forms of the name, longest first, one a line; empty when the
     // name's own cuts already name this control alone.
     const char* shortForms = "";
-    // A linear control whose value is a time in seconds: its text carries
-    // the unit ("16 ms") and a bare typed number means milliseconds.
-    bool isTime = false;
 
     bool IsContinuous() const { return kind == EKbxControlKind::e_linear; }
 };

@@ -102,7 +102,7 @@ TEST_F(DrumPlugIn, TheHostSeesTheTwentyThreeControls)
         {"zoom", "Vertical Zoom", "continuous", 11, "0.0"},
         {"svht", "Samples View Height", "list", 6, "0"},
         {"midi", "MIDI Note", "list", 128, "C1"},
-        {"dlen", "Min Detection Length", "continuous", 1001, "16 ms"},
+        {"dlen", "Min Detection Length", "continuous", 1001, "16m"},
         {"alin", "MIDI Alignment", "switch", 2, "SESSION START"},
         {"pbar", "Progress Bar", "continuous", 11, "0.0"},
         {"xxxx", "Expert", "switch", 2, "Off"},
