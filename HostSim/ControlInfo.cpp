@@ -66,6 +66,10 @@ std::string UnitOfText(const std::string& i_text)
         ++at;
     std::string unit = i_text.substr(at);
     unit.erase(unit.find_last_not_of(' ') + 1);
+    // A lone SI prefix ("16m" of a control that shows no unit text) scales
+    // the number; it is not a unit.
+    if (unit == "m" || unit == "k" || unit == "M" || unit == "u" || unit == "\xC2\xB5")
+        return "";
     return unit;
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <iostream>
 #include <sstream>
+#include <vector>
 
 #include "HostABI/FourCC.h"
 #include "HostSim/Host.h"
@@ -58,10 +59,27 @@ void WriteControlLines(std::ostream& o_out, const std::vector<hostsim::ControlIn
 {
     for (const hostsim::ControlInfo& control : i_controls) {
         o_out << control.number << "  " << zovud::FourCCToString(control.id) << "  " << control.name;
-        if (!control.shortNames.empty()) {
+        // A control that only cuts its name gives a form at every length:
+        // show the whole-word ones and the shortest. --set takes every form
+        // the control gives all the same.
+        const auto isCut = [&](const std::string& form) {
+            return control.name.compare(0, form.size(), form) == 0;
+        };
+        std::vector<std::string> shown = control.shortNames;
+        if (std::all_of(shown.begin(), shown.end(), isCut) && shown.size() > 2) {
+            std::vector<std::string> words;
+            for (size_t n = 0; n < shown.size(); ++n) {
+                const std::string& form = shown[n];
+                const bool wholeWords = !form.empty() && form.back() != ' ' && control.name[form.size()] == ' ';
+                if (wholeWords || n + 1 == shown.size())
+                    words.push_back(form);
+            }
+            shown = words;
+        }
+        if (!shown.empty()) {
             o_out << " (";
-            for (size_t n = 0; n < control.shortNames.size(); ++n)
-                o_out << (n ? ", " : "") << control.shortNames[n];
+            for (size_t n = 0; n < shown.size(); ++n)
+                o_out << (n ? ", " : "") << shown[n];
             o_out << ")";
         }
         o_out << "  " << control.kind << "  ";

@@ -86,8 +86,10 @@ TEST(HostToolCommandLines, ControlsListsWhatTheInstanceDeclares)
         // The tempo lock is there to set, marked as needing a tempo source.
         {"wqR1", "tlok  Session Tempo Lock", {"needs --tempo or --midi-clock"}, {}},
         {"wqR1", "time  Delay Time", {"unit ms"}, {"needs --tempo"}},
-        // The drum tool's detection length in its own text's unit.
-        {"piA1", "dlen  Min Detection Length", {"default 16 ms", "unit ms"}, {"16m ", "unit m "}},
+        // The drum tool's detection length shows a milli prefix and no unit
+        // text: the prefix is not reported as a unit. A name the control only
+        // cuts shows its whole-word forms.
+        {"piA1", "dlen  Min Detection Length (Min Detection, Min)", {"default 16m"}, {"unit ", "Lengt,"}},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.start);
