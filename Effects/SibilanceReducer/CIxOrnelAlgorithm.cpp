@@ -167,81 +167,74 @@ __attribute__((always_inline)) inline __m128d LoadPair(const double* i_x, int32_
     return _mm_set_pd(i_x[i + 1 < i_count ? i + 1 : i], i_x[i]);
 }
 
-__attribute__((always_inline)) inline void StorePair(double* o_x, int32_t i, int32_t i_count, __m128d i_v)
-{
-    _mm_storel_pd(o_x + i, i_v);
-    if (i + 1 < i_count)
-        _mm_storeh_pd(o_x + i + 1, i_v);
-}
-
 }  // namespace
 
-// Both envelopes in one pair, the weighted one in the low element: their
-// steps are the same arithmetic, the coefficient chosen by the sign of the
-// step (the detector's is one coefficient for both signs). o_envelopes gets
-// the pair after every sample.
-__attribute__((always_inline)) inline void CIxOrnelAlgorithm::RunEnvelopes(const double* i_referenced,
+// The detection and the output, two samples a step, in four stages: the two
+// envelopes (one chain, both in one pair, the weighted one in the low
+// element: their steps are the same arithmetic, the coefficient chosen by the
+// sign of the step, the detector's one coefficient for both signs); the
+// roots and the ratio; the smoothing (a second chain); the law's gain, the
+// mix and the meters. Each step runs the first stage on the newest pair and
+// the later ones a few pairs behind, so that the two chains, which allow one
+// step after another only, overlap the stages that only read them.
+__attribute__((always_inline)) inline void CIxOrnelAlgorithm::RunDetection(const double* i_referenced,
                                                                             const double* i_detected,
-                                                                            double* o_envelopes, int32_t i_frames)
+                                                                            const double* i_lowBand,
+                                                                            const double* i_dry, float* o_out,
+                                                                            int32_t i_frames)
 {
+    double* envelopes = m_envelopes.data();
+    double* ratios = m_ratios.data();
+    const int32_t pairs = (i_frames + 1) / 2;
+    const __m128d one = _mm_set1_pd(1.0), minusOne = _mm_set1_pd(-1.0);
+
     const __m128d rise = _mm_set_pd(m_detectorCoef, m_riseCoef);
     const __m128d fall = _mm_set_pd(m_detectorCoef, m_fallCoef);
     __m128d env = _mm_set_pd(m_detectorEnv, m_referenceEnv);
-    for (int32_t i = 0; i < i_frames; ++i) {
+    auto envelopeStep = [&](int32_t i) __attribute__((always_inline)) {
         const __m128d x = _mm_set_pd(i_detected[i], i_referenced[i]);
         const __m128d e = _mm_sub_pd(_mm_mul_pd(x, x), env);
         const __m128d up = _mm_cmpgt_pd(e, _mm_setzero_pd());
-        const __m128d step = _mm_or_pd(_mm_and_pd(up, _mm_mul_pd(e, rise)), _mm_andnot_pd(up, _mm_mul_pd(e, fall)));
-        env = _mm_add_pd(env, step);
-        _mm_storeu_pd(o_envelopes + 2 * i, env);
-    }
-    _mm_storel_pd(&m_referenceEnv, env);
-    _mm_storeh_pd(&m_detectorEnv, env);
-}
+        env = _mm_add_pd(env, _mm_or_pd(_mm_and_pd(up, _mm_mul_pd(e, rise)), _mm_andnot_pd(up, _mm_mul_pd(e, fall))));
+        _mm_storeu_pd(envelopes + 2 * i, env);
+    };
+    auto envelopes2 = [&](int32_t p) __attribute__((always_inline)) {
+        envelopeStep(2 * p);
+        if (2 * p + 1 < i_frames)
+            envelopeStep(2 * p + 1);
+    };
 
-// The detector's level over the weighted level's, scaled by the amount and
-// held at 1, for every sample.
-__attribute__((always_inline)) inline void CIxOrnelAlgorithm::RunRatios(const double* i_envelopes, double* o_ratios,
-                                                                         int32_t i_frames)
-{
-    const __m128d one = _mm_set1_pd(1.0);
+    // The detector's level over the weighted level's, scaled by the amount
+    // and held at 1. An odd chunk's last pair writes one ratio past its
+    // count, still inside the chunk-long array.
     const __m128d floorScaled = _mm_set1_pd(m_floorScaled), floor = _mm_set1_pd(m_floor);
     const __m128d amount = _mm_set1_pd(m_amount);
-    for (int32_t i = 0; i < i_frames; i += 2) {
-        const int32_t next = i + 1 < i_frames ? i + 1 : i;
-        const __m128d first = _mm_loadu_pd(i_envelopes + 2 * i);
-        const __m128d second = _mm_loadu_pd(i_envelopes + 2 * next);
-        const __m128d referenceEnv = _mm_unpacklo_pd(first, second);
-        const __m128d detectorEnv = _mm_unpackhi_pd(first, second);
-        const __m128d weighted = DspFixedSqrtPair(_mm_min_pd(_mm_mul_pd(_mm_set1_pd(3.0), referenceEnv), one));
+    auto ratios2 = [&](int32_t p) __attribute__((always_inline)) {
+        const int32_t i = 2 * p, next = i + 1 < i_frames ? i + 1 : i;
+        const __m128d first = _mm_loadu_pd(envelopes + 2 * i);
+        const __m128d second = _mm_loadu_pd(envelopes + 2 * next);
+        const __m128d weighted =
+            DspFixedSqrtPair(_mm_min_pd(_mm_mul_pd(_mm_set1_pd(3.0), _mm_unpacklo_pd(first, second)), one));
         const __m128d q = _mm_div_pd(floorScaled, _mm_add_pd(weighted, floor));
-        const __m128d level = DspFixedSqrtPair(_mm_mul_pd(_mm_set1_pd(4.0), detectorEnv));
-        StorePair(o_ratios, i, i_frames, _mm_min_pd(_mm_mul_pd(level, _mm_mul_pd(q, amount)), one));
-    }
-}
+        const __m128d level = DspFixedSqrtPair(_mm_mul_pd(_mm_set1_pd(4.0), _mm_unpackhi_pd(first, second)));
+        _mm_storeu_pd(ratios + i, _mm_min_pd(_mm_mul_pd(level, _mm_mul_pd(q, amount)), one));
+    };
 
-// The smoothed ratio, in place of the ratios.
-__attribute__((always_inline)) inline void CIxOrnelAlgorithm::RunSmoothing(double* io_ratios, int32_t i_frames)
-{
+    // The smoothed ratio, in place of the ratios.
     const double smoothing = m_smoothing;
     double smoothed = m_smoothedRatio;
-    for (int32_t i = 0; i < i_frames; ++i) {
-        smoothed += (io_ratios[i] - smoothed) * smoothing;
-        io_ratios[i] = smoothed;
-    }
-    m_smoothedRatio = smoothed;
-}
+    auto smoothing2 = [&](int32_t p) __attribute__((always_inline)) {
+        smoothed += (ratios[2 * p] - smoothed) * smoothing;
+        ratios[2 * p] = smoothed;
+        if (2 * p + 1 < i_frames) {
+            smoothed += (ratios[2 * p + 1] - smoothed) * smoothing;
+            ratios[2 * p + 1] = smoothed;
+        }
+    };
 
-// The law's gain on the band and the mix into the output; the meters take
-// the chunk's smallest gain and largest output. Rounding to float keeps
-// order, so the float of the extreme double is the extreme of the floats.
-__attribute__((always_inline)) inline void CIxOrnelAlgorithm::RunOutput(const double* i_smoothed,
-                                                                         const double* i_detected,
-                                                                         const double* i_lowBand,
-                                                                         const double* i_dry, float* o_out,
-                                                                         int32_t i_frames)
-{
-    const __m128d one = _mm_set1_pd(1.0), minusOne = _mm_set1_pd(-1.0);
+    // The meters take the chunk's smallest gain and largest output; rounding
+    // to float keeps order, so the float of the extreme double is the
+    // extreme of the floats.
     const __m128d c0 = _mm_set1_pd(m_curve.m_c0), c1 = _mm_set1_pd(m_curve.m_c1), c2 = _mm_set1_pd(m_curve.m_c2);
     const __m128d c3 = _mm_set1_pd(m_curve.m_c3), c4 = _mm_set1_pd(m_curve.m_c4), c5 = _mm_set1_pd(m_curve.m_c5);
     const __m128d normaliser = _mm_set1_pd(m_normaliser);
@@ -250,8 +243,9 @@ __attribute__((always_inline)) inline void CIxOrnelAlgorithm::RunOutput(const do
     const __m128d listenMix = _mm_set1_pd(m_listenMix), direct = _mm_set1_pd(1.0 - m_listenMix);
     const __m128d magnitude = _mm_castsi128_pd(_mm_set1_epi64x(0x7FFFFFFFFFFFFFFF));
     __m128d smallestGain = _mm_set1_pd(HUGE_VAL), largestOutput = _mm_setzero_pd();
-    for (int32_t i = 0; i < i_frames; i += 2) {
-        const __m128d s = LoadPair(i_smoothed, i, i_frames);
+    auto output2 = [&](int32_t p) __attribute__((always_inline)) {
+        const int32_t i = 2 * p;
+        const __m128d s = LoadPair(ratios, i, i_frames);
         const __m128d s2 = _mm_mul_pd(s, s);
         const __m128d numerator = _mm_add_pd(_mm_add_pd(_mm_mul_pd(c0, s2), _mm_mul_pd(c1, s)), c2);
         const __m128d denominator =
@@ -270,7 +264,25 @@ __attribute__((always_inline)) inline void CIxOrnelAlgorithm::RunOutput(const do
         o_out[i] = _mm_cvtss_f32(out);
         if (i + 1 < i_frames)
             o_out[i + 1] = _mm_cvtss_f32(_mm_shuffle_ps(out, out, 1));
+    };
+
+    // Pairs between the stages: enough for a pair's roots and division to
+    // finish while the envelopes' chain runs on.
+    constexpr int32_t lag = 3;
+    for (int32_t p = 0; p < pairs + 2 * lag; ++p) {
+        if (p < pairs)
+            envelopes2(p);
+        if (p >= lag && p - lag < pairs)
+            ratios2(p - lag);
+        if (p >= 2 * lag && p - 2 * lag < pairs) {
+            smoothing2(p - 2 * lag);
+            output2(p - 2 * lag);
+        }
     }
+
+    _mm_storel_pd(&m_referenceEnv, env);
+    _mm_storeh_pd(&m_detectorEnv, env);
+    m_smoothedRatio = smoothed;
     smallestGain = _mm_min_sd(smallestGain, _mm_unpackhi_pd(smallestGain, smallestGain));
     largestOutput = _mm_max_sd(largestOutput, _mm_unpackhi_pd(largestOutput, largestOutput));
     // The meters keep a block's extremes, so the chunk's are all they need.
@@ -301,16 +313,7 @@ ZOVUD_WIDE_CLONES void CIxOrnelAlgorithm::RunChunk(const float* i_in, float* o_o
     else
         std::fill_n(lowBand, i_frames, 0.0);
 
-    // The sample-by-sample chains (the two envelopes, then the smoothed
-    // ratio) run alone in their own passes, with nothing but their own
-    // arithmetic in each step; everything that only reads them (the roots,
-    // the ratio, the law, the output) runs two samples at a time around them.
-    double* envelopes = m_envelopes.data();
-    double* ratios = m_ratios.data();
-    RunEnvelopes(referenced, detected, envelopes, i_frames);
-    RunRatios(envelopes, ratios, i_frames);
-    RunSmoothing(ratios, i_frames);
-    RunOutput(ratios, detected, lowBand, line + m_centre, o_out, i_frames);
+    RunDetection(referenced, detected, lowBand, line + m_centre, o_out, i_frames);
     // The newest len - 1 samples are the next chunk's history.
     std::copy(line + i_frames, line + i_frames + (len - 1), line);
 }

@@ -88,12 +88,9 @@ private:
     // One block (a null input is silence), in chunks.
     void RunBlock(const float* i_in, float* o_out, int32_t i_frames);
     void RunChunk(const float* i_in, float* o_out, int32_t i_frames);
-    // The chunk's steps after the kernels (inlined into RunChunk).
-    void RunEnvelopes(const double* i_referenced, const double* i_detected, double* o_envelopes, int32_t i_frames);
-    void RunRatios(const double* i_envelopes, double* o_ratios, int32_t i_frames);
-    void RunSmoothing(double* io_ratios, int32_t i_frames);
-    void RunOutput(const double* i_smoothed, const double* i_detected, const double* i_lowBand, const double* i_dry,
-                   float* o_out, int32_t i_frames);
+    // The detection and output after the kernels (inlined into RunChunk).
+    void RunDetection(const double* i_referenced, const double* i_detected, const double* i_lowBand,
+                      const double* i_dry, float* o_out, int32_t i_frames);
     // A kernel of the member designer's cascade into o_kernel (the taps as
     // float values, held widened).
     void DesignKernel(CPrototypeFIR& io_designer, std::vector<double>& o_kernel, double i_amplitude);
