@@ -5,6 +5,7 @@
 
 #include "Common/DSP/DspClones.h"
 #include "Common/DSP/DspDot.h"
+#include "Common/DSP/DspDotRunPair.h"
 #include "Common/DSP/DspFiniteInput.h"
 #include "Common/DSP/DspFixedPoint.h"
 #include "Common/DSP/DspFixedSqrtPair.h"
@@ -306,8 +307,7 @@ ZOVUD_WIDE_CLONES void CIxOrnelAlgorithm::RunChunk(const float* i_in, float* o_o
     double* detected = m_detected.data();
     double* referenced = m_referenced.data();
     double* lowBand = m_lowBand.data();
-    DspDotRun(line, m_detectorKernel.data(), len, detected, i_frames);
-    DspDotRun(line, m_referenceKernel.data(), len, referenced, i_frames);
+    DspDotRunPair(line, m_detectorKernel.data(), m_referenceKernel.data(), len, detected, referenced, i_frames);
     if (m_splitOn && !m_bypassed)
         DspDotRun(line, m_splitKernel.data(), len, lowBand, i_frames);
     else
