@@ -5,8 +5,10 @@
 
 #include "Common/DSP/DspClones.h"
 #include "Common/DSP/DspDot.h"
+#include "Common/DSP/DspDotRunPair.h"
 #include "Common/DSP/DspFiniteInput.h"
 #include "Common/DSP/DspFixedPoint.h"
+#include "Common/DSP/DspFixedSqrtPair.h"
 #include "Common/QPlugIn/QPlugInMath.h"
 
 namespace {
@@ -88,6 +90,8 @@ void CIxOrnelAlgorithm::Initialize(int32_t i_inputs, int32_t i_channels, int32_t
     m_detected.assign(size_t(c_chunk), 0.0);
     m_referenced.assign(size_t(c_chunk), 0.0);
     m_lowBand.assign(size_t(c_chunk), 0.0);
+    m_envelopes.assign(size_t(2 * c_chunk), 0.0);
+    m_ratios.assign(size_t(c_chunk), 0.0);
     m_detectorKernel.assign(size_t(m_len), 0.0);
     m_splitKernel.assign(size_t(m_len), 0.0);
     m_referenceKernel.assign(size_t(m_len), 0.0);
@@ -154,6 +158,139 @@ void CIxOrnelAlgorithm::RunBlock(const float* i_in, float* o_out, int32_t i_fram
         RunChunk(i_in ? i_in + start : nullptr, o_out + start, std::min(c_chunk, i_frames - start));
 }
 
+namespace {
+
+// Elements i and i + 1 of a run of n; past its end the last one again, so an
+// odd run's final pair neither reads past it nor adds a value of its own to
+// a minimum or maximum.
+__attribute__((always_inline)) inline __m128d LoadPair(const double* i_x, int32_t i, int32_t i_count)
+{
+    return _mm_set_pd(i_x[i + 1 < i_count ? i + 1 : i], i_x[i]);
+}
+
+}  // namespace
+
+// The detection and the output, two samples a step, in four stages: the two
+// envelopes (one chain, both in one pair, the weighted one in the low
+// element: their steps are the same arithmetic, the coefficient chosen by the
+// sign of the step, the detector's one coefficient for both signs); the
+// roots and the ratio; the smoothing (a second chain); the law's gain, the
+// mix and the meters. Each step runs the first stage on the newest pair and
+// the later ones a few pairs behind, so that the two chains, which allow one
+// step after another only, overlap the stages that only read them.
+__attribute__((always_inline)) inline void CIxOrnelAlgorithm::RunDetection(const double* i_referenced,
+                                                                            const double* i_detected,
+                                                                            const double* i_lowBand,
+                                                                            const double* i_dry, float* o_out,
+                                                                            int32_t i_frames)
+{
+    double* envelopes = m_envelopes.data();
+    double* ratios = m_ratios.data();
+    const int32_t pairs = (i_frames + 1) / 2;
+    const __m128d one = _mm_set1_pd(1.0), minusOne = _mm_set1_pd(-1.0);
+
+    const __m128d rise = _mm_set_pd(m_detectorCoef, m_riseCoef);
+    const __m128d fall = _mm_set_pd(m_detectorCoef, m_fallCoef);
+    __m128d env = _mm_set_pd(m_detectorEnv, m_referenceEnv);
+    auto envelopeStep = [&](int32_t i) __attribute__((always_inline)) {
+        const __m128d x = _mm_set_pd(i_detected[i], i_referenced[i]);
+        const __m128d e = _mm_sub_pd(_mm_mul_pd(x, x), env);
+        const __m128d up = _mm_cmpgt_pd(e, _mm_setzero_pd());
+        env = _mm_add_pd(env, _mm_or_pd(_mm_and_pd(up, _mm_mul_pd(e, rise)), _mm_andnot_pd(up, _mm_mul_pd(e, fall))));
+        _mm_storeu_pd(envelopes + 2 * i, env);
+    };
+    auto envelopes2 = [&](int32_t p) __attribute__((always_inline)) {
+        envelopeStep(2 * p);
+        if (2 * p + 1 < i_frames)
+            envelopeStep(2 * p + 1);
+    };
+
+    // The detector's level over the weighted level's, scaled by the amount
+    // and held at 1. An odd chunk's last pair writes one ratio past its
+    // count, still inside the chunk-long array.
+    const __m128d floorScaled = _mm_set1_pd(m_floorScaled), floor = _mm_set1_pd(m_floor);
+    const __m128d amount = _mm_set1_pd(m_amount);
+    auto ratios2 = [&](int32_t p) __attribute__((always_inline)) {
+        const int32_t i = 2 * p, next = i + 1 < i_frames ? i + 1 : i;
+        const __m128d first = _mm_loadu_pd(envelopes + 2 * i);
+        const __m128d second = _mm_loadu_pd(envelopes + 2 * next);
+        const __m128d weighted =
+            DspFixedSqrtPair(_mm_min_pd(_mm_mul_pd(_mm_set1_pd(3.0), _mm_unpacklo_pd(first, second)), one));
+        const __m128d q = _mm_div_pd(floorScaled, _mm_add_pd(weighted, floor));
+        const __m128d level = DspFixedSqrtPair(_mm_mul_pd(_mm_set1_pd(4.0), _mm_unpackhi_pd(first, second)));
+        _mm_storeu_pd(ratios + i, _mm_min_pd(_mm_mul_pd(level, _mm_mul_pd(q, amount)), one));
+    };
+
+    // The smoothed ratio, in place of the ratios.
+    const double smoothing = m_smoothing;
+    double smoothed = m_smoothedRatio;
+    auto smoothing2 = [&](int32_t p) __attribute__((always_inline)) {
+        smoothed += (ratios[2 * p] - smoothed) * smoothing;
+        ratios[2 * p] = smoothed;
+        if (2 * p + 1 < i_frames) {
+            smoothed += (ratios[2 * p + 1] - smoothed) * smoothing;
+            ratios[2 * p + 1] = smoothed;
+        }
+    };
+
+    // The meters take the chunk's smallest gain and largest output; rounding
+    // to float keeps order, so the float of the extreme double is the
+    // extreme of the floats.
+    const __m128d c0 = _mm_set1_pd(m_curve.m_c0), c1 = _mm_set1_pd(m_curve.m_c1), c2 = _mm_set1_pd(m_curve.m_c2);
+    const __m128d c3 = _mm_set1_pd(m_curve.m_c3), c4 = _mm_set1_pd(m_curve.m_c4), c5 = _mm_set1_pd(m_curve.m_c5);
+    const __m128d normaliser = _mm_set1_pd(m_normaliser);
+    const __m128d gainScale = _mm_set1_pd(m_gainScale), gainOffset = _mm_set1_pd(m_gainOffset);
+    const __m128d invertFactor = _mm_set1_pd(m_invertFactor), outputGain = _mm_set1_pd(m_effectiveOutputGain);
+    const __m128d listenMix = _mm_set1_pd(m_listenMix), direct = _mm_set1_pd(1.0 - m_listenMix);
+    const __m128d magnitude = _mm_castsi128_pd(_mm_set1_epi64x(0x7FFFFFFFFFFFFFFF));
+    __m128d smallestGain = _mm_set1_pd(HUGE_VAL), largestOutput = _mm_setzero_pd();
+    auto output2 = [&](int32_t p) __attribute__((always_inline)) {
+        const int32_t i = 2 * p;
+        const __m128d s = LoadPair(ratios, i, i_frames);
+        const __m128d s2 = _mm_mul_pd(s, s);
+        const __m128d numerator = _mm_add_pd(_mm_add_pd(_mm_mul_pd(c0, s2), _mm_mul_pd(c1, s)), c2);
+        const __m128d denominator =
+            _mm_add_pd(_mm_add_pd(_mm_mul_pd(_mm_mul_pd(c3, s2), s), _mm_mul_pd(c4, s2)), c5);
+        const __m128d law = _mm_min_pd(_mm_mul_pd(normaliser, _mm_div_pd(numerator, denominator)), one);
+        const __m128d g = _mm_add_pd(_mm_mul_pd(law, gainScale), gainOffset);
+        smallestGain = _mm_min_pd(g, smallestGain);
+
+        const __m128d dry = LoadPair(i_dry, i, i_frames);
+        const __m128d l = LoadPair(i_lowBand, i, i_frames);
+        const __m128d a = LoadPair(i_detected, i, i_frames);
+        __m128d y = _mm_sub_pd(_mm_add_pd(_mm_mul_pd(g, _mm_sub_pd(dry, l)), l), _mm_mul_pd(dry, invertFactor));
+        y = _mm_min_pd(_mm_max_pd(_mm_mul_pd(y, outputGain), minusOne), one);
+        largestOutput = _mm_max_pd(_mm_and_pd(y, magnitude), largestOutput);
+        const __m128 out = _mm_cvtpd_ps(_mm_add_pd(_mm_mul_pd(y, direct), _mm_mul_pd(a, listenMix)));
+        o_out[i] = _mm_cvtss_f32(out);
+        if (i + 1 < i_frames)
+            o_out[i + 1] = _mm_cvtss_f32(_mm_shuffle_ps(out, out, 1));
+    };
+
+    // Pairs between the stages: enough for a pair's roots and division to
+    // finish while the envelopes' chain runs on.
+    constexpr int32_t lag = 3;
+    for (int32_t p = 0; p < pairs + 2 * lag; ++p) {
+        if (p < pairs)
+            envelopes2(p);
+        if (p >= lag && p - lag < pairs)
+            ratios2(p - lag);
+        if (p >= 2 * lag && p - 2 * lag < pairs) {
+            smoothing2(p - 2 * lag);
+            output2(p - 2 * lag);
+        }
+    }
+
+    _mm_storel_pd(&m_referenceEnv, env);
+    _mm_storeh_pd(&m_detectorEnv, env);
+    m_smoothedRatio = smoothed;
+    smallestGain = _mm_min_sd(smallestGain, _mm_unpackhi_pd(smallestGain, smallestGain));
+    largestOutput = _mm_max_sd(largestOutput, _mm_unpackhi_pd(largestOutput, largestOutput));
+    // The meters keep a block's extremes, so the chunk's are all they need.
+    SetNegativePeak(0, float(_mm_cvtsd_f64(smallestGain)));
+    SetPeak(1, float(_mm_cvtsd_f64(largestOutput)));
+}
+
 ZOVUD_WIDE_CLONES void CIxOrnelAlgorithm::RunChunk(const float* i_in, float* o_out, int32_t i_frames)
 {
     const int32_t len = m_len;
@@ -170,51 +307,13 @@ ZOVUD_WIDE_CLONES void CIxOrnelAlgorithm::RunChunk(const float* i_in, float* o_o
     double* detected = m_detected.data();
     double* referenced = m_referenced.data();
     double* lowBand = m_lowBand.data();
-    DspDotRun(line, m_detectorKernel.data(), len, detected, i_frames);
-    DspDotRun(line, m_referenceKernel.data(), len, referenced, i_frames);
+    DspDotRunPair(line, m_detectorKernel.data(), m_referenceKernel.data(), len, detected, referenced, i_frames);
     if (m_splitOn && !m_bypassed)
         DspDotRun(line, m_splitKernel.data(), len, lowBand, i_frames);
     else
         std::fill_n(lowBand, i_frames, 0.0);
 
-    // The envelopes and settings in locals: the output stores could alias
-    // the members, which would put a store and a load into every step of
-    // the envelopes' chains.
-    double referenceEnv = m_referenceEnv;
-    double detectorEnv = m_detectorEnv;
-    double smoothedRatio = m_smoothedRatio;
-    const double riseCoef = m_riseCoef, fallCoef = m_fallCoef, detectorCoef = m_detectorCoef;
-    const double floorScaled = m_floorScaled, floor = m_floor, amount = m_amount, smoothing = m_smoothing;
-    const double gainScale = m_gainScale, gainOffset = m_gainOffset, invertFactor = m_invertFactor;
-    const double outputGain = m_effectiveOutputGain, listenMix = m_listenMix;
-    const double* centred = line + m_centre;
-    float smallestGain = 0.0f, largestOutput = 0.0f;
-    for (int32_t i = 0; i < i_frames; ++i) {
-        const double a = detected[i];
-        const double r = referenced[i];
-        const double l = lowBand[i];
-        const double dry = centred[i];
-
-        const double e = r * r - referenceEnv;
-        referenceEnv += e * (e > 0.0 ? riseCoef : fallCoef);
-        const double q = floorScaled / (DspFixedSqrt(std::min(1.0, 3.0 * referenceEnv)) + floor);
-        detectorEnv += (a * a - detectorEnv) * detectorCoef;
-        const double v = std::min(1.0, DspFixedSqrt(4.0 * detectorEnv) * (q * amount));
-        smoothedRatio += (v - smoothedRatio) * smoothing;
-        const double g = LawGain(smoothedRatio) * gainScale + gainOffset;
-        smallestGain = i == 0 ? float(g) : std::min(smallestGain, float(g));
-
-        double y = (g * (dry - l) + l - dry * invertFactor) * outputGain;
-        y = y > 1.0 ? 1.0 : (y < -1.0 ? -1.0 : y);
-        o_out[i] = float(y * (1.0 - listenMix) + a * listenMix);
-        largestOutput = std::max(largestOutput, std::fabs(float(y)));
-    }
-    m_referenceEnv = referenceEnv;
-    m_detectorEnv = detectorEnv;
-    m_smoothedRatio = smoothedRatio;
-    // The meters keep a block's extremes, so the chunk's are all they need.
-    SetNegativePeak(0, smallestGain);
-    SetPeak(1, largestOutput);
+    RunDetection(referenced, detected, lowBand, line + m_centre, o_out, i_frames);
     // The newest len - 1 samples are the next chunk's history.
     std::copy(line + i_frames, line + i_frames + (len - 1), line);
 }

@@ -88,6 +88,9 @@ private:
     // One block (a null input is silence), in chunks.
     void RunBlock(const float* i_in, float* o_out, int32_t i_frames);
     void RunChunk(const float* i_in, float* o_out, int32_t i_frames);
+    // The detection and output after the kernels (inlined into RunChunk).
+    void RunDetection(const double* i_referenced, const double* i_detected, const double* i_lowBand,
+                      const double* i_dry, float* o_out, int32_t i_frames);
     // A kernel of the member designer's cascade into o_kernel (the taps as
     // float values, held widened).
     void DesignKernel(CPrototypeFIR& io_designer, std::vector<double>& o_kernel, double i_amplitude);
@@ -103,6 +106,9 @@ private:
     std::vector<double> m_detected;
     std::vector<double> m_referenced;
     std::vector<double> m_lowBand;
+    // A chunk's envelope pairs (weighted, detector) and ratios.
+    std::vector<double> m_envelopes;
+    std::vector<double> m_ratios;
     int32_t m_centre = 31;
     int32_t m_len = 64;
     std::vector<double> m_detectorKernel;

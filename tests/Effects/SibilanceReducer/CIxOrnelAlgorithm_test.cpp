@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 #include <complex>
+#include <random>
 #include <vector>
 
 #include "Common/QPlugIn/QPlugInMath.h"
@@ -348,6 +349,122 @@ TEST(CIxOrnelAlgorithm, MetersTakeTheSmallestGainAndLargestOutput)
     loud.Run(Sine(220.0, 1.5, 48000, 8192));
     EXPECT_EQ(loud.algo.GetMeter(0), 1.0f);
     EXPECT_EQ(loud.algo.GetMeter(1), 1.0f);
+}
+
+// The engine's arithmetic one sample at a time, written out plainly: each
+// kernel a sum over its window in eight lanes (lane j takes the terms j,
+// j + 8, .. below the last multiple of eight, in order), the lanes pairwise
+// and then the remaining terms in order; the 24-bit root by its halving
+// search. The engine runs in chunks, with the chains split from the rest and
+// several windows and kernels at once; every sample must still come out to
+// the bit.
+class ReducerModel {
+public:
+    explicit ReducerModel(const CIxOrnelAlgorithm& i_algo)
+        : m_algo(i_algo), m_window(size_t(i_algo.KernelLength()), 0.0)
+    {
+    }
+
+    float Step(float i_in)
+    {
+        m_window.erase(m_window.begin());
+        m_window.push_back(std::min(1.0, std::max(-1.0, double(i_in))));
+        const double a = Dot(m_algo.DetectorKernel());
+        const double r = Dot(m_algo.ReferenceKernel());
+        const double l = m_algo.IsSplitOn() ? Dot(m_algo.SplitKernel()) : 0.0;
+        const double dry = m_window[size_t(m_algo.Centre())];
+
+        const double e = r * r - m_referenceEnv;
+        m_referenceEnv += e * (e > 0.0 ? m_algo.RiseCoefficient() : m_algo.FallCoefficient());
+        const double q = m_algo.FloorScaled() / (Root(std::min(1.0, 3.0 * m_referenceEnv)) + m_algo.Floor());
+        m_detectorEnv += (a * a - m_detectorEnv) * m_algo.DetectorCoefficient();
+        const double v = std::min(1.0, Root(4.0 * m_detectorEnv) * (q * m_algo.Amount()));
+        m_smoothed += (v - m_smoothed) * m_algo.Smoothing();
+        const double g = m_algo.LawGain(m_smoothed) * m_algo.GainScale() + m_algo.GainOffset();
+        double y = (g * (dry - l) + l - dry * m_algo.InvertFactor()) * m_algo.EffectiveOutputGain();
+        y = std::min(1.0, std::max(-1.0, y));
+        return float(y * (1.0 - m_algo.ListenMix()) + a * m_algo.ListenMix());
+    }
+
+private:
+    double Dot(const std::vector<double>& i_kernel) const
+    {
+        const size_t whole = i_kernel.size() / 8 * 8;
+        double lane[8] = {};
+        for (size_t k = 0; k < whole; ++k)
+            lane[k % 8] += m_window[k] * i_kernel[k];
+        double tail = 0.0;
+        for (size_t k = whole; k < i_kernel.size(); ++k)
+            tail += m_window[k] * i_kernel[k];
+        return (((lane[0] + lane[4]) + (lane[2] + lane[6])) + ((lane[1] + lane[5]) + (lane[3] + lane[7]))) + tail;
+    }
+
+    // 23 halving steps from 2^23 toward the root of trunc(x 2^48), in steps
+    // of 2^-24; arguments held to 0 .. 1.
+    static double Root(double i_x)
+    {
+        const double x = std::min(1.0, std::max(0.0, i_x));
+        const int64_t t = int64_t(std::trunc(x * 281474976710656.0));
+        int64_t root = int64_t(1) << 23, step = int64_t(1) << 23;
+        for (int i = 0; i < 23; ++i) {
+            step /= 2;
+            const int64_t d = root * root - t;
+            root += d > 0 ? -step : (d < 0 ? step : 0);
+        }
+        return double(root) / 16777216.0;
+    }
+
+    const CIxOrnelAlgorithm& m_algo;
+    std::vector<double> m_window;
+    double m_referenceEnv = 0.0;
+    double m_detectorEnv = 0.0;
+    double m_smoothed = 0.0;
+};
+
+TEST(CIxOrnelAlgorithm, EverySampleIsThePlainArithmeticsToTheBit)
+{
+    struct Case {
+        int32_t rate;
+        double reductionDB;
+        bool split, listen, reEss;
+        double wet, listenLevel;
+    };
+    const Case cases[] = {
+        {44100, 20.0, false, false, false, 1.0, 0.0}, {48000, 26.0, false, false, false, 1.0, 0.0},
+        {48000, 12.0, true, false, true, 0.6, 0.0},   {96000, 20.0, true, true, false, 1.0, 0.5},
+        {192000, 30.0, false, true, true, 0.3, 1.0},  {48000, 40.0, true, false, false, 1.0, 0.0},
+    };
+    // Noise in bursts, loud ones past full scale, so that both envelopes
+    // rise and fall and the gain moves through the whole law.
+    std::mt19937 rng(29);
+    std::normal_distribution<float> noise(0.0f, 1.0f);
+    std::vector<float> x(9000);
+    for (size_t n = 0; n < x.size(); ++n)
+        x[n] = noise(rng) * ((n / 700) % 3 == 1 ? 0.9f : 0.02f);
+    for (const Case& c : cases)
+        for (const int32_t block : {1, 7, 512, 4096}) {
+            Reducer r(c.rate, c.reductionDB, c.split);
+            r.algo.SetReEss(c.reEss);
+            r.algo.SetDryWet(c.wet);
+            r.algo.SetListen(c.listen, c.listenLevel);
+            r.algo.SetOutputGain(1.5);
+            ReducerModel model(r.algo);
+            std::vector<float> y(x.size());
+            for (size_t start = 0; start < x.size(); start += size_t(block)) {
+                const int32_t n = int32_t(std::min(size_t(block), x.size() - start));
+                float* in[1] = {x.data() + start};
+                float* out[1] = {y.data() + start};
+                r.algo.Process(in, out, n, 1);
+            }
+            int32_t mismatches = 0;
+            for (size_t n = 0; n < x.size(); ++n) {
+                const float expected = model.Step(x[n]);
+                if (y[n] != expected && ++mismatches <= 3)
+                    ADD_FAILURE() << c.rate << " Hz, block " << block << ", split " << c.split << ", listen "
+                                  << c.listen << ", sample " << n << ": " << y[n] << " != " << expected;
+            }
+            EXPECT_EQ(mismatches, 0) << c.rate << " Hz, block " << block;
+        }
 }
 
 } // namespace
