@@ -3,6 +3,7 @@
 // three rate classes. A 24-bit word w carries x in [w, w + 1) x 2^-23 (or
 // (w - 1, w] for negative x, the conversion truncates), so its midpoint is
 // within half a step of x; the same for the 48-bit words at 2^-47.
+#include <array>
 #include <cmath>
 #include <gtest/gtest.h>
 #include <map>
@@ -17,6 +18,28 @@ namespace {
 // The host-CPU process with every value its engine is handed kept by name.
 struct RecordingHost : CTapeDelayRTAS {
     std::map<std::string, double> values;
+    void SetDelayGlide(double i_coefficient) override
+    {
+        values["glide"] = i_coefficient;
+        CTapeDelayRTAS::SetDelayGlide(i_coefficient);
+    }
+    void SetTapeBits(int32_t i_bits) override
+    {
+        values["bits"] = i_bits;
+        CTapeDelayRTAS::SetTapeBits(i_bits);
+    }
+    void SetHeadComb(double i_amount) override
+    {
+        values["comb"] = i_amount;
+        CTapeDelayRTAS::SetHeadComb(i_amount);
+    }
+    void SetWowFlutter(double i_wow, double i_flutter, double i_frequency) override
+    {
+        values["wowDepth"] = i_wow;
+        values["flutterDepth"] = i_flutter;
+        values["flutterFrequency"] = i_frequency;
+        CTapeDelayRTAS::SetWowFlutter(i_wow, i_flutter, i_frequency);
+    }
     void SetDelaySamples(double i_samples) override
     {
         values["delay"] = i_samples;
@@ -176,6 +199,50 @@ TEST(TapeDelayCardWords, EveryWordCarriesTheHostEnginesValue)
             const double position = Decode(word(1, 0), c_step48, mult * 131072.0);
             EXPECT_NEAR(line - position, v.at("delay"), 0.5 * c_step48 * mult * 131072.0 + 1e-9) << what;
 
+            expect24("glide", 0, 1.0);
+            EXPECT_NEAR(Decode(word(0, 136), c_step24, 1.0), 1.0 - v.at("am"), c_step24) << what;
+            // Wow and flutter depths in samples at the card's rate multiple.
+            const double multiple = double(1 << (rate > 102000 ? 2 : rate > 51000 ? 1 : 0));
+            expect24("flutterDepth", 3, 32.0 * multiple);
+            expect24("wowDepth", 17, 64.0 * multiple);
+            // The -e words are the 1 - e words less one: one step of -e.
+            for (const int32_t w : {130, R + 183}) {
+                EXPECT_EQ(word(0, w), word(0, w == 130 ? 129 : R + 182) - 0x800000) << w << ", " << what;
+                EXPECT_NEAR(double(word(0, w)) * c_step24, v.at("dc") - 1.0, c_step24) << w << ", " << what;
+            }
+            // The quantiser's mask: the top `bits` bits of a 24-bit word.
+            const int32_t bits = int32_t(v.at("bits"));
+            EXPECT_EQ(word(0, R + 185) & 0xFFFFFF, ((1 << bits) - 1) << (24 - bits)) << what;
+
+            // The wow oscillator's coefficient, 2 sin(2.7 pi / fs) truncated
+            // to a word, with the oscillator's starting sine and cosine.
+            const double wowRate = 2.0 * std::sin(2.7 * M_PI / rate);
+            EXPECT_EQ(word(0, 14), int64_t(std::trunc(wowRate * 8388608.0))) << what;
+            EXPECT_EQ(word(0, 15), 0x400000);
+            EXPECT_EQ(word(0, 16), 0);
+
+            // The flutter filters, halved, from the textbook biquads at the
+            // flutter frequency in single precision and the host's rate: a
+            // high-pass at a quarter of it (Q 1), then a low-pass (Q 10).
+            {
+                const float f = float(v.at("flutterFrequency"));
+                const double r = double(float(rate));
+                auto design = [&](double i_f, double i_damping, bool i_high) {
+                    const double w0 = 6.28318530717958 * i_f / r, c = std::cos(w0), a = std::sin(w0) * i_damping;
+                    const double a0 = 1.0 + a, b0 = (i_high ? 1.0 + c : 1.0 - c) / 2.0 / a0;
+                    return std::array<double, 5>{b0, (i_high ? -(1.0 + c) : 1.0 - c) / a0, b0, 2.0 * c / a0,
+                                                 -(1.0 - a) / a0};
+                };
+                const std::array<double, 5> highPass = design(double(float(f / 4.0f)), 0.5, true);
+                const std::array<double, 5> lowPass = design(double(f), 0.05, false);
+                for (int32_t k = 0; k < 5; ++k) {
+                    EXPECT_NEAR(Decode(word(0, 4 + k), c_step24, 2.0), highPass[size_t(k)], 1.5 * c_step24)
+                        << "high-pass word " << k << ", " << what;
+                    EXPECT_NEAR(Decode(word(0, 9 + k), c_step24, 2.0), lowPass[size_t(k)], 1.5 * c_step24)
+                        << "low-pass word " << k << ", " << what;
+                }
+            }
+
             // The head tables, as the host engine holds them once a block has
             // taken the settings.
             float in[16] = {}, out[16] = {};
@@ -190,6 +257,16 @@ TEST(TapeDelayCardWords, EveryWordCarriesTheHostEnginesValue)
                     EXPECT_NEAR(Decode(word(0, w), c_step24, 32.0), engine.GetHeadPeriods()[j], 16.0 * c_step24);
                 else
                     EXPECT_EQ(word(0, w), 0x7FFFFF) << "entry " << j << ", " << what;
+                const double* periods = engine.GetHeadPeriods();
+                const double* gains = engine.GetHeadGains();
+                const double* clips = engine.GetClipGains();
+                EXPECT_NEAR(Decode(word(0, w + 1), c_step24, 32.0), periods[j + 1] - periods[j], 16.0 * c_step24)
+                    << "entry " << j << ", " << what;
+                EXPECT_NEAR(Decode(word(0, w + 2), c_step24, 1.0), v.at("comb"), 0.5 * c_step24) << what;
+                EXPECT_NEAR(Decode(word(0, w + 4), c_step24, 1.0), gains[j + 1] - gains[j], 0.5 * c_step24)
+                    << "entry " << j << ", " << what;
+                EXPECT_NEAR(Decode(word(0, w + 6), c_step24, 4.0), clips[j + 1] - clips[j], 2.0 * c_step24)
+                    << "entry " << j << ", " << what;
                 const double gain = engine.GetHeadGains()[j];
                 EXPECT_NEAR(Decode(word(0, w + 3), c_step24, 1.0), gain, 0.5 * c_step24) << "entry " << j << ", " << what;
                 const double clip = engine.GetClipGains()[j] / 4.0;
