@@ -1,16 +1,20 @@
 // The DSP-card words decoded back into the values they carry, compared with
 // the values the host-CPU engine is handed for the same settings, at the
-// three rate classes. A 24-bit word w carries x in [w, w + 1) x 2^-23 (or
+// three rate classes, and run through a model of the card's echo loop
+// against the host engine. A 24-bit word w carries x in [w, w + 1) x 2^-23 (or
 // (w - 1, w] for negative x, the conversion truncates), so its midpoint is
 // within half a step of x; the same for the 48-bit words at 2^-47.
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <gtest/gtest.h>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "HostLibrary/CDSPMemory.h"
 #include "HostLibrary/CGenusAdapter.h"
+#include "tests/Effects/TapeDelay/TapeDelayCardModel.h"
 #include "tests/Effects/TapeDelay/TapeDelayFixture.h"
 
 namespace {
@@ -280,3 +284,122 @@ TEST(TapeDelayCardWords, EveryWordCarriesTheHostEnginesValue)
 }
 
 } // namespace
+
+namespace {
+
+// Both kinds with the two setters the echo-loop model needs opened.
+struct OpenHost : CTapeDelayRTAS {
+    using CTapeDelayRTAS::SetHiss;
+    using CTapeDelayRTAS::SetWowFlutter;
+};
+struct OpenCard : CTapeDelayMuSh {
+    using CTapeDelayMuSh::SetHiss;
+    using CTapeDelayMuSh::SetWowFlutter;
+};
+
+// Noise bursts (a fixed-seed generator) at three levels, the last past full
+// scale, then impulses of either sign on silence, so that the echoes of
+// each come back within the signal.
+std::vector<float> EchoSignal(int32_t i_rate)
+{
+    std::vector<float> signal;
+    uint32_t seed = 777;
+    for (const double level : {0.05, 0.5, 1.5})
+        for (int32_t n = 0; n < i_rate / 10; ++n) {
+            seed = seed * 1664525u + 1013904223u;
+            signal.push_back(float(level * (double(seed >> 8) / 8388608.0 - 1.0)));
+        }
+    for (int32_t n = 0; n < 4 * i_rate / 10; ++n)
+        signal.push_back(n % (i_rate / 20) == 0 ? (n % (i_rate / 10) == 0 ? 0.9f : -0.4f) : 0.0f);
+    return signal;
+}
+
+} // namespace
+
+// The decoded words run as the card's echo loop follow the host engine on
+// every sample, for the loop's deterministic part: wow and flutter depths
+// and the hiss level set to 0 on both kinds (the card's noise generator is
+// its own, and a read position swinging on its 24-bit wow oscillator parts
+// from the host's by more than a sample's fraction within seconds; the
+// oscillator still drives the amplitude modulation), every other word as the
+// controls leave it, at feedback settings below the loop's runaway (where any
+// difference grows without bound). Tolerance per sample:
+// - c_tolerance: the steps of the loop's smallest coefficient words (the
+//   DC blockers' 1 - e, up to 7e-5 of it at 192 kHz; the saturation
+//   filter's f1 and f2, up to 1e-5) and the 24-bit words of the ring, the
+//   tape and the over-sampler's histories, carried around the loop by the
+//   drive, record and feedback gains: up to about 2e-5 at these settings;
+// - four quanta of the tape's quantiser times the wet and output gains: the
+//   quantiser is a step function, so a recorded sample an ulp apart may land
+//   a quantum apart, and the mask's quantum (the top `bits` bits of a signed
+//   word, 2^-13 for 14 bits) is twice the host's (2^-bits); for 24 bits the
+//   term is negligible.
+// A misread word moves the echoes by far more (dropping the head gain's
+// steps alone: 1e-2).
+TEST(TapeDelayCardWords, TheDecodedWordsRunAsTheCardsEchoLoopFollowTheHostEngine)
+{
+    constexpr double c_tolerance = 4e-5;
+    const Setting settings[] = {
+        {1, 0, 5.0, 5.0, 5.0, 4.5, 0.05}, {2, 2, 7.0, 8.0, 6.0, 6.0, 0.1},  {1, 1, 7.0, 9.0, 9.0, 3.0, 0.03},
+        {2, 1, 3.0, 2.0, 3.0, 9.0, 0.25}, {0, 0, 6.0, 7.0, 7.0, 5.0, 0.07}, {0, 2, 8.0, 4.0, 5.0, 5.0, 0.005},
+    };
+    for (const int32_t rate : {44100, 96000, 192000}) {
+        // One card instance per rate taken through the settings (placing one
+        // clears the whole tape line); a fresh host-CPU instance for each, so
+        // its wow oscillator starts where the card's words have it.
+        tapedelaytest::TapeDelayHost<OpenCard> card(rate);
+        card.process->AttachDSPInstance(CTapeDelayMuSh::MakeGenus(rate), 0);
+        for (const Setting& s : settings) {
+            SCOPED_TRACE(::testing::Message() << rate << " Hz, mode " << s.mode << ", tone " << s.tone << ", feedback "
+                                              << s.feedback << ", time " << s.time);
+            card.process->GetDSPMemory()->ClearWrites();
+            tapedelaytest::TapeDelayHost<OpenHost> host(rate);
+            auto set = [&](int32_t i_number, double i_value) {
+                host.Set(i_number, i_value);
+                card.Set(i_number, i_value);
+            };
+            set(CTapeDelay::e_mode, s.mode);
+            set(CTapeDelay::e_tone, s.tone);
+            set(CTapeDelay::e_feedback, s.feedback);
+            set(CTapeDelay::e_input, s.input);
+            set(CTapeDelay::e_blend, s.blend);
+            set(CTapeDelay::e_output, s.output);
+            set(CTapeDelay::e_time, s.time);
+            host.Idle(45);  // the record mute lifts on both
+            card.Idle(45);
+            host.process->SetWowFlutter(0.0, 0.0, 210.0);
+            card.process->SetWowFlutter(0.0, 0.0, 210.0);
+            host.process->SetHiss(0.5, 0.0);
+            card.process->SetHiss(0.5, 0.0);
+            host.process->Reset();
+
+            const tapedelaytest::STapeDelayCardWords words =
+                tapedelaytest::DecodeTapeDelayCard(*card.process->GetDSPMemory(), card.process->GetRateOffset());
+            ASSERT_EQ(words.flutterDepth, 0.0);
+            ASSERT_EQ(words.wowDepth, 0.0);
+            ASSERT_EQ(words.hiss, 0.0);
+            ASSERT_GT(words.recordGain, 0.0);
+            tapedelaytest::CTapeDelayCardModel model(words);
+
+            const std::vector<float> in = EchoSignal(rate);
+            std::vector<float> source = in, out(in.size());
+            for (size_t at = 0; at < in.size(); at += 256) {
+                const int32_t frames = int32_t(std::min<size_t>(256, in.size() - at));
+                float* ins[] = {source.data() + at};
+                float* outs[] = {out.data() + at};
+                host.process->RenderAudio(ins, outs, frames);
+            }
+            double worst = 0;
+            size_t where = 0;
+            for (size_t n = 0; n < in.size(); ++n) {
+                const double y = model.Step(in[n]);
+                if (std::fabs(double(out[n]) - y) > worst) {
+                    worst = std::fabs(double(out[n]) - y);
+                    where = n;
+                }
+            }
+            const double tolerance = c_tolerance + 4.0 * words.quantum * std::fabs(words.wet * words.output);
+            EXPECT_LT(worst, tolerance) << "at sample " << where << " of " << in.size();
+        }
+    }
+}
