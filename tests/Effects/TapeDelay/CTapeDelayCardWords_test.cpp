@@ -317,13 +317,15 @@ std::vector<float> EchoSignal(int32_t i_rate)
 } // namespace
 
 // The decoded words run as the card's echo loop follow the host engine on
-// every sample, for the loop's deterministic part: wow and flutter depths
-// and the hiss level set to 0 on both kinds (the card's noise generator is
-// its own, and a read position swinging on its 24-bit wow oscillator parts
-// from the host's by more than a sample's fraction within seconds; the
-// oscillator still drives the amplitude modulation), every other word as the
-// controls leave it, at feedback settings below the loop's runaway (where any
-// difference grows without bound). Tolerance per sample:
+// every sample, for the loop's deterministic part: flutter depth and hiss
+// level set to 0 on both kinds (the card's noise generator is its own), every
+// other word as the controls leave it, at feedback settings below the loop's
+// runaway (where any difference grows without bound). Wow swings the read
+// position at 44.1 and 96 kHz; at 192 kHz its depth is 0 too, since the
+// card's oscillator runs on 24-bit parts and its step there (k about 9e-5)
+// is so small that their rounding moves the swing by a sizeable fraction of
+// a sample within the signal (the oscillator still drives the amplitude
+// modulation). Tolerance per sample:
 // - c_tolerance: the steps of the loop's smallest coefficient words (the
 //   DC blockers' 1 - e, up to 7e-5 of it at 192 kHz; the saturation
 //   filter's f1 and f2, up to 1e-5) and the 24-bit words of the ring, the
@@ -367,8 +369,11 @@ TEST(TapeDelayCardWords, TheDecodedWordsRunAsTheCardsEchoLoopFollowTheHostEngine
             set(CTapeDelay::e_time, s.time);
             host.Idle(45);  // the record mute lifts on both
             card.Idle(45);
-            host.process->SetWowFlutter(0.0, 0.0, 210.0);
-            card.process->SetWowFlutter(0.0, 0.0, 210.0);
+            // The wow depth the mode gives (in samples), but none at 192 kHz;
+            // no flutter, no hiss.
+            const double wowDepth = rate < 192000 ? (s.mode == 2 ? 1.0 : 20.0) * rate / 44100.0 : 0.0;
+            host.process->SetWowFlutter(wowDepth, 0.0, 210.0);
+            card.process->SetWowFlutter(wowDepth, 0.0, 210.0);
             host.process->SetHiss(0.5, 0.0);
             card.process->SetHiss(0.5, 0.0);
             host.process->Reset();
@@ -376,8 +381,8 @@ TEST(TapeDelayCardWords, TheDecodedWordsRunAsTheCardsEchoLoopFollowTheHostEngine
             const tapedelaytest::STapeDelayCardWords words =
                 tapedelaytest::DecodeTapeDelayCard(*card.process->GetDSPMemory(), card.process->GetRateOffset());
             ASSERT_EQ(words.flutterDepth, 0.0);
-            ASSERT_EQ(words.wowDepth, 0.0);
             ASSERT_EQ(words.hiss, 0.0);
+            ASSERT_NEAR(words.wowDepth, wowDepth, 1e-4);
             ASSERT_GT(words.recordGain, 0.0);
             tapedelaytest::CTapeDelayCardModel model(words);
 

@@ -6,12 +6,10 @@
 // filter and follower states are long items.
 //
 // The deterministic part only: the model has no noise generator, so it
-// takes the flutter and hiss words to be 0 (a test sets both kinds so);
-// the wow oscillator runs on its words for the amplitude modulation, and
-// its depth word must be 0 as well, since a read position swinging on the
-// card's 24-bit oscillator parts from the host's by more than a sample's
-// fraction within seconds. The read position and the gains start at their
-// targets, as after a reset.
+// takes the flutter depth and hiss level words to be 0. The wow oscillator
+// runs on its words, its parts rounded to words as the card stores them.
+// The read position and the gains start at their targets, as after a
+// reset.
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -159,8 +157,8 @@ public:
         m_ws = Word(m_ws - w.wowRate * m_wc);
         m_wc = Word(m_wc + w.wowRate * m_ws);
 
-        // The tape read D samples behind the write position.
-        const double r = w.position;
+        // The tape read D samples behind the write position, swung by wow.
+        const double r = std::clamp(w.position + m_wc * w.wowDepth * 512.0, 0.0, double(L - 1) * 512.0);
         const int32_t ip = int32_t(r);
         int32_t start = (ip >> 9) + m_write;
         if (start >= L)
@@ -182,7 +180,7 @@ public:
 
         // The head tables at the tape position, the comb on the newest N
         // ring entries (oldest first) against the tap 15 + trunc(P) back.
-        const double u = std::clamp(r * w.headScale, 0.0, 11.0 - 1e-9);
+        const double u = std::clamp(w.position * w.headScale, 0.0, 11.0 - 1e-9);
         const int32_t j = int32_t(u);
         const double fr = u - double(j);
         const double P = w.period[j] + (w.period[j + 1] - w.period[j]) * fr;
