@@ -122,6 +122,26 @@ struct Setting {
     double feedback, input, blend, output, time;
 };
 
+// The setting's controls set on both kinds, and the idle ticks after which
+// the record mute has lifted on both.
+template <class THost, class TCard>
+void ApplyToBoth(THost& io_host, TCard& io_card, const Setting& i_setting)
+{
+    auto set = [&](int32_t i_number, double i_value) {
+        io_host.Set(i_number, i_value);
+        io_card.Set(i_number, i_value);
+    };
+    set(CTapeDelay::e_mode, i_setting.mode);
+    set(CTapeDelay::e_tone, i_setting.tone);
+    set(CTapeDelay::e_feedback, i_setting.feedback);
+    set(CTapeDelay::e_input, i_setting.input);
+    set(CTapeDelay::e_blend, i_setting.blend);
+    set(CTapeDelay::e_output, i_setting.output);
+    set(CTapeDelay::e_time, i_setting.time);
+    io_host.Idle(45);
+    io_card.Idle(45);
+}
+
 TEST(TapeDelayCardWords, EveryWordCarriesTheHostEnginesValue)
 {
     const Setting settings[] = {
@@ -136,19 +156,7 @@ TEST(TapeDelayCardWords, EveryWordCarriesTheHostEnginesValue)
         card.process->AttachDSPInstance(CTapeDelayMuSh::MakeGenus(rate), 0);
         for (const Setting& s : settings) {
             card.process->GetDSPMemory()->ClearWrites();
-            auto set = [&](int32_t i_number, double i_value) {
-                host.Set(i_number, i_value);
-                card.Set(i_number, i_value);
-            };
-            set(CTapeDelay::e_mode, s.mode);
-            set(CTapeDelay::e_tone, s.tone);
-            set(CTapeDelay::e_feedback, s.feedback);
-            set(CTapeDelay::e_input, s.input);
-            set(CTapeDelay::e_blend, s.blend);
-            set(CTapeDelay::e_output, s.output);
-            set(CTapeDelay::e_time, s.time);
-            host.Idle(45);  // the record mute lifts on both
-            card.Idle(45);
+            ApplyToBoth(host, card, s);
 
             const CTapeDelayMuSh& p = *card.process;
             const int32_t R = p.GetRateOffset();
@@ -356,19 +364,7 @@ TEST(TapeDelayCardWords, TheDecodedWordsRunAsTheCardsEchoLoopFollowTheHostEngine
                                               << s.feedback << ", time " << s.time);
             card.process->GetDSPMemory()->ClearWrites();
             tapedelaytest::TapeDelayHost<OpenHost> host(rate);
-            auto set = [&](int32_t i_number, double i_value) {
-                host.Set(i_number, i_value);
-                card.Set(i_number, i_value);
-            };
-            set(CTapeDelay::e_mode, s.mode);
-            set(CTapeDelay::e_tone, s.tone);
-            set(CTapeDelay::e_feedback, s.feedback);
-            set(CTapeDelay::e_input, s.input);
-            set(CTapeDelay::e_blend, s.blend);
-            set(CTapeDelay::e_output, s.output);
-            set(CTapeDelay::e_time, s.time);
-            host.Idle(45);  // the record mute lifts on both
-            card.Idle(45);
+            ApplyToBoth(host, card, s);
             // The wow depth the mode gives (in samples), but none at 192 kHz;
             // no flutter, no hiss.
             const double wowDepth = rate < 192000 ? (s.mode == 2 ? 1.0 : 20.0) * rate / 44100.0 : 0.0;
