@@ -222,6 +222,13 @@ TEST(TapeDelayCardWords, EveryWordCarriesTheHostEnginesValue)
                 EXPECT_EQ(word(0, w), word(0, w == 130 ? 129 : R + 182) - 0x800000) << w << ", " << what;
                 EXPECT_NEAR(double(word(0, w)) * c_step24, v.at("dc") - 1.0, c_step24) << w << ", " << what;
             }
+            // The gains' smoothing (a 70 Hz one-pole), the compressor's floor
+            // of 0.0009 and its rate 0.1 sqrt(44100 / fs), the rate word
+            // carrying the rate multiple under the root as well.
+            EXPECT_NEAR(Decode(word(0, 24), c_step24, 1.0), host.process->GetSmoothingCoefficient(), 0.5 * c_step24);
+            EXPECT_NEAR(Decode(word(0, 133), c_step24, 1.0), 0.0009, 0.5 * c_step24);
+            EXPECT_NEAR(Decode(word(0, 134), c_step24, -1.0), 0.1 * std::sqrt(44100.0 * multiple / rate),
+                        0.5 * c_step24);
             // The quantiser's mask: the top `bits` bits of a 24-bit word.
             const int32_t bits = int32_t(v.at("bits"));
             EXPECT_EQ(word(0, R + 185) & 0xFFFFFF, ((1 << bits) - 1) << (24 - bits)) << what;
