@@ -183,11 +183,13 @@ struct SLimiterCardModel {
         SChannel left, right;
         left.line.assign(n, 0.0);
         right.line.assign(n, 0.0);
-        std::vector<double> levels(n, 0.0), targets(n, w.startTarget);
-        double g = 0.0;
+        std::vector<double> levels(n, 0.0), targets(n, w.startTarget), blockMax(size_t(w.blocks), 0.0);
+        // The mean's sum runs on from the targets' changes (the products
+        // are exact in the accumulator; afresh once a window all the same).
+        double sum = 0.0;
         for (const double d : targets)
-            g += d * w.inverseN;
-        g = Word(g);
+            sum += d * w.inverseN;
+        double g = Word(sum);
         o_left.clear();
         o_right.clear();
         for (size_t k = 0, i = 0; k < i_left.size(); ++k, i = (i + 1) % n) {
@@ -200,12 +202,21 @@ struct SLimiterCardModel {
             levels[i] = std::max({std::fabs(vL), std::fabs(vR), envelope});
             left.line[i] = vL;
             right.line[i] = vR;
-            const double windowMax = *std::max_element(levels.begin(), levels.end());
-            targets[i] = std::max(windowMax, w.threshold);
-            g = 0.0;
-            for (const double d : targets)
-                g += d * w.inverseN;
-            g = Word(g);
+            // The window maximum from the sub-blocks' maxima (the card's
+            // block 1): the current sub-block's 16 entries, both the new and
+            // the not yet overwritten, and the others' maxima.
+            const size_t j = i / 16;
+            blockMax[j] = *std::max_element(levels.begin() + long(16 * j), levels.begin() + long(16 * j + 16));
+            const double windowMax = *std::max_element(blockMax.begin(), blockMax.end());
+            const double target = std::max(windowMax, w.threshold);
+            sum += (target - targets[i]) * w.inverseN;
+            targets[i] = target;
+            if (i + 1 == n) {
+                sum = 0.0;
+                for (const double d : targets)
+                    sum += d * w.inverseN;
+            }
+            g = Word(sum);
         }
     }
 };
