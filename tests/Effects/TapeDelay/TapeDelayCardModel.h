@@ -139,8 +139,8 @@ public:
     {
         m_line.assign(size_t(w.lineLength), 0.0);
         m_ring.assign(size_t(w.ringLength), 0.0);
-        m_up.assign(24, 0.0);
-        m_down.assign(size_t(24 * w.oversampling), 0.0);
+        m_up.assign(2 * 24, 0.0);
+        m_down.assign(size_t(2 * 24 * w.oversampling), 0.0);
         m_ws = w.wowSine;
         m_wc = w.wowCosine;
     }
@@ -165,8 +165,8 @@ public:
             start -= L;
         const int32_t phase = ip & 511;
         double y0 = 0, y1 = 0;
-        for (int32_t k = 0; k < N; ++k) {
-            const double x = m_line[size_t((start + k) % L)];
+        for (int32_t k = 0, at = start; k < N; ++k, at = at + 1 == L ? 0 : at + 1) {
+            const double x = m_line[size_t(at)];
             y0 += x * H[phase * N + k];
             y1 += x * H[(phase + 1) * N + k];
         }
@@ -208,15 +208,14 @@ public:
         m_env += dd * w.envelopeRate * (dd - m_env);
         const double g = Clamp((1.0 - m_env) * h * w.makeup);
         const double m = Clamp(2.0 * m_ws);
-        std::rotate(m_up.begin(), m_up.begin() + 1, m_up.end());
-        m_up.back() = Word((m * w.am + w.oneMinusAm) * g);
+        Push(m_up, m_upAt, Word((m * w.am + w.oneMinusAm) * g));
 
         // The saturation at F times the rate, then down.
         const int32_t F = w.oversampling;
         for (int32_t k = 0; k < F; ++k) {
             double over = 0;
             for (int32_t tap = 0; tap < 24; ++tap)
-                over += m_up[size_t(tap)] * w.upKernels[size_t(24 * k + tap)];
+                over += m_up[size_t(m_upAt + tap)] * w.upKernels[size_t(24 * k + tap)];
             const double us = Clamp(over);
             m_Ls += w.f1 * m_Bs;
             const double hs = m_Ls * w.damping + m_Bs - us;
@@ -224,12 +223,11 @@ public:
             const double c1 = Cubic(Clamp(m_Ls * w.d1 + w.b1));
             const double c2 = Cubic(Clamp(m_Bs * w.d2 + w.b2));
             const double c3 = Cubic(Clamp(Clamp(hs * w.d3) - w.o3));
-            std::rotate(m_down.begin(), m_down.begin() + 1, m_down.end());
-            m_down.back() = Word(Clamp((c1 * C * w.g1 + c2 * w.g2 + c3 * w.g3) * 0.5));
+            Push(m_down, m_downAt, Word(Clamp((c1 * C * w.g1 + c2 * w.g2 + c3 * w.g3) * 0.5)));
         }
         double zd = 0;
-        for (size_t tap = 0; tap < m_down.size(); ++tap)
-            zd += m_down[tap] * w.downKernel[tap];
+        for (size_t tap = 0; tap < w.downKernel.size(); ++tap)
+            zd += m_down[size_t(m_downAt) + tap] * w.downKernel[tap];
 
         // Record: the second DC blocker, the record gain, the quantiser (the
         // mask keeps the quantum's multiples below the word).
@@ -243,8 +241,17 @@ public:
     STapeDelayCardWords w;
 
 private:
+    // A history kept twice over, so that its values from the oldest at
+    // io_at on lie in one run.
+    static void Push(std::vector<double>& io_history, int32_t& io_at, double i_x)
+    {
+        const int32_t length = int32_t(io_history.size() / 2);
+        io_history[size_t(io_at)] = io_history[size_t(io_at + length)] = i_x;
+        io_at = io_at + 1 == length ? 0 : io_at + 1;
+    }
+
     std::vector<double> m_line, m_ring, m_up, m_down;
-    int32_t m_write = 0, m_ringWrite = 0;
+    int32_t m_write = 0, m_ringWrite = 0, m_upAt = 0, m_downAt = 0;
     double m_ws = 0, m_wc = 0, m_tone = 0, m_s1 = 0, m_s2 = 0, m_env = 0, m_Ls = 0, m_Bs = 0;
 };
 
