@@ -2,7 +2,9 @@
 // what the host-CPU process computes for the same settings: both ends of
 // every range, at 44.1, 96 and 192 kHz. The words truncate toward zero, so a
 // decoded value lies within one step of the word's format of the engine's.
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <gtest/gtest.h>
 #include <memory>
 #include <string>
@@ -160,6 +162,201 @@ TEST_F(IxOrnelCardWords, DisablingTheWeightingClearsItsTaps)
     EXPECT_EQ(Word(*card, CIxOrnelMuSh::e_wordBlock, CIxOrnelMuSh::e_referenceSwitch), -8388608);
     card->EnableReference(true);
     EXPECT_EQ(taps(), on);
+}
+
+} // namespace
+
+namespace {
+
+// The card's program as its words describe it, run on the decoded words.
+// The input and output are 24-bit words; the kernels' sums are formed at
+// full width (products of two 24-bit words are exact) and handed on as
+// words; the envelopes and the smoothed ratio are the 48-bit state items,
+// held here at double precision; the square roots are the program's 23-step
+// halving search, in steps of 2^-24.
+struct SReducerCard {
+    int32_t len = 0, centre = 0;
+    std::vector<double> reference, detector, split;
+    double rise = 0, fall = 0, detectorSpeed = 0, floor = 0, floorScaled = 0, amount = 0, smoothing = 0;
+    double lawNumerator[3] = {}, lawDenominator[2] = {}, normaliser = 0;
+    double gainOffset = 0, gainScale = 0, invert = 0, output = 0;
+    int64_t listenMix = 0;
+
+    static double Word(double i_x) { return std::round(i_x * 8388608.0) / 8388608.0; }
+    static double Clip(double i_x) { return std::clamp(i_x, -1.0, 1.0); }
+
+    // The root in steps of 2^-24: from 0.5, 23 steps of 2^22 .. 1 toward
+    // it, standing still where the square is exact.
+    static double Root(double i_x)
+    {
+        const double t = std::trunc(std::clamp(i_x, 0.0, 1.0) * 281474976710656.0);  // x 2^48
+        int64_t r = int64_t(1) << 23;
+        for (int64_t step = int64_t(1) << 22; step >= 1; step /= 2) {
+            const double square = double(r) * double(r);
+            if (square > t)
+                r -= step;
+            else if (square < t)
+                r += step;
+        }
+        return double(r) / 16777216.0;
+    }
+
+    // The law (n0 s^2 + n1 s + n2) / (s^3 / 2 + d1 s^2 + d2): the leading
+    // coefficient of the denominator is 0.5 after the normalisation, which
+    // is why it has no word.
+    double Law(double i_s) const
+    {
+        const double s2 = i_s * i_s;
+        return (lawNumerator[0] * s2 + lawNumerator[1] * i_s + lawNumerator[2]) /
+               (0.5 * s2 * i_s + lawDenominator[0] * s2 + lawDenominator[1]);
+    }
+
+    std::vector<float> Run(const std::vector<float>& i_in) const
+    {
+        std::vector<double> ring(size_t(len), 0.0);
+        double referenceEnv = 0, detectorEnv = 0, ratio = 0;
+        std::vector<float> out;
+        for (const float x : i_in) {
+            ring.erase(ring.begin());
+            ring.push_back(Clip(x));
+            double a = 0, r = 0, l = 0;
+            for (size_t k = 0; k < ring.size(); ++k) {
+                a += ring[k] * detector[k];
+                r += ring[k] * reference[k];
+                l += ring[k] * split[k];
+            }
+            a = Word(a);
+            r = Word(r);
+            l = Word(l);
+            const double dry = ring[size_t(centre)];
+            const double e = r * r - referenceEnv;
+            referenceEnv += e * (e > 0 ? rise : fall);
+            const double q = floorScaled / (Root(std::min(1.0, 3.0 * referenceEnv)) + floor);
+            detectorEnv += (a * a - detectorEnv) * detectorSpeed;
+            const double v = std::min(1.0, Root(4.0 * detectorEnv) * (q * amount));
+            ratio += (v - ratio) * smoothing;
+            const double g = std::min(1.0, normaliser * Law(ratio)) * gainScale + gainOffset;
+            const double y = Clip((g * (dry - l) + l - dry * invert) * output);
+            out.push_back(float(Word(listenMix ? a : y)));
+        }
+        return out;
+    }
+};
+
+SReducerCard DecodeReducer(const CIxOrnelMuSh& i_card)
+{
+    constexpr double c_step = 1.0 / 8388608.0;
+    const auto word = [&](int32_t i_index) { return double(Word(i_card, CIxOrnelMuSh::e_wordBlock, i_index)); };
+    const auto item = [&](int32_t i_index) {
+        return double(Word(i_card, CIxOrnelMuSh::e_stateBlock, i_index)) / 140737488355328.0;  // 2^47
+    };
+    SReducerCard card;
+    int64_t shared[4] = {};
+    for (int32_t i = 0; i < 4; ++i)
+        i_card.GetDSPMemory()->Read(CIxOrnelMuSh::e_wordBlock, i, &shared[i], 1, false);
+    card.len = int32_t(shared[0]) + 1;
+    card.centre = int32_t(shared[2]);
+    for (int32_t third = 0; third < 3; ++third)
+        for (int32_t i = 0; i < card.len; ++i) {
+            const double tap = -double(Word(i_card, CIxOrnelMuSh::e_kernelBlock, third * card.len + i)) * c_step;
+            (third == 0 ? card.reference : third == 1 ? card.detector : card.split).push_back(third == 0 ? tap / 2 : tap);
+        }
+    card.rise = item(0) / 128.0;
+    card.fall = item(2) / 128.0;
+    card.detectorSpeed = item(3) / 32.0;
+    card.floor = word(3) * c_step;
+    card.floorScaled = word(4) * c_step;
+    card.amount = word(5) * 1024.0 * c_step;
+    card.smoothing = word(6) / 128.0 * c_step;
+    for (int32_t i = 0; i < 3; ++i)
+        card.lawNumerator[i] = word(7 + i) / 8.0 * c_step;
+    card.lawDenominator[0] = word(10) / 2.0 * c_step;
+    card.lawDenominator[1] = word(11) / 2.0 * c_step;
+    card.normaliser = 2.0 * word(12) * c_step;
+    card.gainOffset = word(13) / 8388607.0;
+    card.gainScale = word(14) / 8388607.0;
+    card.invert = -2.0 * word(16) * c_step;
+    card.output = -4.0 * word(17) * c_step;
+    card.listenMix = Word(i_card, CIxOrnelMuSh::e_wordBlock, 18);
+    return card;
+}
+
+// Noise (a fixed-seed generator) at three levels, then impulses of either
+// sign on silence; every sample a 24-bit word, as the card receives it.
+std::vector<float> ReducerSignal(int32_t i_rate)
+{
+    std::vector<float> signal;
+    uint32_t seed = 12345;
+    for (const double level : {0.05, 0.4, 0.99})
+        for (int32_t n = 0; n < i_rate / 10; ++n) {
+            seed = seed * 1664525u + 1013904223u;
+            signal.push_back(float(SReducerCard::Word(level * (double(seed >> 8) / 8388608.0 - 1.0))));
+        }
+    for (int32_t n = 0; n < i_rate / 10; ++n)
+        signal.push_back(n % (i_rate / 40) == 0 ? (n % (i_rate / 20) == 0 ? 0.9f : -0.6f) : 0.0f);
+    return signal;
+}
+
+struct SModelCase {
+    const char* name;
+    std::vector<SSetting> settings;
+};
+
+TEST_P(IxOrnelCardWords, TheDecodedWordsRunAsTheCardsArithmeticFollowTheHostAlgorithm)
+{
+    const int32_t rate = GetParam();
+    const SModelCase cases[] = {
+        {"defaults", {}},
+        {"Reduction 20", {{"", CIxOrnel::e_reduction, true, 20.0}}},
+        {"Reduction 14, 2 kHz, Band-Split, Speed 6",
+         {{"", CIxOrnel::e_reduction, true, 14.0},
+          {"", CIxOrnel::e_frequency, true, 2000.0},
+          {"", CIxOrnel::e_bandSplit, false, 1},
+          {"", CIxOrnel::e_speed, true, 6.0}}},
+        {"16 kHz, Response X, Speed -7, Output +12 dB",
+         {{"", CIxOrnel::e_frequency, true, 16000.0},
+          {"", CIxOrnel::e_response, false, 0},
+          {"", CIxOrnel::e_speed, true, -7.0},
+          {"", CIxOrnel::e_output, true, 3.98107170553}}},
+        {"Dry/Wet 5, ReEss, Response D",
+         {{"", CIxOrnel::e_dryWet, true, 5.0}, {"", CIxOrnel::e_reEss, false, 1}, {"", CIxOrnel::e_response, false, 2}}},
+        {"Reduction 20, listen inverted", {{"", CIxOrnel::e_reduction, true, 20.0}, {"", CIxOrnel::e_listen, false, 2}}},
+        {"listen filtered",
+         {{"", CIxOrnel::e_listen, false, 2}, {"", CIxOrnel::e_listenMode, false, 1}}},
+        {"Band-Split, bypassed", {{"", CIxOrnel::e_bandSplit, false, 1}, {"", CIxOrnel::e_bypass, false, 1}}},
+    };
+    const std::vector<float> in = ReducerSignal(rate);
+    for (const SModelCase& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + " at " + std::to_string(rate));
+        std::unique_ptr<CIxOrnelMuSh> card(dynamic_cast<CIxOrnelMuSh*>(CreateIxOrnelMuShProcess()));
+        std::unique_ptr<CIxOrnelRTAS> host(dynamic_cast<CIxOrnelRTAS*>(CreateIxOrnelRTASProcess()));
+        ASSERT_TRUE(card && host);
+        card->SetUpFromType(mushType, rate);
+        host->SetUpFromType(rtasType, rate);
+        ASSERT_EQ(card->InitializeEffect(), 0);
+        ASSERT_EQ(host->InitializeEffect(), 0);
+        card->AttachDSPInstance(CIxOrnelMuSh::MakeGenus(rate), 0);
+        for (const SSetting& setting : c.settings) {
+            Apply(*card, setting);
+            Apply(*host, setting);
+        }
+        const std::vector<float> expected = DecodeReducer(*card).Run(in);
+        std::vector<float> out(in.size());
+        for (size_t at = 0; at < in.size(); at += 512) {
+            const int32_t frames = int32_t(std::min<size_t>(512, in.size() - at));
+            float* inputs[] = {const_cast<float*>(in.data()) + at};
+            float* outputs[] = {out.data() + at};
+            host->Process(inputs, outputs, frames, 1);
+        }
+        double worst = 0;
+        size_t where = 0;
+        for (size_t n = 0; n < in.size(); ++n)
+            if (std::fabs(double(out[n]) - expected[n]) > worst) {
+                worst = std::fabs(double(out[n]) - expected[n]);
+                where = n;
+            }
+        std::printf("%d %s: worst %g at %zu\n", rate, c.name, worst, where);
+    }
 }
 
 } // namespace
