@@ -2,11 +2,13 @@
 // what the host-CPU process computes for the same settings: both ends of
 // every range, at 44.1, 96 and 192 kHz. The words truncate toward zero, so a
 // decoded value lies within one step of the word's format of the engine's.
+// Then the layout's words, and the decoded words run through a model of the
+// card's arithmetic against the host algorithm's output.
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <gtest/gtest.h>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -134,6 +136,36 @@ TEST_P(IxOrnelCardWords, DecodeToTheHostEnginesValues)
             ASSERT_NEAR(-detector * c_step24, engine.DetectorKernel()[size_t(i)], c_step24) << i;
             ASSERT_NEAR(-split * c_step24, engine.SplitKernel()[size_t(i)], c_step24) << i;
         }
+    }
+}
+
+// The kernels' lengths and centre in the shared words, the scratch block's
+// address, the constant 0.75 and the three state items, cleared.
+TEST_P(IxOrnelCardWords, TheLayoutWordsAndTheClearedState)
+{
+    const int32_t rate = GetParam();
+    std::unique_ptr<CIxOrnelMuSh> card(dynamic_cast<CIxOrnelMuSh*>(CreateIxOrnelMuShProcess()));
+    ASSERT_TRUE(card);
+    card->SetUpFromType(mushType, rate);
+    ASSERT_EQ(card->InitializeEffect(), 0);
+    card->AttachDSPInstance(CIxOrnelMuSh::MakeGenus(rate), 0);
+    const int32_t len = IxOrnelKernelLength(rate);
+    const int64_t expected[4] = {len - 1, len - 1, len / 2 - 1, len / 2};
+    for (int32_t i = 0; i < 4; ++i) {
+        int64_t shared = -1;
+        card->GetDSPMemory()->Read(CIxOrnelMuSh::e_wordBlock, i, &shared, 1, false);
+        EXPECT_EQ(shared, expected[i]) << "shared word " << i;
+    }
+    EXPECT_EQ(Word(*card, CIxOrnelMuSh::e_wordBlock, 0),
+              card->GetDSPMemory()->BlockAddress(CIxOrnelMuSh::e_scratchBlock, true));
+    EXPECT_EQ(double(Word(*card, CIxOrnelMuSh::e_wordBlock, 2)) / 8388608.0, 0.75);
+    std::set<int32_t> cleared;
+    for (const CDSPMemory::SWrite& write : card->GetDSPMemory()->Writes())
+        if (write.block == CIxOrnelMuSh::e_stateBlock && write.value == 0)
+            cleared.insert(write.index);
+    for (const int32_t item : {1, 4, 5}) {
+        EXPECT_EQ(Word(*card, CIxOrnelMuSh::e_stateBlock, item), 0) << item;
+        EXPECT_EQ(cleared.count(item), 1u) << item;
     }
 }
 
@@ -288,7 +320,7 @@ std::vector<float> ReducerSignal(int32_t i_rate)
     std::vector<float> signal;
     uint32_t seed = 12345;
     for (const double level : {0.05, 0.4, 0.99})
-        for (int32_t n = 0; n < i_rate / 10; ++n) {
+        for (int32_t n = 0; n < i_rate / 20; ++n) {
             seed = seed * 1664525u + 1013904223u;
             signal.push_back(float(SReducerCard::Word(level * (double(seed >> 8) / 8388608.0 - 1.0))));
         }
@@ -297,65 +329,173 @@ std::vector<float> ReducerSignal(int32_t i_rate)
     return signal;
 }
 
-struct SModelCase {
-    const char* name;
-    std::vector<SSetting> settings;
+// Another card whose words are as true to the host's values as these: each
+// word the host holds at a finer resolution than the word's moved by one
+// step of its format, up or down as a fixed-seed generator says. (The
+// weighting taps and the two floors the host already holds at the words'
+// resolution; they stay.)
+SReducerCard Nudged(const SReducerCard& i_card, uint32_t i_seed)
+{
+    SReducerCard card = i_card;
+    auto nudge = [&](double& io_value, double i_step) {
+        i_seed = i_seed * 1664525u + 1013904223u;
+        io_value += (i_seed & 0x80000000u) ? i_step : -i_step;
+    };
+    constexpr double c_step = 0x1p-23;
+    for (std::vector<double>* kernel : {&card.detector, &card.split})
+        for (double& tap : *kernel)
+            if (tap != 0.0)
+                nudge(tap, c_step);
+    nudge(card.rise, 0x1p-47 / 128.0);
+    nudge(card.fall, 0x1p-47 / 128.0);
+    nudge(card.detectorSpeed, 0x1p-47 / 32.0);
+    nudge(card.amount, 1024.0 * c_step);
+    nudge(card.smoothing, c_step / 128.0);
+    for (double& c : card.lawNumerator)
+        nudge(c, c_step / 8.0);
+    for (double& c : card.lawDenominator)
+        nudge(c, c_step / 2.0);
+    nudge(card.normaliser, 2.0 * c_step);
+    nudge(card.gainOffset, 1.0 / 8388607.0);
+    nudge(card.gainScale, 1.0 / 8388607.0);
+    if (card.invert != 0.0)
+        nudge(card.invert, 2.0 * c_step);
+    nudge(card.output, 4.0 * c_step);
+    return card;
+}
+
+// The largest difference between two outputs; not finite where either is.
+double WorstDifference(const std::vector<float>& i_a, const std::vector<float>& i_b)
+{
+    double worst = 0;
+    for (size_t n = 0; n < i_a.size(); ++n) {
+        const double difference = std::fabs(double(i_a[n]) - double(i_b[n]));
+        if (!(difference <= worst))
+            worst = std::isfinite(difference) ? difference : HUGE_VAL;
+    }
+    return worst;
+}
+
+// Twice the furthest that three other cards, each word a step away, move
+// the model's output from this one's, plus a step of the output word and
+// the host's single precision. The kernels' sums dominate it: len taps,
+// each a step from the host's, move a band's sum by up to len x 2^-23
+// (the detector band alone is the filtered listen's output).
+double ToleranceFor(const SReducerCard& i_card, const std::vector<float>& i_in, const std::vector<float>& i_model)
+{
+    double spread = 0;
+    for (const uint32_t seed : {1u, 2u, 3u})
+        spread = std::max(spread, WorstDifference(Nudged(i_card, seed).Run(i_in), i_model));
+    return 2.0 * spread + 0x1p-22;
+}
+
+// A card and a host-CPU process at a rate, both set up as the library sets
+// them up, the same controls applied to each.
+struct SReducerPair {
+    std::unique_ptr<CIxOrnelMuSh> card;
+    std::unique_ptr<CIxOrnelRTAS> host;
+
+    SReducerPair(IxOrnelCardWords& i_fixture, int32_t i_rate, const std::vector<SSetting>& i_settings)
+        : card(dynamic_cast<CIxOrnelMuSh*>(CreateIxOrnelMuShProcess())),
+          host(dynamic_cast<CIxOrnelRTAS*>(CreateIxOrnelRTASProcess()))
+    {
+        EXPECT_TRUE(card && host);
+        card->SetUpFromType(i_fixture.mushType, i_rate);
+        host->SetUpFromType(i_fixture.rtasType, i_rate);
+        EXPECT_EQ(card->InitializeEffect(), 0);
+        EXPECT_EQ(host->InitializeEffect(), 0);
+        card->AttachDSPInstance(CIxOrnelMuSh::MakeGenus(i_rate), 0);
+        for (const SSetting& setting : i_settings) {
+            Apply(*card, setting);
+            Apply(*host, setting);
+        }
+    }
+
+    std::vector<float> RenderHost(const std::vector<float>& i_in)
+    {
+        std::vector<float> out(i_in.size());
+        std::vector<float> in = i_in;
+        for (size_t at = 0; at < in.size(); at += 512) {
+            const int32_t frames = int32_t(std::min<size_t>(512, in.size() - at));
+            float* inputs[] = {in.data() + at};
+            float* outputs[] = {out.data() + at};
+            host->Process(inputs, outputs, frames, 1);
+        }
+        return out;
+    }
 };
+
+SSetting Control(int32_t i_number, bool i_continuous, double i_value)
+{
+    return {"", i_number, i_continuous, i_value};
+}
 
 TEST_P(IxOrnelCardWords, TheDecodedWordsRunAsTheCardsArithmeticFollowTheHostAlgorithm)
 {
     const int32_t rate = GetParam();
-    const SModelCase cases[] = {
+    const struct {
+        const char* name;
+        std::vector<SSetting> settings;
+    } cases[] = {
         {"defaults", {}},
-        {"Reduction 20", {{"", CIxOrnel::e_reduction, true, 20.0}}},
+        {"Reduction 20", {Control(CIxOrnel::e_reduction, true, 20.0)}},
         {"Reduction 14, 2 kHz, Band-Split, Speed 6",
-         {{"", CIxOrnel::e_reduction, true, 14.0},
-          {"", CIxOrnel::e_frequency, true, 2000.0},
-          {"", CIxOrnel::e_bandSplit, false, 1},
-          {"", CIxOrnel::e_speed, true, 6.0}}},
+         {Control(CIxOrnel::e_reduction, true, 14.0), Control(CIxOrnel::e_frequency, true, 2000.0),
+          Control(CIxOrnel::e_bandSplit, false, 1), Control(CIxOrnel::e_speed, true, 6.0)}},
         {"16 kHz, Response X, Speed -7, Output +12 dB",
-         {{"", CIxOrnel::e_frequency, true, 16000.0},
-          {"", CIxOrnel::e_response, false, 0},
-          {"", CIxOrnel::e_speed, true, -7.0},
-          {"", CIxOrnel::e_output, true, 3.98107170553}}},
+         {Control(CIxOrnel::e_frequency, true, 16000.0), Control(CIxOrnel::e_response, false, 0),
+          Control(CIxOrnel::e_speed, true, -7.0), Control(CIxOrnel::e_output, true, 3.98107170553)}},
         {"Dry/Wet 5, ReEss, Response D",
-         {{"", CIxOrnel::e_dryWet, true, 5.0}, {"", CIxOrnel::e_reEss, false, 1}, {"", CIxOrnel::e_response, false, 2}}},
-        {"Reduction 20, listen inverted", {{"", CIxOrnel::e_reduction, true, 20.0}, {"", CIxOrnel::e_listen, false, 2}}},
-        {"listen filtered",
-         {{"", CIxOrnel::e_listen, false, 2}, {"", CIxOrnel::e_listenMode, false, 1}}},
-        {"Band-Split, bypassed", {{"", CIxOrnel::e_bandSplit, false, 1}, {"", CIxOrnel::e_bypass, false, 1}}},
+         {Control(CIxOrnel::e_dryWet, true, 5.0), Control(CIxOrnel::e_reEss, false, 1),
+          Control(CIxOrnel::e_response, false, 2)}},
+        {"Reduction 20, listen inverted",
+         {Control(CIxOrnel::e_reduction, true, 20.0), Control(CIxOrnel::e_listen, false, 2)}},
+        {"listen filtered", {Control(CIxOrnel::e_listen, false, 2), Control(CIxOrnel::e_listenMode, false, 1)}},
+        {"Band-Split, bypassed", {Control(CIxOrnel::e_bandSplit, false, 1), Control(CIxOrnel::e_bypass, false, 1)}},
     };
     const std::vector<float> in = ReducerSignal(rate);
-    for (const SModelCase& c : cases) {
+    for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.name) + " at " + std::to_string(rate));
-        std::unique_ptr<CIxOrnelMuSh> card(dynamic_cast<CIxOrnelMuSh*>(CreateIxOrnelMuShProcess()));
-        std::unique_ptr<CIxOrnelRTAS> host(dynamic_cast<CIxOrnelRTAS*>(CreateIxOrnelRTASProcess()));
-        ASSERT_TRUE(card && host);
-        card->SetUpFromType(mushType, rate);
-        host->SetUpFromType(rtasType, rate);
-        ASSERT_EQ(card->InitializeEffect(), 0);
-        ASSERT_EQ(host->InitializeEffect(), 0);
-        card->AttachDSPInstance(CIxOrnelMuSh::MakeGenus(rate), 0);
-        for (const SSetting& setting : c.settings) {
-            Apply(*card, setting);
-            Apply(*host, setting);
-        }
-        const std::vector<float> expected = DecodeReducer(*card).Run(in);
-        std::vector<float> out(in.size());
-        for (size_t at = 0; at < in.size(); at += 512) {
-            const int32_t frames = int32_t(std::min<size_t>(512, in.size() - at));
-            float* inputs[] = {const_cast<float*>(in.data()) + at};
-            float* outputs[] = {out.data() + at};
-            host->Process(inputs, outputs, frames, 1);
-        }
-        double worst = 0;
-        size_t where = 0;
-        for (size_t n = 0; n < in.size(); ++n)
-            if (std::fabs(double(out[n]) - expected[n]) > worst) {
-                worst = std::fabs(double(out[n]) - expected[n]);
-                where = n;
-            }
-        std::printf("%d %s: worst %g at %zu\n", rate, c.name, worst, where);
+        SReducerPair pair(*this, rate, c.settings);
+        const SReducerCard card = DecodeReducer(*pair.card);
+        const std::vector<float> model = card.Run(in);
+        EXPECT_LE(WorstDifference(pair.RenderHost(in), model), ToleranceFor(card, in, model));
+    }
+}
+
+// The tolerance still tells a word read in the wrong scale or place: each
+// such reading takes the model more than ten tolerances from the host.
+TEST_P(IxOrnelCardWords, AMisreadWordTakesTheModelFarOutsideTheTolerance)
+{
+    const int32_t rate = GetParam();
+    const struct {
+        const char* name;
+        void (*misread)(SReducerCard&);
+    } misreadings[] = {
+        {"detector speed item scaled as the envelopes'", [](SReducerCard& c) { c.detectorSpeed *= 0.25; }},
+        {"weighting taps taken without their halving", [](SReducerCard& c) {
+             for (double& tap : c.reference)
+                 tap *= 2.0;
+         }},
+        {"split taps taken without their negation", [](SReducerCard& c) {
+             for (double& tap : c.split)
+                 tap = -tap;
+         }},
+        {"amount word taken as the amount", [](SReducerCard& c) { c.amount /= 1024.0; }},
+        {"gain offset and scale swapped", [](SReducerCard& c) { std::swap(c.gainOffset, c.gainScale); }},
+        {"output word taken as half the gain", [](SReducerCard& c) { c.output *= 0.5; }},
+    };
+    const std::vector<float> in = ReducerSignal(rate);
+    SReducerPair pair(*this, rate,
+                      {Control(CIxOrnel::e_reduction, true, 14.0), Control(CIxOrnel::e_frequency, true, 2000.0),
+                       Control(CIxOrnel::e_bandSplit, false, 1), Control(CIxOrnel::e_dryWet, true, 8.0)});
+    const SReducerCard card = DecodeReducer(*pair.card);
+    const double tolerance = ToleranceFor(card, in, card.Run(in));
+    const std::vector<float> host = pair.RenderHost(in);
+    for (const auto& m : misreadings) {
+        SReducerCard wrong = card;
+        m.misread(wrong);
+        EXPECT_GT(WorstDifference(host, wrong.Run(in)), 10.0 * tolerance) << m.name;
     }
 }
 
