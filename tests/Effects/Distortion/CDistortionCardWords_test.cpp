@@ -24,6 +24,7 @@
 #include "Support/LegacyControls.h"
 #include "tests/Support/CardMemory.h"
 #include "tests/Support/CardWords.h"
+#include "tests/Support/CardWordsSignal.h"
 
 using namespace testsupport;
 
@@ -317,20 +318,10 @@ SPedalCard Nudged(const SPedalCard& i_card, uint32_t i_seed)
     return card;
 }
 
-// Noise (a fixed-seed generator) at three levels, then impulses of either
-// sign on silence; every sample a 24-bit word, as the card receives it.
+// Noise at three levels, then impulses, every sample a 24-bit word.
 std::vector<float> PedalSignal(int32_t i_rate)
 {
-    std::vector<float> signal;
-    uint32_t seed = 12345;
-    for (const double level : {0.05, 0.4, 0.99})
-        for (int32_t n = 0; n < i_rate / 20; ++n) {
-            seed = seed * 1664525u + 1013904223u;
-            signal.push_back(float(SPedalCard::Word(level * (double(seed >> 8) / 8388608.0 - 1.0))));
-        }
-    for (int32_t n = 0; n < i_rate / 10; ++n)
-        signal.push_back(n % (i_rate / 40) == 0 ? (n % (i_rate / 20) == 0 ? 0.9f : -0.6f) : 0.0f);
-    return signal;
+    return NoiseAndImpulses(i_rate, {0.05, 0.4, 0.99}, i_rate / 20, true);
 }
 
 std::vector<float> RenderHost(CDistortionRTAS& io_host, std::vector<float> i_in)
@@ -343,18 +334,6 @@ std::vector<float> RenderHost(CDistortionRTAS& io_host, std::vector<float> i_in)
         io_host.RenderEngine(inputs, outputs, frames);
     }
     return out;
-}
-
-// The largest difference between two outputs; not finite where either is.
-double WorstDifference(const std::vector<float>& i_a, const std::vector<float>& i_b)
-{
-    double worst = 0;
-    for (size_t n = 0; n < i_a.size(); ++n) {
-        const double difference = std::fabs(double(i_a[n]) - double(i_b[n]));
-        if (!(difference <= worst))
-            worst = std::isfinite(difference) ? difference : HUGE_VAL;
-    }
-    return worst;
 }
 
 // The tolerance for a card: twice the furthest that three other cards,

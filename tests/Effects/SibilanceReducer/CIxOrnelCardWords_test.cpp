@@ -21,7 +21,10 @@
 #include "HostLibrary/CPluginControl_Continuous.h"
 #include "HostLibrary/CPluginControl_Discrete.h"
 #include "Support/FakeTokenHost.h"
+#include "tests/Support/CardWordsSignal.h"
 
+using testsupport::NoiseAndImpulses;
+using testsupport::WorstDifference;
 using zovud::FourCC;
 
 namespace {
@@ -313,20 +316,10 @@ SReducerCard DecodeReducer(const CIxOrnelMuSh& i_card)
     return card;
 }
 
-// Noise (a fixed-seed generator) at three levels, then impulses of either
-// sign on silence; every sample a 24-bit word, as the card receives it.
+// Noise at three levels, then impulses, every sample a 24-bit word.
 std::vector<float> ReducerSignal(int32_t i_rate)
 {
-    std::vector<float> signal;
-    uint32_t seed = 12345;
-    for (const double level : {0.05, 0.4, 0.99})
-        for (int32_t n = 0; n < i_rate / 20; ++n) {
-            seed = seed * 1664525u + 1013904223u;
-            signal.push_back(float(SReducerCard::Word(level * (double(seed >> 8) / 8388608.0 - 1.0))));
-        }
-    for (int32_t n = 0; n < i_rate / 10; ++n)
-        signal.push_back(n % (i_rate / 40) == 0 ? (n % (i_rate / 20) == 0 ? 0.9f : -0.6f) : 0.0f);
-    return signal;
+    return NoiseAndImpulses(i_rate, {0.05, 0.4, 0.99}, i_rate / 20, true);
 }
 
 // Another card whose words are as true to the host's values as these: each
@@ -362,18 +355,6 @@ SReducerCard Nudged(const SReducerCard& i_card, uint32_t i_seed)
         nudge(card.invert, 2.0 * c_step);
     nudge(card.output, 4.0 * c_step);
     return card;
-}
-
-// The largest difference between two outputs; not finite where either is.
-double WorstDifference(const std::vector<float>& i_a, const std::vector<float>& i_b)
-{
-    double worst = 0;
-    for (size_t n = 0; n < i_a.size(); ++n) {
-        const double difference = std::fabs(double(i_a[n]) - double(i_b[n]));
-        if (!(difference <= worst))
-            worst = std::isfinite(difference) ? difference : HUGE_VAL;
-    }
-    return worst;
 }
 
 // Twice the furthest that three other cards, each word a step away, move
