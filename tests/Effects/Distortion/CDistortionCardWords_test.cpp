@@ -290,10 +290,10 @@ SPedalCard DecodePedal(const Pair& i_pair)
     return card;
 }
 
-// Another card whose words are as true to the host's values as these: each
-// word that is not 0 moved by one step of its format, up or down as a
-// fixed-seed generator says. (The host's value lies within a step of the
-// word, so the host is no closer to this card than to that one.)
+// Another card whose words are as true to the host's values as these, to
+// within the words' quantisation: each word that is not 0 moved by one step
+// of its format, up or down as a fixed-seed generator says. (A word of 0
+// stands for the host's 0: the loop switched off.)
 SPedalCard Nudged(const SPedalCard& i_card, uint32_t i_seed)
 {
     SPedalCard card = i_card;
@@ -363,7 +363,11 @@ TEST(DistortionCardWords, TheDecodedWordsRunAsTheCardsArithmeticFollowTheHostEng
             const std::vector<float> in = PedalSignal(rate);
             const SPedalCard card = DecodePedal(pair);
             const std::vector<float> model = card.Run(in, rate);
-            EXPECT_LE(WorstDifference(RenderHost(pair.host, in), model), ToleranceFor(card, in, rate, model));
+            const double tolerance = ToleranceFor(card, in, rate, model);
+            EXPECT_LE(WorstDifference(RenderHost(pair.host, in), model), tolerance);
+            // Even at full drive far below the output's full scale, by which
+            // a word in the wrong scale or place moves it.
+            EXPECT_LT(tolerance, 0.05);
         }
 }
 

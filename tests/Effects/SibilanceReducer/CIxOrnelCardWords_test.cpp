@@ -291,11 +291,19 @@ SReducerCard DecodeReducer(const CIxOrnelMuSh& i_card)
         i_card.GetDSPMemory()->Read(CIxOrnelMuSh::e_wordBlock, i, &shared[i], 1, false);
     card.len = int32_t(shared[0]) + 1;
     card.centre = int32_t(shared[2]);
-    for (int32_t third = 0; third < 3; ++third)
-        for (int32_t i = 0; i < card.len; ++i) {
-            const double tap = -double(Word(i_card, CIxOrnelMuSh::e_kernelBlock, third * card.len + i)) * c_step;
-            (third == 0 ? card.reference : third == 1 ? card.detector : card.split).push_back(third == 0 ? tap / 2 : tap);
-        }
+    // Each kernel's taps negated, the weighting's doubled as well.
+    const auto taps = [&](int32_t i_third, double i_scale) {
+        std::vector<double> kernel;
+        for (int32_t i = 0; i < card.len; ++i)
+            kernel.push_back(-double(Word(i_card, CIxOrnelMuSh::e_kernelBlock, i_third * card.len + i)) * c_step *
+                             i_scale);
+        return kernel;
+    };
+    card.reference = taps(0, 0.5);
+    card.detector = taps(1, 1.0);
+    card.split = taps(2, 1.0);
+    // The model runs the path with the weighting on (word 1 = 0).
+    EXPECT_EQ(word(1), 0.0);
     card.rise = item(0) / 128.0;
     card.fall = item(2) / 128.0;
     card.detectorSpeed = item(3) / 32.0;
@@ -322,11 +330,11 @@ std::vector<float> ReducerSignal(int32_t i_rate)
     return NoiseAndImpulses(i_rate, {0.05, 0.4, 0.99}, i_rate / 20, true);
 }
 
-// Another card whose words are as true to the host's values as these: each
-// word the host holds at a finer resolution than the word's moved by one
-// step of its format, up or down as a fixed-seed generator says. (The
-// weighting taps and the two floors the host already holds at the words'
-// resolution; they stay.)
+// Another card whose words are as true to the host's values as these, to
+// within the words' quantisation: each word the host holds at a finer
+// resolution than the word's moved by one step of its format, up or down as
+// a fixed-seed generator says. (The weighting taps and the two floors the
+// host already holds at the words' resolution; they stay.)
 SReducerCard Nudged(const SReducerCard& i_card, uint32_t i_seed)
 {
     SReducerCard card = i_card;
@@ -440,7 +448,9 @@ TEST_P(IxOrnelCardWords, TheDecodedWordsRunAsTheCardsArithmeticFollowTheHostAlgo
         SReducerPair pair(*this, rate, c.settings);
         const SReducerCard card = DecodeReducer(*pair.card);
         const std::vector<float> model = card.Run(in);
-        EXPECT_LE(WorstDifference(pair.RenderHost(in), model), ToleranceFor(card, in, model));
+        const double tolerance = ToleranceFor(card, in, model);
+        EXPECT_LE(WorstDifference(pair.RenderHost(in), model), tolerance);
+        EXPECT_LT(tolerance, 1e-4);  // far below the signal's level
     }
 }
 
