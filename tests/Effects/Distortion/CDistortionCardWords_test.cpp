@@ -183,27 +183,36 @@ struct SPedalCard {
     static double Long(double i_x) { return std::round(i_x * 140737488355328.0) / 140737488355328.0; }
     static double Clip(double i_x) { return std::clamp(i_x, -1.0, 1.0); }
 
-    // Σ k of i_line[k] i_taps[k], oldest sample first.
-    static double Dot(const std::vector<double>& i_line, size_t i_from, const std::vector<double>& i_taps)
-    {
-        double sum = 0;
-        for (size_t k = 0; k < i_taps.size(); ++k)
-            sum += i_line[i_from + k] * i_taps[k];
-        return sum;
-    }
-    // A delay line whose newest sample is at the back.
-    static void Push(std::vector<double>& io_line, double i_x)
-    {
-        io_line.erase(io_line.begin());
-        io_line.push_back(i_x);
-    }
+    // A delay line of its last n samples, held twice over so that the
+    // window from the write position on holds them oldest first.
+    struct SLine {
+        std::vector<double> samples;
+        size_t at = 0;
+        explicit SLine(size_t i_length) : samples(2 * i_length, 0.0) {}
+        void Push(double i_x)
+        {
+            const size_t n = samples.size() / 2;
+            samples[at] = samples[at + n] = i_x;
+            at = (at + 1) % n;
+        }
+        // Σ k of window[k] i_taps[k].
+        double Dot(const std::vector<double>& i_taps) const
+        {
+            const double* x = samples.data() + at;
+            const double* t = i_taps.data();
+            double sum = 0;
+            for (size_t k = 0; k < i_taps.size(); ++k)
+                sum += x[k] * t[k];
+            return sum;
+        }
+    };
 
     std::vector<float> Run(const std::vector<float>& i_in, int32_t i_rate) const
     {
         double low = 0, band = 0, v = 0, s = 0, dcIn = 0, dcState = 0, toneIn = 0, toneState = 0;
         double gain = 0, outLevel = 0;
         const double glide = 35.28 / i_rate;
-        std::vector<double> input(up[0].size(), 0.0), shortLine(8, 0.0), over(64, 0.0), decimated(142, 0.0);
+        SLine input(71), shortLine(8), over(64), decimated(142);
         auto stage = [&](double i_u) {
             const double u = i_u - s * 0.00390625;
             const double h = -0.5 * Clip(u);
@@ -220,26 +229,27 @@ struct SPedalCard {
             const double t = Long(b0 * z + b0 * toneIn + a1 * toneState);
             toneIn = z;
             toneState = t;
-            Push(over, Word(t));
+            over.Push(Word(t));
         };
         // One sample at the 4x interpolator's input: four stage samples,
         // then the 64-tap decimator's output.
         auto quadPhases = [&](double i_x) {
-            Push(shortLine, i_x);
+            shortLine.Push(i_x);
             for (int32_t q = 0; q < 4; ++q)
-                stage(Dot(shortLine, 0, quad[q]));
-            return Word(Dot(over, 0, decim64));
+                stage(shortLine.Dot(quad[q]));
+            return Word(over.Dot(decim64));
         };
         std::vector<float> out;
+        out.reserve(i_in.size());
         for (const float x : i_in) {
             gain += (drive - gain) * glide;
             outLevel += (level - outLevel) * glide;
             double o;
             if (lowRate) {
-                Push(input, double(x));
+                input.Push(double(x));
                 for (int32_t p = 0; p < 2; ++p)
-                    Push(decimated, quadPhases(Word(Dot(input, 0, up[p]))));
-                o = Dot(decimated, 0, decim142);
+                    decimated.Push(quadPhases(Word(input.Dot(up[p]))));
+                o = decimated.Dot(decim142);
             } else {
                 o = quadPhases(double(x));
             }

@@ -248,22 +248,28 @@ struct SReducerCard {
 
     std::vector<float> Run(const std::vector<float>& i_in) const
     {
-        std::vector<double> ring(size_t(len), 0.0);
+        // The input's last len samples twice over: the window from the
+        // write position on holds them oldest first.
+        std::vector<double> ring(2 * size_t(len), 0.0);
+        size_t at = 0;
+        const double *d = detector.data(), *w = reference.data(), *b = split.data();
         double referenceEnv = 0, detectorEnv = 0, ratio = 0;
         std::vector<float> out;
+        out.reserve(i_in.size());
         for (const float x : i_in) {
-            ring.erase(ring.begin());
-            ring.push_back(Clip(x));
+            ring[at] = ring[at + size_t(len)] = Clip(x);
+            at = (at + 1) % size_t(len);
+            const double* h = ring.data() + at;
             double a = 0, r = 0, l = 0;
-            for (size_t k = 0; k < ring.size(); ++k) {
-                a += ring[k] * detector[k];
-                r += ring[k] * reference[k];
-                l += ring[k] * split[k];
+            for (int32_t k = 0; k < len; ++k) {
+                a += h[k] * d[k];
+                r += h[k] * w[k];
+                l += h[k] * b[k];
             }
             a = Word(a);
             r = Word(r);
             l = Word(l);
-            const double dry = ring[size_t(centre)];
+            const double dry = h[centre];
             const double e = r * r - referenceEnv;
             referenceEnv += e * (e > 0 ? rise : fall);
             const double q = floorScaled / (Root(std::min(1.0, 3.0 * referenceEnv)) + floor);
