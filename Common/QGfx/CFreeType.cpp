@@ -61,11 +61,17 @@ struct SFreeTypeState {
     FTC_SBitCache m_sbitCache = nullptr;
     FTC_CMapCache m_cmapCache = nullptr;
     int32_t m_instances = 0;
-    std::vector<SFreeTypeFontFile> m_fontFiles;
-    // Owns every face record; a record lives until the last handle goes.
-    std::vector<std::unique_ptr<SFreeTypeFace>> m_fontFaces;
     std::optional<std::vector<SFreeTypeFontFile>> m_override;
 };
+
+// The loader's two lists, empty at load. Constant-initialised, they exist
+// before any handle is made and outlast every static that could hold one;
+// the last handle to go empties both, the face records before FreeType
+// shuts down.
+// Every face record made; a record lives until the last handle goes.
+constinit std::vector<std::unique_ptr<SFreeTypeFace>> g_fontFaces;
+// The font files by font index, built when the first handle starts.
+constinit std::vector<SFreeTypeFontFile> g_fontFiles;
 
 SFreeTypeState& State()
 {
@@ -127,9 +133,9 @@ CFreeType::CFreeType()
         FT_Library library = nullptr;
         if (StartLibrary(&library) == 0) {
             state.m_library = library;
-            // The request data is the shared state, not this handle: the
-            // manager outlives the handle that started it.
-            if (FTC_Manager_New(library, 0, 0, 0, &CFreeType::RequestFace, &state, &state.m_manager) == 0) {
+            // No request data: the face requester reads the font table,
+            // which outlives the handle that started the manager.
+            if (FTC_Manager_New(library, 0, 0, 0, &CFreeType::RequestFace, nullptr, &state.m_manager) == 0) {
                 if (FTC_SBitCache_New(state.m_manager, &state.m_sbitCache) != 0)
                     state.m_sbitCache = nullptr;
                 if (FTC_CMapCache_New(state.m_manager, &state.m_cmapCache) != 0)
@@ -149,7 +155,7 @@ CFreeType::~CFreeType()
     --state.m_instances;
     if (state.m_instances == 0) {
         if (state.m_library != nullptr) {
-            state.m_fontFaces.clear();
+            g_fontFaces.clear();
             if (state.m_manager != nullptr)
                 FTC_Manager_Done(state.m_manager);
             FT_Done_Library(state.m_library);
@@ -158,7 +164,7 @@ CFreeType::~CFreeType()
             state.m_sbitCache = nullptr;
             state.m_cmapCache = nullptr;
         }
-        state.m_fontFiles.clear();
+        g_fontFiles.clear();
     }
 }
 
@@ -182,27 +188,27 @@ std::vector<SFreeTypeFontFile> CFreeType::MakeFontList(std::optional<int32_t> i_
 void CFreeType::BuildFontList()
 {
     SFreeTypeState& state = State();
-    if (!state.m_fontFiles.empty())
+    if (!g_fontFiles.empty())
         return;
     if (state.m_override.has_value()) {
-        state.m_fontFiles = *state.m_override;
+        g_fontFiles = *state.m_override;
         return;
     }
     int32_t version = 0;
     std::optional<int32_t> systemVersion;
     if (zovud::Gestalt(zovud::kGestaltSystemVersion, &version) == zovud::kGestaltNoError)
         systemVersion = version;
-    state.m_fontFiles = MakeFontList(systemVersion);
+    g_fontFiles = MakeFontList(systemVersion);
 }
 
 const std::vector<SFreeTypeFontFile>& CFreeType::FontList()
 {
-    return State().m_fontFiles;
+    return g_fontFiles;
 }
 
 size_t CFreeType::FaceCount()
 {
-    return State().m_fontFaces.size();
+    return g_fontFaces.size();
 }
 
 void CFreeType::SetFontListOverride(std::optional<std::vector<SFreeTypeFontFile>> i_list)
@@ -210,20 +216,18 @@ void CFreeType::SetFontListOverride(std::optional<std::vector<SFreeTypeFontFile>
     State().m_override = std::move(i_list);
 }
 
-FT_Error CFreeType::RequestFace(FTC_FaceID i_faceID, FT_Library i_library, FT_Pointer i_requestData,
-                                FT_Face* o_face)
+FT_Error CFreeType::RequestFace(FTC_FaceID i_faceID, FT_Library i_library, FT_Pointer, FT_Face* o_face)
 {
-    const SFreeTypeState& state = *static_cast<const SFreeTypeState*>(i_requestData);
     *o_face = nullptr;
     const int32_t requested = SFreeTypeFace::IndexForFaceID(i_faceID);
-    if (requested < 0 || size_t(requested) >= state.m_fontFiles.size())
+    if (requested < 0 || size_t(requested) >= g_fontFiles.size())
         return FT_Err_Invalid_Argument;
 
     // A missing file falls back to the entry before it, down to entry 0.
     FT_Error error = FT_Err_Cannot_Open_Resource;
     int32_t opened = requested;
     for (; opened >= 0; --opened) {
-        const SFreeTypeFontFile& file = state.m_fontFiles[size_t(opened)];
+        const SFreeTypeFontFile& file = g_fontFiles[size_t(opened)];
         if (file.m_path.empty()) {
             error = FT_Err_Cannot_Open_Resource;
             continue;
@@ -249,7 +253,7 @@ FT_Error CFreeType::RequestFace(FTC_FaceID i_faceID, FT_Library i_library, FT_Po
 
 SFreeTypeFace* CFreeType::GetFace(int32_t i_fontIndex, double i_size)
 {
-    if (i_fontIndex < 0 || size_t(i_fontIndex) >= State().m_fontFiles.size())
+    if (i_fontIndex < 0 || size_t(i_fontIndex) >= g_fontFiles.size())
         return nullptr;
     // A size that is not a number never matches its own record, so each
     // request would add one.
@@ -263,7 +267,7 @@ SFreeTypeFace* CFreeType::GetFace(int32_t i_fontIndex, double i_size)
 SFreeTypeFace* CFreeType::FindFace(int32_t i_fontIndex, double i_size)
 {
     const SFreeTypeFaceCompare key(i_fontIndex, i_size);
-    for (const std::unique_ptr<SFreeTypeFace>& face : State().m_fontFaces) {
+    for (const std::unique_ptr<SFreeTypeFace>& face : g_fontFaces) {
         if (key.Matches(*face))
             return face.get();
     }
@@ -275,12 +279,12 @@ SFreeTypeFace* CFreeType::CreateFace(int32_t i_fontIndex, double i_size)
     SFreeTypeState& state = State();
     if (state.m_library == nullptr || state.m_manager == nullptr)
         return nullptr;
-    if (i_fontIndex < 0 || size_t(i_fontIndex) >= state.m_fontFiles.size())
+    if (i_fontIndex < 0 || size_t(i_fontIndex) >= g_fontFiles.size())
         return nullptr;
 
-    state.m_fontFaces.push_back(
+    g_fontFaces.push_back(
         std::make_unique<SFreeTypeFace>(i_size, i_fontIndex, state.m_sbitCache, state.m_cmapCache));
-    SFreeTypeFace* record = state.m_fontFaces.back().get();
+    SFreeTypeFace* record = g_fontFaces.back().get();
 
     // A face that cannot be loaded keeps its record, so the next request for
     // this index and size finds it (and gets no glyphs from it).
@@ -301,7 +305,7 @@ SFreeTypeFace* CFreeType::CreateFace(int32_t i_fontIndex, double i_size)
 FT_Face CFreeType::LookupFTFace(int32_t i_fontIndex)
 {
     SFreeTypeState& state = State();
-    if (state.m_manager == nullptr || i_fontIndex < 0 || size_t(i_fontIndex) >= state.m_fontFiles.size())
+    if (state.m_manager == nullptr || i_fontIndex < 0 || size_t(i_fontIndex) >= g_fontFiles.size())
         return nullptr;
     FT_Face face = nullptr;
     if (FTC_Manager_LookupFace(state.m_manager, SFreeTypeFace::FaceIDForIndex(i_fontIndex), &face) != 0)

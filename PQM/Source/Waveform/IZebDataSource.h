@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <limits>
 
+// A position that is not there (the smallest 64-bit position).
+inline constexpr int64_t c_zebNoPosition = std::numeric_limits<int64_t>::min();
 // The value at a position that has none.
 inline constexpr double c_zebNoValue = std::numeric_limits<double>::quiet_NaN();
 

@@ -8,6 +8,10 @@
 #include <cmath>
 #include <limits>
 
+// The hover position holds what the client answers for a trigger, so a
+// trigger without a position is a hover without one.
+static_assert(c_kbxNoPosition == c_zebNoPosition);
+
 namespace {
 constexpr double c_velocityUnit = 1.0 / 32767.0;
 constexpr float c_noPoint = std::numeric_limits<float>::quiet_NaN();
@@ -18,7 +22,7 @@ constexpr uint32_t c_autoScrollInterval = 12;
 } // namespace
 
 QGfxWaveformOverlay::QGfxWaveformOverlay(const QGfxRectF& i_frame, const QAttributes& i_attributes)
-    : QGfxWaveform(i_frame, i_attributes), m_currentPosition(c_kbxNoPosition)
+    : QGfxWaveform(i_frame, i_attributes), m_currentPosition(c_zebNoPosition)
 {
 }
 
@@ -36,7 +40,7 @@ bool QGfxWaveformOverlay::IsInside(const QGfxCanvasEvent& i_event) const
 
 bool QGfxWaveformOverlay::HasCurrentEvent() const
 {
-    return m_currentId != 0 && m_currentPosition != c_kbxNoPosition;
+    return m_currentId != 0 && m_currentPosition != c_zebNoPosition;
 }
 
 void QGfxWaveformOverlay::FindEventAt(const QGfxCanvasEvent& i_event)

@@ -18,6 +18,7 @@
 #include "Support/FakeTokenHost.h"
 #include "Support/LegacyControls.h"
 #include "tests/Support/CardWords.h"
+#include "tests/Support/CardWordsSignal.h"
 
 using namespace testsupport;
 
@@ -111,22 +112,6 @@ struct SCardModel {
     }
 };
 
-// Noise (a fixed-seed generator) at three levels, then impulses of either
-// sign on silence.
-std::vector<float> NoiseAndImpulses(int32_t i_rate)
-{
-    std::vector<float> signal;
-    uint32_t seed = 12345;
-    for (const double level : {0.05, 0.4, 1.2})
-        for (int32_t n = 0; n < i_rate / 10; ++n) {
-            seed = seed * 1664525u + 1013904223u;
-            signal.push_back(float(level * (double(seed >> 8) / 8388608.0 - 1.0)));
-        }
-    for (int32_t n = 0; n < i_rate / 10; ++n)
-        signal.push_back(n % (i_rate / 40) == 0 ? (n % (i_rate / 20) == 0 ? 0.9f : -0.6f) : 0.0f);
-    return signal;
-}
-
 // The model run on the decoded words stays within c_tolerance of the host
 // engine on every sample: the 24-bit coefficient and state steps and the
 // host's single-precision output account for up to about 4e-6 here (a
@@ -162,7 +147,8 @@ TEST(TapeToneCardWords, TheDecodedWordsRunAsTheCardsArithmeticFollowTheHostEngin
                                    Decode(word(3), c_fraction24.Scaled(0.125).Negated()),
                                    Decode(word(4), c_fraction24.Scaled(0.5).Negated()),
                                    Decode(word(5), c_fraction24.Negated())};
-            const std::vector<float> in = NoiseAndImpulses(rate);
+            // Noise at three levels (the last clips), then impulses.
+            const std::vector<float> in = NoiseAndImpulses(rate, {0.05, 0.4, 1.2}, rate / 10, false);
             const std::vector<float> expected = model.Run(in);
             std::vector<float> out(in.size());
             std::vector<float> source = in;

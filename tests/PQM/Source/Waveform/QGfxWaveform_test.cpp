@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <memory>
 
 namespace {
@@ -177,6 +178,15 @@ protected:
 };
 
 } // namespace
+
+TEST_F(QGfxWaveformOverlayTest, TheHoverPositionStartsAbsentUntilATriggerIsHovered)
+{
+    EXPECT_EQ(c_zebNoPosition, std::numeric_limits<int64_t>::min());
+    EXPECT_EQ(overlay->GetCurrentEventPosition(), c_zebNoPosition);
+    EXPECT_EQ(overlay->GetCurrentEventId(), 0);
+    HoverAt(50.5f, 30);
+    EXPECT_EQ(overlay->GetCurrentEventPosition(), 5050);
+}
 
 TEST_F(QGfxWaveformOverlayTest, HoverPicksATriggerWithinSixColumns)
 {
