@@ -73,7 +73,7 @@ struct SPeaks {
     }
 };
 
-constexpr int32_t c_part = 64;
+constexpr int32_t c_part = CMaximizerEngine::c_partLength;
 
 // The inputs of a part clamped, and their peaks.
 ZOVUD_LOOP_INLINE void ReadInputs(const float* i_inL, const float* i_inR, int32_t i_count, float* o_vL, float* o_vR,
@@ -108,11 +108,13 @@ ZOVUD_LOOP_INLINE void ReadInputs(const float* i_inL, const float* i_inR, int32_
     }
 }
 
+// The low and band followers share a vector: lanes 0 and 1 the low band's
+// left and right, lanes 2 and 3 the band's.
 struct SDetector {
-    TPair low, band, eLow, eBand, eHigh;
+    TPair low, band, eLowBand, eHigh;
 };
 struct SDetectorCoefficients {
-    TPair f, negativeF, kH, sensitivity, aL, rL, aB, rB, aH, rH;
+    TPair f, negativeF, kH, sensitivity, aLB, rLB, aH, rH;
 };
 
 // The detector levels of a part: the crossover filter and its followers,
@@ -121,7 +123,7 @@ struct SDetectorCoefficients {
 ZOVUD_LOOP_INLINE void Detect(const float* i_vL, const float* i_vR, int32_t i_count, const SDetectorCoefficients& i_c,
                               SDetector& io_d, float* o_levels)
 {
-    TPair low = io_d.low, band = io_d.band, eLow = io_d.eLow, eBand = io_d.eBand, eHigh = io_d.eHigh;
+    TPair low = io_d.low, band = io_d.band, eLowBand = io_d.eLowBand, eHigh = io_d.eHigh;
     const TPair half = Both(0.5f);
     for (int32_t k = 0; k < i_count; ++k) {
         const TPair v = {i_vL[k], i_vR[k], 0.0f, 0.0f};
@@ -129,16 +131,16 @@ ZOVUD_LOOP_INLINE void Detect(const float* i_vL, const float* i_vR, int32_t i_co
         const TPair hp = low + band - v * half;
         band += hp * i_c.negativeF;
 
-        Follow(Magnitude(low), eLow, i_c.aL, i_c.rL);
-        Follow(Magnitude(band), eBand, i_c.aB, i_c.rB);
+        Follow(Magnitude(__builtin_shufflevector(low, band, 0, 1, 4, 5)), eLowBand, i_c.aLB, i_c.rLB);
         Follow(Magnitude(hp * i_c.kH), eHigh, i_c.aH, i_c.rH);
 
         // The larger of the two channels' magnitudes and envelopes.
-        const TPair magnitude = Magnitude(v), envelope = (eHigh + eBand + eLow) * i_c.sensitivity;
+        const TPair eBand = __builtin_shufflevector(eLowBand, eLowBand, 2, 3, 2, 3);
+        const TPair magnitude = Magnitude(v), envelope = (eHigh + eBand + eLowBand) * i_c.sensitivity;
         const TPair larger = magnitude < envelope ? envelope : magnitude;
         o_levels[k] = std::max(larger[0], larger[1]);
     }
-    io_d = {low, band, eLow, eBand, eHigh};
+    io_d = {low, band, eLowBand, eHigh};
 }
 
 // The gain divisor of a sum: the mean of the N targets. The division costs
@@ -412,17 +414,16 @@ ZOVUD_WIDE_CLONES void CMaximizerEngine::ProcessSamples(const float* const* i_in
     SDetector detector;
     detector.low = TPair{m_lowL, m_lowR};
     detector.band = TPair{m_bandL, m_bandR};
-    detector.eLow = TPair{m_eLL, m_eLR};
-    detector.eBand = TPair{m_eBL, m_eBR};
+    detector.eLowBand = TPair{m_eLL, m_eLR, m_eBL, m_eBR};
     detector.eHigh = TPair{m_eHL, m_eHR};
+    const float aL = m_aL.load(c_relaxed), rL = m_rL.load(c_relaxed);
+    const float aB = m_aB.load(c_relaxed), rB = m_rB.load(c_relaxed);
     const SDetectorCoefficients coefficients = {Both(f),
                                                 Both(-f),
                                                 Both(kH),
                                                 Both(s),
-                                                Both(m_aL.load(c_relaxed)),
-                                                Both(m_rL.load(c_relaxed)),
-                                                Both(m_aB.load(c_relaxed)),
-                                                Both(m_rB.load(c_relaxed)),
+                                                TPair{aL, aL, aB, aB},
+                                                TPair{rL, rL, rB, rB},
                                                 Both(m_aH.load(c_relaxed)),
                                                 Both(m_rH.load(c_relaxed))};
     float g = m_g;
@@ -440,7 +441,9 @@ ZOVUD_WIDE_CLONES void CMaximizerEngine::ProcessSamples(const float* const* i_in
     // outputs from the gains and the delayed samples. Each stage is a short
     // loop of its own: the filter's chain no longer waits for the rest, and
     // the other stages run four samples at a time where they can.
-    float vL[c_part], vR[c_part], gains[c_part + 1];
+    float* vL = m_partL;
+    float* vR = m_partR;
+    float* gains = m_partGains;
     while (done < i_frames) {
         const int32_t count = std::min(i_frames - done, m_chunk);
         float gmin = m_ring[w].load(c_relaxed);
@@ -501,8 +504,8 @@ ZOVUD_WIDE_CLONES void CMaximizerEngine::ProcessSamples(const float* const* i_in
         done += count;
     }
     m_lowL = detector.low[0], m_lowR = detector.low[1], m_bandL = detector.band[0], m_bandR = detector.band[1];
-    m_eLL = detector.eLow[0], m_eLR = detector.eLow[1];
-    m_eBL = detector.eBand[0], m_eBR = detector.eBand[1];
+    m_eLL = detector.eLowBand[0], m_eLR = detector.eLowBand[1];
+    m_eBL = detector.eLowBand[2], m_eBR = detector.eLowBand[3];
     m_eHL = detector.eHigh[0], m_eHR = detector.eHigh[1];
     m_g = g;
     m_i = i;

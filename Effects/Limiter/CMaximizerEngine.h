@@ -31,6 +31,8 @@ class CMaximizerEngine {
 public:
     static constexpr int32_t c_maxLookAhead = c_lookAheadBlockSize * c_maxLookAheadBlocks;  // 272
     static constexpr int32_t c_ringSize = 512;
+    // Frames the loop takes through its stages at a time.
+    static constexpr int32_t c_partLength = 64;
 
     // Set up as for 44.1 kHz, crossover at 3500 Hz, attacks 0, releases 1.
     CMaximizerEngine();
@@ -121,14 +123,18 @@ private:
     std::atomic<bool> m_editor{false};
 
     // Look-ahead lines and rings, N entries used.
-    float m_xL[c_maxLookAhead];
-    float m_xR[c_maxLookAhead];
-    float m_level[c_maxLookAhead];
-    float m_target[c_maxLookAhead];
+    alignas(64) float m_xL[c_maxLookAhead];
+    alignas(64) float m_xR[c_maxLookAhead];
+    alignas(64) float m_level[c_maxLookAhead];
+    alignas(64) float m_target[c_maxLookAhead];
     float m_blockMax[c_maxLookAheadBlocks];
-    float m_laterMax[c_maxLookAhead];   // per sub-block: max of the entries after e
+    alignas(64) float m_laterMax[c_maxLookAhead];   // per sub-block: max of the entries after e
     float m_othersMax = 0.0f;           // max of the other sub-blocks
     double m_sum = 64.0;                // sum of the N targets
+    // The loop's scratch for a part: clamped inputs and gains.
+    alignas(64) float m_partL[c_partLength];
+    alignas(64) float m_partR[c_partLength];
+    alignas(64) float m_partGains[c_partLength + 1];
     int32_t m_i = 0;
 
     // Filter and follower states.
