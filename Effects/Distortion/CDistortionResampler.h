@@ -18,7 +18,6 @@
 #include <cstdint>
 #include <cstring>
 
-#include "Common/DSP/DspDot.h"
 #include "Effects/Distortion/DistortionDesign.h"
 
 class CDistortionResampler {
@@ -123,13 +122,14 @@ public:
     [[gnu::always_inline]] void InterpolateFrame(int32_t i_n)
     {
         double* d = m_short + c_shortHistory + 2 * i_n;
-        DspDot2(m_in + i_n, m_upPadded[0], m_upPadded[1], c_paddedUpTaps, d[0], d[1]);
+        FixedDot2<c_paddedUpTaps>(m_in + i_n, m_upPadded[0], m_upPadded[1], d[0], d[1]);
     }
 
     // The 4x interpolator's four outputs for short-line sample m of the run.
     [[gnu::always_inline]] void QuadSample(int32_t i_m, double* o_u)
     {
         TQuad acc = {};
+#pragma GCC unroll 8
         for (int32_t k = 0; k < c_distortionShortTaps; ++k)
             acc += m_short[i_m + k] * m_quadKernel[k];
         std::memcpy(o_u, &acc, sizeof acc);
@@ -142,7 +142,7 @@ public:
     // outputs up to 4j + 3).
     [[gnu::always_inline]] double QuarterOutput(int32_t i_j) const
     {
-        return DspDot(m_over + 4 * i_j + 3, m_kernels.m_decim64, c_distortionOverTaps);
+        return FixedDot<c_distortionOverTaps>(m_over + 4 * i_j + 3, m_kernels.m_decim64);
     }
     // The same output into the 142-tap decimator's line.
     [[gnu::always_inline]] void QuarterSample(int32_t i_j) { m_decim[c_decimHistory + i_j] = QuarterOutput(i_j); }
@@ -152,7 +152,7 @@ public:
     // kernel's two last taps are 0 and meet the two samples after it.
     [[gnu::always_inline]] double HalfSample(int32_t i_n) const
     {
-        return DspDot(m_decim + 2 * i_n, m_decimPadded, c_paddedDecimTaps);
+        return FixedDot<c_paddedDecimTaps>(m_decim + 2 * i_n, m_decimPadded);
     }
 
     // After a run: the newest history of each line back to its front.
@@ -192,6 +192,54 @@ private:
     }
 
     typedef double TQuad __attribute__((vector_size(4 * sizeof(double))));
+
+    // DspDot and DspDot2 for a whole number of eight-term steps known at
+    // compile time: the same sums in the same order, with no loop left for
+    // the processor to predict.
+    template <int32_t t_count>
+    [[gnu::always_inline]] static double FixedDot(const double* i_a, const double* i_b)
+    {
+        static_assert(t_count % 8 == 0, "whole eight-term steps");
+        TQuad s0 = {}, s1 = {};
+#pragma GCC unroll 32
+        for (int32_t k = 0; k < t_count; k += 8) {
+            TQuad a0, b0, a1, b1;
+            std::memcpy(&a0, i_a + k, sizeof a0);
+            std::memcpy(&b0, i_b + k, sizeof b0);
+            std::memcpy(&a1, i_a + k + 4, sizeof a1);
+            std::memcpy(&b1, i_b + k + 4, sizeof b1);
+            s0 += a0 * b0;
+            s1 += a1 * b1;
+        }
+        const TQuad s = s0 + s1;
+        return ((s[0] + s[2]) + (s[1] + s[3]));
+    }
+
+    template <int32_t t_count>
+    [[gnu::always_inline]] static void FixedDot2(const double* i_x, const double* i_k0, const double* i_k1,
+                                                 double& o_y0, double& o_y1)
+    {
+        static_assert(t_count % 8 == 0, "whole eight-term steps");
+        TQuad p0 = {}, p1 = {}, q0 = {}, q1 = {};
+#pragma GCC unroll 32
+        for (int32_t k = 0; k < t_count; k += 8) {
+            TQuad x0, x1, a0, a1, b0, b1;
+            std::memcpy(&x0, i_x + k, sizeof x0);
+            std::memcpy(&x1, i_x + k + 4, sizeof x1);
+            std::memcpy(&a0, i_k0 + k, sizeof a0);
+            std::memcpy(&a1, i_k0 + k + 4, sizeof a1);
+            std::memcpy(&b0, i_k1 + k, sizeof b0);
+            std::memcpy(&b1, i_k1 + k + 4, sizeof b1);
+            p0 += x0 * a0;
+            p1 += x1 * a1;
+            q0 += x0 * b0;
+            q1 += x1 * b1;
+        }
+        const TQuad p = p0 + p1;
+        const TQuad q = q0 + q1;
+        o_y0 = ((p[0] + p[2]) + (p[1] + p[3]));
+        o_y1 = ((q[0] + q[2]) + (q[1] + q[3]));
+    }
 
     // The last i_history samples of a line of i_history + i_count back to
     // its front.
