@@ -141,6 +141,21 @@ CDistortionEngine::SStageParameters CDistortionEngine::LoadParameters() const
 // processor works on the filters while the stage waits on its chain; the
 // pieces sit between the stage's steps so that both are in reach at once.
 // Each value is computed as in the plain order: only the timing differs.
+namespace {
+
+// The decimators work in groups of host samples (CDistortionResampler's
+// c_group) and trail the stage by whole groups. A group reads its window
+// with vector loads; when those cover samples stored one by one a moment
+// before, the loads wait until the stores have left the processor, which
+// holds the pass up behind the stage's chain. Two groups back the stage's
+// outputs have long been stored, and the 142-tap decimator trails the one
+// that feeds it by another group.
+constexpr int32_t c_group = CDistortionResampler::c_group;
+constexpr int32_t c_quarterLag = 2;
+constexpr int32_t c_halfLag = 3;
+
+}  // namespace
+
 template <bool t_lowRate>
 [[gnu::always_inline]] inline void CDistortionEngine::Run(const float* i_in, float* o_out, int32_t i_frames)
 {
@@ -169,13 +184,21 @@ template <bool t_lowRate>
             r.InterpolateFrame(0);
             r.QuadSample(0, u[0]);
             r.QuadSample(1, u[0] + 4);
+            // Quarter-rate outputs and host samples the decimators have done.
+            int32_t quarters = 0, halves = 0;
             for (int32_t n = 0; n < count; ++n) {
                 const double* now = u[n & 1];
                 double* next = u[(n + 1) & 1];
                 double* t = r.StageLine(8 * n);
                 const double gain = drive[n];
                 const bool ahead = n + 1 < count;
-                const bool behind = n > 0;
+                // Within each group of host samples: the two quarter-rate
+                // groups of the one c_quarterLag groups back, then the 142-tap
+                // group of the one c_halfLag groups back.
+                const int32_t phase = n % c_group;
+                const bool groupsBehind = n >= c_group * c_quarterLag;
+                const bool quarterPiece = phase < 2 && groupsBehind;
+                const bool halfPiece = phase == 2 && n >= c_group * c_halfLag;
                 if (ahead)
                     r.InterpolateFrame(n + 1);
                 t[0] = Stage(now[0], gain, p, dc, s);
@@ -187,19 +210,23 @@ template <bool t_lowRate>
                 if (ahead)
                     r.QuadSample(2 * n + 3, next + 4);
                 t[4] = Stage(now[4], gain, p, dc, s);
-                if (behind)
-                    r.QuarterSample(2 * n - 2);
                 t[5] = Stage(now[5], gain, p, dc, s);
-                if (behind)
-                    r.QuarterSample(2 * n - 1);
+                if (quarterPiece) {
+                    r.QuarterGroup(quarters);
+                    quarters += c_group;
+                }
+                if (halfPiece) {
+                    r.HalfGroup(halves, y + halves);
+                    halves += c_group;
+                }
                 t[6] = Stage(now[6], gain, p, dc, s);
-                if (behind)
-                    y[n - 1] = r.HalfSample(n - 1);
                 t[7] = Stage(now[7], gain, p, dc, s);
             }
-            r.QuarterSample(2 * count - 2);
-            r.QuarterSample(2 * count - 1);
-            y[count - 1] = r.HalfSample(count - 1);
+            const int32_t whole = CDistortionResampler::GroupedFrames(count);
+            for (; quarters < 2 * whole; quarters += c_group)
+                r.QuarterGroup(quarters);
+            for (; halves < whole; halves += c_group)
+                r.HalfGroup(halves, y + halves);
             r.EndInterpolation(count, 2 * count);
             r.EndLowRateDecimation(count);
         } else {

@@ -21,6 +21,8 @@
 #include "Effects/Distortion/DistortionDesign.h"
 
 class CDistortionResampler {
+    typedef double TQuad __attribute__((vector_size(4 * sizeof(double))));
+
 public:
     // The most host samples one call of the run functions takes.
     static constexpr int32_t c_runFrames = 64;
@@ -69,11 +71,13 @@ public:
     [[gnu::always_inline]] void DecimateLowRate(const double* i_t, int32_t i_frames, double* o_y)
     {
         std::copy_n(i_t, 8 * i_frames, StageLine(0));
-        for (int32_t n = 0; n < i_frames; ++n) {
-            QuarterSample(2 * n);
-            QuarterSample(2 * n + 1);
-            o_y[n] = HalfSample(n);
-        }
+        const int32_t whole = GroupedFrames(i_frames);
+        for (int32_t j = 0; j < 2 * whole; j += c_group)
+            QuarterGroup(j);
+        double y[c_runFrames];
+        for (int32_t n = 0; n < whole; n += c_group)
+            HalfGroup(n, y + n);
+        std::copy_n(y, i_frames, o_y);
         EndLowRateDecimation(i_frames);
     }
 
@@ -101,9 +105,14 @@ public:
     //   BeginLowRateRun(x, frames);
     //   per host sample n: InterpolateFrame(n), QuadSample(2n, u),
     //     QuadSample(2n + 1, u + 4), the stage's eight outputs into
-    //     StageLine(8n), QuarterSample(2n), QuarterSample(2n + 1),
-    //     HalfSample(n) (each piece after the ones it reads);
+    //     StageLine(8n);
+    //   the decimators in groups of c_group outputs, each after the pieces
+    //     it reads: QuarterGroup(j) for j = 0, 4, ... below
+    //     2 GroupedFrames(frames), HalfGroup(n, y + n) for n = 0, 4, ...
+    //     below GroupedFrames(frames);
     //   EndInterpolation(frames, 2 frames); EndLowRateDecimation(frames).
+    // A group running past the run's last sample reads older samples from
+    // the lines and its surplus outputs are dropped.
     // The 4x chain: BeginHighRateRun, QuadSample(n, u), the stage's four
     // outputs into StageLine(4n), QuarterOutput(n), then
     // EndInterpolation(0, frames) and EndHighRateDecimation(frames).
@@ -144,16 +153,80 @@ public:
     {
         return FixedDot<c_distortionOverTaps>(m_over + 4 * i_j + 3, m_kernels.m_decim64);
     }
-    // The same output into the 142-tap decimator's line.
-    [[gnu::always_inline]] void QuarterSample(int32_t i_j) { m_decim[c_decimHistory + i_j] = QuarterOutput(i_j); }
+    // Host samples of a run rounded up to whole groups.
+    static constexpr int32_t c_group = 4;
+    static int32_t GroupedFrames(int32_t i_frames) { return (i_frames + c_group - 1) / c_group * c_group; }
 
-    // The 142-tap decimator's output n of the run (from quarter-rate
-    // samples up to 2n + 1): window m_decim[2n .. 2n + 141]; the padded
-    // kernel's two last taps are 0 and meet the two samples after it.
-    [[gnu::always_inline]] double HalfSample(int32_t i_n) const
+    // The 64-tap decimator's outputs j .. j + 3 of the run (j a multiple of
+    // 4) into the 142-tap decimator's line. Neighbouring windows lie one
+    // vector apart, so each vector of samples meets four vectors of taps:
+    // the taps stay in registers and every load feeds four products. Each
+    // output is summed as DspDot sums it (even and odd vectors of its window
+    // apart, then the lanes pairwise).
+    [[gnu::always_inline]] void QuarterGroup(int32_t i_j)
     {
-        return FixedDot<c_paddedDecimTaps>(m_decim + 2 * i_n, m_decimPadded);
+        constexpr int32_t c_vectors = c_distortionOverTaps / 4;
+        const double* x = m_over + 4 * i_j + 3;
+        TQuad sums[2][c_group] = {};
+        TQuad taps[c_group] = {};
+#pragma GCC unroll 24
+        for (int32_t i = 0; i < c_vectors + c_group - 1; ++i) {
+            for (int32_t m = c_group - 1; m > 0; --m)
+                taps[m] = taps[m - 1];
+            if (i < c_vectors)
+                std::memcpy(&taps[0], m_kernels.m_decim64 + 4 * i, sizeof(TQuad));
+            TQuad v;
+            std::memcpy(&v, x + 4 * i, sizeof v);
+#pragma GCC unroll 4
+            for (int32_t m = 0; m < c_group; ++m) {
+                const int32_t k = i - m;  // the tap vector output j + m meets
+                if (k >= 0 && k < c_vectors)
+                    sums[k & 1][m] += taps[m] * v;
+            }
+        }
+#pragma GCC unroll 4
+        for (int32_t m = 0; m < c_group; ++m)
+            m_decim[c_decimHistory + i_j + m] = Lanes(sums[0][m] + sums[1][m]);
     }
+
+    // The 142-tap decimator's outputs n .. n + 3 of the run (n a multiple of
+    // 4) into o_y. Windows two samples apart: outputs n and n + 2 use the
+    // kernel, n + 1 and n + 3 the kernel two samples later, each one vector
+    // later for the second of the pair, so each vector of samples meets four
+    // vectors of taps from two loads. Each output sums its even and odd tap
+    // vectors apart, then the lanes pairwise.
+    [[gnu::always_inline]] void HalfGroup(int32_t i_n, double* o_y) const
+    {
+        constexpr int32_t c_vectors = c_paddedDecimTaps / 4;
+        const double* x = m_decim + 2 * i_n;
+        TQuad sums[2][c_group] = {};
+        TQuad even = {}, odd = {}, evenBefore = {}, oddBefore = {};
+#pragma GCC unroll 40
+        for (int32_t i = 0; i < c_vectors + 1; ++i) {
+            evenBefore = even;
+            oddBefore = odd;
+            if (i < c_vectors) {
+                std::memcpy(&even, m_decimPadded + 4 * i, sizeof even);
+                std::memcpy(&odd, m_decimShifted + 4 * i, sizeof odd);
+            }
+            TQuad v;
+            std::memcpy(&v, x + 4 * i, sizeof v);
+            if (i < c_vectors) {
+                sums[i & 1][0] += even * v;
+                sums[i & 1][1] += odd * v;
+            }
+            if (i > 0) {
+                sums[(i - 1) & 1][2] += evenBefore * v;
+                sums[(i - 1) & 1][3] += oddBefore * v;
+            }
+        }
+#pragma GCC unroll 4
+        for (int32_t m = 0; m < c_group; ++m)
+            o_y[m] = Lanes(sums[0][m] + sums[1][m]);
+    }
+
+    // The lanes of a sum pairwise, as DspDot adds them.
+    [[gnu::always_inline]] static double Lanes(const TQuad& i_s) { return (i_s[0] + i_s[2]) + (i_s[1] + i_s[3]); }
 
     // After a run: the newest history of each line back to its front.
     [[gnu::always_inline]] void EndInterpolation(int32_t i_inCount, int32_t i_shortCount)
@@ -190,8 +263,6 @@ private:
             DecimateHighRate(u, 1, &y);
         return y;
     }
-
-    typedef double TQuad __attribute__((vector_size(4 * sizeof(double))));
 
     // DspDot and DspDot2 for a whole number of eight-term steps known at
     // compile time: the same sums in the same order, with no loop left for
@@ -263,6 +334,8 @@ private:
     TQuad m_quadKernel[c_distortionShortTaps];
     double m_upPadded[2][c_paddedUpTaps];
     double m_decimPadded[c_paddedDecimTaps];
+    // The same two samples later: two zero taps, then the kernel.
+    double m_decimShifted[c_paddedDecimTaps];
     // The lines. A padded kernel's zero taps read past the newest sample of
     // its window: the lines have that room, are cleared and only ever hold
     // finite samples, so those products are 0.
