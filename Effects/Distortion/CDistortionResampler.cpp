@@ -27,8 +27,6 @@ void CDistortionResampler::ArrangeKernels()
     }
     std::fill(std::begin(m_decimPadded), std::end(m_decimPadded), 0.0);
     std::copy_n(m_kernels.m_decim142, c_distortionDecimTaps, m_decimPadded);
-    std::fill(std::begin(m_decimShifted), std::end(m_decimShifted), 0.0);
-    std::copy_n(m_kernels.m_decim142, c_distortionDecimTaps, m_decimShifted + 2);
 }
 
 void CDistortionResampler::Clear()

@@ -190,34 +190,34 @@ public:
     }
 
     // The 142-tap decimator's outputs n .. n + 3 of the run (n a multiple of
-    // 4) into o_y. Windows two samples apart: outputs n and n + 2 use the
-    // kernel, n + 1 and n + 3 the kernel two samples later, each one vector
-    // later for the second of the pair, so each vector of samples meets four
-    // vectors of taps from two loads. Each output sums its even and odd tap
-    // vectors apart, then the lanes pairwise.
+    // 4) into o_y. Windows lie two samples apart: outputs n and n + 2 read
+    // the vectors from m_decim + 2n on, n + 1 and n + 3 those two samples
+    // later, the second of each pair one vector on, so two loads of samples
+    // and one of taps feed four products. Every output is summed as DspDot
+    // sums its window (even and odd vectors apart, then the lanes pairwise),
+    // wherever it falls in a group, so the result does not depend on how
+    // the host cuts its blocks.
     [[gnu::always_inline]] void HalfGroup(int32_t i_n, double* o_y) const
     {
         constexpr int32_t c_vectors = c_paddedDecimTaps / 4;
         const double* x = m_decim + 2 * i_n;
         TQuad sums[2][c_group] = {};
-        TQuad even = {}, odd = {}, evenBefore = {}, oddBefore = {};
+        TQuad taps = {}, tapsBefore = {};
 #pragma GCC unroll 40
         for (int32_t i = 0; i < c_vectors + 1; ++i) {
-            evenBefore = even;
-            oddBefore = odd;
-            if (i < c_vectors) {
-                std::memcpy(&even, m_decimPadded + 4 * i, sizeof even);
-                std::memcpy(&odd, m_decimShifted + 4 * i, sizeof odd);
-            }
-            TQuad v;
+            tapsBefore = taps;
+            if (i < c_vectors)
+                std::memcpy(&taps, m_decimPadded + 4 * i, sizeof taps);
+            TQuad v, w;
             std::memcpy(&v, x + 4 * i, sizeof v);
+            std::memcpy(&w, x + 4 * i + 2, sizeof w);
             if (i < c_vectors) {
-                sums[i & 1][0] += even * v;
-                sums[i & 1][1] += odd * v;
+                sums[i & 1][0] += taps * v;
+                sums[i & 1][1] += taps * w;
             }
             if (i > 0) {
-                sums[(i - 1) & 1][2] += evenBefore * v;
-                sums[(i - 1) & 1][3] += oddBefore * v;
+                sums[(i - 1) & 1][2] += tapsBefore * v;
+                sums[(i - 1) & 1][3] += tapsBefore * w;
             }
         }
 #pragma GCC unroll 4
@@ -334,8 +334,6 @@ private:
     TQuad m_quadKernel[c_distortionShortTaps];
     double m_upPadded[2][c_paddedUpTaps];
     double m_decimPadded[c_paddedDecimTaps];
-    // The same two samples later: two zero taps, then the kernel.
-    double m_decimShifted[c_paddedDecimTaps];
     // The lines. A padded kernel's zero taps read past the newest sample of
     // its window: the lines have that room, are cleared and only ever hold
     // finite samples, so those products are 0.
