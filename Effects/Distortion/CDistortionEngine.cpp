@@ -181,7 +181,7 @@ template <bool t_lowRate>
         if constexpr (t_lowRate) {
             r.BeginLowRateRun(x, count);
             double u[2][8];
-            r.InterpolateFrame(0);
+            r.InterpolateGroup(0);
             r.QuadSample(0, u[0]);
             r.QuadSample(1, u[0] + 4);
             // Quarter-rate outputs and host samples the decimators have done.
@@ -194,13 +194,15 @@ template <bool t_lowRate>
                 const bool ahead = n + 1 < count;
                 // Within each group of host samples: the two quarter-rate
                 // groups of the one c_quarterLag groups back, then the 142-tap
-                // group of the one c_halfLag groups back.
+                // group of the one c_halfLag groups back, then the
+                // interpolation of the next group.
                 const int32_t phase = n % c_group;
+                const bool nextGroup = phase == c_group - 1 && ahead;
                 const bool groupsBehind = n >= c_group * c_quarterLag;
                 const bool quarterPiece = phase < 2 && groupsBehind;
                 const bool halfPiece = phase == 2 && n >= c_group * c_halfLag;
-                if (ahead)
-                    r.InterpolateFrame(n + 1);
+                if (nextGroup)
+                    r.InterpolateGroup(n + 1);
                 t[0] = Stage(now[0], gain, p, dc, s);
                 t[1] = Stage(now[1], gain, p, dc, s);
                 if (ahead)

@@ -11,13 +11,15 @@
 // one line: the history its kernel still needs, then the run's new samples,
 // so that every window is contiguous; after a run the newest history moves
 // back to the front. Each output is one dot product over its window (the
-// 2x interpolator's two phases in one pass over their shared window), the
-// 4x interpolator's four phases as the lanes of one vector. Everything is
-// held inline: nothing is allocated, ever.
+// 2x interpolator's two phases in one pass over their shared window, the
+// decimators four neighbouring outputs at a time), the 4x interpolator's
+// four phases as the lanes of one vector. Everything is held inline:
+// nothing is allocated, ever.
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
 
+#include "Common/DSP/DspDot.h"
 #include "Effects/Distortion/DistortionDesign.h"
 
 class CDistortionResampler {
@@ -60,8 +62,9 @@ public:
     [[gnu::always_inline]] void InterpolateLowRate(const double* i_x, int32_t i_frames, double* o_u)
     {
         BeginLowRateRun(i_x, i_frames);
+        for (int32_t n = 0; n < i_frames; n += c_group)
+            InterpolateGroup(n);
         for (int32_t n = 0; n < i_frames; ++n) {
-            InterpolateFrame(n);
             QuadSample(2 * n, o_u + 8 * n);
             QuadSample(2 * n + 1, o_u + 8 * n + 4);
         }
@@ -103,8 +106,9 @@ public:
     // independent ones, so the processor can do both at once). A run of the
     // 8x chain:
     //   BeginLowRateRun(x, frames);
-    //   per host sample n: InterpolateFrame(n), QuadSample(2n, u),
-    //     QuadSample(2n + 1, u + 4), the stage's eight outputs into
+    //   InterpolateGroup(n) for n = 0, 4, ... below frames;
+    //   per host sample n: QuadSample(2n, u), QuadSample(2n + 1, u + 4)
+    //     after its group's interpolation, the stage's eight outputs into
     //     StageLine(8n);
     //   the decimators in groups of c_group outputs, each after the pieces
     //     it reads: QuarterGroup(j) for j = 0, 4, ... below
@@ -125,13 +129,37 @@ public:
         std::copy_n(i_x, i_frames, m_short + c_shortHistory);
     }
 
-    // The 2x interpolator's two outputs for host sample n of the run, into
-    // the short line. Window of output n: m_in[n .. n + 70]; the padded
-    // kernels' last tap is 0 and meets the sample after the window.
-    [[gnu::always_inline]] void InterpolateFrame(int32_t i_n)
+    // The 2x interpolator's two outputs for host samples n .. n + 3 of the
+    // run (n a multiple of 4), into the short line: the four samples as the
+    // lanes of a vector, each tap a broadcast, so one load of samples feeds
+    // both phases. Window of output n: m_in[n .. n + 70]. Each lane sums the
+    // even and the odd taps apart, then the two.
+    [[gnu::always_inline]] void InterpolateGroup(int32_t i_n)
     {
+        const double* h0 = m_kernels.m_up2x71;
+        const double* h1 = m_kernels.m_up2x71 + c_distortionUpTaps;
+        const double* x = m_in + i_n;
+        TQuad even0 = {}, odd0 = {}, even1 = {}, odd1 = {};
+#pragma GCC unroll 72
+        for (int32_t k = 0; k < c_distortionUpTaps; ++k) {
+            TQuad v;
+            std::memcpy(&v, x + k, sizeof v);
+            if (k % 2 == 0) {
+                even0 += h0[k] * v;
+                even1 += h1[k] * v;
+            } else {
+                odd0 += h0[k] * v;
+                odd1 += h1[k] * v;
+            }
+        }
+        const TQuad d0 = even0 + odd0;
+        const TQuad d1 = even1 + odd1;
         double* d = m_short + c_shortHistory + 2 * i_n;
-        FixedDot2<c_paddedUpTaps>(m_in + i_n, m_upPadded[0], m_upPadded[1], d[0], d[1]);
+#pragma GCC unroll 4
+        for (int32_t l = 0; l < c_group; ++l) {
+            d[2 * l] = d0[l];
+            d[2 * l + 1] = d1[l];
+        }
     }
 
     // The 4x interpolator's four outputs for short-line sample m of the run.
@@ -151,7 +179,7 @@ public:
     // outputs up to 4j + 3).
     [[gnu::always_inline]] double QuarterOutput(int32_t i_j) const
     {
-        return FixedDot<c_distortionOverTaps>(m_over + 4 * i_j + 3, m_kernels.m_decim64);
+        return DspDot(m_over + 4 * i_j + 3, m_kernels.m_decim64, c_distortionOverTaps);
     }
     // Host samples of a run rounded up to whole groups.
     static constexpr int32_t c_group = 4;
@@ -264,54 +292,6 @@ private:
         return y;
     }
 
-    // DspDot and DspDot2 for a whole number of eight-term steps known at
-    // compile time: the same sums in the same order, with no loop left for
-    // the processor to predict.
-    template <int32_t t_count>
-    [[gnu::always_inline]] static double FixedDot(const double* i_a, const double* i_b)
-    {
-        static_assert(t_count % 8 == 0, "whole eight-term steps");
-        TQuad s0 = {}, s1 = {};
-#pragma GCC unroll 32
-        for (int32_t k = 0; k < t_count; k += 8) {
-            TQuad a0, b0, a1, b1;
-            std::memcpy(&a0, i_a + k, sizeof a0);
-            std::memcpy(&b0, i_b + k, sizeof b0);
-            std::memcpy(&a1, i_a + k + 4, sizeof a1);
-            std::memcpy(&b1, i_b + k + 4, sizeof b1);
-            s0 += a0 * b0;
-            s1 += a1 * b1;
-        }
-        const TQuad s = s0 + s1;
-        return ((s[0] + s[2]) + (s[1] + s[3]));
-    }
-
-    template <int32_t t_count>
-    [[gnu::always_inline]] static void FixedDot2(const double* i_x, const double* i_k0, const double* i_k1,
-                                                 double& o_y0, double& o_y1)
-    {
-        static_assert(t_count % 8 == 0, "whole eight-term steps");
-        TQuad p0 = {}, p1 = {}, q0 = {}, q1 = {};
-#pragma GCC unroll 32
-        for (int32_t k = 0; k < t_count; k += 8) {
-            TQuad x0, x1, a0, a1, b0, b1;
-            std::memcpy(&x0, i_x + k, sizeof x0);
-            std::memcpy(&x1, i_x + k + 4, sizeof x1);
-            std::memcpy(&a0, i_k0 + k, sizeof a0);
-            std::memcpy(&a1, i_k0 + k + 4, sizeof a1);
-            std::memcpy(&b0, i_k1 + k, sizeof b0);
-            std::memcpy(&b1, i_k1 + k + 4, sizeof b1);
-            p0 += x0 * a0;
-            p1 += x1 * a1;
-            q0 += x0 * b0;
-            q1 += x1 * b1;
-        }
-        const TQuad p = p0 + p1;
-        const TQuad q = q0 + q1;
-        o_y0 = ((p[0] + p[2]) + (p[1] + p[3]));
-        o_y1 = ((q[0] + q[2]) + (q[1] + q[3]));
-    }
-
     // The last i_history samples of a line of i_history + i_count back to
     // its front.
     static void ShiftBack(double* io_line, int32_t i_history, int32_t i_count)
@@ -320,24 +300,22 @@ private:
     }
 
     // The kernels rearranged for the pieces: the 4x phases tap by tap, the
-    // 2x phases and the 142-tap decimator padded to whole vectors.
+    // 142-tap decimator padded to whole vectors.
     void ArrangeKernels();
 
     static constexpr int32_t c_inHistory = c_distortionUpTaps - 1;
     static constexpr int32_t c_shortHistory = c_distortionShortTaps - 1;
     static constexpr int32_t c_overHistory = c_distortionOverTaps - 1;
     static constexpr int32_t c_decimHistory = c_distortionDecimTaps - 2;
-    static constexpr int32_t c_paddedUpTaps = (c_distortionUpTaps + 7) / 8 * 8;
     static constexpr int32_t c_paddedDecimTaps = (c_distortionDecimTaps + 7) / 8 * 8;
 
     SDistortionKernels m_kernels;
     TQuad m_quadKernel[c_distortionShortTaps];
-    double m_upPadded[2][c_paddedUpTaps];
     double m_decimPadded[c_paddedDecimTaps];
     // The lines. A padded kernel's zero taps read past the newest sample of
     // its window: the lines have that room, are cleared and only ever hold
     // finite samples, so those products are 0.
-    double m_in[c_inHistory + c_runFrames + c_paddedUpTaps - c_distortionUpTaps];
+    double m_in[c_inHistory + c_runFrames];
     double m_short[c_shortHistory + 2 * c_runFrames];
     double m_over[c_overHistory + 8 * c_runFrames];
     double m_decim[c_decimHistory + 2 * c_runFrames + c_paddedDecimTaps - c_distortionDecimTaps];
