@@ -135,12 +135,14 @@ CDistortionEngine::SStageParameters CDistortionEngine::LoadParameters() const
 // Inlined into each of the loops below, so it is built for every target
 // they are cloned for. The block goes through in runs: the gains' glide
 // first, then one pass over the run's host samples in which the stage of
-// sample n runs between the interpolator's pieces for sample n + 1 and the
-// decimators' pieces for sample n - 1. The stage is one chain of dependent
-// operations and the filters are independent of it within a pass, so the
-// processor works on the filters while the stage waits on its chain; the
-// pieces sit between the stage's steps so that both are in reach at once.
-// Each value is computed as in the plain order: only the timing differs.
+// sample n runs between filter pieces for other samples: the 4x
+// interpolator's for sample n + 1, the 2x interpolator's for the next group
+// of samples, the decimators' for groups already through the stage. The
+// stage is one chain of dependent operations and the filters are
+// independent of it within a pass, so the processor works on the filters
+// while the stage waits on its chain; the pieces sit between the stage's
+// steps so that both are in reach at once. Each value is computed as the
+// pieces compute it on their own: only the timing differs.
 namespace {
 
 // The decimators work in groups of host samples (CDistortionResampler's
@@ -192,10 +194,11 @@ template <bool t_lowRate>
                 double* t = r.StageLine(8 * n);
                 const double gain = drive[n];
                 const bool ahead = n + 1 < count;
-                // Within each group of host samples: the two quarter-rate
-                // groups of the one c_quarterLag groups back, then the 142-tap
-                // group of the one c_halfLag groups back, then the
-                // interpolation of the next group.
+                // By the sample's place in its group: the two quarter-rate
+                // groups of the group c_quarterLag back (places 0 and 1), the
+                // 142-tap group of the group c_halfLag back (place 2), the 2x
+                // interpolation of the next group (place 3, ahead of the
+                // 4x interpolation of that group's first sample).
                 const int32_t phase = n % c_group;
                 const bool nextGroup = phase == c_group - 1 && ahead;
                 const bool groupsBehind = n >= c_group * c_quarterLag;
