@@ -31,10 +31,7 @@ void CDistortionEngine::Initialize(int32_t i_sampleRate)
     m_glide = m_sampleRate > 0 ? 35.28 / double(m_sampleRate) : 0.0;
     m_resampler.Initialize();
     m_driveGain = m_level = 0.0;
-    m_dcPrevious = m_dcState = 0.0;
-    m_band = m_low = 0.0;
-    m_tonePrevious = m_toneState = 0.0;
-    m_feedbackV = m_feedbackS = m_feedbackRest = m_lastShape = 0.0;
+    m_state = SStageState{};
     m_runningPeak = 0.0f;
 }
 
@@ -100,14 +97,15 @@ CDistortionEngine::SStageParameters CDistortionEngine::LoadParameters() const
 // the previous output. The clip test itself only steers a branch. The
 // filter states are still updated as written; only the rounding of the
 // loop's sums differs.
-[[gnu::always_inline]] inline double CDistortionEngine::Stage(double i_u, double i_gain, const SStageParameters& i_p)
+[[gnu::always_inline]] inline double CDistortionEngine::Stage(double i_u, double i_gain, const SStageParameters& i_p,
+                                                              double i_dcCoefficient, SStageState& io_s)
 {
-    const double previous = m_lastShape;
-    const double rest = m_feedbackRest;
+    const double previous = io_s.m_lastShape;
+    const double rest = io_s.m_feedbackRest;
     const double u = i_u - (rest + i_p.m_fbW * previous);
     // h = -u / 2, clipped; band += c1 (c0 low + band + h).
-    const double low = m_low + i_p.m_f * m_band;
-    const double held = m_band + i_p.m_c1 * (i_p.m_c0 * low + m_band);
+    const double low = io_s.m_low + i_p.m_f * io_s.m_band;
+    const double held = io_s.m_band + i_p.m_c1 * (i_p.m_c0 * low + io_s.m_band);
     const double lowPart = i_p.m_lowMix * low * i_gain + i_p.m_bias;
     double band, y;
     if (__builtin_expect(u >= -1.0 && u <= 1.0, 1)) {
@@ -118,36 +116,59 @@ CDistortionEngine::SStageParameters CDistortionEngine::LoadParameters() const
         band = held + i_p.m_halfC1 * Clamp1(u);
         y = band * i_gain + lowPart;
     }
-    m_low = low;
-    m_band = band;
+    io_s.m_low = low;
+    io_s.m_band = band;
     const double w = DistortionWaveshape(y);
-    m_lastShape = w;
-    m_feedbackRest = i_p.m_fbS * m_feedbackS + i_p.m_fbV * m_feedbackV;
-    m_feedbackV = i_p.m_k1 * m_feedbackV + (w - m_feedbackS) * i_p.m_k2;
-    m_feedbackS = i_p.m_k1 * m_feedbackS + m_feedbackV * i_p.m_k2;
-    const double z = (w - m_dcPrevious) + m_dcCoefficient * m_dcState;
-    m_dcPrevious = w;
-    m_dcState = z;
-    const double t = i_p.m_toneB0 * z + i_p.m_toneB0 * m_tonePrevious + i_p.m_toneA1 * m_toneState;
-    m_tonePrevious = z;
-    m_toneState = t;
+    io_s.m_lastShape = w;
+    io_s.m_feedbackRest = i_p.m_fbS * io_s.m_feedbackS + i_p.m_fbV * io_s.m_feedbackV;
+    io_s.m_feedbackV = i_p.m_k1 * io_s.m_feedbackV + (w - io_s.m_feedbackS) * i_p.m_k2;
+    io_s.m_feedbackS = i_p.m_k1 * io_s.m_feedbackS + io_s.m_feedbackV * i_p.m_k2;
+    const double z = (w - io_s.m_dcPrevious) + i_dcCoefficient * io_s.m_dcState;
+    io_s.m_dcPrevious = w;
+    io_s.m_dcState = z;
+    const double t = i_p.m_toneB0 * z + i_p.m_toneB0 * io_s.m_tonePrevious + i_p.m_toneA1 * io_s.m_toneState;
+    io_s.m_tonePrevious = z;
+    io_s.m_toneState = t;
     return t;
 }
 
 // Inlined into each of the loops below, so it is built for every target
-// they are cloned for. The block goes through in runs: the gains' glide and
-// the interpolators first, then the stage alone over the run's working-rate
-// samples, then the decimators and the output level.
+// they are cloned for. The block goes through in runs: the gains' glide
+// first, then one pass over the run's host samples in which the stage of
+// sample n runs between filter pieces for other samples: the 4x
+// interpolator's for sample n + 1, the 2x interpolator's for the next group
+// of samples, the decimators' for groups already through the stage. The
+// stage is one chain of dependent operations and the filters are
+// independent of it within a pass, so the processor works on the filters
+// while the stage waits on its chain; the pieces sit between the stage's
+// steps so that both are in reach at once. Each value is computed as the
+// pieces compute it on their own: only the timing differs.
+namespace {
+
+// The decimators work in groups of host samples (CDistortionResampler's
+// c_group) and trail the stage by whole groups. A group reads its window
+// with vector loads; when those cover samples stored one by one a moment
+// before, the loads wait until the stores have left the processor, which
+// holds the pass up behind the stage's chain. Two groups back the stage's
+// outputs have long been stored, and the 142-tap decimator trails the one
+// that feeds it by another group.
+constexpr int32_t c_group = CDistortionResampler::c_group;
+constexpr int32_t c_quarterLag = 2;
+constexpr int32_t c_halfLag = 3;
+
+}  // namespace
+
 template <bool t_lowRate>
 [[gnu::always_inline]] inline void CDistortionEngine::Run(const float* i_in, float* o_out, int32_t i_frames)
 {
-    constexpr int32_t c_factor = t_lowRate ? 8 : 4;
     const CDenormalScope flush;
     const SStageParameters p = LoadParameters();
+    const double dc = m_dcCoefficient;
+    SStageState s = m_state;
+    CDistortionResampler& r = m_resampler;
     float peak = m_runningPeak;
     constexpr int32_t c_run = CDistortionResampler::c_runFrames;
     double x[c_run], drive[c_run], level[c_run], y[c_run];
-    double work[c_factor * c_run];
     for (int32_t start = 0; start < i_frames; start += c_run) {
         const int32_t count = std::min(c_run, i_frames - start);
         for (int32_t n = 0; n < count; ++n) {
@@ -159,25 +180,89 @@ template <bool t_lowRate>
             // good; NaN enters as silence, an infinity as full scale.
             x[n] = DspFiniteInput(i_in[start + n]);
         }
-        if constexpr (t_lowRate)
-            m_resampler.InterpolateLowRate(x, count, work);
-        else
-            m_resampler.InterpolateHighRate(x, count, work);
-        for (int32_t n = 0; n < count; ++n) {
-            const double gain = drive[n];
-            for (int32_t j = 0; j < c_factor; ++j)
-                work[c_factor * n + j] = Stage(work[c_factor * n + j], gain, p);
+        if constexpr (t_lowRate) {
+            r.BeginLowRateRun(x, count);
+            double u[2][8];
+            r.InterpolateGroup(0);
+            r.QuadSample(0, u[0]);
+            r.QuadSample(1, u[0] + 4);
+            // Quarter-rate outputs and host samples the decimators have done.
+            int32_t quarters = 0, halves = 0;
+            for (int32_t n = 0; n < count; ++n) {
+                const double* now = u[n & 1];
+                double* next = u[(n + 1) & 1];
+                double* t = r.StageLine(8 * n);
+                const double gain = drive[n];
+                const bool ahead = n + 1 < count;
+                // By the sample's place in its group: the two quarter-rate
+                // groups of the group c_quarterLag back (places 0 and 1), the
+                // 142-tap group of the group c_halfLag back (place 2), the 2x
+                // interpolation of the next group (place 3, ahead of the
+                // 4x interpolation of that group's first sample).
+                const int32_t phase = n % c_group;
+                const bool nextGroup = phase == c_group - 1 && ahead;
+                const bool groupsBehind = n >= c_group * c_quarterLag;
+                const bool quarterPiece = phase < 2 && groupsBehind;
+                const bool halfPiece = phase == 2 && n >= c_group * c_halfLag;
+                if (nextGroup)
+                    r.InterpolateGroup(n + 1);
+                t[0] = Stage(now[0], gain, p, dc, s);
+                t[1] = Stage(now[1], gain, p, dc, s);
+                if (ahead)
+                    r.QuadSample(2 * n + 2, next);
+                t[2] = Stage(now[2], gain, p, dc, s);
+                t[3] = Stage(now[3], gain, p, dc, s);
+                if (ahead)
+                    r.QuadSample(2 * n + 3, next + 4);
+                t[4] = Stage(now[4], gain, p, dc, s);
+                t[5] = Stage(now[5], gain, p, dc, s);
+                if (quarterPiece) {
+                    r.QuarterGroup(quarters);
+                    quarters += c_group;
+                }
+                if (halfPiece) {
+                    r.HalfGroup(halves, y + halves);
+                    halves += c_group;
+                }
+                t[6] = Stage(now[6], gain, p, dc, s);
+                t[7] = Stage(now[7], gain, p, dc, s);
+            }
+            const int32_t whole = CDistortionResampler::GroupedFrames(count);
+            for (; quarters < 2 * whole; quarters += c_group)
+                r.QuarterGroup(quarters);
+            for (; halves < whole; halves += c_group)
+                r.HalfGroup(halves, y + halves);
+            r.EndInterpolation(count, 2 * count);
+            r.EndLowRateDecimation(count);
+        } else {
+            r.BeginHighRateRun(x, count);
+            double u[2][4];
+            r.QuadSample(0, u[0]);
+            for (int32_t n = 0; n < count; ++n) {
+                const double* now = u[n & 1];
+                double* next = u[(n + 1) & 1];
+                double* t = r.StageLine(4 * n);
+                const double gain = drive[n];
+                if (n + 1 < count)
+                    r.QuadSample(n + 1, next);
+                t[0] = Stage(now[0], gain, p, dc, s);
+                t[1] = Stage(now[1], gain, p, dc, s);
+                if (n > 0)
+                    y[n - 1] = r.QuarterOutput(n - 1);
+                t[2] = Stage(now[2], gain, p, dc, s);
+                t[3] = Stage(now[3], gain, p, dc, s);
+            }
+            y[count - 1] = r.QuarterOutput(count - 1);
+            r.EndInterpolation(0, count);
+            r.EndHighRateDecimation(count);
         }
-        if constexpr (t_lowRate)
-            m_resampler.DecimateLowRate(work, count, y);
-        else
-            m_resampler.DecimateHighRate(work, count, y);
         for (int32_t n = 0; n < count; ++n) {
             const float out = float(Clamp1(y[n] * level[n]));
             o_out[start + n] = out;
             peak = std::max(peak, std::fabs(out));
         }
     }
+    m_state = s;
     m_runningPeak = peak;
     if (m_handOver.load(std::memory_order_acquire)) {
         m_heldPeak.store(m_runningPeak, c_relaxed);

@@ -62,7 +62,7 @@ public:
     double GetDriveGain() const { return m_driveGain; }
     double GetLevel() const { return m_level; }
     // The feedback loop's output state s.
-    double GetFeedbackState() const { return m_feedbackS; }
+    double GetFeedbackState() const { return m_state.m_feedbackS; }
 
     // The parameters as the loop reads them: the setters' results.
     struct SStageParameters {
@@ -80,8 +80,21 @@ public:
     SStageParameters GetParameters() const { return LoadParameters(); }
 
 private:
+    // The stage's filter states; the loops work on a copy of them in
+    // registers and store it back after the block.
+    struct SStageState {
+        double m_dcPrevious, m_dcState;
+        double m_band, m_low;
+        double m_tonePrevious, m_toneState;
+        double m_feedbackV, m_feedbackS;
+        // s x 2^-8 as the next step subtracts it is fbS s + fbV v, formed
+        // from the previous step's states, plus fbW times its waveshaper
+        // output.
+        double m_feedbackRest, m_lastShape;
+    };
     SStageParameters LoadParameters() const;
-    double Stage(double i_u, double i_gain, const SStageParameters& i_p);
+    static double Stage(double i_u, double i_gain, const SStageParameters& i_p, double i_dcCoefficient,
+                        SStageState& io_s);
     template <bool t_lowRate>
     void Run(const float* i_in, float* o_out, int32_t i_frames);
 
@@ -108,18 +121,7 @@ private:
     // Loop state.
     double m_driveGain = 0.0;
     double m_level = 0.0;
-    double m_dcPrevious = 0.0;
-    double m_dcState = 0.0;
-    double m_band = 0.0;
-    double m_low = 0.0;
-    double m_tonePrevious = 0.0;
-    double m_toneState = 0.0;
-    double m_feedbackV = 0.0;
-    double m_feedbackS = 0.0;
-    // s x 2^-8 as the next step subtracts it is fbS s + fbV v, formed from
-    // the previous step's states, plus fbW times its waveshaper output.
-    double m_feedbackRest = 0.0;
-    double m_lastShape = 0.0;
+    SStageState m_state{};
 
     // Meter.
     float m_runningPeak = 0.0f;

@@ -10,10 +10,11 @@
 // The chain works on runs of host samples. Each filter's input is held as
 // one line: the history its kernel still needs, then the run's new samples,
 // so that every window is contiguous; after a run the newest history moves
-// back to the front. The interpolators and the 142-tap decimator compute
-// eight neighbouring outputs at once (one per vector lane, each a plain sum
-// over its taps), the 142-tap decimator from its input split into its two
-// phases. Everything is held inline: nothing is allocated, ever.
+// back to the front. Each output is one dot product over its window (the
+// 2x interpolator's two phases in one pass over their shared window, the
+// decimators four neighbouring outputs at a time), the 4x interpolator's
+// four phases as the lanes of one vector. Everything is held inline:
+// nothing is allocated, ever.
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
@@ -22,6 +23,8 @@
 #include "Effects/Distortion/DistortionDesign.h"
 
 class CDistortionResampler {
+    typedef double TQuad __attribute__((vector_size(4 * sizeof(double))));
+
 public:
     // The most host samples one call of the run functions takes.
     static constexpr int32_t c_runFrames = 64;
@@ -54,66 +57,218 @@ public:
     // the interpolators do not depend on it, so all the run's working-rate
     // inputs (8 or 4 per host sample, in time order) come first; the caller
     // runs the stage over them in place and hands its outputs to the
-    // decimators. The stage's loop then runs on its own, with no convolution
-    // in between. All of these are inlined into the caller's loop (which may
+    // decimators. All of these are inlined into the caller's loop (which may
     // be built for a wider instruction set than this header's default).
     [[gnu::always_inline]] void InterpolateLowRate(const double* i_x, int32_t i_frames, double* o_u)
     {
-        std::copy_n(i_x, i_frames, m_in + c_inHistory);
-        const double* h0 = m_kernels.m_up2x71;
-        const double* h1 = m_kernels.m_up2x71 + c_distortionUpTaps;
-        for (int32_t n0 = 0; n0 < i_frames; n0 += c_lanes) {
-            // Window of output n: m_in[n .. n + 70].
-            TLanes d0, d1;
-            TwoKernels(m_in + n0, h0, m_in + n0, h1, c_distortionUpTaps, d0, d1);
-            const int32_t lanes = std::min(c_lanes, i_frames - n0);
-            double* d = m_short + c_shortHistory + 2 * n0;
-            for (int32_t l = 0; l < lanes; ++l) {
-                d[2 * l] = d0[l];
-                d[2 * l + 1] = d1[l];
-            }
+        BeginLowRateRun(i_x, i_frames);
+        for (int32_t n = 0; n < i_frames; n += c_group)
+            InterpolateGroup(n);
+        for (int32_t n = 0; n < i_frames; ++n) {
+            QuadSample(2 * n, o_u + 8 * n);
+            QuadSample(2 * n + 1, o_u + 8 * n + 4);
         }
-        ShiftBack(m_in, c_inHistory, i_frames);
-        QuadPhases(2 * i_frames, o_u);
+        EndInterpolation(i_frames, 2 * i_frames);
     }
 
     [[gnu::always_inline]] void DecimateLowRate(const double* i_t, int32_t i_frames, double* o_y)
     {
-        std::copy_n(i_t, 8 * i_frames, m_over + c_overHistory);
-        // The 64-tap decimator's outputs go to the 142-tap one's two phase
-        // lines: e(2a + r) at m_decimPhase[r][70 + a].
-        for (int32_t a = 0; a < i_frames; ++a)
-            for (int32_t r = 0; r < 2; ++r)
-                m_decimPhase[r][c_decimHistory + a] =
-                    DspDot(m_over + 4 * (2 * a + r) + 3, m_kernels.m_decim64, c_distortionOverTaps);
-        ShiftBack(m_over, c_overHistory, 8 * i_frames);
-        // Window of output n: e(2n - 140 .. 2n + 1); tap 2i + r weighs
-        // e(2(n - 70 + i) + r) = m_decimPhase[r][n + i].
-        const double* k0 = m_decimKernel[0];
-        const double* k1 = m_decimKernel[1];
-        for (int32_t n0 = 0; n0 < i_frames; n0 += c_lanes) {
-            TLanes y0, y1;
-            TwoKernels(m_decimPhase[0] + n0, k0, m_decimPhase[1] + n0, k1, c_decimPhaseTaps, y0, y1);
-            const TLanes y = y0 + y1;
-            const int32_t lanes = std::min(c_lanes, i_frames - n0);
-            for (int32_t l = 0; l < lanes; ++l)
-                o_y[n0 + l] = y[l];
-        }
-        ShiftBack(m_decimPhase[0], c_decimHistory, i_frames);
-        ShiftBack(m_decimPhase[1], c_decimHistory, i_frames);
+        std::copy_n(i_t, 8 * i_frames, StageLine(0));
+        const int32_t whole = GroupedFrames(i_frames);
+        for (int32_t j = 0; j < 2 * whole; j += c_group)
+            QuarterGroup(j);
+        double y[c_runFrames];
+        for (int32_t n = 0; n < whole; n += c_group)
+            HalfGroup(n, y + n);
+        std::copy_n(y, i_frames, o_y);
+        EndLowRateDecimation(i_frames);
     }
 
     [[gnu::always_inline]] void InterpolateHighRate(const double* i_x, int32_t i_frames, double* o_u)
     {
-        std::copy_n(i_x, i_frames, m_short + c_shortHistory);
-        QuadPhases(i_frames, o_u);
+        BeginHighRateRun(i_x, i_frames);
+        for (int32_t n = 0; n < i_frames; ++n)
+            QuadSample(n, o_u + 4 * n);
+        EndInterpolation(0, i_frames);
     }
 
     [[gnu::always_inline]] void DecimateHighRate(const double* i_t, int32_t i_frames, double* o_y)
     {
-        std::copy_n(i_t, 4 * i_frames, m_over + c_overHistory);
+        std::copy_n(i_t, 4 * i_frames, StageLine(0));
         for (int32_t n = 0; n < i_frames; ++n)
-            o_y[n] = DspDot(m_over + 4 * n + 3, m_kernels.m_decim64, c_distortionOverTaps);
+            o_y[n] = QuarterOutput(n);
+        EndHighRateDecimation(i_frames);
+    }
+
+    // The same chain in pieces of one host sample, for a caller that runs
+    // the stage of one sample while the filters work on its neighbours (the
+    // stage is one long chain of dependent operations, the filters many
+    // independent ones, so the processor can do both at once). A run of the
+    // 8x chain:
+    //   BeginLowRateRun(x, frames);
+    //   InterpolateGroup(n) for n = 0, 4, ... below frames;
+    //   per host sample n: QuadSample(2n, u), QuadSample(2n + 1, u + 4)
+    //     after its group's interpolation, the stage's eight outputs into
+    //     StageLine(8n);
+    //   the decimators in groups of c_group outputs, each after the pieces
+    //     it reads: QuarterGroup(j) for j = 0, 4, ... below
+    //     2 GroupedFrames(frames), HalfGroup(n, y + n) for n = 0, 4, ...
+    //     below GroupedFrames(frames);
+    //   EndInterpolation(frames, 2 frames); EndLowRateDecimation(frames).
+    // A group running past the run's last sample reads older samples from
+    // the lines and its surplus outputs are dropped.
+    // The 4x chain: BeginHighRateRun, QuadSample(n, u), the stage's four
+    // outputs into StageLine(4n), QuarterOutput(n), then
+    // EndInterpolation(0, frames) and EndHighRateDecimation(frames).
+    [[gnu::always_inline]] void BeginLowRateRun(const double* i_x, int32_t i_frames)
+    {
+        std::copy_n(i_x, i_frames, m_in + c_inHistory);
+    }
+    [[gnu::always_inline]] void BeginHighRateRun(const double* i_x, int32_t i_frames)
+    {
+        std::copy_n(i_x, i_frames, m_short + c_shortHistory);
+    }
+
+    // The 2x interpolator's two outputs for host samples n .. n + 3 of the
+    // run (n a multiple of 4), into the short line: the four samples as the
+    // lanes of a vector, each tap a broadcast, so one load of samples feeds
+    // both phases. Window of output n: m_in[n .. n + 70]. Each lane sums the
+    // even and the odd taps apart, then the two.
+    [[gnu::always_inline]] void InterpolateGroup(int32_t i_n)
+    {
+        const double* h0 = m_kernels.m_up2x71;
+        const double* h1 = m_kernels.m_up2x71 + c_distortionUpTaps;
+        const double* x = m_in + i_n;
+        TQuad even0 = {}, odd0 = {}, even1 = {}, odd1 = {};
+#pragma GCC unroll 72
+        for (int32_t k = 0; k < c_distortionUpTaps; ++k) {
+            TQuad v;
+            std::memcpy(&v, x + k, sizeof v);
+            if (k % 2 == 0) {
+                even0 += h0[k] * v;
+                even1 += h1[k] * v;
+            } else {
+                odd0 += h0[k] * v;
+                odd1 += h1[k] * v;
+            }
+        }
+        const TQuad d0 = even0 + odd0;
+        const TQuad d1 = even1 + odd1;
+        double* d = m_short + c_shortHistory + 2 * i_n;
+#pragma GCC unroll 4
+        for (int32_t l = 0; l < c_group; ++l) {
+            d[2 * l] = d0[l];
+            d[2 * l + 1] = d1[l];
+        }
+    }
+
+    // The 4x interpolator's four outputs for short-line sample m of the run.
+    [[gnu::always_inline]] void QuadSample(int32_t i_m, double* o_u)
+    {
+        TQuad acc = {};
+#pragma GCC unroll 8
+        for (int32_t k = 0; k < c_distortionShortTaps; ++k)
+            acc += m_short[i_m + k] * m_quadKernel[k];
+        std::memcpy(o_u, &acc, sizeof acc);
+    }
+
+    // Where the stage's output i of the run goes.
+    [[gnu::always_inline]] double* StageLine(int32_t i_index) { return m_over + c_overHistory + i_index; }
+
+    // The 64-tap decimator by 4: its output j of the run (from the stage's
+    // outputs up to 4j + 3).
+    [[gnu::always_inline]] double QuarterOutput(int32_t i_j) const
+    {
+        return DspDot(m_over + 4 * i_j + 3, m_kernels.m_decim64, c_distortionOverTaps);
+    }
+    // Host samples of a run rounded up to whole groups.
+    static constexpr int32_t c_group = 4;
+    static int32_t GroupedFrames(int32_t i_frames) { return (i_frames + c_group - 1) / c_group * c_group; }
+
+    // The 64-tap decimator's outputs j .. j + 3 of the run (j a multiple of
+    // 4) into the 142-tap decimator's line. Neighbouring windows lie one
+    // vector apart, so each vector of samples meets four vectors of taps:
+    // the taps stay in registers and every load feeds four products. Each
+    // output is summed as DspDot sums it (even and odd vectors of its window
+    // apart, then the lanes pairwise).
+    [[gnu::always_inline]] void QuarterGroup(int32_t i_j)
+    {
+        constexpr int32_t c_vectors = c_distortionOverTaps / 4;
+        const double* x = m_over + 4 * i_j + 3;
+        TQuad sums[2][c_group] = {};
+        TQuad taps[c_group] = {};
+#pragma GCC unroll 24
+        for (int32_t i = 0; i < c_vectors + c_group - 1; ++i) {
+            for (int32_t m = c_group - 1; m > 0; --m)
+                taps[m] = taps[m - 1];
+            if (i < c_vectors)
+                std::memcpy(&taps[0], m_kernels.m_decim64 + 4 * i, sizeof(TQuad));
+            TQuad v;
+            std::memcpy(&v, x + 4 * i, sizeof v);
+#pragma GCC unroll 4
+            for (int32_t m = 0; m < c_group; ++m) {
+                const int32_t k = i - m;  // the tap vector output j + m meets
+                if (k >= 0 && k < c_vectors)
+                    sums[k & 1][m] += taps[m] * v;
+            }
+        }
+#pragma GCC unroll 4
+        for (int32_t m = 0; m < c_group; ++m)
+            m_decim[c_decimHistory + i_j + m] = Lanes(sums[0][m] + sums[1][m]);
+    }
+
+    // The 142-tap decimator's outputs n .. n + 3 of the run (n a multiple of
+    // 4) into o_y. Windows lie two samples apart: outputs n and n + 2 read
+    // the vectors from m_decim + 2n on, n + 1 and n + 3 those two samples
+    // later, the second of each pair one vector on, so two loads of samples
+    // and one of taps feed four products. Every output is summed as DspDot
+    // sums its window (even and odd vectors apart, then the lanes pairwise),
+    // wherever it falls in a group, so the result does not depend on how
+    // the host cuts its blocks.
+    [[gnu::always_inline]] void HalfGroup(int32_t i_n, double* o_y) const
+    {
+        constexpr int32_t c_vectors = c_paddedDecimTaps / 4;
+        const double* x = m_decim + 2 * i_n;
+        TQuad sums[2][c_group] = {};
+        TQuad taps = {}, tapsBefore = {};
+#pragma GCC unroll 40
+        for (int32_t i = 0; i < c_vectors + 1; ++i) {
+            tapsBefore = taps;
+            if (i < c_vectors)
+                std::memcpy(&taps, m_decimPadded + 4 * i, sizeof taps);
+            TQuad v, w;
+            std::memcpy(&v, x + 4 * i, sizeof v);
+            std::memcpy(&w, x + 4 * i + 2, sizeof w);
+            if (i < c_vectors) {
+                sums[i & 1][0] += taps * v;
+                sums[i & 1][1] += taps * w;
+            }
+            if (i > 0) {
+                sums[(i - 1) & 1][2] += tapsBefore * v;
+                sums[(i - 1) & 1][3] += tapsBefore * w;
+            }
+        }
+#pragma GCC unroll 4
+        for (int32_t m = 0; m < c_group; ++m)
+            o_y[m] = Lanes(sums[0][m] + sums[1][m]);
+    }
+
+    // The lanes of a sum pairwise, as DspDot adds them.
+    [[gnu::always_inline]] static double Lanes(const TQuad& i_s) { return (i_s[0] + i_s[2]) + (i_s[1] + i_s[3]); }
+
+    // After a run: the newest history of each line back to its front.
+    [[gnu::always_inline]] void EndInterpolation(int32_t i_inCount, int32_t i_shortCount)
+    {
+        ShiftBack(m_in, c_inHistory, i_inCount);
+        ShiftBack(m_short, c_shortHistory, i_shortCount);
+    }
+    [[gnu::always_inline]] void EndLowRateDecimation(int32_t i_frames)
+    {
+        ShiftBack(m_over, c_overHistory, 8 * i_frames);
+        ShiftBack(m_decim, c_decimHistory, 2 * i_frames);
+    }
+    [[gnu::always_inline]] void EndHighRateDecimation(int32_t i_frames)
+    {
         ShiftBack(m_over, c_overHistory, 4 * i_frames);
     }
 
@@ -137,43 +292,6 @@ private:
         return y;
     }
 
-    static constexpr int32_t c_lanes = 8;
-    typedef double TLanes __attribute__((vector_size(8 * sizeof(double))));
-    typedef double TQuad __attribute__((vector_size(4 * sizeof(double))));
-
-    // Eight samples from i_x on (by reference: a 64-byte vector passed by
-    // value would depend on the instruction set).
-    [[gnu::always_inline]] static void Load(TLanes& o_v, const double* i_x) { std::memcpy(&o_v, i_x, sizeof o_v); }
-
-    // Eight neighbouring outputs of two kernels of i_taps taps: lane l of
-    // o_y0 is the sum over k of i_k0[k] i_x0[l + k], and likewise for o_y1.
-    // Even and odd taps are summed apart to shorten the chains of additions.
-    [[gnu::always_inline]] static void TwoKernels(const double* i_x0, const double* i_k0, const double* i_x1,
-                                                  const double* i_k1, int32_t i_taps, TLanes& o_y0, TLanes& o_y1)
-    {
-        TLanes a0 = {}, a1 = {}, b0 = {}, b1 = {};
-        TLanes v0, v1, w0, w1;
-        int32_t k = 0;
-        for (; k + 1 < i_taps; k += 2) {
-            Load(v0, i_x0 + k);
-            Load(v1, i_x1 + k);
-            Load(w0, i_x0 + k + 1);
-            Load(w1, i_x1 + k + 1);
-            a0 += i_k0[k] * v0;
-            b0 += i_k1[k] * v1;
-            a1 += i_k0[k + 1] * w0;
-            b1 += i_k1[k + 1] * w1;
-        }
-        for (; k < i_taps; ++k) {
-            Load(v0, i_x0 + k);
-            Load(v1, i_x1 + k);
-            a0 += i_k0[k] * v0;
-            b0 += i_k1[k] * v1;
-        }
-        o_y0 = a0 + a1;
-        o_y1 = b0 + b1;
-    }
-
     // The last i_history samples of a line of i_history + i_count back to
     // its front.
     static void ShiftBack(double* io_line, int32_t i_history, int32_t i_count)
@@ -181,39 +299,24 @@ private:
         std::memmove(io_line, io_line + i_count, sizeof(double) * size_t(i_history));
     }
 
-    // The four sub-phases of the 4x interpolator for the newest i_count
-    // samples of the short line: output 4m + q from window m_short[m .. m + 7],
-    // the four phases as the lanes of one vector.
-    [[gnu::always_inline]] void QuadPhases(int32_t i_count, double* o_u)
-    {
-        for (int32_t m = 0; m < i_count; ++m) {
-            TQuad acc = {};
-            for (int32_t k = 0; k < c_distortionShortTaps; ++k)
-                acc += m_short[m + k] * m_quadKernel[k];
-            std::memcpy(o_u + 4 * m, &acc, sizeof acc);
-        }
-        ShiftBack(m_short, c_shortHistory, i_count);
-    }
-
-    // The kernels rearranged for the runs: the 4x phases tap by tap, the
-    // 142-tap decimator by phase.
+    // The kernels rearranged for the pieces: the 4x phases tap by tap, the
+    // 142-tap decimator padded to whole vectors.
     void ArrangeKernels();
 
     static constexpr int32_t c_inHistory = c_distortionUpTaps - 1;
     static constexpr int32_t c_shortHistory = c_distortionShortTaps - 1;
     static constexpr int32_t c_overHistory = c_distortionOverTaps - 1;
-    static constexpr int32_t c_decimPhaseTaps = c_distortionDecimTaps / 2;
-    static constexpr int32_t c_decimHistory = c_decimPhaseTaps - 1;
-    static_assert(c_distortionDecimTaps % 2 == 0, "the 142-tap decimator splits into two phases");
+    static constexpr int32_t c_decimHistory = c_distortionDecimTaps - 2;
+    static constexpr int32_t c_paddedDecimTaps = (c_distortionDecimTaps + 7) / 8 * 8;
 
     SDistortionKernels m_kernels;
     TQuad m_quadKernel[c_distortionShortTaps];
-    double m_decimKernel[2][c_decimPhaseTaps];
-    // The lines. The lanes of a run's last vector may read up to seven
-    // samples past its newest (their results are dropped): the lines with
-    // vector reads have that room.
-    double m_in[c_inHistory + c_runFrames + c_lanes];
+    double m_decimPadded[c_paddedDecimTaps];
+    // The lines. A padded kernel's zero taps read past the newest sample of
+    // its window: the lines have that room, are cleared and only ever hold
+    // finite samples, so those products are 0.
+    double m_in[c_inHistory + c_runFrames];
     double m_short[c_shortHistory + 2 * c_runFrames];
     double m_over[c_overHistory + 8 * c_runFrames];
-    double m_decimPhase[2][c_decimHistory + c_runFrames + c_lanes];
+    double m_decim[c_decimHistory + 2 * c_runFrames + c_paddedDecimTaps - c_distortionDecimTaps];
 };

@@ -199,6 +199,28 @@ TEST(CDistortionEngine, NonFiniteSamplesAreTakenAsSilenceOrFullScale)
         ASSERT_EQ(out[n], expected[n]) << n;
 }
 
+// The loop works in runs, pipelines its filters across the host samples of
+// a run and groups the decimators' outputs, all cut where the host's block
+// is cut: none of it may show in the output. Noise with full-scale bursts at
+// a hard drive, with the feedback loop on.
+TEST(CDistortionEngine, OutputDoesNotDependOnTheHostBlockSize)
+{
+    for (int32_t rate : {44100, 96000}) {
+        SCOPED_TRACE(rate);
+        std::mt19937 rng(17);
+        std::uniform_real_distribution<float> noise(-0.6f, 0.6f);
+        std::vector<float> in(6000);
+        for (size_t n = 0; n < in.size(); ++n)
+            in[n] = (n / 500) % 4 == 3 ? (n % 2 ? 1.0f : -1.0f) : noise(rng);
+        const std::vector<float> reference = Render(*MakeEngine(rate, 9.0), in, 4096);
+        for (int32_t block : {1, 2, 3, 4, 5, 7, 63, 64, 65, 173, 512}) {
+            const std::vector<float> out = Render(*MakeEngine(rate, 9.0), in, block);
+            for (size_t n = 0; n < in.size(); ++n)
+                ASSERT_EQ(out[n], reference[n]) << "block " << block << ", sample " << n;
+        }
+    }
+}
+
 TEST(CDistortionEngine, BeforeInitialisationItRendersSilence)
 {
     CDistortionEngine engine;
