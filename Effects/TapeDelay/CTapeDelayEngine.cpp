@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 namespace {
 
@@ -86,6 +87,35 @@ inline void DotPairLanes(const double* i_x, const double* i_k0, const double* i_
     }
     o_0 = p0 + p1;
     o_1 = q0 + q1;
+}
+
+// The partial sums of a padded kernel over the samples, lane by lane.
+inline void DotLanes(const double* i_x, const double* i_k, TLanes& o_sums)
+{
+    TLanes p0 = {}, p1 = {};
+#pragma GCC unroll 4
+    for (int32_t t = 0; t < c_padded; t += 2 * c_lanes) {
+        TLanes x0, x1, k0, k1;
+        LoadLanes(x0, i_x + t);
+        LoadLanes(x1, i_x + t + c_lanes);
+        LoadLanes(k0, i_k + t);
+        LoadLanes(k1, i_k + t + c_lanes);
+        p0 += x0 * k0;
+        p1 += x1 * k1;
+    }
+    o_sums = p0 + p1;
+}
+
+// The padded kernel i_fraction of the way from phase i_k0 to the next.
+inline void InterpolateKernel(const double* i_k0, double i_fraction, double* o_taps)
+{
+#pragma GCC unroll 8
+    for (int32_t t = 0; t < c_padded; t += c_lanes) {
+        TLanes a, b;
+        LoadLanes(a, i_k0 + t);
+        LoadLanes(b, i_k0 + c_padded + t);
+        StoreLanes(o_taps + t, a + (b - a) * i_fraction);
+    }
 }
 
 // o_out[q][i] = sum over m < Taps, r < Rows of i_kernels[q][Rows m + r]
@@ -470,6 +500,14 @@ __attribute__((always_inline)) inline void CTapeDelayEngine::Run(const float* i_
         overRows[k] = over[k];
     }
     int32_t ahead = 0;
+    // The head tables' values at the tape position headAt, and the comb's
+    // kernel between the phases at combMadeFor, combMadeAt of the way.
+    double headAt = std::numeric_limits<double>::quiet_NaN();
+    double headG = 0.0, headC = 0.0, headFraction = 0.0;
+    int32_t headKernel = 0, headBehind = 0;
+    int32_t combMadeFor = -1;
+    double combMadeAt = 0.0;
+    alignas(32) double combTaps[c_padded] = {};
 
     for (int32_t done = 0; done < i_frames;) {
         const int32_t want = std::min(i_frames - done, c_chunk);
@@ -534,26 +572,35 @@ __attribute__((always_inline)) inline void CTapeDelayEngine::Run(const float* i_
         // The head tables at the tape position and the head comb on the
         // record ring: its newest c_taps entries, and the direct tap
         // 15 + trunc(P) entries behind the newest (modulo the ring's length).
+        // The tape position only moves while the delay glides: a sample at
+        // the position of the one before takes its values again.
         for (int32_t i = 0; i < lanesEnd; ++i) {
             const int32_t at = std::min(i, n - 1);
-            const double u = std::clamp(tapeAt[at] * headIndexScale, 0.0, double(c_tapeDelayHeadEntries - 1) - 1e-9);
-            const int32_t j = int32_t(u);
-            const double fr = u - double(j);
-            const double P = m_period[j] + (m_period[j + 1] - m_period[j]) * fr;
-            headGain[i] = m_headGain[j] + (m_headGain[j + 1] - m_headGain[j]) * fr;
-            clipGain[i] = m_clipGain[j] + (m_clipGain[j + 1] - m_clipGain[j]) * fr;
+            if (tapeAt[at] != headAt) {
+                headAt = tapeAt[at];
+                const double u = std::clamp(headAt * headIndexScale, 0.0, double(c_tapeDelayHeadEntries - 1) - 1e-9);
+                const int32_t j = int32_t(u);
+                const double fr = u - double(j);
+                const double P = m_period[j] + (m_period[j + 1] - m_period[j]) * fr;
+                headG = m_headGain[j] + (m_headGain[j + 1] - m_headGain[j]) * fr;
+                headC = m_clipGain[j] + (m_clipGain[j + 1] - m_clipGain[j]) * fr;
 
-            const int32_t jP = int32_t(P);
-            const double ph = (P - double(jP)) * 512.0;
-            const int32_t jph = std::min(int32_t(ph), c_tapeDelayPhases - 1);
-            combKernel[i] = jph * c_padded;
-            combFraction[i] = ph - double(jph);
-            int32_t behind = c_taps - 1 - c_tapeDelayCombCentre + jP;
-            while (behind >= M)
-                behind -= M;
-            while (behind < 0)
-                behind += M;
-            combDirect[i] = M + at - behind;
+                const int32_t jP = int32_t(P);
+                const double ph = (P - double(jP)) * 512.0;
+                const int32_t jph = std::min(int32_t(ph), c_tapeDelayPhases - 1);
+                headKernel = jph * c_padded;
+                headFraction = ph - double(jph);
+                headBehind = c_taps - 1 - c_tapeDelayCombCentre + jP;
+                while (headBehind >= M)
+                    headBehind -= M;
+                while (headBehind < 0)
+                    headBehind += M;
+            }
+            headGain[i] = headG;
+            clipGain[i] = headC;
+            combKernel[i] = headKernel;
+            combFraction[i] = headFraction;
+            combDirect[i] = M + at - headBehind;
         }
 
         // The tape read, four samples at a time, their sums finished
@@ -603,20 +650,25 @@ __attribute__((always_inline)) inline void CTapeDelayEngine::Run(const float* i_
             std::copy_n(outputs, n, o_out + done);
         }
 
-        // The head comb, four samples at a time as the tape read.
+        // The head comb, four samples at a time as the tape read, through
+        // the kernel between its two phases: the comb's period follows the
+        // tape position, so that kernel is made again only when it moves.
         for (int32_t i = 0; i < n; i += c_lanes) {
-            TLanes partial0[c_lanes], partial1[c_lanes], fraction, direct, G, z0, z1;
+            TLanes partial[c_lanes], fraction, direct, G, z;
             for (int32_t s = 0; s < c_lanes; ++s) {
                 const int32_t at = std::min(i + s, n - 1);
-                const double* k0 = H + combKernel[i + s];
-                DotPairLanes(record + M + at - (c_taps - 1), k0, k0 + c_padded, partial0[s], partial1[s]);
+                if (combKernel[i + s] != combMadeFor || combFraction[i + s] != combMadeAt) {
+                    combMadeFor = combKernel[i + s];
+                    combMadeAt = combFraction[i + s];
+                    InterpolateKernel(H + combMadeFor, combMadeAt, combTaps);
+                }
+                DotLanes(record + M + at - (c_taps - 1), combTaps, partial[s]);
                 direct[s] = record[combDirect[i + s]];
             }
-            SumLanes(partial0[0], partial0[1], partial0[2], partial0[3], z0);
-            SumLanes(partial1[0], partial1[1], partial1[2], partial1[3], z1);
+            SumLanes(partial[0], partial[1], partial[2], partial[3], z);
             LoadLanes(fraction, combFraction + i);
             LoadLanes(G, headGain + i);
-            TLanes v = (direct - (z0 + (z1 - z0) * fraction) * comb) * G;
+            TLanes v = (direct - z * comb) * G;
             ClampLanes(v);
             StoreLanes(combOut + i, v);
         }
@@ -639,17 +691,21 @@ __attribute__((always_inline)) inline void CTapeDelayEngine::Run(const float* i_
         // The saturation over-sampled: up, the state-variable filter (the
         // one serial part), the three soft-clipped bands side by side, down.
         Convolve<1, F, T, 4>(&upIn, upKernels, overRows, n);
+        // Bs + (Ls q + Bs - us) f2, with the new Ls = Ls + f1 Bs put in, is
+        // Bs (1 + f2 + f1 q f2) + Ls q f2 - us f2 in the old states: one
+        // multiply-add from one Bs to the next, and each state reaches the
+        // other's next value in at most two, where writing it as the steps
+        // read takes a subtraction and three multiply-adds.
         const double qf2 = q * f2;
+        const double bandGain = 1.0 + f2 + f1 * qf2;
         for (int32_t i = 0; i < n; ++i) {
             for (int32_t k = 0; k < F; ++k) {
-                // Bs + (Ls q + Bs - us) f2 in the order that lets everything
-                // but the new Ls be formed early: from one Bs to the next is
-                // two multiply-adds.
-                const double rest = Bs - TapeDelayClamp(over[k][i]);
-                const double early = Bs + rest * f2;
+                const double us = TapeDelayClamp(over[k][i]);
+                const double rest = Bs - us;
+                const double fromLow = Ls * qf2 - us * f2;
                 Ls += f1 * Bs;
                 const double hs = Ls * q + rest;
-                Bs = early + Ls * qf2;
+                Bs = bandGain * Bs + fromLow;
                 lows[k][i] = Ls;
                 bands[k][i] = Bs;
                 highs[k][i] = hs;

@@ -3,6 +3,9 @@
 // share: ring sizes by rate class, the fractional-delay kernels, the head
 // tables, the flutter filters and the DC-blocker pole.
 #include <cstdint>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 constexpr int32_t c_tapeDelayTaps = 30;           // interpolation taps N
 constexpr int32_t c_tapeDelayPhases = 512;        // kernel phases (513 stored)
@@ -44,14 +47,23 @@ STapeDelayBiquad TapeDelayFlutterLowPass(double i_frequency, float i_rate);
 double TapeDelayDCBlockerPole(int32_t i_sampleRate, bool i_modern);
 
 // cubic(x) = 1.5 x - 0.5 x^3 and clamp to -1 .. 1 - 2^-23 (NaN gives 0).
+// A maximum, a minimum and a mask rather than branches: the audio loop
+// clamps at every stage, and a branch on a noisy signal near full scale
+// mispredicts. The maximum gives -1 for NaN, the mask then 0.
 inline double TapeDelayClamp(double i_x)
 {
     constexpr double c_top = 0.99999988079071044921875;
+#if defined(__SSE2__)
+    const __m128d x = _mm_set_sd(i_x);
+    const __m128d within = _mm_min_sd(_mm_max_sd(x, _mm_set_sd(-1.0)), _mm_set_sd(c_top));
+    return _mm_cvtsd_f64(_mm_and_pd(within, _mm_cmpord_sd(x, x)));
+#else
     if (i_x > c_top)
         return c_top;
     if (i_x >= -1.0)
         return i_x;
     return i_x < -1.0 ? -1.0 : 0.0;
+#endif
 }
 inline double TapeDelayCubic(double i_x) { return 1.5 * i_x - 0.5 * i_x * i_x * i_x; }
 
