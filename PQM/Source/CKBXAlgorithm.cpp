@@ -171,6 +171,14 @@ void CKBXAlgorithm::RenderClicks(float** i_out, int32_t i_frames, int32_t i_chan
                 m_clickIndex = (m_clickIndex + 1) % c_clickSlots;
             }
         }
+        if (ClicksAtRest()) {
+            // Silent slots into filters at rest give exact silence and leave
+            // the filters at rest: the frame needs no filter steps.
+            i_out[0][i] = 0.0f;
+            if (i_channels == 2)
+                i_out[1][i] = 0.0f;
+            continue;
+        }
         float sum = 0.0f;
         for (int32_t s = 0; s < c_clickSlots; ++s) {
             const double x = m_clickCountdown[s] >= 0 ? m_clickAmplitude[s] : 0.0f;
@@ -183,6 +191,19 @@ void CKBXAlgorithm::RenderClicks(float** i_out, int32_t i_frames, int32_t i_chan
         if (i_channels == 2)
             i_out[1][i] = sum;
     }
+}
+
+bool CKBXAlgorithm::ClicksAtRest() const
+{
+    for (int32_t s = 0; s < c_clickSlots; ++s)
+        if (m_clickCountdown[s] >= 0)
+            return false;
+    // A zero of either sign: the filters' zeros only ever meet zeros or
+    // leave a non-zero sum unchanged, and the click sum starts at +0.
+    for (const CBiquadT<double>* filter : {&m_clickHighPass, &m_clickLowPass})
+        if (filter->m_x1 != 0.0 || filter->m_x2 != 0.0 || filter->m_y1 != 0.0 || filter->m_y2 != 0.0)
+            return false;
+    return true;
 }
 
 uint32_t CKBXAlgorithm::FirstScheduled() const

@@ -101,6 +101,8 @@ private:
     void DesignClickFilters();
     void ScheduleVoices(const std::vector<SKbxEvent>& i_triggers);
     void RenderClicks(float** i_out, int32_t i_frames, int32_t i_channels, int64_t i_blockStart);
+    // Whether every click slot is silent and both click filters hold zeros.
+    bool ClicksAtRest() const;
     void RenderVoices(float** i_in, float** i_out, int32_t i_frames, int32_t i_channels, int64_t i_blockStart);
     uint32_t FirstScheduled() const;
 
