@@ -173,10 +173,14 @@ void CKBXAlgorithm::RenderClicks(float** i_out, int32_t i_frames, int32_t i_chan
         }
         if (ClicksAtRest()) {
             // Silent slots into filters at rest give exact silence and leave
-            // the filters at rest: the frame needs no filter steps.
-            i_out[0][i] = 0.0f;
+            // the filters at rest: no filter steps until the next trigger.
+            int32_t until = i_frames;
+            if (next < m_blockTriggers.size())
+                until = int32_t(std::clamp<int64_t>(m_blockTriggers[next].position - i_blockStart, i + 1, i_frames));
+            std::fill(i_out[0] + i, i_out[0] + until, 0.0f);
             if (i_channels == 2)
-                i_out[1][i] = 0.0f;
+                std::fill(i_out[1] + i, i_out[1] + until, 0.0f);
+            i = until - 1;
             continue;
         }
         float sum = 0.0f;

@@ -57,6 +57,17 @@ double SoftClip(double i_h)
     return 1.5 * i_h - 0.5 * i_h * i_h * i_h;
 }
 
+// i_a > i_b ? i_then : i_else without a branch: on noise the envelopes turn
+// from rising to falling at random, which a predicted branch pays for
+// nearly every other sample. Either value is computed whole, so the pick
+// changes no result.
+inline double PickGreater(double i_a, double i_b, double i_then, double i_else)
+{
+    typedef double TPair __attribute__((vector_size(16)));
+    const TPair a = {i_a, 0.0}, b = {i_b, 0.0}, t = {i_then, 0.0}, e = {i_else, 0.0};
+    return (a > b ? t : e)[0];
+}
+
 } // namespace
 
 CKBXCoreAlgorithm::CKBXCoreAlgorithm()
@@ -314,6 +325,12 @@ void CKBXCoreAlgorithm::Analyze(float** i_in, float**, int32_t i_frames, int32_t
     const int64_t end = std::min<int64_t>(m_windowLength, int64_t(m_stored.Size()));
 
     for (int32_t f = 0; f < i_frames; ++f) {
+        if (m_pass >= 3 && m_position >= 0 && m_position < end) {
+            const int32_t run = int32_t(std::min<int64_t>({int64_t(i_frames - f), end - m_position, c_detectRun}));
+            DetectRun(left, right, f, run);
+            f += run - 1;
+            continue;
+        }
         float x = 0.0f;
         if (readsInput) {
             x = right != nullptr ? (left[f] + right[f]) * 0.5f : left[f];
@@ -335,10 +352,10 @@ void CKBXCoreAlgorithm::Analyze(float** i_in, float**, int32_t i_frames, int32_t
             GateStep();
             break;
         case 3:
-            DetectStep(x, x);
+            DetectStep(x, Shape(x));
             break;
         default:
-            DetectStep(x, m_stored.Data()[m_position]);
+            DetectStep(x, Shape(m_stored.Data()[m_position]));
             break;
         }
         ++m_position;
@@ -401,13 +418,38 @@ double CKBXCoreAlgorithm::Correlate() const
     return DotProduct(m_correlationRing.Data() + m_ringIndex, m_pattern.Data(), m_patternLength);
 }
 
-void CKBXCoreAlgorithm::DetectStep(double i_live, double i_shapedSource)
+void CKBXCoreAlgorithm::DetectRun(const float* i_left, const float* i_right, int32_t i_from, int32_t i_count)
+{
+    // The shaping runs ahead of the steps, so that its long chain of
+    // products no longer holds up the envelopes that follow it.
+    const float* stored = m_stored.Data() + m_position;
+    for (int32_t k = 0; k < i_count; ++k) {
+        const int32_t f = i_from + k;
+        float x = i_right != nullptr ? (i_left[f] + i_right[f]) * 0.5f : i_left[f];
+        // A damaged sample must not latch a filter.
+        if (!std::isfinite(x))
+            x = 0.0f;
+        m_runLive[k] = x;
+        m_runShaped[k] = Shape(m_pass == 3 ? double(x) : double(stored[k]));
+    }
+    for (int32_t k = 0; k < i_count; ++k) {
+        DetectStep(m_runLive[k], m_runShaped[k]);
+        ++m_position;
+    }
+}
+
+double CKBXCoreAlgorithm::Shape(double i_shapedSource)
+{
+    const double h = m_inputHighPass.Process(i_shapedSource * m_gain);
+    return SoftClip(SoftClip(SoftClip(h)));
+}
+
+void CKBXCoreAlgorithm::DetectStep(double i_live, double i_shaped)
 {
     double* raw = m_rawRing.Data();
     double* shaped = m_shapedRing.Data();
     raw[m_ringIndex] = i_live;
-    double h = m_inputHighPass.Process(i_shapedSource * m_gain);
-    h = SoftClip(SoftClip(SoftClip(h)));
+    const double h = i_shaped;
     shaped[m_ringIndex] = h;
 
     double corr = 0.0;
@@ -430,19 +472,16 @@ void CKBXCoreAlgorithm::DetectStep(double i_live, double i_shapedSource)
     m_maxEnergy = std::max(m_maxEnergy, m_energy);
 
     const double r = shaped[i] * shaped[i];
-    m_envelope += (r - m_envelope) * (r > m_envelope ? m_envelopeRise : m_envelopeFall);
+    m_envelope += (r - m_envelope) * PickGreater(r, m_envelope, m_envelopeRise, m_envelopeFall);
     const double m = std::sqrt(m_envelope + 0.000001);
     const double d = m - m_slow;
-    m_slow += d * (d > 0.0 ? m_slowRise : m_slowFall);
+    m_slow += d * PickGreater(d, 0.0, m_slowRise, m_slowFall);
     const double o = m - m_slow;
 
     if (m_envelopeHighPass.Process(m) < c_quietLevel)
         m_lastQuiet = m_position;
 
-    if (o > m_onsetEnvelope)
-        m_onsetEnvelope = o;
-    else
-        m_onsetEnvelope += (o - m_onsetEnvelope) * m_onsetFall;
+    m_onsetEnvelope = PickGreater(o, m_onsetEnvelope, o, m_onsetEnvelope + (o - m_onsetEnvelope) * m_onsetFall);
 
     if (m_onsetEnvelope - c_openLevel <= 0.0) {
         if (m_open) {

@@ -1,5 +1,7 @@
 #include "PQM/Source/CKBXAlgorithm.h"
 
+#include "Common/QPlugIn/CDenormalScope.h"
+
 #include "KbxSampleFixtures.h"
 #include "PQM/Source/Waveform/CKBXClipSource.h"
 #include "PQM/Source/Engine/CKBXSamples.h"
@@ -89,6 +91,39 @@ TEST_F(DrumRender, ClicksWithoutSamplesFollowTheVelocityAndLast91Frames)
         for (size_t i = 0; i < out.size(); ++i)
             ASSERT_NEAR(out[i], expected[i], 1e-6) << "frame " << i;
     }
+}
+
+// Under the render's flush-to-zero the click filters come to rest about
+// 27 s after a click at 44.1 kHz: the silence after that is exact, and a
+// click in slot 0 then sounds bit for bit as the first click of a fresh
+// render does, its tail included.
+TEST_F(DrumRender, AClickAfterTheFiltersComeToRestSoundsAsOnAFreshRender)
+{
+    constexpr int64_t c_late = 1250000;
+    constexpr size_t c_sounding = 60000;
+    const CDenormalScope flush;
+    Track(int64_t(c_sounding) + 1000);
+    m_events.AddEvent(1000, 0.0f);
+    const std::vector<float> fresh = Render(512);
+
+    // Eight clicks take the eight slots; the ninth, long after, slot 0.
+    m_events.ClearAll();
+    Track(c_late + int64_t(c_sounding));
+    std::vector<std::tuple<int64_t, int, double>> clicks;
+    for (int k = 0; k < 8; ++k) {
+        m_events.AddEvent(1000 + 200 * k, 0.0f);
+        clicks.emplace_back(1000 + 200 * k, k, ClickAmplitude(32767));
+    }
+    m_events.AddEvent(c_late, 0.0f);
+    clicks.emplace_back(c_late, 0, ClickAmplitude(32767));
+    const std::vector<float> out = Render(512);
+    const std::vector<float> expected = ReferenceClicks(out.size(), clicks);
+    for (size_t i = 0; i < out.size(); ++i)
+        ASSERT_NEAR(out[i], expected[i], 1e-6) << "frame " << i;
+    for (size_t i = 0; i < c_sounding; ++i)
+        ASSERT_EQ(out[size_t(c_late) + i], fresh[1000 + i]) << "frame " << i << " of the late click";
+    EXPECT_NE(fresh[1000 + c_sounding - 1], 0.0f);
+    EXPECT_TRUE(std::all_of(out.begin() + 1200000, out.begin() + c_late, [](float x) { return x == 0.0f; }));
 }
 
 TEST_F(DrumRender, TheNinthConcurrentClickTakesSlotZeroAgain)
