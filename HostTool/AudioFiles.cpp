@@ -327,6 +327,9 @@ size_t AudioReader::Read(std::vector<std::vector<float>>& o_channels, size_t i_f
                 const float* in = m_floats.data() + m_chunkAt * channels + c;
                 if (channels == 1)
                     std::copy_n(in, take, out);
+                else if (channels == 2)
+                    for (size_t i = 0; i < take; ++i)
+                        out[i] = in[i * 2];
                 else
                     for (size_t i = 0; i < take; ++i)
                         out[i] = in[i * channels];
@@ -451,6 +454,9 @@ void AudioWriter::Write(const float* const* i_channels, size_t i_frames)
                 float* out = m_floats.data() + m_pending * channels + c;
                 if (channels == 1)
                     std::copy_n(in, take, out);
+                else if (channels == 2)
+                    for (size_t i = 0; i < take; ++i)
+                        out[i * 2] = in[i];
                 else
                     for (size_t i = 0; i < take; ++i)
                         out[i * channels] = in[i];

@@ -199,13 +199,14 @@ void CKBXAlgorithm::RenderClicks(float** i_out, int32_t i_frames, int32_t i_chan
 
 bool CKBXAlgorithm::ClicksAtRest() const
 {
+    // A zero of either sign: the filters' zeros only ever meet zeros or
+    // leave a non-zero sum unchanged, and the click sum starts at +0. The
+    // low-pass's output goes first, as it is what rings longest.
+    for (const CBiquadT<double>* filter : {&m_clickLowPass, &m_clickHighPass})
+        if (filter->m_y1 != 0.0 || filter->m_y2 != 0.0 || filter->m_x1 != 0.0 || filter->m_x2 != 0.0)
+            return false;
     for (int32_t s = 0; s < c_clickSlots; ++s)
         if (m_clickCountdown[s] >= 0)
-            return false;
-    // A zero of either sign: the filters' zeros only ever meet zeros or
-    // leave a non-zero sum unchanged, and the click sum starts at +0.
-    for (const CBiquadT<double>* filter : {&m_clickHighPass, &m_clickLowPass})
-        if (filter->m_x1 != 0.0 || filter->m_x2 != 0.0 || filter->m_y1 != 0.0 || filter->m_y2 != 0.0)
             return false;
     return true;
 }
