@@ -394,6 +394,48 @@ double CKBXAlgorithm::GetCapturedValue(int64_t i_position)
     return double(GetCapture().GetSample(i_position));
 }
 
+ZebMinMax CKBXAlgorithm::GetMinMax(const ZebDataBounds& i_range)
+{
+    ZebMinMax answer;
+    const auto fold = [&answer](double i_value) {
+        if (std::isnan(i_value))
+            return;
+        if (answer.m_min > i_value)
+            answer.m_min = i_value;
+        if (i_value > answer.m_max)
+            answer.m_max = i_value;
+    };
+    if (i_range.m_end <= i_range.m_start)
+        return answer;
+    if (GetCoveredRange().IsEmpty()) {
+        fold(0.0);
+        return answer;
+    }
+    // Position by position in order, a captured segment at a time; the
+    // positions no segment holds read 0, which folds once as it does many
+    // times.
+    CSpottyBuffer<float>& capture = GetCapture();
+    for (int64_t p = i_range.m_start; p < i_range.m_end;) {
+        const SSpottySegment<float> segment =
+            p < 0 ? SSpottySegment<float>{} : capture.FindSegment(uint64_t(p));
+        if (segment.m_data == nullptr) {
+            fold(0.0);
+            int64_t next = i_range.m_end;
+            if (p < 0)
+                next = std::min<int64_t>(next, 0);
+            else if (const auto after = capture.LowerBoundSegment(uint64_t(p)); after != capture.GetSegments().end())
+                next = std::min<int64_t>(next, int64_t(after->m_start));
+            p = std::max(next, p + 1);
+            continue;
+        }
+        const int64_t end = std::min<int64_t>(i_range.m_end, int64_t(segment.m_end));
+        const int64_t start = int64_t(segment.m_start);
+        for (; p < end; ++p)
+            fold(double(segment.m_data[p - start]));
+    }
+    return answer;
+}
+
 void CKBXAlgorithm::NotifyRangeChanged(int64_t i_start, int64_t i_end)
 {
     NotifyClients(ZebDataBounds{i_start, i_end});

@@ -84,6 +84,8 @@ public:
 
     ZebDataBounds GetRange() override { return GetAnalysedRange(); }
     double GetValue(int64_t i_position, int32_t) override { return GetCapturedValue(i_position); }
+    // As the sample-by-sample reads of GetValue fold, without a call a sample.
+    ZebMinMax GetMinMax(const ZebDataBounds& i_range) override;
 
     int32_t GetLatency() override { return 0; }
 
