@@ -142,13 +142,12 @@ private:
     // The rate-dependent sizes and constants.
     void ApplyRate();
     void UpdateCoefficients();
-    void CaptureStep(float i_x);
     void GateStep();
-    // The input's filter and shaping of a detection step, which depend on
-    // nothing the rest of the step changes.
-    double Shape(double i_shapedSource);
     // A detection step from the live sample and the shaped one.
     void DetectStep(double i_live, double i_shaped);
+    // A run of capture steps over frames i_from .. i_from + i_count of the
+    // block.
+    void CaptureRun(const float* i_left, const float* i_right, int32_t i_from, int32_t i_count);
     // A run of detection steps over frames i_from .. i_from + i_count of
     // the block: first every frame's shaping, then the steps.
     void DetectRun(const float* i_left, const float* i_right, int32_t i_from, int32_t i_count);
@@ -201,7 +200,8 @@ private:
     CBiquadT<double> m_inputHighPass;
     CBiquadT<double> m_correlationLowPass;
     CBiquadT<double> m_envelopeHighPass;
-    // The live and shaped samples of a run of detection steps.
+    // The frames a run takes at most, and the live and shaped samples of a
+    // run of detection steps.
     static constexpr int32_t c_detectRun = 256;
     double m_runLive[c_detectRun] = {};
     double m_runShaped[c_detectRun] = {};
