@@ -68,31 +68,36 @@ void SignalStats::Add(const std::vector<std::vector<float>>& i_channels, size_t 
         const float* x = i_channels[c].data() + i_offset;
         // Lanes of running sums, peaks and counts, so that no step waits on
         // the one before; the peak and the count are exact.
-        TVec tops[2] = {};
-        TMask overs[2] = {};
+        TVec top0 = {}, top1 = {};
+        TMask over0 = {}, over1 = {};
         double sum = 0.0;
         size_t i = 0;
         while (i + c_lanes <= i_frames) {
-            TVec sums[2] = {};
+            TVec sum0 = {}, sum1 = {};
             const size_t end = std::min(i_frames - (i_frames - i) % c_lanes, i + c_fold);
-            for (; i < end; i += c_lanes)
-                for (size_t h = 0; h < 2; ++h) {
-                    TVec v;
-                    std::memcpy(&v, x + i + 4 * h, sizeof v);
-                    const TVec size = TVec(TMask(v) & 0x7fffffff);
-                    sums[h] += v * v;
-                    tops[h] = tops[h] < size ? size : tops[h];
-                    // A true comparison is all ones: -1 a lane.
-                    overs[h] -= size > one;
-                }
+            for (; i < end; i += c_lanes) {
+                TVec v0, v1;
+                std::memcpy(&v0, x + i, sizeof v0);
+                std::memcpy(&v1, x + i + 4, sizeof v1);
+                const TVec size0 = TVec(TMask(v0) & 0x7fffffff), size1 = TVec(TMask(v1) & 0x7fffffff);
+                sum0 += v0 * v0;
+                sum1 += v1 * v1;
+                top0 = top0 < size0 ? size0 : top0;
+                top1 = top1 < size1 ? size1 : top1;
+                // A true comparison is all ones: -1 a lane.
+                over0 -= size0 > one;
+                over1 -= size1 > one;
+            }
             for (size_t k = 0; k < c_lanes; ++k)
-                sum += double(sums[k / 4][k % 4]);
+                sum += double(k < 4 ? sum0[k] : sum1[k - 4]);
         }
         float top[c_lanes];
         uint32_t over[c_lanes];
-        for (size_t k = 0; k < c_lanes; ++k) {
-            top[k] = tops[k / 4][k % 4];
-            over[k] = uint32_t(overs[k / 4][k % 4]);
+        for (size_t k = 0; k < 4; ++k) {
+            top[k] = top0[k];
+            top[k + 4] = top1[k];
+            over[k] = uint32_t(over0[k]);
+            over[k + 4] = uint32_t(over1[k]);
         }
         for (size_t k = 0; i < i_frames; ++i, ++k) {
             const float size = std::fabs(x[i]);

@@ -16,22 +16,23 @@ __attribute__((always_inline)) inline float DspAbsPeak(const float* i_x, int32_t
     typedef int32_t TMask __attribute__((vector_size(16)));
     int32_t k = 0;
     if (i_count >= 8) {
-        TVec top[2] = {};
+        TVec top0 = {}, top1 = {};
         TMask unordered = {};
-        for (; k + 8 <= i_count; k += 8)
-            for (int32_t h = 0; h < 2; ++h) {
-                TVec v;
-                std::memcpy(&v, i_x + k + 4 * h, sizeof v);
-                const TVec size = TVec(TMask(v) & 0x7fffffff);
-                unordered |= size != size;
-                top[h] = top[h] < size ? size : top[h];
-            }
+        for (; k + 8 <= i_count; k += 8) {
+            TVec v0, v1;
+            std::memcpy(&v0, i_x + k, sizeof v0);
+            std::memcpy(&v1, i_x + k + 4, sizeof v1);
+            const TVec size0 = TVec(TMask(v0) & 0x7fffffff), size1 = TVec(TMask(v1) & 0x7fffffff);
+            unordered |= (size0 != size0) | (size1 != size1);
+            top0 = top0 < size0 ? size0 : top0;
+            top1 = top1 < size1 ? size1 : top1;
+        }
         if ((unordered[0] | unordered[1] | unordered[2] | unordered[3]) != 0) {
             k = 0;
         } else {
             float most = 0.0f;
-            for (int32_t j = 0; j < 8; ++j)
-                most = std::max(top[j / 4][j % 4], most);
+            for (int32_t j = 0; j < 4; ++j)
+                most = std::max(std::max(top0[j], top1[j]), most);
             i_peak = std::max(most, i_peak);
         }
     }
