@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <numbers>
 
@@ -52,7 +53,8 @@ void SetHighPass(CBiquadT<double>& io_filter, double i_w, double i_alpha, double
     io_filter.Reset();
 }
 
-double SoftClip(double i_h)
+template <typename T>
+T SoftClip(T i_h)
 {
     return 1.5 * i_h - 0.5 * i_h * i_h * i_h;
 }
@@ -450,12 +452,24 @@ void CKBXCoreAlgorithm::DetectRun(const float* i_left, const float* i_right, int
         y1 = y;
         x2 = x1;
         x1 = in;
-        m_runShaped[k] = SoftClip(SoftClip(SoftClip(y)));
+        m_runShaped[k] = y;
     }
     hp.m_x1 = x1;
     hp.m_x2 = x2;
     hp.m_y1 = y1;
     hp.m_y2 = y2;
+    // The shaping, two samples a vector: the same products and differences
+    // for each.
+    typedef double TPair __attribute__((vector_size(16)));
+    int32_t k = 0;
+    for (; k + 2 <= i_count; k += 2) {
+        TPair h;
+        std::memcpy(&h, m_runShaped + k, sizeof h);
+        h = SoftClip(SoftClip(SoftClip(h)));
+        std::memcpy(m_runShaped + k, &h, sizeof h);
+    }
+    for (; k < i_count; ++k)
+        m_runShaped[k] = SoftClip(SoftClip(SoftClip(m_runShaped[k])));
     for (int32_t k = 0; k < i_count; ++k) {
         DetectStep(m_runLive[k], m_runShaped[k]);
         ++m_position;
