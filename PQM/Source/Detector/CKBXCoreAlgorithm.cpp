@@ -434,9 +434,9 @@ void CKBXCoreAlgorithm::CaptureRun(const float* i_left, const float* i_right, in
 void CKBXCoreAlgorithm::DetectRun(const float* i_left, const float* i_right, int32_t i_from, int32_t i_count)
 {
     // The shaping runs ahead of the steps, so that its long chain of
-    // products no longer holds up the envelopes that follow it.
-    // The input filter's state in locals for the run (its step as
-    // CBiquadT's, term for term).
+    // products no longer holds up the envelopes that follow it: first the
+    // input filter, its state in locals for the run (its step as CBiquadT's,
+    // term for term), then the soft clips.
     const float* stored = m_stored.Data() + m_position;
     CBiquadT<double>& hp = m_inputHighPass;
     const double b0 = hp.m_b0, b1 = hp.m_b1, b2 = hp.m_b2, a1 = hp.m_a1, a2 = hp.m_a2, gain = m_gain;
@@ -470,7 +470,7 @@ void CKBXCoreAlgorithm::DetectRun(const float* i_left, const float* i_right, int
     }
     for (; k < i_count; ++k)
         m_runShaped[k] = SoftClip(SoftClip(SoftClip(m_runShaped[k])));
-    for (int32_t k = 0; k < i_count; ++k) {
+    for (k = 0; k < i_count; ++k) {
         DetectStep(m_runLive[k], m_runShaped[k]);
         ++m_position;
     }
