@@ -93,8 +93,6 @@ void SafeFile::Close()
     int error = 0;
     if (std::fflush(stream) != 0)
         error = errno;
-    if (error == 0 && m_ownsStream && ::fsync(::fileno(stream)) != 0 && errno != EINVAL && errno != EROFS)
-        error = errno;  // devices and pipes cannot be synced; that is no failure
     if (m_ownsStream && std::fclose(stream) != 0 && error == 0)
         error = errno;
     if (error != 0)

@@ -1,7 +1,12 @@
 #pragma once
 // A file written so that a failure never leaves a partial file behind: the
 // bytes go to a temporary file beside the target, which replaces the target
-// only after a successful write, flush, sync and close. A target that is a
+// only after a successful write, flush and close. The replacement is a
+// rename, so a reader finds the old file or the whole new one. The file is
+// not synced to the disk before it: as with the system's other command-line
+// tools, writing it out is left to the system (Linux file systems that delay
+// allocation write a file renamed over another out with the rename), since
+// a sync of a long output costs more than its render. A target that is a
 // device or a pipe (/dev/stdout, /dev/full, a FIFO) is written in place, as
 // it cannot be replaced; "-" is standard output. Any error throws HostError
 // with the target's path in one line.
@@ -26,11 +31,11 @@ public:
 
     // Writes all of i_size bytes; throws on a short write.
     void Write(const void* i_bytes, size_t i_size);
-    // Flushes, syncs and closes, then renames the temporary file over the
+    // Flushes and closes, then renames the temporary file over the
     // target; throws HostError (and removes the temporary file) on failure.
     void Commit() { Close(); Place(); }
     // The two halves of Commit, for a set of files that go in place only when
-    // every one of them is complete: Close flushes, syncs and closes (the
+    // every one of them is complete: Close flushes and closes (the
     // bytes are then whole in the temporary file, or written in place);
     // Place renames the temporary file over the target.
     void Close();

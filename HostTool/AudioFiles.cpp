@@ -325,8 +325,14 @@ size_t AudioReader::Read(std::vector<std::vector<float>>& o_channels, size_t i_f
                     out[i] = float(double(in[i * channels]) / c_intScale);
             } else {
                 const float* in = m_floats.data() + m_chunkAt * channels + c;
-                for (size_t i = 0; i < take; ++i)
-                    out[i] = in[i * channels];
+                if (channels == 1)
+                    std::copy_n(in, take, out);
+                else if (channels == 2)
+                    for (size_t i = 0; i < take; ++i)
+                        out[i] = in[i * 2];
+                else
+                    for (size_t i = 0; i < take; ++i)
+                        out[i] = in[i * channels];
             }
         }
         m_chunkAt += take;
@@ -446,8 +452,14 @@ void AudioWriter::Write(const float* const* i_channels, size_t i_frames)
                 }
             } else {
                 float* out = m_floats.data() + m_pending * channels + c;
-                for (size_t i = 0; i < take; ++i)
-                    out[i * channels] = in[i];
+                if (channels == 1)
+                    std::copy_n(in, take, out);
+                else if (channels == 2)
+                    for (size_t i = 0; i < take; ++i)
+                        out[i * 2] = in[i];
+                else
+                    for (size_t i = 0; i < take; ++i)
+                        out[i * channels] = in[i];
             }
         }
         m_pending += take;
@@ -480,7 +492,6 @@ void AudioWriter::Close()
     Flush();
     SNDFILE* sound = m_sound;
     m_sound = nullptr;
-    sf_write_sync(sound);
     const int error = sf_error(sound);
     const int closed = sf_close(sound);
     if (error != SF_ERR_NO_ERROR || closed != 0)

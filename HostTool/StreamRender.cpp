@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "HostABI/AudioEntries.h"
 #include "HostABI/FourCC.h"
@@ -55,40 +56,58 @@ void IdleTick(hostsim::Host& io_host, const std::vector<hostsim::Instance*>& io_
 void SignalStats::Add(const std::vector<std::vector<float>>& i_channels, size_t i_count, size_t i_offset,
                       size_t i_frames)
 {
+    // Eight lanes as two four-wide vectors, which stay in registers.
+    typedef float TVec __attribute__((vector_size(16)));
+    typedef int32_t TMask __attribute__((vector_size(16)));
     constexpr size_t c_lanes = 8;
     // Squares summed in single precision over at most this many samples a
     // lane, then folded into double: the RMS keeps about six digits.
     constexpr size_t c_fold = c_lanes * 256;
+    const TVec one = {1.0f, 1.0f, 1.0f, 1.0f};
     for (size_t c = 0; c < i_count; ++c) {
         const float* x = i_channels[c].data() + i_offset;
         // Lanes of running sums, peaks and counts, so that no step waits on
         // the one before; the peak and the count are exact.
-        float tops[c_lanes] = {};
-        uint32_t overs[c_lanes] = {};
+        TVec top0 = {}, top1 = {};
+        TMask over0 = {}, over1 = {};
         double sum = 0.0;
         size_t i = 0;
         while (i + c_lanes <= i_frames) {
-            float sums[c_lanes] = {};
+            TVec sum0 = {}, sum1 = {};
             const size_t end = std::min(i_frames - (i_frames - i) % c_lanes, i + c_fold);
-            for (; i < end; i += c_lanes)
-                for (size_t k = 0; k < c_lanes; ++k) {
-                    const float size = std::fabs(x[i + k]);
-                    sums[k] += x[i + k] * x[i + k];
-                    tops[k] = tops[k] < size ? size : tops[k];
-                    overs[k] += size > 1.0f ? 1u : 0u;
-                }
+            for (; i < end; i += c_lanes) {
+                TVec v0, v1;
+                std::memcpy(&v0, x + i, sizeof v0);
+                std::memcpy(&v1, x + i + 4, sizeof v1);
+                const TVec size0 = TVec(TMask(v0) & 0x7fffffff), size1 = TVec(TMask(v1) & 0x7fffffff);
+                sum0 += v0 * v0;
+                sum1 += v1 * v1;
+                top0 = top0 < size0 ? size0 : top0;
+                top1 = top1 < size1 ? size1 : top1;
+                // A true comparison is all ones: -1 a lane.
+                over0 -= size0 > one;
+                over1 -= size1 > one;
+            }
             for (size_t k = 0; k < c_lanes; ++k)
-                sum += double(sums[k]);
+                sum += double(k < 4 ? sum0[k] : sum1[k - 4]);
+        }
+        float top[c_lanes];
+        uint32_t over[c_lanes];
+        for (size_t k = 0; k < 4; ++k) {
+            top[k] = top0[k];
+            top[k + 4] = top1[k];
+            over[k] = uint32_t(over0[k]);
+            over[k + 4] = uint32_t(over1[k]);
         }
         for (size_t k = 0; i < i_frames; ++i, ++k) {
             const float size = std::fabs(x[i]);
             sum += double(x[i]) * double(x[i]);
-            tops[k] = tops[k] < size ? size : tops[k];
-            overs[k] += size > 1.0f ? 1u : 0u;
+            top[k] = top[k] < size ? size : top[k];
+            over[k] += size > 1.0f ? 1u : 0u;
         }
         for (size_t k = 0; k < c_lanes; ++k) {
-            peak = std::max(peak, double(tops[k]));
-            overFullScale += overs[k];
+            peak = std::max(peak, double(top[k]));
+            overFullScale += over[k];
         }
         sumOfSquares += sum;
     }

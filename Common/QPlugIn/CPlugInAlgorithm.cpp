@@ -2,6 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+
+#include "Common/DSP/DspAbsPeak.h"
+#include "Common/DSP/DspClones.h"
 
 CPlugInAlgorithm::CPlugInAlgorithm() = default;
 
@@ -55,23 +59,32 @@ void CPlugInAlgorithm::Process(float** i_in, float** i_out, int32_t i_frames, in
         return;
     }
     // The output meters see the output buffer as it was before the copy,
-    // which is the input itself when the host processes in place. The peaks
-    // are kept in locals and folded exactly as per-sample SetPeak calls
-    // would fold them, so that the loop stays in registers.
-    for (int32_t c = 0; c < i_channels; ++c) {
-        const float* in = i_in[c];
-        float* out = i_out[c];
-        float inPeak = PeakSlot(c);
-        float outPeak = PeakSlot(i_channels + c);
-        for (int32_t k = 0; k < i_frames; ++k) {
-            const float x = in[k];
-            inPeak = std::max(std::fabs(x), inPeak);
-            outPeak = std::max(std::fabs(out[k]), outPeak);
-            out[k] = x;
-        }
-        StorePeakSlot(c, inPeak);
-        StorePeakSlot(i_channels + c, outPeak);
-    }
+    // which is the input itself when the host processes in place.
+    for (int32_t c = 0; c < i_channels; ++c)
+        PassThrough(i_in[c], i_out[c], i_frames, c, i_channels + c);
+}
+
+namespace {
+
+ZOVUD_WIDE_CLONES void MeteredCopy(const float* i_in, float* io_out, int32_t i_frames, float& io_inPeak,
+                                   float& io_outPeak)
+{
+    io_outPeak = DspAbsPeak(io_out, i_frames, io_outPeak);
+    io_inPeak = DspAbsPeak(i_in, i_frames, io_inPeak);
+    if (i_frames > 0 && io_out != i_in)
+        std::memmove(io_out, i_in, size_t(i_frames) * sizeof(float));
+}
+
+} // namespace
+
+void CPlugInAlgorithm::PassThrough(const float* i_in, float* io_out, int32_t i_frames, int32_t i_inMeter,
+                                   int32_t i_outMeter)
+{
+    float inPeak = PeakSlot(i_inMeter);
+    float outPeak = PeakSlot(i_outMeter);
+    MeteredCopy(i_in, io_out, i_frames, inPeak, outPeak);
+    StorePeakSlot(i_inMeter, inPeak);
+    StorePeakSlot(i_outMeter, outPeak);
 }
 
 void CPlugInAlgorithm::ProcessDelayed(float** i_in, float** i_out, int32_t i_frames, int32_t i_channels)

@@ -49,6 +49,8 @@ protected:
 
 private:
     void ProcessDelayed(float** i_in, float** i_out, int32_t i_frames, int32_t i_channels);
+    // One channel copied through with its input and output meters.
+    void PassThrough(const float* i_in, float* io_out, int32_t i_frames, int32_t i_inMeter, int32_t i_outMeter);
 
     std::unique_ptr<std::unique_ptr<float[]>[]> m_delayLines;
     int32_t m_delayLineCount = 0;

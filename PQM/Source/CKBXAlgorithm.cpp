@@ -171,6 +171,18 @@ void CKBXAlgorithm::RenderClicks(float** i_out, int32_t i_frames, int32_t i_chan
                 m_clickIndex = (m_clickIndex + 1) % c_clickSlots;
             }
         }
+        if (ClicksAtRest()) {
+            // Silent slots into filters at rest give exact silence and leave
+            // the filters at rest: no filter steps until the next trigger.
+            int32_t until = i_frames;
+            if (next < m_blockTriggers.size())
+                until = int32_t(std::clamp<int64_t>(m_blockTriggers[next].position - i_blockStart, i + 1, i_frames));
+            std::fill(i_out[0] + i, i_out[0] + until, 0.0f);
+            if (i_channels == 2)
+                std::fill(i_out[1] + i, i_out[1] + until, 0.0f);
+            i = until - 1;
+            continue;
+        }
         float sum = 0.0f;
         for (int32_t s = 0; s < c_clickSlots; ++s) {
             const double x = m_clickCountdown[s] >= 0 ? m_clickAmplitude[s] : 0.0f;
@@ -183,6 +195,20 @@ void CKBXAlgorithm::RenderClicks(float** i_out, int32_t i_frames, int32_t i_chan
         if (i_channels == 2)
             i_out[1][i] = sum;
     }
+}
+
+bool CKBXAlgorithm::ClicksAtRest() const
+{
+    // A zero of either sign: the filters' zeros only ever meet zeros or
+    // leave a non-zero sum unchanged, and the click sum starts at +0. The
+    // low-pass's output goes first, as it is what rings longest.
+    for (const CBiquadT<double>* filter : {&m_clickLowPass, &m_clickHighPass})
+        if (filter->m_y1 != 0.0 || filter->m_y2 != 0.0 || filter->m_x1 != 0.0 || filter->m_x2 != 0.0)
+            return false;
+    for (int32_t s = 0; s < c_clickSlots; ++s)
+        if (m_clickCountdown[s] >= 0)
+            return false;
+    return true;
 }
 
 uint32_t CKBXAlgorithm::FirstScheduled() const
@@ -366,6 +392,48 @@ double CKBXAlgorithm::GetCapturedValue(int64_t i_position)
     if (GetCoveredRange().IsEmpty())
         return 0.0;
     return double(GetCapture().GetSample(i_position));
+}
+
+ZebMinMax CKBXAlgorithm::GetMinMax(const ZebDataBounds& i_range)
+{
+    ZebMinMax answer;
+    const auto fold = [&answer](double i_value) {
+        if (std::isnan(i_value))
+            return;
+        if (answer.m_min > i_value)
+            answer.m_min = i_value;
+        if (i_value > answer.m_max)
+            answer.m_max = i_value;
+    };
+    if (i_range.m_end <= i_range.m_start)
+        return answer;
+    if (GetCoveredRange().IsEmpty()) {
+        fold(0.0);
+        return answer;
+    }
+    // Position by position in order, a captured segment at a time; the
+    // positions no segment holds read 0, which folds once as it does many
+    // times.
+    CSpottyBuffer<float>& capture = GetCapture();
+    for (int64_t p = i_range.m_start; p < i_range.m_end;) {
+        const SSpottySegment<float> segment =
+            p < 0 ? SSpottySegment<float>{} : capture.FindSegment(uint64_t(p));
+        if (segment.m_data == nullptr) {
+            fold(0.0);
+            int64_t next = i_range.m_end;
+            if (p < 0)
+                next = std::min<int64_t>(next, 0);
+            else if (const auto after = capture.LowerBoundSegment(uint64_t(p)); after != capture.GetSegments().end())
+                next = std::min<int64_t>(next, int64_t(after->m_start));
+            p = std::max(next, p + 1);
+            continue;
+        }
+        const int64_t end = std::min<int64_t>(i_range.m_end, int64_t(segment.m_end));
+        const int64_t start = int64_t(segment.m_start);
+        for (; p < end; ++p)
+            fold(double(segment.m_data[p - start]));
+    }
+    return answer;
 }
 
 void CKBXAlgorithm::NotifyRangeChanged(int64_t i_start, int64_t i_end)

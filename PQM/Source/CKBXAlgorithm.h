@@ -84,6 +84,8 @@ public:
 
     ZebDataBounds GetRange() override { return GetAnalysedRange(); }
     double GetValue(int64_t i_position, int32_t) override { return GetCapturedValue(i_position); }
+    // As the sample-by-sample reads of GetValue fold, without a call a sample.
+    ZebMinMax GetMinMax(const ZebDataBounds& i_range) override;
 
     int32_t GetLatency() override { return 0; }
 
@@ -101,6 +103,8 @@ private:
     void DesignClickFilters();
     void ScheduleVoices(const std::vector<SKbxEvent>& i_triggers);
     void RenderClicks(float** i_out, int32_t i_frames, int32_t i_channels, int64_t i_blockStart);
+    // Whether every click slot is silent and both click filters hold zeros.
+    bool ClicksAtRest() const;
     void RenderVoices(float** i_in, float** i_out, int32_t i_frames, int32_t i_channels, int64_t i_blockStart);
     uint32_t FirstScheduled() const;
 

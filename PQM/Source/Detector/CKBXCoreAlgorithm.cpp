@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <numbers>
 
@@ -52,9 +53,29 @@ void SetHighPass(CBiquadT<double>& io_filter, double i_w, double i_alpha, double
     io_filter.Reset();
 }
 
-double SoftClip(double i_h)
+template <typename T>
+T SoftClip(T i_h)
 {
     return 1.5 * i_h - 0.5 * i_h * i_h * i_h;
+}
+
+// A frame of the input as the detector reads it: the channels' mean, a
+// damaged sample made 0 so that it cannot latch a filter.
+inline float MonoInput(const float* i_left, const float* i_right, int32_t i_frame)
+{
+    const float x = i_right != nullptr ? (i_left[i_frame] + i_right[i_frame]) * 0.5f : i_left[i_frame];
+    return std::isfinite(x) ? x : 0.0f;
+}
+
+// i_a > i_b ? i_then : i_else without a branch: on noise the envelopes turn
+// from rising to falling at random, which a predicted branch pays for
+// nearly every other sample. Either value is computed whole, so the pick
+// changes no result.
+inline double PickGreater(double i_a, double i_b, double i_then, double i_else)
+{
+    typedef double TPair __attribute__((vector_size(16)));
+    const TPair a = {i_a, 0.0}, b = {i_b, 0.0}, t = {i_then, 0.0}, e = {i_else, 0.0};
+    return (a > b ? t : e)[0];
 }
 
 } // namespace
@@ -313,48 +334,28 @@ void CKBXCoreAlgorithm::Analyze(float** i_in, float**, int32_t i_frames, int32_t
     // A pass never runs past the stored audio, whatever the window says.
     const int64_t end = std::min<int64_t>(m_windowLength, int64_t(m_stored.Size()));
 
+    // The frames before the window are skipped; the window's frames go in
+    // runs, the input mixed to mono (a damaged sample made 0, so that it
+    // cannot latch a filter).
     for (int32_t f = 0; f < i_frames; ++f) {
-        float x = 0.0f;
-        if (readsInput) {
-            x = right != nullptr ? (left[f] + right[f]) * 0.5f : left[f];
-            // A damaged sample must not latch a filter.
-            if (!std::isfinite(x))
-                x = 0.0f;
-        }
         if (m_position < 0) {
             ++m_position;
             continue;
         }
         if (m_position >= end)
             return;
-        switch (m_pass) {
-        case 1:
-            CaptureStep(x);
-            break;
-        case 2:
+        if (m_pass == 2) {
             GateStep();
-            break;
-        case 3:
-            DetectStep(x, x);
-            break;
-        default:
-            DetectStep(x, m_stored.Data()[m_position]);
-            break;
+            ++m_position;
+            continue;
         }
-        ++m_position;
+        const int32_t run = int32_t(std::min<int64_t>({int64_t(i_frames - f), end - m_position, c_detectRun}));
+        if (m_pass == 1)
+            CaptureRun(left, right, f, run);
+        else
+            DetectRun(left, right, f, run);
+        f += run - 1;
     }
-}
-
-void CKBXCoreAlgorithm::CaptureStep(float i_x)
-{
-    m_stored.Data()[m_position] = i_x;
-    CSpottyBuffer<float>& capture = m_learning ? m_learningCapture : m_capture;
-    capture.SetSample(m_windowStart + m_position, i_x);
-    const double a = std::fabs(double(i_x));
-    m_peak = std::max(m_peak, a);
-    const double e = m_polarityFollower.Process(a);
-    if (a > 4.0 * e)
-        m_vote += i_x > 0.0f ? 1 : -1;
 }
 
 void CKBXCoreAlgorithm::GateStep()
@@ -401,13 +402,86 @@ double CKBXCoreAlgorithm::Correlate() const
     return DotProduct(m_correlationRing.Data() + m_ringIndex, m_pattern.Data(), m_patternLength);
 }
 
-void CKBXCoreAlgorithm::DetectStep(double i_live, double i_shapedSource)
+void CKBXCoreAlgorithm::CaptureRun(const float* i_left, const float* i_right, int32_t i_from, int32_t i_count)
+{
+    // Each frame is stored and captured, and counts towards the peak and
+    // the polarity vote; the follower's state and the tallies stay in
+    // locals for the run.
+    float* stored = m_stored.Data();
+    CSpottyBuffer<float>& capture = m_learning ? m_learningCapture : m_capture;
+    const double p = m_polarityFollower.m_p, c = m_polarityFollower.m_c;
+    double e = m_polarityFollower.m_y;
+    double peak = m_peak;
+    int32_t vote = m_vote;
+    for (int32_t k = 0; k < i_count; ++k) {
+        const int32_t f = i_from + k;
+        const float x = MonoInput(i_left, i_right, f);
+        const int64_t position = m_position + k;
+        stored[position] = x;
+        capture.SetSample(m_windowStart + position, x);
+        const double a = std::fabs(double(x));
+        peak = std::max(peak, a);
+        e = p * e + c * a;
+        if (a > 4.0 * e)
+            vote += x > 0.0f ? 1 : -1;
+    }
+    m_polarityFollower.m_y = e;
+    m_peak = peak;
+    m_vote = vote;
+    m_position += i_count;
+}
+
+void CKBXCoreAlgorithm::DetectRun(const float* i_left, const float* i_right, int32_t i_from, int32_t i_count)
+{
+    // The shaping runs ahead of the steps, so that its long chain of
+    // products no longer holds up the envelopes that follow it: first the
+    // input filter, its state in locals for the run (its step as CBiquadT's,
+    // term for term), then the soft clips.
+    const float* stored = m_stored.Data() + m_position;
+    CBiquadT<double>& hp = m_inputHighPass;
+    const double b0 = hp.m_b0, b1 = hp.m_b1, b2 = hp.m_b2, a1 = hp.m_a1, a2 = hp.m_a2, gain = m_gain;
+    double x1 = hp.m_x1, x2 = hp.m_x2, y1 = hp.m_y1, y2 = hp.m_y2;
+    const bool live = m_pass == 3;
+    for (int32_t k = 0; k < i_count; ++k) {
+        const int32_t f = i_from + k;
+        const float x = MonoInput(i_left, i_right, f);
+        m_runLive[k] = x;
+        const double in = (live ? double(x) : double(stored[k])) * gain;
+        const double y = b0 * in + b1 * x1 + b2 * x2 - a1 * y1 - a2 * y2;
+        y2 = y1;
+        y1 = y;
+        x2 = x1;
+        x1 = in;
+        m_runShaped[k] = y;
+    }
+    hp.m_x1 = x1;
+    hp.m_x2 = x2;
+    hp.m_y1 = y1;
+    hp.m_y2 = y2;
+    // The shaping, two samples a vector: the same products and differences
+    // for each.
+    typedef double TPair __attribute__((vector_size(16)));
+    int32_t k = 0;
+    for (; k + 2 <= i_count; k += 2) {
+        TPair h;
+        std::memcpy(&h, m_runShaped + k, sizeof h);
+        h = SoftClip(SoftClip(SoftClip(h)));
+        std::memcpy(m_runShaped + k, &h, sizeof h);
+    }
+    for (; k < i_count; ++k)
+        m_runShaped[k] = SoftClip(SoftClip(SoftClip(m_runShaped[k])));
+    for (k = 0; k < i_count; ++k) {
+        DetectStep(m_runLive[k], m_runShaped[k]);
+        ++m_position;
+    }
+}
+
+void CKBXCoreAlgorithm::DetectStep(double i_live, double i_shaped)
 {
     double* raw = m_rawRing.Data();
     double* shaped = m_shapedRing.Data();
     raw[m_ringIndex] = i_live;
-    double h = m_inputHighPass.Process(i_shapedSource * m_gain);
-    h = SoftClip(SoftClip(SoftClip(h)));
+    const double h = i_shaped;
     shaped[m_ringIndex] = h;
 
     double corr = 0.0;
@@ -430,19 +504,16 @@ void CKBXCoreAlgorithm::DetectStep(double i_live, double i_shapedSource)
     m_maxEnergy = std::max(m_maxEnergy, m_energy);
 
     const double r = shaped[i] * shaped[i];
-    m_envelope += (r - m_envelope) * (r > m_envelope ? m_envelopeRise : m_envelopeFall);
+    m_envelope += (r - m_envelope) * PickGreater(r, m_envelope, m_envelopeRise, m_envelopeFall);
     const double m = std::sqrt(m_envelope + 0.000001);
     const double d = m - m_slow;
-    m_slow += d * (d > 0.0 ? m_slowRise : m_slowFall);
+    m_slow += d * PickGreater(d, 0.0, m_slowRise, m_slowFall);
     const double o = m - m_slow;
 
     if (m_envelopeHighPass.Process(m) < c_quietLevel)
         m_lastQuiet = m_position;
 
-    if (o > m_onsetEnvelope)
-        m_onsetEnvelope = o;
-    else
-        m_onsetEnvelope += (o - m_onsetEnvelope) * m_onsetFall;
+    m_onsetEnvelope = PickGreater(o, m_onsetEnvelope, o, m_onsetEnvelope + (o - m_onsetEnvelope) * m_onsetFall);
 
     if (m_onsetEnvelope - c_openLevel <= 0.0) {
         if (m_open) {

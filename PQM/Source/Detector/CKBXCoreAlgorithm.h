@@ -142,9 +142,15 @@ private:
     // The rate-dependent sizes and constants.
     void ApplyRate();
     void UpdateCoefficients();
-    void CaptureStep(float i_x);
     void GateStep();
-    void DetectStep(double i_live, double i_shapedSource);
+    // A detection step from the live sample and the shaped one.
+    void DetectStep(double i_live, double i_shaped);
+    // A run of capture steps over frames i_from .. i_from + i_count of the
+    // block.
+    void CaptureRun(const float* i_left, const float* i_right, int32_t i_from, int32_t i_count);
+    // A run of detection steps over frames i_from .. i_from + i_count of
+    // the block: first every frame's shaping, then the steps.
+    void DetectRun(const float* i_left, const float* i_right, int32_t i_from, int32_t i_count);
     void OpenHit();
     void EmitHit();
     double Correlate() const;
@@ -194,6 +200,11 @@ private:
     CBiquadT<double> m_inputHighPass;
     CBiquadT<double> m_correlationLowPass;
     CBiquadT<double> m_envelopeHighPass;
+    // The frames a run takes at most, and the live and shaped samples of a
+    // run of detection steps.
+    static constexpr int32_t c_detectRun = 256;
+    double m_runLive[c_detectRun] = {};
+    double m_runShaped[c_detectRun] = {};
     CGrowBuffer<double> m_rawRing;
     CGrowBuffer<double> m_shapedRing;
     CGrowBuffer<double> m_correlationRing;

@@ -136,33 +136,35 @@ int32_t CKBXAudioSuite::PlayAudition()
     float* first = outputs[0];
     float* second = channels >= 2 ? outputs[1] : nullptr;
     m_playbackLock.Enter();
-    int32_t sinceCheck = 0;
-    for (int32_t f = 0; f < frames; ++f, ++sinceCheck) {
-        if (f == 0 || sinceCheck >= m_recheckInterval) {
-            // The window's calls may replace or clear the audition between
-            // two checks, never while a frame is written.
-            m_playbackLock.Leave();
-            TakeAuditionRequest();
-            m_playbackLock.Enter();
-            sinceCheck = 0;
-        }
-        float left = 0.0f;
-        float right = 0.0f;
+    // The window's calls may replace or clear the audition between two
+    // checks, never while a frame is written: a check at the first frame
+    // and after every interval, the audition's frames between, then silence.
+    const int32_t interval = std::max(m_recheckInterval, 1);
+    for (int32_t f = 0; f < frames;) {
+        m_playbackLock.Leave();
+        TakeAuditionRequest();
+        m_playbackLock.Enter();
+        const int32_t chunk = std::min(frames - f, interval);
+        int32_t played = 0;
         if (m_playback.position < m_playback.end && m_playback.audio) {
+            played = int32_t(std::min<int64_t>(chunk, m_playback.end - m_playback.position));
             const size_t at = size_t(m_playback.position);
-            left = m_playback.audio->channels[0][at];
+            if (first)
+                std::copy_n(m_playback.audio->channels[0].begin() + std::ptrdiff_t(at), played, first + f);
             if (second)
-                right = m_playback.audio->channels[1][at];
-            if (++m_playback.position >= m_playback.end)
+                std::copy_n(m_playback.audio->channels[1].begin() + std::ptrdiff_t(at), played, second + f);
+            m_playback.position += played;
+            if (m_playback.position >= m_playback.end)
                 m_stopStamp = 1;
         }
         if (first)
-            first[f] = left;
+            std::fill(first + f + played, first + f + chunk, 0.0f);
         if (second)
-            second[f] = right;
+            std::fill(second + f + played, second + f + chunk, 0.0f);
         for (int32_t c = 2; c < channels; ++c)
             if (outputs[c])
-                outputs[c][f] = 0.0f;
+                std::fill(outputs[c] + f, outputs[c] + f + chunk, 0.0f);
+        f += chunk;
     }
     m_playbackLock.Leave();
     return frames;

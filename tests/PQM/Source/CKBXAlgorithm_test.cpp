@@ -1,5 +1,7 @@
 #include "PQM/Source/CKBXAlgorithm.h"
 
+#include "Common/QPlugIn/CDenormalScope.h"
+
 #include "KbxSampleFixtures.h"
 #include "PQM/Source/Waveform/CKBXClipSource.h"
 #include "PQM/Source/Engine/CKBXSamples.h"
@@ -14,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
 #include <atomic>
 #include <chrono>
 #include <cmath>
@@ -89,6 +92,39 @@ TEST_F(DrumRender, ClicksWithoutSamplesFollowTheVelocityAndLast91Frames)
         for (size_t i = 0; i < out.size(); ++i)
             ASSERT_NEAR(out[i], expected[i], 1e-6) << "frame " << i;
     }
+}
+
+// Under the render's flush-to-zero the click filters come to rest about
+// 27 s after a click at 44.1 kHz: the silence after that is exact, and a
+// click in slot 0 then sounds bit for bit as the first click of a fresh
+// render does, its tail included.
+TEST_F(DrumRender, AClickAfterTheFiltersComeToRestSoundsAsOnAFreshRender)
+{
+    constexpr int64_t c_late = 1250000;
+    constexpr size_t c_sounding = 60000;
+    const CDenormalScope flush;
+    Track(int64_t(c_sounding) + 1000);
+    m_events.AddEvent(1000, 0.0f);
+    const std::vector<float> fresh = Render(512);
+
+    // Eight clicks take the eight slots; the ninth, long after, slot 0.
+    m_events.ClearAll();
+    Track(c_late + int64_t(c_sounding));
+    std::vector<std::tuple<int64_t, int, double>> clicks;
+    for (int k = 0; k < 8; ++k) {
+        m_events.AddEvent(1000 + 200 * k, 0.0f);
+        clicks.emplace_back(1000 + 200 * k, k, ClickAmplitude(32767));
+    }
+    m_events.AddEvent(c_late, 0.0f);
+    clicks.emplace_back(c_late, 0, ClickAmplitude(32767));
+    const std::vector<float> out = Render(512);
+    const std::vector<float> expected = ReferenceClicks(out.size(), clicks);
+    for (size_t i = 0; i < out.size(); ++i)
+        ASSERT_NEAR(out[i], expected[i], 1e-6) << "frame " << i;
+    for (size_t i = 0; i < c_sounding; ++i)
+        ASSERT_EQ(out[size_t(c_late) + i], fresh[1000 + i]) << "frame " << i << " of the late click";
+    EXPECT_NE(fresh[1000 + c_sounding - 1], 0.0f);
+    EXPECT_TRUE(std::all_of(out.begin() + 1200000, out.begin() + c_late, [](float x) { return x == 0.0f; }));
 }
 
 TEST_F(DrumRender, TheNinthConcurrentClickTakesSlotZeroAgain)
@@ -443,3 +479,38 @@ TEST_F(DrumRender, CapturedAudioIsADataSourceThatTellsItsClientsWhenCleared)
     EXPECT_EQ(client.m_changes[0], (ZebDataBounds{0, 4}));
     m_algorithm.RemoveClient(&client);
 }
+
+// The captured audio's extremes over any range, answered segment by
+// segment, against the sample-by-sample fold of its values: two captured
+// windows with a gap between them, ranges starting before the track,
+// inside the gap, across both windows and past the end, zeros of both
+// signs.
+TEST_F(DrumRender, CapturedExtremesMatchTheSampleBySampleFold)
+{
+    drumtrack::STrack track;
+    for (int64_t f = 0; f < 12000; ++f) {
+        const float x = f % 997 == 0 ? -0.0f : float(std::sin(0.01 * double(f)) * 0.5 - 0.2 * (f % 3 == 0));
+        track.m_left.push_back(x);
+        track.m_right.push_back(x);
+    }
+    RunAnalysis(m_algorithm, m_host, track, 1000, 3000, 512);
+    RunAnalysis(m_algorithm, m_host, track, 6000, 9000, 512);
+    // The gap between the windows holds nothing.
+    ASSERT_EQ(m_algorithm.GetValue(4500, 0), 0.0);
+    ASSERT_NE(m_algorithm.GetValue(2001, 0), 0.0);
+    ASSERT_NE(m_algorithm.GetValue(7001, 0), 0.0);
+    const std::vector<ZebDataBounds> ranges = {{-50, 20},     {0, 1000},    {900, 1100},  {1500, 1600}, {2500, 7000},
+                                               {3000, 6000},  {3500, 3600}, {0, 12000},   {8990, 20000},
+                                               {5000, 5000},  {7000, 6000}, {1994, 1995}, {-10, -5}};
+    for (const ZebDataBounds& range : ranges) {
+        const ZebMinMax got = m_algorithm.GetMinMax(range);
+        const ZebMinMax want = m_algorithm.IZebDataSource::GetMinMax(range);
+        EXPECT_EQ(std::bit_cast<uint64_t>(got.m_min), std::bit_cast<uint64_t>(want.m_min))
+            << range.m_start << " to " << range.m_end;
+        EXPECT_EQ(std::bit_cast<uint64_t>(got.m_max), std::bit_cast<uint64_t>(want.m_max))
+            << range.m_start << " to " << range.m_end;
+    }
+    m_algorithm.ClearCapture();
+    EXPECT_EQ(m_algorithm.GetMinMax({0, 100}).m_max, m_algorithm.IZebDataSource::GetMinMax({0, 100}).m_max);
+}
+

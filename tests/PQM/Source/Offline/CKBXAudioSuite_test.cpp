@@ -212,6 +212,30 @@ TEST_F(DrumProcess, AuditionPlaysExactlyItsRangeAndStopsThirtyTicksAfterTheNextI
     EXPECT_FALSE(tool.session->IsPreviewing());
 }
 
+// Longer than a delivery and than the interval between the checks of the
+// window's requests: every frame in order, then silence, in every delivery.
+TEST_F(DrumProcess, ALongAuditionPlaysOnAcrossChecksAndDeliveries)
+{
+    DrumTool tool = Make();
+    tool.session->SetTrack(FlatTrack(4000, 0.3f));
+    ASSERT_EQ(tool.session->Select(0, 4000), 0);
+    for (const int32_t delivery : {1024, 333, 1}) {
+        tool.session->SetDelivery(delivery);
+        kbxtest::CPositionSource source;
+        tool.process->Audition(&source, ZebDataBounds{100, 2600});
+        tool.session->Idle();
+        ASSERT_EQ(tool.session->Passes().back().kind, Kind::e_preview);
+        const auto& output = tool.session->Passes().back().output;
+        for (size_t f = 0; f < 4000; ++f) {
+            const bool played = f < 2500;
+            ASSERT_EQ(output[0][f], played ? float(100 + f) : 0.0f) << delivery << " " << f;
+            ASSERT_EQ(output[1][f], played ? float(100100 + f) : 0.0f) << delivery << " " << f;
+        }
+        for (int32_t tick = 0; tick < 40; ++tick)
+            tool.session->Idle();
+    }
+}
+
 TEST_F(DrumProcess, AnAuditionPlaysItsOwnCopyWhenItsSourceGoesBeforeThePass)
 {
     DrumTool tool = Make();
