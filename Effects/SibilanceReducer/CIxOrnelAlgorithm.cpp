@@ -163,8 +163,11 @@ namespace {
 // Elements i and i + 1 of a run of n; past its end the last one again, so an
 // odd run's final pair neither reads past it nor adds a value of its own to
 // a minimum or maximum.
+template <bool t_even>
 __attribute__((always_inline)) inline __m128d LoadPair(const double* i_x, int32_t i, int32_t i_count)
 {
+    if constexpr (t_even)
+        return _mm_loadu_pd(i_x + i);
     return _mm_set_pd(i_x[i + 1 < i_count ? i + 1 : i], i_x[i]);
 }
 
@@ -178,6 +181,7 @@ __attribute__((always_inline)) inline __m128d LoadPair(const double* i_x, int32_
 // mix and the meters. Each step runs the first stage on the newest pair and
 // the later ones a few pairs behind, so that the two chains, which allow one
 // step after another only, overlap the stages that only read them.
+template <bool t_even>
 __attribute__((always_inline)) inline void CIxOrnelAlgorithm::RunDetection(const double* i_referenced,
                                                                             const double* i_detected,
                                                                             const double* i_lowBand,
@@ -195,13 +199,13 @@ __attribute__((always_inline)) inline void CIxOrnelAlgorithm::RunDetection(const
     auto envelopeStep = [&](int32_t i) __attribute__((always_inline)) {
         const __m128d x = _mm_set_pd(i_detected[i], i_referenced[i]);
         const __m128d e = _mm_sub_pd(_mm_mul_pd(x, x), env);
-        const __m128d up = _mm_cmpgt_pd(e, _mm_setzero_pd());
-        env = _mm_add_pd(env, _mm_or_pd(_mm_and_pd(up, _mm_mul_pd(e, rise)), _mm_andnot_pd(up, _mm_mul_pd(e, fall))));
+        // A vector select: one blend where the clone has it.
+        env = _mm_add_pd(env, e > _mm_setzero_pd() ? _mm_mul_pd(e, rise) : _mm_mul_pd(e, fall));
         _mm_storeu_pd(envelopes + 2 * i, env);
     };
     auto envelopes2 = [&](int32_t p) __attribute__((always_inline)) {
         envelopeStep(2 * p);
-        if (2 * p + 1 < i_frames)
+        if (t_even || 2 * p + 1 < i_frames)
             envelopeStep(2 * p + 1);
     };
 
@@ -211,7 +215,7 @@ __attribute__((always_inline)) inline void CIxOrnelAlgorithm::RunDetection(const
     const __m128d floorScaled = _mm_set1_pd(m_floorScaled), floor = _mm_set1_pd(m_floor);
     const __m128d amount = _mm_set1_pd(m_amount);
     auto ratios2 = [&](int32_t p) __attribute__((always_inline)) {
-        const int32_t i = 2 * p, next = i + 1 < i_frames ? i + 1 : i;
+        const int32_t i = 2 * p, next = t_even || i + 1 < i_frames ? i + 1 : i;
         const __m128d first = _mm_loadu_pd(envelopes + 2 * i);
         const __m128d second = _mm_loadu_pd(envelopes + 2 * next);
         const __m128d weighted =
@@ -227,7 +231,7 @@ __attribute__((always_inline)) inline void CIxOrnelAlgorithm::RunDetection(const
     auto smoothing2 = [&](int32_t p) __attribute__((always_inline)) {
         smoothed += (ratios[2 * p] - smoothed) * smoothing;
         ratios[2 * p] = smoothed;
-        if (2 * p + 1 < i_frames) {
+        if (t_even || 2 * p + 1 < i_frames) {
             smoothed += (ratios[2 * p + 1] - smoothed) * smoothing;
             ratios[2 * p + 1] = smoothed;
         }
@@ -246,7 +250,7 @@ __attribute__((always_inline)) inline void CIxOrnelAlgorithm::RunDetection(const
     __m128d smallestGain = _mm_set1_pd(HUGE_VAL), largestOutput = _mm_setzero_pd();
     auto output2 = [&](int32_t p) __attribute__((always_inline)) {
         const int32_t i = 2 * p;
-        const __m128d s = LoadPair(ratios, i, i_frames);
+        const __m128d s = LoadPair<t_even>(ratios, i, i_frames);
         const __m128d s2 = _mm_mul_pd(s, s);
         const __m128d numerator = _mm_add_pd(_mm_add_pd(_mm_mul_pd(c0, s2), _mm_mul_pd(c1, s)), c2);
         const __m128d denominator =
@@ -255,13 +259,17 @@ __attribute__((always_inline)) inline void CIxOrnelAlgorithm::RunDetection(const
         const __m128d g = _mm_add_pd(_mm_mul_pd(law, gainScale), gainOffset);
         smallestGain = _mm_min_pd(g, smallestGain);
 
-        const __m128d dry = LoadPair(i_dry, i, i_frames);
-        const __m128d l = LoadPair(i_lowBand, i, i_frames);
-        const __m128d a = LoadPair(i_detected, i, i_frames);
+        const __m128d dry = LoadPair<t_even>(i_dry, i, i_frames);
+        const __m128d l = LoadPair<t_even>(i_lowBand, i, i_frames);
+        const __m128d a = LoadPair<t_even>(i_detected, i, i_frames);
         __m128d y = _mm_sub_pd(_mm_add_pd(_mm_mul_pd(g, _mm_sub_pd(dry, l)), l), _mm_mul_pd(dry, invertFactor));
         y = _mm_min_pd(_mm_max_pd(_mm_mul_pd(y, outputGain), minusOne), one);
         largestOutput = _mm_max_pd(_mm_and_pd(y, magnitude), largestOutput);
         const __m128 out = _mm_cvtpd_ps(_mm_add_pd(_mm_mul_pd(y, direct), _mm_mul_pd(a, listenMix)));
+        if constexpr (t_even) {
+            _mm_storel_pi(reinterpret_cast<__m64*>(o_out + i), out);
+            return;
+        }
         o_out[i] = _mm_cvtss_f32(out);
         if (i + 1 < i_frames)
             o_out[i + 1] = _mm_cvtss_f32(_mm_shuffle_ps(out, out, 1));
@@ -270,7 +278,7 @@ __attribute__((always_inline)) inline void CIxOrnelAlgorithm::RunDetection(const
     // Pairs between the stages: enough for a pair's roots and division to
     // finish while the envelopes' chain runs on.
     constexpr int32_t lag = 3;
-    for (int32_t p = 0; p < pairs + 2 * lag; ++p) {
+    auto step = [&](int32_t p) __attribute__((always_inline)) {
         if (p < pairs)
             envelopes2(p);
         if (p >= lag && p - lag < pairs)
@@ -279,7 +287,20 @@ __attribute__((always_inline)) inline void CIxOrnelAlgorithm::RunDetection(const
             smoothing2(p - 2 * lag);
             output2(p - 2 * lag);
         }
+    };
+    // The stages' first and last steps ask which stages run; the ones
+    // between run all three.
+    int32_t p = 0;
+    for (; p < 2 * lag; ++p)
+        step(p);
+    for (; p < pairs; ++p) {
+        envelopes2(p);
+        ratios2(p - lag);
+        smoothing2(p - 2 * lag);
+        output2(p - 2 * lag);
     }
+    for (; p < pairs + 2 * lag; ++p)
+        step(p);
 
     _mm_storel_pd(&m_referenceEnv, env);
     _mm_storeh_pd(&m_detectorEnv, env);
@@ -313,7 +334,10 @@ ZOVUD_WIDE_CLONES void CIxOrnelAlgorithm::RunChunk(const float* i_in, float* o_o
     else
         std::fill_n(lowBand, i_frames, 0.0);
 
-    RunDetection(referenced, detected, lowBand, line + m_centre, o_out, i_frames);
+    if (i_frames % 2 == 0)
+        RunDetection<true>(referenced, detected, lowBand, line + m_centre, o_out, i_frames);
+    else
+        RunDetection<false>(referenced, detected, lowBand, line + m_centre, o_out, i_frames);
     // The newest len - 1 samples are the next chunk's history.
     std::copy(line + i_frames, line + i_frames + (len - 1), line);
 }
