@@ -6,7 +6,6 @@
 #include "Common/DSP/DspClones.h"
 #include "Common/DSP/DspDot.h"
 #include "Common/DSP/DspDotRunPair.h"
-#include "Common/DSP/DspFiniteInput.h"
 #include "Common/DSP/DspFixedPoint.h"
 #include "Common/DSP/DspFixedSqrtPair.h"
 #include "Common/QPlugIn/QPlugInMath.h"
@@ -319,9 +318,16 @@ ZOVUD_WIDE_CLONES void CIxOrnelAlgorithm::RunChunk(const float* i_in, float* o_o
     // The chunk's clipped samples after the len - 1 before them: sample i's
     // window of len samples starts at line[i].
     double* fresh = line + (len - 1);
-    for (int32_t i = 0; i < i_frames; ++i) {
-        const float x = i_in ? DspFiniteInput(i_in[i]) : 0.0f;
-        fresh[i] = x > 1.0f ? 1.0f : (x < -1.0f ? -1.0f : x);
+    // Held at +-1 (infinities too), NaN as silence: what DspFiniteInput and
+    // the clip give, as selects that vectorise.
+    if (i_in) {
+        for (int32_t i = 0; i < i_frames; ++i) {
+            const float x = i_in[i];
+            const float held = std::min(std::max(x, -1.0f), 1.0f);
+            fresh[i] = x == x ? held : 0.0f;
+        }
+    } else {
+        std::fill_n(fresh, i_frames, 0.0);
     }
     // The kernels look at the input only, so they run over the whole chunk
     // before the envelopes, which follow one another sample by sample.
