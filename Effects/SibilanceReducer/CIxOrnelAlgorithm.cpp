@@ -224,16 +224,17 @@ __attribute__((always_inline)) inline void CIxOrnelAlgorithm::RunDetection(const
         _mm_storeu_pd(ratios + i, _mm_min_pd(_mm_mul_pd(level, _mm_mul_pd(q, amount)), one));
     };
 
-    // The smoothed ratio, in place of the ratios.
+    // The smoothed ratios of a pair, handed to the output in a register (a
+    // pair loaded from two single stores would wait for them to retire);
+    // past an odd chunk's end the last one again.
     const double smoothing = m_smoothing;
     double smoothed = m_smoothedRatio;
     auto smoothing2 = [&](int32_t p) __attribute__((always_inline)) {
         smoothed += (ratios[2 * p] - smoothed) * smoothing;
-        ratios[2 * p] = smoothed;
-        if (t_even || 2 * p + 1 < i_frames) {
+        const double first = smoothed;
+        if (t_even || 2 * p + 1 < i_frames)
             smoothed += (ratios[2 * p + 1] - smoothed) * smoothing;
-            ratios[2 * p + 1] = smoothed;
-        }
+        return _mm_set_pd(smoothed, first);
     };
 
     // The meters take the chunk's smallest gain and largest output; rounding
@@ -247,9 +248,8 @@ __attribute__((always_inline)) inline void CIxOrnelAlgorithm::RunDetection(const
     const __m128d listenMix = _mm_set1_pd(m_listenMix), direct = _mm_set1_pd(1.0 - m_listenMix);
     const __m128d magnitude = _mm_castsi128_pd(_mm_set1_epi64x(0x7FFFFFFFFFFFFFFF));
     __m128d smallestGain = _mm_set1_pd(HUGE_VAL), largestOutput = _mm_setzero_pd();
-    auto output2 = [&](int32_t p) __attribute__((always_inline)) {
+    auto output2 = [&](int32_t p, __m128d s) __attribute__((always_inline)) {
         const int32_t i = 2 * p;
-        const __m128d s = LoadPair<t_even>(ratios, i, i_frames);
         const __m128d s2 = _mm_mul_pd(s, s);
         const __m128d numerator = _mm_add_pd(_mm_add_pd(_mm_mul_pd(c0, s2), _mm_mul_pd(c1, s)), c2);
         const __m128d denominator =
@@ -283,8 +283,7 @@ __attribute__((always_inline)) inline void CIxOrnelAlgorithm::RunDetection(const
         if (p >= lag && p - lag < pairs)
             ratios2(p - lag);
         if (p >= 2 * lag && p - 2 * lag < pairs) {
-            smoothing2(p - 2 * lag);
-            output2(p - 2 * lag);
+            output2(p - 2 * lag, smoothing2(p - 2 * lag));
         }
     };
     // The stages' first and last steps ask which stages run; the ones
@@ -295,8 +294,7 @@ __attribute__((always_inline)) inline void CIxOrnelAlgorithm::RunDetection(const
     for (; p < pairs; ++p) {
         envelopes2(p);
         ratios2(p - lag);
-        smoothing2(p - 2 * lag);
-        output2(p - 2 * lag);
+        output2(p - 2 * lag, smoothing2(p - 2 * lag));
     }
     for (; p < pairs + 2 * lag; ++p)
         step(p);
