@@ -25,13 +25,30 @@ __attribute__((always_inline)) inline void DspDotRunPair(const double* i_x, cons
     constexpr int32_t c_windows = 4 * c_vectors;
     const int32_t whole = i_count & ~7;
     int32_t i = 0;
-    for (; i + c_windows <= i_outputs; i += c_windows) {
+    // Kernels shorter than a lane's first term in every lane go to the
+    // plain runs.
+    const int32_t blocked = whole >= 8 ? i_outputs : 0;
+    for (; i + c_windows <= blocked; i += c_windows) {
         const double* x = i_x + i;
         // The lanes' sums, per kernel, vector and lane.
         TVec lanes[2][c_vectors][8];
         for (int32_t j = 0; j < 8; ++j) {
-            TVec a0[c_vectors] = {}, a1[c_vectors] = {};
-            for (int32_t k = j; k < whole; k += 8) {
+            // A lane starts at its first product rather than at 0 + it: the
+            // two differ only when that product is -0, and then only in the
+            // sign of a zero lane, which the tail's +0 start, added last,
+            // makes +0 either way.
+            TVec a0[c_vectors], a1[c_vectors];
+            {
+                const double t0 = i_k0[j], t1 = i_k1[j];
+#pragma GCC unroll 4
+                for (int32_t g = 0; g < c_vectors; ++g) {
+                    TVec v;
+                    std::memcpy(&v, x + 4 * g + j, sizeof v);
+                    a0[g] = v * t0;
+                    a1[g] = v * t1;
+                }
+            }
+            for (int32_t k = j + 8; k < whole; k += 8) {
                 const double t0 = i_k0[k], t1 = i_k1[k];
 #pragma GCC unroll 4
                 for (int32_t g = 0; g < c_vectors; ++g) {
@@ -47,19 +64,25 @@ __attribute__((always_inline)) inline void DspDotRunPair(const double* i_x, cons
                 lanes[1][g][j] = a1[g];
             }
         }
+        // The terms past the lanes, each tap broadcast once for all four
+        // vectors.
+        TVec tail0[c_vectors] = {}, tail1[c_vectors] = {};
+        for (int32_t k = whole; k < i_count; ++k) {
+            const double t0 = i_k0[k], t1 = i_k1[k];
 #pragma GCC unroll 4
-        for (int32_t g = 0; g < c_vectors; ++g) {
-            TVec tail0 = {}, tail1 = {};
-            for (int32_t k = whole; k < i_count; ++k) {
+            for (int32_t g = 0; g < c_vectors; ++g) {
                 TVec v;
                 std::memcpy(&v, x + 4 * g + k, sizeof v);
-                tail0 += v * i_k0[k];
-                tail1 += v * i_k1[k];
+                tail0[g] += v * t0;
+                tail1[g] += v * t1;
             }
+        }
+#pragma GCC unroll 4
+        for (int32_t g = 0; g < c_vectors; ++g) {
             const TVec* l = lanes[0][g];
-            const TVec y0 = (((l[0] + l[4]) + (l[2] + l[6])) + ((l[1] + l[5]) + (l[3] + l[7]))) + tail0;
+            const TVec y0 = (((l[0] + l[4]) + (l[2] + l[6])) + ((l[1] + l[5]) + (l[3] + l[7]))) + tail0[g];
             l = lanes[1][g];
-            const TVec y1 = (((l[0] + l[4]) + (l[2] + l[6])) + ((l[1] + l[5]) + (l[3] + l[7]))) + tail1;
+            const TVec y1 = (((l[0] + l[4]) + (l[2] + l[6])) + ((l[1] + l[5]) + (l[3] + l[7]))) + tail1[g];
             std::memcpy(o_y0 + i + 4 * g, &y0, sizeof y0);
             std::memcpy(o_y1 + i + 4 * g, &y1, sizeof y1);
         }

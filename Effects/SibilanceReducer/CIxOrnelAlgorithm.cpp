@@ -6,7 +6,6 @@
 #include "Common/DSP/DspClones.h"
 #include "Common/DSP/DspDot.h"
 #include "Common/DSP/DspDotRunPair.h"
-#include "Common/DSP/DspFiniteInput.h"
 #include "Common/DSP/DspFixedPoint.h"
 #include "Common/DSP/DspFixedSqrtPair.h"
 #include "Common/QPlugIn/QPlugInMath.h"
@@ -163,8 +162,11 @@ namespace {
 // Elements i and i + 1 of a run of n; past its end the last one again, so an
 // odd run's final pair neither reads past it nor adds a value of its own to
 // a minimum or maximum.
+template <bool t_even>
 __attribute__((always_inline)) inline __m128d LoadPair(const double* i_x, int32_t i, int32_t i_count)
 {
+    if constexpr (t_even)
+        return _mm_loadu_pd(i_x + i);
     return _mm_set_pd(i_x[i + 1 < i_count ? i + 1 : i], i_x[i]);
 }
 
@@ -178,6 +180,7 @@ __attribute__((always_inline)) inline __m128d LoadPair(const double* i_x, int32_
 // mix and the meters. Each step runs the first stage on the newest pair and
 // the later ones a few pairs behind, so that the two chains, which allow one
 // step after another only, overlap the stages that only read them.
+template <bool t_even>
 __attribute__((always_inline)) inline void CIxOrnelAlgorithm::RunDetection(const double* i_referenced,
                                                                             const double* i_detected,
                                                                             const double* i_lowBand,
@@ -195,13 +198,13 @@ __attribute__((always_inline)) inline void CIxOrnelAlgorithm::RunDetection(const
     auto envelopeStep = [&](int32_t i) __attribute__((always_inline)) {
         const __m128d x = _mm_set_pd(i_detected[i], i_referenced[i]);
         const __m128d e = _mm_sub_pd(_mm_mul_pd(x, x), env);
-        const __m128d up = _mm_cmpgt_pd(e, _mm_setzero_pd());
-        env = _mm_add_pd(env, _mm_or_pd(_mm_and_pd(up, _mm_mul_pd(e, rise)), _mm_andnot_pd(up, _mm_mul_pd(e, fall))));
+        // A vector select: one blend where the clone has it.
+        env = _mm_add_pd(env, e > _mm_setzero_pd() ? _mm_mul_pd(e, rise) : _mm_mul_pd(e, fall));
         _mm_storeu_pd(envelopes + 2 * i, env);
     };
     auto envelopes2 = [&](int32_t p) __attribute__((always_inline)) {
         envelopeStep(2 * p);
-        if (2 * p + 1 < i_frames)
+        if (t_even || 2 * p + 1 < i_frames)
             envelopeStep(2 * p + 1);
     };
 
@@ -211,7 +214,7 @@ __attribute__((always_inline)) inline void CIxOrnelAlgorithm::RunDetection(const
     const __m128d floorScaled = _mm_set1_pd(m_floorScaled), floor = _mm_set1_pd(m_floor);
     const __m128d amount = _mm_set1_pd(m_amount);
     auto ratios2 = [&](int32_t p) __attribute__((always_inline)) {
-        const int32_t i = 2 * p, next = i + 1 < i_frames ? i + 1 : i;
+        const int32_t i = 2 * p, next = t_even || i + 1 < i_frames ? i + 1 : i;
         const __m128d first = _mm_loadu_pd(envelopes + 2 * i);
         const __m128d second = _mm_loadu_pd(envelopes + 2 * next);
         const __m128d weighted =
@@ -221,16 +224,17 @@ __attribute__((always_inline)) inline void CIxOrnelAlgorithm::RunDetection(const
         _mm_storeu_pd(ratios + i, _mm_min_pd(_mm_mul_pd(level, _mm_mul_pd(q, amount)), one));
     };
 
-    // The smoothed ratio, in place of the ratios.
+    // The smoothed ratios of a pair, handed to the output in a register (a
+    // pair loaded from two single stores would wait for them to retire);
+    // past an odd chunk's end the last one again.
     const double smoothing = m_smoothing;
     double smoothed = m_smoothedRatio;
     auto smoothing2 = [&](int32_t p) __attribute__((always_inline)) {
         smoothed += (ratios[2 * p] - smoothed) * smoothing;
-        ratios[2 * p] = smoothed;
-        if (2 * p + 1 < i_frames) {
+        const double first = smoothed;
+        if (t_even || 2 * p + 1 < i_frames)
             smoothed += (ratios[2 * p + 1] - smoothed) * smoothing;
-            ratios[2 * p + 1] = smoothed;
-        }
+        return _mm_set_pd(smoothed, first);
     };
 
     // The meters take the chunk's smallest gain and largest output; rounding
@@ -244,9 +248,8 @@ __attribute__((always_inline)) inline void CIxOrnelAlgorithm::RunDetection(const
     const __m128d listenMix = _mm_set1_pd(m_listenMix), direct = _mm_set1_pd(1.0 - m_listenMix);
     const __m128d magnitude = _mm_castsi128_pd(_mm_set1_epi64x(0x7FFFFFFFFFFFFFFF));
     __m128d smallestGain = _mm_set1_pd(HUGE_VAL), largestOutput = _mm_setzero_pd();
-    auto output2 = [&](int32_t p) __attribute__((always_inline)) {
+    auto output2 = [&](int32_t p, __m128d s) __attribute__((always_inline)) {
         const int32_t i = 2 * p;
-        const __m128d s = LoadPair(ratios, i, i_frames);
         const __m128d s2 = _mm_mul_pd(s, s);
         const __m128d numerator = _mm_add_pd(_mm_add_pd(_mm_mul_pd(c0, s2), _mm_mul_pd(c1, s)), c2);
         const __m128d denominator =
@@ -255,13 +258,17 @@ __attribute__((always_inline)) inline void CIxOrnelAlgorithm::RunDetection(const
         const __m128d g = _mm_add_pd(_mm_mul_pd(law, gainScale), gainOffset);
         smallestGain = _mm_min_pd(g, smallestGain);
 
-        const __m128d dry = LoadPair(i_dry, i, i_frames);
-        const __m128d l = LoadPair(i_lowBand, i, i_frames);
-        const __m128d a = LoadPair(i_detected, i, i_frames);
+        const __m128d dry = LoadPair<t_even>(i_dry, i, i_frames);
+        const __m128d l = LoadPair<t_even>(i_lowBand, i, i_frames);
+        const __m128d a = LoadPair<t_even>(i_detected, i, i_frames);
         __m128d y = _mm_sub_pd(_mm_add_pd(_mm_mul_pd(g, _mm_sub_pd(dry, l)), l), _mm_mul_pd(dry, invertFactor));
         y = _mm_min_pd(_mm_max_pd(_mm_mul_pd(y, outputGain), minusOne), one);
         largestOutput = _mm_max_pd(_mm_and_pd(y, magnitude), largestOutput);
         const __m128 out = _mm_cvtpd_ps(_mm_add_pd(_mm_mul_pd(y, direct), _mm_mul_pd(a, listenMix)));
+        if constexpr (t_even) {
+            _mm_storel_pi(reinterpret_cast<__m64*>(o_out + i), out);
+            return;
+        }
         o_out[i] = _mm_cvtss_f32(out);
         if (i + 1 < i_frames)
             o_out[i + 1] = _mm_cvtss_f32(_mm_shuffle_ps(out, out, 1));
@@ -270,16 +277,27 @@ __attribute__((always_inline)) inline void CIxOrnelAlgorithm::RunDetection(const
     // Pairs between the stages: enough for a pair's roots and division to
     // finish while the envelopes' chain runs on.
     constexpr int32_t lag = 3;
-    for (int32_t p = 0; p < pairs + 2 * lag; ++p) {
+    auto step = [&](int32_t p) __attribute__((always_inline)) {
         if (p < pairs)
             envelopes2(p);
         if (p >= lag && p - lag < pairs)
             ratios2(p - lag);
         if (p >= 2 * lag && p - 2 * lag < pairs) {
-            smoothing2(p - 2 * lag);
-            output2(p - 2 * lag);
+            output2(p - 2 * lag, smoothing2(p - 2 * lag));
         }
+    };
+    // The stages' first and last steps ask which stages run; the ones
+    // between run all three.
+    int32_t p = 0;
+    for (; p < 2 * lag; ++p)
+        step(p);
+    for (; p < pairs; ++p) {
+        envelopes2(p);
+        ratios2(p - lag);
+        output2(p - 2 * lag, smoothing2(p - 2 * lag));
     }
+    for (; p < pairs + 2 * lag; ++p)
+        step(p);
 
     _mm_storel_pd(&m_referenceEnv, env);
     _mm_storeh_pd(&m_detectorEnv, env);
@@ -298,9 +316,16 @@ ZOVUD_WIDE_CLONES void CIxOrnelAlgorithm::RunChunk(const float* i_in, float* o_o
     // The chunk's clipped samples after the len - 1 before them: sample i's
     // window of len samples starts at line[i].
     double* fresh = line + (len - 1);
-    for (int32_t i = 0; i < i_frames; ++i) {
-        const float x = i_in ? DspFiniteInput(i_in[i]) : 0.0f;
-        fresh[i] = x > 1.0f ? 1.0f : (x < -1.0f ? -1.0f : x);
+    // Held at +-1 (infinities too), NaN as silence: what DspFiniteInput and
+    // the clip give, as selects that vectorise.
+    if (i_in) {
+        for (int32_t i = 0; i < i_frames; ++i) {
+            const float x = i_in[i];
+            const float held = std::min(std::max(x, -1.0f), 1.0f);
+            fresh[i] = x == x ? held : 0.0f;
+        }
+    } else {
+        std::fill_n(fresh, i_frames, 0.0);
     }
     // The kernels look at the input only, so they run over the whole chunk
     // before the envelopes, which follow one another sample by sample.
@@ -313,7 +338,10 @@ ZOVUD_WIDE_CLONES void CIxOrnelAlgorithm::RunChunk(const float* i_in, float* o_o
     else
         std::fill_n(lowBand, i_frames, 0.0);
 
-    RunDetection(referenced, detected, lowBand, line + m_centre, o_out, i_frames);
+    if (i_frames % 2 == 0)
+        RunDetection<true>(referenced, detected, lowBand, line + m_centre, o_out, i_frames);
+    else
+        RunDetection<false>(referenced, detected, lowBand, line + m_centre, o_out, i_frames);
     // The newest len - 1 samples are the next chunk's history.
     std::copy(line + i_frames, line + i_frames + (len - 1), line);
 }

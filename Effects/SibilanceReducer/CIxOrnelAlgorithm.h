@@ -88,7 +88,9 @@ private:
     // One block (a null input is silence), in chunks.
     void RunBlock(const float* i_in, float* o_out, int32_t i_frames);
     void RunChunk(const float* i_in, float* o_out, int32_t i_frames);
-    // The detection and output after the kernels (inlined into RunChunk).
+    // The detection and output after the kernels (inlined into RunChunk);
+    // t_even: the chunk has whole pairs only.
+    template <bool t_even>
     void RunDetection(const double* i_referenced, const double* i_detected, const double* i_lowBand,
                       const double* i_dry, float* o_out, int32_t i_frames);
     // A kernel of the member designer's cascade into o_kernel (the taps as
