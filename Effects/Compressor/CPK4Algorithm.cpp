@@ -208,6 +208,9 @@ inline bool Settled(double i_value, double i_target, double i_coefficient)
 }
 
 constexpr int32_t c_chunk = 128;
+// The mono loop overlaps a chunk's filters with the next chunk's gain loop;
+// smaller chunks leave less of a block to run without that overlap.
+constexpr int32_t c_monoChunk = 64;
 
 // The outputs of a chunk of frames at a fixed blend and output gain;
 // returns their peak. Eight frames per step, each with the arithmetic of
@@ -551,8 +554,13 @@ ZOVUD_REGISTER_CLONES void CPK4Algorithm::ProcessMono(float** i_in, float** i_ou
     // each frame's wet sample, and the blend, output gain, clamp and meter
     // are applied to the whole chunk at once, all as vectors. dryChunk[j] is
     // frame j's dry sample, the input before it; dryChunk[j + 1] its input.
-    float wet[c_chunk], dryChunk[c_chunk + 1];
-    double detChunk[c_chunk];
+    // Two sets of the chunk buffers: the chunk whose gain loop runs and the
+    // one before it, whose low-pass and DC filter run beside that loop.
+    float wet[c_monoChunk], dryBuffers[2][c_monoChunk + 1], gainedBuffers[2][c_monoChunk];
+    double detChunk[c_monoChunk], controlBuffers[2][c_monoChunk];
+    float* dryChunk = dryBuffers[0];
+    float* gainedChunk = gainedBuffers[0];
+    double* controlChunk = controlBuffers[0];
     int32_t base = 0;
     const auto frame = [&](int32_t i, auto i_settled) __attribute__((always_inline)) {
         // The loop from the detector to the gain and back stays in double
@@ -574,18 +582,18 @@ ZOVUD_REGISTER_CLONES void CPK4Algorithm::ProcessMono(float** i_in, float** i_ou
             prev = DspFiniteInput(in[i]);
         minGain = std::min(minGain, g);
 
-        const float t = float(mix * Run(lp, X));
-        const double sL = double(aL + t);
-        const double hL = double(float(sL - RunDC(dc, sL)));
-
-        if constexpr (!decltype(i_settled)::value) {
+        if constexpr (chunked) {
+            // The low-pass and DC filter do not feed the gain's loop: they
+            // run later from these, beside the next chunk's loop.
+            controlChunk[i - base] = X;
+            gainedChunk[i - base] = aL;
+        }
+        else {
+            const float t = float(mix * Run(lp, X));
+            const double sL = double(aL + t);
+            const double hL = double(float(sL - RunDC(dc, sL)));
             blend = blend + (blendTarget - blend) * s100;
             gain = gain + (outputTarget - gain) * s100;
-        }
-
-        if constexpr (chunked)
-            wet[i - base] = float(hL);
-        else {
             const float y = WetDryOutput(hL, dry, blend, gain);
             peak = std::max(peak, std::fabs(y));
             out[i] = y;
@@ -601,22 +609,58 @@ ZOVUD_REGISTER_CLONES void CPK4Algorithm::ProcessMono(float** i_in, float** i_ou
 
     };
     if (Settled(blend, blendTarget, s100) && Settled(gain, outputTarget, s100)) {
-        for (; base < i_frames; base += c_chunk) {
-            const int32_t count = std::min(c_chunk, i_frames - base);
+        // The low-pass and DC filter of a chunk run while the next chunk's
+        // gain loop runs: their inputs are ready, so they fill the time the
+        // loop waits on its own results. The last chunk's run alone.
+        const float* lastDry = nullptr;
+        const float* lastGained = nullptr;
+        const double* lastControl = nullptr;
+        int32_t lastBase = 0, lastCount = 0;
+        const auto filter = [&](int32_t j) __attribute__((always_inline)) {
+            const float t = float(mix * Run(lp, lastControl[j]));
+            const double sL = double(lastGained[j] + t);
+            wet[j] = float(double(float(sL - RunDC(dc, sL))));
+        };
+        const auto finishLast = [&](int32_t i_from) __attribute__((always_inline)) {
+            for (int32_t j = i_from; j < lastCount; ++j)
+                filter(j);
+            peak = std::max(peak, WetDryChunk(wet, lastDry, lastCount, blend, gain, out + lastBase));
+        };
+        for (int32_t set = 0; base < i_frames; base += c_monoChunk, set ^= 1) {
+            const int32_t count = std::min(c_monoChunk, i_frames - base);
+            dryChunk = dryBuffers[set];
+            gainedChunk = gainedBuffers[set];
+            controlChunk = controlBuffers[set];
             dryChunk[0] = prev;
             FiniteChunk(in + base, count, dryChunk + 1);
             if (detectInput)
                 DetectorChunk(dryChunk + 1, count, detChunk);
             else {
-                float finiteDet[c_chunk];
+                float finiteDet[c_monoChunk];
                 FiniteChunk(det + base, count, finiteDet);
                 DetectorChunk(finiteDet, count, detChunk);
             }
             prev = dryChunk[count];
-            ForEachFrameInPairs(count, [&](int32_t j)
-                                           __attribute__((always_inline)) { frame(base + j, std::true_type{}); });
-            peak = std::max(peak, WetDryChunk(wet, dryChunk, count, blend, gain, out + base));
+            if (lastCount > 0) {
+                // Every chunk but the block's last is whole, so the one
+                // before this has at least as many frames.
+                ForEachFrameInPairs(count, [&](int32_t j) __attribute__((always_inline)) {
+                    frame(base + j, std::true_type{});
+                    filter(j);
+                });
+                finishLast(count);
+            }
+            else
+                ForEachFrameInPairs(count, [&](int32_t j)
+                                               __attribute__((always_inline)) { frame(base + j, std::true_type{}); });
+            lastDry = dryChunk;
+            lastGained = gainedChunk;
+            lastControl = controlChunk;
+            lastBase = base;
+            lastCount = count;
         }
+        if (lastCount > 0)
+            finishLast(0);
     }
     else
         ForEachFrameInPairs(i_frames, [&](int32_t i) __attribute__((always_inline)) { frame(i, std::false_type{}); });
