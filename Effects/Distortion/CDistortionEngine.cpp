@@ -97,19 +97,26 @@ CDistortionEngine::SStageParameters CDistortionEngine::LoadParameters() const
 // the previous output. The clip test itself only steers a branch. The
 // filter states are still updated as written; only the rounding of the
 // loop's sums differs.
+template <bool t_feedback>
 [[gnu::always_inline]] inline double CDistortionEngine::Stage(double i_u, double i_gain, const SStageParameters& i_p,
                                                               double i_dcCoefficient, SStageState& io_s)
 {
     const double previous = io_s.m_lastShape;
     const double rest = io_s.m_feedbackRest;
-    const double u = i_u - (rest + i_p.m_fbW * previous);
+    // With the loop off (k1 = k2 = 0, so every feedback coefficient is +0)
+    // and its states +0, the states stay +0 and rest + fbW w' is +0 for any
+    // w': u and i_u - rest are i_u itself, bit for bit. That path leaves
+    // the feedback filter out, which takes its chain and its operations out
+    // of the stage's loop.
+    const double u = t_feedback ? i_u - (rest + i_p.m_fbW * previous) : i_u;
+    const double fed = t_feedback ? i_u - rest : i_u;
     // h = -u / 2, clipped; band += c1 (c0 low + band + h).
     const double low = io_s.m_low + i_p.m_f * io_s.m_band;
     const double held = io_s.m_band + i_p.m_c1 * (i_p.m_c0 * low + io_s.m_band);
     const double lowPart = i_p.m_lowMix * low * i_gain + i_p.m_bias;
     double band, y;
     if (__builtin_expect(u >= -1.0 && u <= 1.0, 1)) {
-        const double open = held + i_p.m_halfC1 * (i_u - rest);
+        const double open = held + i_p.m_halfC1 * fed;
         band = open - i_p.m_bandFromShape * previous;
         y = (open * i_gain + lowPart) - (i_p.m_bandFromShape * i_gain) * previous;
     } else {
@@ -120,9 +127,11 @@ CDistortionEngine::SStageParameters CDistortionEngine::LoadParameters() const
     io_s.m_band = band;
     const double w = DistortionWaveshape(y);
     io_s.m_lastShape = w;
-    io_s.m_feedbackRest = i_p.m_fbS * io_s.m_feedbackS + i_p.m_fbV * io_s.m_feedbackV;
-    io_s.m_feedbackV = i_p.m_k1 * io_s.m_feedbackV + (w - io_s.m_feedbackS) * i_p.m_k2;
-    io_s.m_feedbackS = i_p.m_k1 * io_s.m_feedbackS + io_s.m_feedbackV * i_p.m_k2;
+    if constexpr (t_feedback) {
+        io_s.m_feedbackRest = i_p.m_fbS * io_s.m_feedbackS + i_p.m_fbV * io_s.m_feedbackV;
+        io_s.m_feedbackV = i_p.m_k1 * io_s.m_feedbackV + (w - io_s.m_feedbackS) * i_p.m_k2;
+        io_s.m_feedbackS = i_p.m_k1 * io_s.m_feedbackS + io_s.m_feedbackV * i_p.m_k2;
+    }
     const double z = (w - io_s.m_dcPrevious) + i_dcCoefficient * io_s.m_dcState;
     io_s.m_dcPrevious = w;
     io_s.m_dcState = z;
@@ -158,11 +167,11 @@ constexpr int32_t c_halfLag = 3;
 
 }  // namespace
 
-template <bool t_lowRate>
-[[gnu::always_inline]] inline void CDistortionEngine::Run(const float* i_in, float* o_out, int32_t i_frames)
+template <bool t_lowRate, bool t_feedback>
+[[gnu::always_inline]] inline void CDistortionEngine::Run(const SStageParameters& p, const float* i_in, float* o_out,
+                                                          int32_t i_frames)
 {
     const CDenormalScope flush;
-    const SStageParameters p = LoadParameters();
     const double dc = m_dcCoefficient;
     SStageState s = m_state;
     CDistortionResampler& r = m_resampler;
@@ -206,16 +215,16 @@ template <bool t_lowRate>
                 const bool halfPiece = phase == 2 && n >= c_group * c_halfLag;
                 if (nextGroup)
                     r.InterpolateGroup(n + 1);
-                t[0] = Stage(now[0], gain, p, dc, s);
-                t[1] = Stage(now[1], gain, p, dc, s);
+                t[0] = Stage<t_feedback>(now[0], gain, p, dc, s);
+                t[1] = Stage<t_feedback>(now[1], gain, p, dc, s);
                 if (ahead)
                     r.QuadSample(2 * n + 2, next);
-                t[2] = Stage(now[2], gain, p, dc, s);
-                t[3] = Stage(now[3], gain, p, dc, s);
+                t[2] = Stage<t_feedback>(now[2], gain, p, dc, s);
+                t[3] = Stage<t_feedback>(now[3], gain, p, dc, s);
                 if (ahead)
                     r.QuadSample(2 * n + 3, next + 4);
-                t[4] = Stage(now[4], gain, p, dc, s);
-                t[5] = Stage(now[5], gain, p, dc, s);
+                t[4] = Stage<t_feedback>(now[4], gain, p, dc, s);
+                t[5] = Stage<t_feedback>(now[5], gain, p, dc, s);
                 if (quarterPiece) {
                     r.QuarterGroup(quarters);
                     quarters += c_group;
@@ -224,8 +233,8 @@ template <bool t_lowRate>
                     r.HalfGroup(halves, y + halves);
                     halves += c_group;
                 }
-                t[6] = Stage(now[6], gain, p, dc, s);
-                t[7] = Stage(now[7], gain, p, dc, s);
+                t[6] = Stage<t_feedback>(now[6], gain, p, dc, s);
+                t[7] = Stage<t_feedback>(now[7], gain, p, dc, s);
             }
             const int32_t whole = CDistortionResampler::GroupedFrames(count);
             for (; quarters < 2 * whole; quarters += c_group)
@@ -245,12 +254,12 @@ template <bool t_lowRate>
                 const double gain = drive[n];
                 if (n + 1 < count)
                     r.QuadSample(n + 1, next);
-                t[0] = Stage(now[0], gain, p, dc, s);
-                t[1] = Stage(now[1], gain, p, dc, s);
+                t[0] = Stage<t_feedback>(now[0], gain, p, dc, s);
+                t[1] = Stage<t_feedback>(now[1], gain, p, dc, s);
                 if (n > 0)
                     y[n - 1] = r.QuarterOutput(n - 1);
-                t[2] = Stage(now[2], gain, p, dc, s);
-                t[3] = Stage(now[3], gain, p, dc, s);
+                t[2] = Stage<t_feedback>(now[2], gain, p, dc, s);
+                t[3] = Stage<t_feedback>(now[3], gain, p, dc, s);
             }
             y[count - 1] = r.QuarterOutput(count - 1);
             r.EndInterpolation(0, count);
@@ -271,14 +280,30 @@ template <bool t_lowRate>
     }
 }
 
+bool CDistortionEngine::FeedbackIdle(const SStageParameters& i_p) const
+{
+    // +0 exactly: a -0 state could give -0 where the loop gives +0.
+    const auto positiveZero = [](double i_x) { return i_x == 0.0 && !std::signbit(i_x); };
+    return positiveZero(i_p.m_k1) && positiveZero(i_p.m_k2) && positiveZero(m_state.m_feedbackRest) &&
+           positiveZero(m_state.m_feedbackV) && positiveZero(m_state.m_feedbackS);
+}
+
 ZOVUD_REGISTER_CLONES void CDistortionEngine::ProcessLowRate(const float* i_in, float* o_out, int32_t i_frames)
 {
-    Run<true>(i_in, o_out, i_frames);
+    const SStageParameters p = LoadParameters();
+    if (FeedbackIdle(p))
+        Run<true, false>(p, i_in, o_out, i_frames);
+    else
+        Run<true, true>(p, i_in, o_out, i_frames);
 }
 
 ZOVUD_REGISTER_CLONES void CDistortionEngine::ProcessHighRate(const float* i_in, float* o_out, int32_t i_frames)
 {
-    Run<false>(i_in, o_out, i_frames);
+    const SStageParameters p = LoadParameters();
+    if (FeedbackIdle(p))
+        Run<false, false>(p, i_in, o_out, i_frames);
+    else
+        Run<false, true>(p, i_in, o_out, i_frames);
 }
 
 void CDistortionEngine::Process(const float* i_in, float* o_out, int32_t i_frames)

@@ -93,10 +93,15 @@ private:
         double m_feedbackRest, m_lastShape;
     };
     SStageParameters LoadParameters() const;
+    // t_feedback false: the loop is off and idle (FeedbackIdle).
+    template <bool t_feedback>
     static double Stage(double i_u, double i_gain, const SStageParameters& i_p, double i_dcCoefficient,
                         SStageState& io_s);
-    template <bool t_lowRate>
-    void Run(const float* i_in, float* o_out, int32_t i_frames);
+    // The feedback loop is off and its states are +0: they stay so for the
+    // whole block and its terms drop out.
+    bool FeedbackIdle(const SStageParameters& i_p) const;
+    template <bool t_lowRate, bool t_feedback>
+    void Run(const SStageParameters& i_p, const float* i_in, float* o_out, int32_t i_frames);
 
     CDistortionResampler m_resampler;
 

@@ -202,21 +202,39 @@ TEST(CDistortionEngine, NonFiniteSamplesAreTakenAsSilenceOrFullScale)
 // The loop works in runs, pipelines its filters across the host samples of
 // a run and groups the decimators' outputs, all cut where the host's block
 // is cut: none of it may show in the output. Noise with full-scale bursts at
-// a hard drive, with the feedback loop on.
+// a hard drive, with the feedback loop on, and with it switched off half-way
+// (a block that starts with the loop off and cleared takes a path without
+// it, which must give what the full loop gives there).
 TEST(CDistortionEngine, OutputDoesNotDependOnTheHostBlockSize)
 {
+    static constexpr size_t c_switch = 3000;
+    const auto render = [](int32_t i_rate, const std::vector<float>& i_in, int32_t i_block, bool i_switchOff) {
+        auto engine = MakeEngine(i_rate, 9.0);
+        std::vector<float> out(i_in.size(), 99.0f);
+        for (size_t n = 0; n < i_in.size();) {
+            if (i_switchOff && n == c_switch)
+                engine->SetFeedbackLoop(false);
+            const size_t end = n < c_switch ? std::min(c_switch, n + size_t(i_block)) : n + size_t(i_block);
+            const size_t frames = std::min(i_in.size(), end) - n;
+            engine->Process(i_in.data() + n, out.data() + n, int32_t(frames));
+            n += frames;
+        }
+        return out;
+    };
     for (int32_t rate : {44100, 96000}) {
-        SCOPED_TRACE(rate);
-        std::mt19937 rng(17);
-        std::uniform_real_distribution<float> noise(-0.6f, 0.6f);
-        std::vector<float> in(6000);
-        for (size_t n = 0; n < in.size(); ++n)
-            in[n] = (n / 500) % 4 == 3 ? (n % 2 ? 1.0f : -1.0f) : noise(rng);
-        const std::vector<float> reference = Render(*MakeEngine(rate, 9.0), in, 4096);
-        for (int32_t block : {1, 2, 3, 4, 5, 7, 63, 64, 65, 173, 512}) {
-            const std::vector<float> out = Render(*MakeEngine(rate, 9.0), in, block);
+        for (bool switchOff : {false, true}) {
+            SCOPED_TRACE(std::to_string(rate) + (switchOff ? ", loop switched off" : ", loop on"));
+            std::mt19937 rng(17);
+            std::uniform_real_distribution<float> noise(-0.6f, 0.6f);
+            std::vector<float> in(6000);
             for (size_t n = 0; n < in.size(); ++n)
-                ASSERT_EQ(out[n], reference[n]) << "block " << block << ", sample " << n;
+                in[n] = (n / 500) % 4 == 3 ? (n % 2 ? 1.0f : -1.0f) : noise(rng);
+            const std::vector<float> reference = render(rate, in, 4096, switchOff);
+            for (int32_t block : {1, 2, 3, 4, 5, 7, 63, 64, 65, 173, 512}) {
+                const std::vector<float> out = render(rate, in, block, switchOff);
+                for (size_t n = 0; n < in.size(); ++n)
+                    ASSERT_EQ(out[n], reference[n]) << "block " << block << ", sample " << n;
+            }
         }
     }
 }
@@ -260,6 +278,8 @@ public:
         const double o = m_lowRate ? m_chain.LowRateSample(i_x, stage) : m_chain.HighRateSample(i_x, stage);
         return float(std::clamp(o * m_level, -1.0, 1.0));
     }
+
+    void SwitchFeedbackOff() { m_feedback = SDistortionFeedback{0.0, 0.0}; }
 
 private:
     double Stage(double i_x)
@@ -322,6 +342,40 @@ TEST_P(CDistortionEngineReference, MatchesTheStageWrittenPlainlyWithinRounding)
     }
     ASSERT_GT(peak, 0.05);
     EXPECT_LE(worst, 1e-6 * peak);
+}
+
+// Switched off while it holds a state, the loop still feeds that state into
+// the next working-rate sample; the engine takes its path without the loop
+// only once the states are cleared.
+TEST(CDistortionEngineReference, FeedbackSwitchedOffMidStreamMatchesThePlainStage)
+{
+    for (int32_t rate : {44100, 96000}) {
+        SCOPED_TRACE(rate);
+        auto engine = MakeEngine(rate, 8.0, 6.0, 9.0, true);
+        CPlainPedal plain(rate, DistortionDriveFromControl(8.0), DistortionToneFromControl(6.0, engine->GetWorkingRate()),
+                          DistortionLevelFromControl(9.0));
+        std::mt19937 rng(5);
+        std::vector<float> in(8000);
+        for (float& x : in)
+            x = PedalNoise(0, rng);
+        constexpr size_t c_switch = 4000;
+        std::vector<float> out(in.size());
+        engine->Process(in.data(), out.data(), int32_t(c_switch));
+        ASSERT_NE(engine->GetFeedbackState(), 0.0);
+        engine->SetFeedbackLoop(false);
+        for (size_t n = c_switch; n < in.size(); n += 7)
+            engine->Process(in.data() + n, out.data() + n, int32_t(std::min<size_t>(7, in.size() - n)));
+        double worst = 0.0, peak = 0.0;
+        for (size_t n = 0; n < in.size(); ++n) {
+            if (n == c_switch)
+                plain.SwitchFeedbackOff();
+            const double r = plain.Sample(in[n]);
+            peak = std::max(peak, std::fabs(r));
+            worst = std::max(worst, std::fabs(double(out[n]) - r));
+        }
+        ASSERT_GT(peak, 0.05);
+        EXPECT_LE(worst, 1e-6 * peak);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
