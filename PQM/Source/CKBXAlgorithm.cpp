@@ -397,14 +397,7 @@ double CKBXAlgorithm::GetCapturedValue(int64_t i_position)
 ZebMinMax CKBXAlgorithm::GetMinMax(const ZebDataBounds& i_range)
 {
     ZebMinMax answer;
-    const auto fold = [&answer](double i_value) {
-        if (std::isnan(i_value))
-            return;
-        if (answer.m_min > i_value)
-            answer.m_min = i_value;
-        if (i_value > answer.m_max)
-            answer.m_max = i_value;
-    };
+    const auto fold = [&answer](double i_value) { answer.Include(i_value); };
     if (i_range.m_end <= i_range.m_start)
         return answer;
     if (GetCoveredRange().IsEmpty()) {

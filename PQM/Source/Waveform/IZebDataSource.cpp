@@ -1,6 +1,5 @@
 #include "PQM/Source/Waveform/IZebDataSource.h"
 
-#include <cmath>
 
 IZebDataSource::IZebDataSource()
 {
@@ -11,15 +10,8 @@ IZebDataSource::IZebDataSource()
 ZebMinMax IZebDataSource::GetMinMax(const ZebDataBounds& i_range)
 {
     ZebMinMax answer;
-    for (int64_t p = i_range.m_start; p < i_range.m_end; ++p) {
-        const double v = GetValue(p, -1);
-        if (std::isnan(v))
-            continue;
-        if (answer.m_min > v)
-            answer.m_min = v;
-        if (v > answer.m_max)
-            answer.m_max = v;
-    }
+    for (int64_t p = i_range.m_start; p < i_range.m_end; ++p)
+        answer.Include(GetValue(p, -1));
     return answer;
 }
 
