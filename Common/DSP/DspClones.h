@@ -21,7 +21,13 @@
 // values in registers and each multiply-add rounds once, so results differ
 // from the generic build's by rounding.
 #define ZOVUD_REGISTER_CLONES __attribute__((target_clones("arch=x86-64-v4", "arch=x86-64-v3", "default")))
+// Multiply-add loops whose products are exact in their type (single-precision
+// values held in doubles), built with FMA as well: a fused multiply-add then
+// rounds just as the multiply and the add do, so every clone gives the
+// generic one's result to the bit.
+#define ZOVUD_EXACT_PRODUCT_CLONES __attribute__((target_clones("arch=x86-64-v3", "default")))
 #else
 #define ZOVUD_WIDE_CLONES
 #define ZOVUD_REGISTER_CLONES
+#define ZOVUD_EXACT_PRODUCT_CLONES
 #endif

@@ -162,6 +162,15 @@ namespace {
 // Elements i and i + 1 of a run of n; past its end the last one again, so an
 // odd run's final pair neither reads past it nor adds a value of its own to
 // a minimum or maximum.
+// The detector's and the weighted kernels over a chunk. Samples and taps are
+// single-precision values held in doubles, so every product is exact and the
+// FMA clone's fused multiply-adds give the plain arithmetic's sums to the bit.
+ZOVUD_EXACT_PRODUCT_CLONES void RunKernelPair(const double* i_line, const double* i_k0, const double* i_k1,
+                                              int32_t i_len, double* o_y0, double* o_y1, int32_t i_frames)
+{
+    DspDotRunPair(i_line, i_k0, i_k1, i_len, o_y0, o_y1, i_frames);
+}
+
 template <bool t_even>
 __attribute__((always_inline)) inline __m128d LoadPair(const double* i_x, int32_t i, int32_t i_count)
 {
@@ -332,7 +341,7 @@ ZOVUD_WIDE_CLONES void CIxOrnelAlgorithm::RunChunk(const float* i_in, float* o_o
     double* detected = m_detected.data();
     double* referenced = m_referenced.data();
     double* lowBand = m_lowBand.data();
-    DspDotRunPair(line, m_detectorKernel.data(), m_referenceKernel.data(), len, detected, referenced, i_frames);
+    RunKernelPair(line, m_detectorKernel.data(), m_referenceKernel.data(), len, detected, referenced, i_frames);
     if (m_splitOn && !m_bypassed)
         DspDotRun(line, m_splitKernel.data(), len, lowBand, i_frames);
     else
