@@ -117,29 +117,64 @@ struct SDetectorCoefficients {
     TPair f, negativeF, kH, sensitivity, aLB, rLB, aH, rH;
 };
 
-// The detector levels of a part: the crossover filter and its followers,
-// one sample after the other. The damping is fixed at 1, so the filter's
-// low output enters the high-pass sum unscaled (a product with 1 is exact).
+// The detector levels of a part: the crossover filter and its followers.
+// The damping is fixed at 1, so the filter's low output enters the high-pass
+// sum unscaled (a product with 1 is exact).
+//
+// The filter is one serial chain of six operations a sample; the followers
+// hang off its outputs but feed nothing back into it. Run in the same step,
+// the followers' operations wait in the scheduler behind the chain and crowd
+// out the chain's next steps, so they trail the filter by c_followerLag
+// samples instead: the filter's outputs go through scratch (o_filter, eight
+// floats a sample: low and band, then the negated high-pass), and by the
+// time a follower step is issued its inputs are long computed. The
+// arithmetic of every sample is the same as in one step.
+constexpr int32_t c_followerLag = 8;
+
+ZOVUD_LOOP_INLINE void FilterStep(TPair& io_low, TPair& io_band, TPair i_v, const SDetectorCoefficients& i_c,
+                                  float* o_filter)
+{
+    const TPair half = Both(0.5f);
+    io_low += i_c.f * io_band;
+    const TPair hp = io_low + io_band - i_v * half;
+    io_band += hp * i_c.negativeF;
+    const TPair lowBand = __builtin_shufflevector(io_low, io_band, 0, 1, 4, 5);
+    std::memcpy(o_filter, &lowBand, sizeof lowBand);
+    std::memcpy(o_filter + 4, &hp, sizeof hp);
+}
+
+ZOVUD_LOOP_INLINE void FollowStep(TPair& io_eLowBand, TPair& io_eHigh, TPair i_v, const float* i_filter,
+                                  const SDetectorCoefficients& i_c, float* o_level)
+{
+    TPair lowBand, hp;
+    std::memcpy(&lowBand, i_filter, sizeof lowBand);
+    std::memcpy(&hp, i_filter + 4, sizeof hp);
+    Follow(Magnitude(lowBand), io_eLowBand, i_c.aLB, i_c.rLB);
+    Follow(Magnitude(hp * i_c.kH), io_eHigh, i_c.aH, i_c.rH);
+
+    // The larger of the two channels' magnitudes and envelopes.
+    const TPair eBand = __builtin_shufflevector(io_eLowBand, io_eLowBand, 2, 3, 2, 3);
+    const TPair magnitude = Magnitude(i_v), envelope = (io_eHigh + eBand + io_eLowBand) * i_c.sensitivity;
+    const TPair larger = magnitude < envelope ? envelope : magnitude;
+    *o_level = std::max(larger[0], larger[1]);
+}
+
 ZOVUD_LOOP_INLINE void Detect(const float* i_vL, const float* i_vR, int32_t i_count, const SDetectorCoefficients& i_c,
-                              SDetector& io_d, float* o_levels)
+                              SDetector& io_d, float* o_filter, float* o_levels)
 {
     TPair low = io_d.low, band = io_d.band, eLowBand = io_d.eLowBand, eHigh = io_d.eHigh;
-    const TPair half = Both(0.5f);
-    for (int32_t k = 0; k < i_count; ++k) {
-        const TPair v = {i_vL[k], i_vR[k], 0.0f, 0.0f};
-        low += i_c.f * band;
-        const TPair hp = low + band - v * half;
-        band += hp * i_c.negativeF;
-
-        Follow(Magnitude(__builtin_shufflevector(low, band, 0, 1, 4, 5)), eLowBand, i_c.aLB, i_c.rLB);
-        Follow(Magnitude(hp * i_c.kH), eHigh, i_c.aH, i_c.rH);
-
-        // The larger of the two channels' magnitudes and envelopes.
-        const TPair eBand = __builtin_shufflevector(eLowBand, eLowBand, 2, 3, 2, 3);
-        const TPair magnitude = Magnitude(v), envelope = (eHigh + eBand + eLowBand) * i_c.sensitivity;
-        const TPair larger = magnitude < envelope ? envelope : magnitude;
-        o_levels[k] = std::max(larger[0], larger[1]);
+    auto input = [&](int32_t i_k) { return TPair{i_vL[i_k], i_vR[i_k], 0.0f, 0.0f}; };
+    const int32_t lead = std::min(c_followerLag, i_count);
+    int32_t k = 0;
+    for (; k < lead; ++k)
+        FilterStep(low, band, input(k), i_c, o_filter + 8 * k);
+    for (; k < i_count; ++k) {
+        FilterStep(low, band, input(k), i_c, o_filter + 8 * k);
+        const int32_t j = k - c_followerLag;
+        FollowStep(eLowBand, eHigh, input(j), o_filter + 8 * j, i_c, o_levels + j);
     }
+    for (int32_t j = i_count - lead; j < i_count; ++j)
+        FollowStep(eLowBand, eHigh, input(j), o_filter + 8 * j, i_c, o_levels + j);
     io_d = {low, band, eLowBand, eHigh};
 }
 
@@ -452,7 +487,7 @@ ZOVUD_WIDE_CLONES void CMaximizerEngine::ProcessSamples(const float* const* i_in
             // All inputs of the part are read before its outputs are
             // written, so the buffers may be shared.
             ReadInputs(inL + part, inR + part, length, vL, vR, pInL, pInR);
-            Detect(vL, vR, length, coefficients, detector, m_level + i);
+            Detect(vL, vR, length, coefficients, detector, m_partFilter, m_level + i);
             gains[0] = g;
 
             // The window maximum without a scan: the other sub-blocks' maxima
