@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <xmmintrin.h>
 
 namespace {
 
@@ -26,6 +27,8 @@ ZOVUD_LOOP_INLINE float ClampInput(float i_v)
 // Four samples of a channel, and four as doubles.
 typedef float TVec __attribute__((vector_size(16)));
 typedef double TWide __attribute__((vector_size(32)));
+
+typedef double THalf __attribute__((vector_size(16)));
 
 // A value per channel (two lanes used of four).
 typedef float TPair __attribute__((vector_size(16)));
@@ -49,43 +52,69 @@ ZOVUD_LOOP_INLINE void Follow(TPair i_x, TPair& io_e, TPair i_attack, TPair i_re
     io_e += (i_x - io_e) * (i_x > io_e ? i_attack : i_release);
 }
 
+// Per lane (a > b ? a : b) and (a < b ? a : b), one instruction each: the
+// compiler does not always find them in the selects.
+ZOVUD_LOOP_INLINE TVec MaxOf(TVec i_a, TVec i_b)
+{
+    return TVec(_mm_max_ps(__m128(i_a), __m128(i_b)));
+}
+
+ZOVUD_LOOP_INLINE TVec MinOf(TVec i_a, TVec i_b)
+{
+    return TVec(_mm_min_ps(__m128(i_a), __m128(i_b)));
+}
+
 // Per lane, as std::max.
 ZOVUD_LOOP_INLINE TVec Larger(TVec i_a, TVec i_b)
 {
+    return MaxOf(i_b, i_a);
+}
+
+// As std::max and std::min, by value: a reference to a vector's lane would
+// keep the vector in memory.
+ZOVUD_LOOP_INLINE float LargerValue(float i_a, float i_b)
+{
     return i_a < i_b ? i_b : i_a;
+}
+
+ZOVUD_LOOP_INLINE float SmallerValue(float i_a, float i_b)
+{
+    return i_b < i_a ? i_b : i_a;
 }
 
 // The running peaks of two channels' magnitudes, four lanes each.
 struct SPeaks {
     TVec left = {}, right = {};
 
-    ZOVUD_LOOP_INLINE void Take(TVec i_left, TVec i_right)
+    ZOVUD_LOOP_INLINE void TakeMagnitudes(TVec i_left, TVec i_right)
     {
-        left = Larger(left, i_left < 0.0f ? -i_left : i_left);
-        right = Larger(right, i_right < 0.0f ? -i_right : i_right);
+        left = Larger(left, i_left);
+        right = Larger(right, i_right);
     }
+    // The peaks are never below +0, so the sign of a zero changes nothing.
+    ZOVUD_LOOP_INLINE void Take(TVec i_left, TVec i_right) { TakeMagnitudes(Magnitude(i_left), Magnitude(i_right)); }
     ZOVUD_LOOP_INLINE void AddTo(float& io_left, float& io_right) const
     {
-        for (int32_t j = 0; j < 4; ++j) {
-            io_left = std::max(io_left, left[j]);
-            io_right = std::max(io_right, right[j]);
-        }
+        io_left = LargerValue(LargerValue(LargerValue(LargerValue(io_left, left[0]), left[1]), left[2]), left[3]);
+        io_right =
+            LargerValue(LargerValue(LargerValue(LargerValue(io_right, right[0]), right[1]), right[2]), right[3]);
     }
 };
 
 constexpr int32_t c_part = CMaximizerEngine::c_partLength;
 
-// The inputs of a part clamped, and their peaks.
+// The inputs of a part clamped, and their peaks; for the detector the
+// halved inputs as left and right pairs (o_half) and the larger of the two
+// channels' magnitudes (o_magnitude).
 ZOVUD_LOOP_INLINE void ReadInputs(const float* i_inL, const float* i_inR, int32_t i_count, float* o_vL, float* o_vR,
-                                  float& io_peakL, float& io_peakR)
+                                  float* o_half, float* o_magnitude, float& io_peakL, float& io_peakR)
 {
     const TVec one = {1.0f, 1.0f, 1.0f, 1.0f}, zero = {};
     // The vector form of ClampInput: not a number gives 0, the infinities
     // the ends of the range.
     auto clamp = [&](TVec i_v) {
         const TVec finite = i_v == i_v ? i_v : zero;
-        const TVec low = finite < -one ? -one : finite;
-        return one < low ? one : low;
+        return MinOf(one, MaxOf(-one, finite));
     };
     SPeaks peaks;
     int32_t k = 0;
@@ -96,13 +125,24 @@ ZOVUD_LOOP_INLINE void ReadInputs(const float* i_inL, const float* i_inR, int32_
         const TVec cL = clamp(xL), cR = clamp(xR);
         std::memcpy(o_vL + k, &cL, sizeof cL);
         std::memcpy(o_vR + k, &cR, sizeof cR);
-        peaks.Take(cL, cR);
+        const TVec hL = cL * 0.5f, hR = cR * 0.5f;
+        const TVec pairs01 = __builtin_shufflevector(hL, hR, 0, 4, 1, 5);
+        const TVec pairs23 = __builtin_shufflevector(hL, hR, 2, 6, 3, 7);
+        std::memcpy(o_half + 2 * k, &pairs01, sizeof pairs01);
+        std::memcpy(o_half + 2 * k + 4, &pairs23, sizeof pairs23);
+        const TVec aL = Magnitude(cL), aR = Magnitude(cR);
+        const TVec magnitude = Larger(aL, aR);
+        std::memcpy(o_magnitude + k, &magnitude, sizeof magnitude);
+        peaks.TakeMagnitudes(aL, aR);
     }
     peaks.AddTo(io_peakL, io_peakR);
     for (; k < i_count; ++k) {
         const float cL = ClampInput(i_inL[k]), cR = ClampInput(i_inR[k]);
         o_vL[k] = cL;
         o_vR[k] = cR;
+        o_half[2 * k] = cL * 0.5f;
+        o_half[2 * k + 1] = cR * 0.5f;
+        o_magnitude[k] = std::max(std::fabs(cL), std::fabs(cR));
         io_peakL = std::max(io_peakL, std::fabs(cL));
         io_peakR = std::max(io_peakR, std::fabs(cR));
     }
@@ -117,64 +157,31 @@ struct SDetectorCoefficients {
     TPair f, negativeF, kH, sensitivity, aLB, rLB, aH, rH;
 };
 
-// The detector levels of a part: the crossover filter and its followers.
-// The damping is fixed at 1, so the filter's low output enters the high-pass
-// sum unscaled (a product with 1 is exact).
-//
-// The filter is one serial chain of six operations a sample; the followers
-// hang off its outputs but feed nothing back into it. Run in the same step,
-// the followers' operations wait in the scheduler behind the chain and crowd
-// out the chain's next steps, so they trail the filter by c_followerLag
-// samples instead: the filter's outputs go through scratch (o_filter, eight
-// floats a sample: low and band, then the negated high-pass), and by the
-// time a follower step is issued its inputs are long computed. The
-// arithmetic of every sample is the same as in one step.
-constexpr int32_t c_followerLag = 8;
-
-ZOVUD_LOOP_INLINE void FilterStep(TPair& io_low, TPair& io_band, TPair i_v, const SDetectorCoefficients& i_c,
-                                  float* o_filter)
-{
-    const TPair half = Both(0.5f);
-    io_low += i_c.f * io_band;
-    const TPair hp = io_low + io_band - i_v * half;
-    io_band += hp * i_c.negativeF;
-    const TPair lowBand = __builtin_shufflevector(io_low, io_band, 0, 1, 4, 5);
-    std::memcpy(o_filter, &lowBand, sizeof lowBand);
-    std::memcpy(o_filter + 4, &hp, sizeof hp);
-}
-
-ZOVUD_LOOP_INLINE void FollowStep(TPair& io_eLowBand, TPair& io_eHigh, TPair i_v, const float* i_filter,
-                                  const SDetectorCoefficients& i_c, float* o_level)
-{
-    TPair lowBand, hp;
-    std::memcpy(&lowBand, i_filter, sizeof lowBand);
-    std::memcpy(&hp, i_filter + 4, sizeof hp);
-    Follow(Magnitude(lowBand), io_eLowBand, i_c.aLB, i_c.rLB);
-    Follow(Magnitude(hp * i_c.kH), io_eHigh, i_c.aH, i_c.rH);
-
-    // The larger of the two channels' magnitudes and envelopes.
-    const TPair eBand = __builtin_shufflevector(io_eLowBand, io_eLowBand, 2, 3, 2, 3);
-    const TPair magnitude = Magnitude(i_v), envelope = (io_eHigh + eBand + io_eLowBand) * i_c.sensitivity;
-    const TPair larger = magnitude < envelope ? envelope : magnitude;
-    *o_level = std::max(larger[0], larger[1]);
-}
-
-ZOVUD_LOOP_INLINE void Detect(const float* i_vL, const float* i_vR, int32_t i_count, const SDetectorCoefficients& i_c,
-                              SDetector& io_d, float* o_filter, float* o_levels)
+// The detector levels of a part: the crossover filter and its followers,
+// one sample after the other. The damping is fixed at 1, so the filter's
+// low output enters the high-pass sum unscaled (a product with 1 is exact).
+ZOVUD_LOOP_INLINE void Detect(const float* i_half, const float* i_magnitude, int32_t i_count,
+                              const SDetectorCoefficients& i_c, SDetector& io_d, float* o_levels)
 {
     TPair low = io_d.low, band = io_d.band, eLowBand = io_d.eLowBand, eHigh = io_d.eHigh;
-    auto input = [&](int32_t i_k) { return TPair{i_vL[i_k], i_vR[i_k], 0.0f, 0.0f}; };
-    const int32_t lead = std::min(c_followerLag, i_count);
-    int32_t k = 0;
-    for (; k < lead; ++k)
-        FilterStep(low, band, input(k), i_c, o_filter + 8 * k);
-    for (; k < i_count; ++k) {
-        FilterStep(low, band, input(k), i_c, o_filter + 8 * k);
-        const int32_t j = k - c_followerLag;
-        FollowStep(eLowBand, eHigh, input(j), o_filter + 8 * j, i_c, o_levels + j);
+    for (int32_t k = 0; k < i_count; ++k) {
+        // The pair as one 64-bit load, the upper lanes zero.
+        double bits;
+        std::memcpy(&bits, i_half + 2 * k, sizeof bits);
+        const TPair half = TPair(THalf{bits, 0.0});
+        low += i_c.f * band;
+        const TPair hp = low + band - half;
+        band += hp * i_c.negativeF;
+
+        Follow(Magnitude(__builtin_shufflevector(low, band, 0, 1, 4, 5)), eLowBand, i_c.aLB, i_c.rLB);
+        Follow(Magnitude(hp * i_c.kH), eHigh, i_c.aH, i_c.rH);
+
+        // The largest of the two channels' magnitudes and envelopes (all are
+        // magnitudes, so the order of the comparisons changes nothing).
+        const TPair eBand = __builtin_shufflevector(eLowBand, eLowBand, 2, 3, 2, 3);
+        const TPair envelope = (eHigh + eBand + eLowBand) * i_c.sensitivity;
+        o_levels[k] = LargerValue(LargerValue(envelope[0], envelope[1]), i_magnitude[k]);
     }
-    for (int32_t j = i_count - lead; j < i_count; ++j)
-        FollowStep(eLowBand, eHigh, input(j), o_filter + 8 * j, i_c, o_levels + j);
     io_d = {low, band, eLowBand, eHigh};
 }
 
@@ -291,10 +298,7 @@ ZOVUD_LOOP_INLINE void WriteOutputs(const float* i_gains, float* io_xL, float* i
     const TVec top = one * i_ceiling, bottom = -top, threshold = one * i_threshold;
     TVec gmin = one * io_gmin;
     SPeaks peaks;
-    auto clamp = [&](TVec i_v) {
-        const TVec low = i_v < bottom ? bottom : i_v;
-        return top < low ? top : low;
-    };
+    auto clamp = [&](TVec i_v) { return MinOf(top, MaxOf(bottom, i_v)); };
     int32_t k = 0;
     for (; k + 4 <= i_count; k += 4) {
         TVec g, xL, xR;
@@ -305,7 +309,7 @@ ZOVUD_LOOP_INLINE void WriteOutputs(const float* i_gains, float* io_xL, float* i
         std::memcpy(io_xR + k, i_vR + k, sizeof xR);
         const TVec h = one / g;
         const TVec reduction = h * threshold;
-        gmin = reduction < gmin ? reduction : gmin;
+        gmin = MinOf(reduction, gmin);
         // Rounding in the mean may leave g a few units in the last place
         // below the delayed sample; the ceiling holds regardless.
         const TVec oL = clamp(h * xL * i_ceiling);
@@ -314,8 +318,7 @@ ZOVUD_LOOP_INLINE void WriteOutputs(const float* i_gains, float* io_xL, float* i
         std::memcpy(o_outR + k, &oR, sizeof oR);
         peaks.Take(oL, oR);
     }
-    for (int32_t j = 0; j < 4; ++j)
-        io_gmin = std::min(gmin[j], io_gmin);
+    io_gmin = SmallerValue(gmin[3], SmallerValue(gmin[2], SmallerValue(gmin[1], SmallerValue(gmin[0], io_gmin))));
     peaks.AddTo(io_peakL, io_peakR);
     for (; k < i_count; ++k) {
         const float h = 1.0f / i_gains[k];
@@ -486,8 +489,8 @@ ZOVUD_WIDE_CLONES void CMaximizerEngine::ProcessSamples(const float* const* i_in
             const int32_t length = std::min({done + count - part, c_part, n - i});
             // All inputs of the part are read before its outputs are
             // written, so the buffers may be shared.
-            ReadInputs(inL + part, inR + part, length, vL, vR, pInL, pInR);
-            Detect(vL, vR, length, coefficients, detector, m_partFilter, m_level + i);
+            ReadInputs(inL + part, inR + part, length, vL, vR, m_partHalf, m_partMagnitude, pInL, pInR);
+            Detect(m_partHalf, m_partMagnitude, length, coefficients, detector, m_level + i);
             gains[0] = g;
 
             // The window maximum without a scan: the other sub-blocks' maxima

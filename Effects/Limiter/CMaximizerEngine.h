@@ -135,8 +135,9 @@ private:
     alignas(64) float m_partL[c_partLength];
     alignas(64) float m_partR[c_partLength];
     alignas(64) float m_partGains[c_partLength + 1];
-    // The crossover filter's outputs of a part, eight floats a sample.
-    alignas(64) float m_partFilter[c_partLength * 8];
+    // The detector's: halved inputs as pairs, the larger magnitudes.
+    alignas(64) float m_partHalf[c_partLength * 2];
+    alignas(64) float m_partMagnitude[c_partLength];
     int32_t m_i = 0;
 
     // Filter and follower states.
