@@ -202,12 +202,14 @@ ZOVUD_LOOP_INLINE float Mean(double i_sum, int32_t i_n)
 // differences and the sum are exact in double precision: the sum may be
 // formed in any order and still give the serial sum's value. Four entries
 // at a time, the running maximum and the running sum as scans within the
-// four; the rest one by one.
-ZOVUD_LOOP_INLINE void Targets(const float* i_levels, const float* i_later, float* io_targets, int32_t i_count,
+// four; the rest one by one. The targets are held as doubles (each exactly
+// its float), so the old ones enter the sum without a conversion. Built
+// once for each way of forming the divisor, so the loop does not choose.
+template <bool t_exactScale>
+ZOVUD_LOOP_INLINE void Targets(const float* i_levels, const float* i_later, double* io_targets, int32_t i_count,
                                float i_others, float i_threshold, int32_t i_n, float& io_blockMax, double& io_sum,
                                float* o_gains)
 {
-    const bool exactScale = (i_n & (i_n - 1)) == 0;
     const double inverseN = 1.0 / double(i_n), n = double(i_n);
     int32_t k = 0;
     if (i_count >= 4) {
@@ -216,7 +218,8 @@ ZOVUD_LOOP_INLINE void Targets(const float* i_levels, const float* i_later, floa
         TVec blockMax = zero + io_blockMax;
         TWide sum = zeroWide + io_sum;
         for (; k + 4 <= i_count; k += 4) {
-            TVec level, later, old;
+            TVec level, later;
+            TWide old;
             std::memcpy(&level, i_levels + k, sizeof level);
             std::memcpy(&later, i_later + k, sizeof later);
             std::memcpy(&old, io_targets + k, sizeof old);
@@ -227,12 +230,13 @@ ZOVUD_LOOP_INLINE void Targets(const float* i_levels, const float* i_later, floa
             blockMax = __builtin_shufflevector(running, running, 3, 3, 3, 3);
             const TVec windowMax = Larger(Larger(running, later), others);
             const TVec target = windowMax > threshold ? windowMax : threshold;
-            std::memcpy(io_targets + k, &target, sizeof target);
-            TWide delta = __builtin_convertvector(target, TWide) - __builtin_convertvector(old, TWide);
+            const TWide wide = __builtin_convertvector(target, TWide);
+            std::memcpy(io_targets + k, &wide, sizeof wide);
+            TWide delta = wide - old;
             delta += __builtin_shufflevector(zeroWide, delta, 0, 4, 5, 6);
             delta += __builtin_shufflevector(zeroWide, delta, 0, 1, 4, 5);
             sum += delta;
-            const TVec gains = __builtin_convertvector(exactScale ? sum * inverseN : sum / n, TVec);
+            const TVec gains = __builtin_convertvector(t_exactScale ? sum * inverseN : sum / n, TVec);
             std::memcpy(o_gains + k, &gains, sizeof gains);
             sum = __builtin_shufflevector(sum, sum, 3, 3, 3, 3);
         }
@@ -243,9 +247,9 @@ ZOVUD_LOOP_INLINE void Targets(const float* i_levels, const float* i_later, floa
         io_blockMax = std::max(i_levels[k], io_blockMax);
         const float windowMax = std::max(std::max(io_blockMax, i_later[k]), i_others);
         const float target = windowMax > i_threshold ? windowMax : i_threshold;
-        io_sum += double(target) - double(io_targets[k]);
-        io_targets[k] = target;
-        o_gains[k] = exactScale ? float(io_sum * inverseN) : float(io_sum / n);
+        io_sum += double(target) - io_targets[k];
+        io_targets[k] = double(target);
+        o_gains[k] = t_exactScale ? float(io_sum * inverseN) : float(io_sum / n);
     }
 }
 
@@ -270,18 +274,18 @@ ZOVUD_LOOP_INLINE void LaterMaxima(const float* i_levels, float* o_later)
 }
 
 // The sum of the N targets afresh (exact, as above: four partial sums).
-ZOVUD_LOOP_INLINE double FreshSum(const float* i_targets, int32_t i_n)
+ZOVUD_LOOP_INLINE double FreshSum(const double* i_targets, int32_t i_n)
 {
     TWide sums = {};
     int32_t e = 0;
     for (; e + 4 <= i_n; e += 4) {
-        TVec targets;
+        TWide targets;
         std::memcpy(&targets, i_targets + e, sizeof targets);
-        sums += __builtin_convertvector(targets, TWide);
+        sums += targets;
     }
     double fresh = (sums[0] + sums[1]) + (sums[2] + sums[3]);
     for (; e < i_n; ++e)
-        fresh += double(i_targets[e]);
+        fresh += i_targets[e];
     return fresh;
 }
 
@@ -352,7 +356,7 @@ void CMaximizerEngine::Initialize(int32_t i_sampleRate)
     std::fill(std::begin(m_xL), std::end(m_xL), 0.0f);
     std::fill(std::begin(m_xR), std::end(m_xR), 0.0f);
     std::fill(std::begin(m_level), std::end(m_level), 0.0f);
-    std::fill(std::begin(m_target), std::end(m_target), 1.0f);
+    std::fill(std::begin(m_target), std::end(m_target), 1.0);
     std::fill(std::begin(m_blockMax), std::end(m_blockMax), 0.0f);
     std::fill(std::begin(m_laterMax), std::end(m_laterMax), 0.0f);
     m_othersMax = 0.0f;
@@ -511,8 +515,14 @@ ZOVUD_WIDE_CLONES void CMaximizerEngine::ProcessSamples(const float* const* i_in
                             others = std::max(m_blockMax[b], others);
                     othersMax = others;
                 }
-                Targets(m_level + p, m_laterMax + p, m_target + p, segment, othersMax, threshold, n, blockMax, sum,
-                        gains + 1 + k);
+                // A window length that is a power of two (the 44.1 and 48 kHz
+                // windows) scales exactly by its reciprocal.
+                if ((n & (n - 1)) == 0)
+                    Targets<true>(m_level + p, m_laterMax + p, m_target + p, segment, othersMax, threshold, n,
+                                  blockMax, sum, gains + 1 + k);
+                else
+                    Targets<false>(m_level + p, m_laterMax + p, m_target + p, segment, othersMax, threshold, n,
+                                   blockMax, sum, gains + 1 + k);
                 m_blockMax[j] = blockMax;
                 if (slot + segment == 16)
                     LaterMaxima(m_level + j * 16, m_laterMax + j * 16);

@@ -126,7 +126,7 @@ private:
     alignas(64) float m_xL[c_maxLookAhead];
     alignas(64) float m_xR[c_maxLookAhead];
     alignas(64) float m_level[c_maxLookAhead];
-    alignas(64) float m_target[c_maxLookAhead];
+    alignas(64) double m_target[c_maxLookAhead];  // each exactly a float
     float m_blockMax[c_maxLookAheadBlocks];
     alignas(64) float m_laterMax[c_maxLookAhead];   // per sub-block: max of the entries after e
     float m_othersMax = 0.0f;           // max of the other sub-blocks
