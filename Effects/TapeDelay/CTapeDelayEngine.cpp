@@ -26,6 +26,22 @@ double Round24(double i_x)
     return std::trunc(i_x * 8388608.0) / 8388608.0;
 }
 
+// The largest of i_reads[0 .. i_count), i_count > 0; four lanes at a time.
+inline double FurthestRead(const double* i_reads, int32_t i_count)
+{
+    TLanes top = TLanes{} + i_reads[0];
+    int32_t i = 0;
+    for (; i + c_lanes <= i_count; i += c_lanes) {
+        TLanes r;
+        LoadLanes(r, i_reads + i);
+        top = r > top ? r : top;
+    }
+    double furthest = std::max(std::max(top[0], top[1]), std::max(top[2], top[3]));
+    for (; i < i_count; ++i)
+        furthest = std::max(furthest, i_reads[i]);
+    return furthest;
+}
+
 // The padded kernel i_fraction of the way from phase i_k0 to the next.
 inline void InterpolateKernel(const double* i_k0, double i_fraction, double* o_taps)
 {
@@ -406,13 +422,19 @@ __attribute__((always_inline)) inline void CTapeDelayEngine::Run(const float* i_
             hissAt[ahead] = double(int32_t(x1)) * c_two32;
         }
         // Sample i reads c_padded samples from `back` behind its write
-        // position; the chunk's first i samples lie 1..i behind it.
-        int32_t n = 1;
-        for (; n < want; ++n) {
-            const int32_t lag = int32_t(readAt[n]) >> 9;
-            const int32_t back = lag == 0 ? 0 : L - lag;
-            if (back != 0 && back < n + c_padded)
-                break;
+        // position; the chunk's first i samples lie 1..i behind it. The
+        // furthest read decides for the whole chunk when it stays clear of
+        // them all (every delay but the shortest); only otherwise is each
+        // sample's read looked at.
+        int32_t n = want;
+        if (L - (int32_t(FurthestRead(readAt, want)) >> 9) < want + c_padded) {
+            n = 1;
+            for (; n < want; ++n) {
+                const int32_t lag = int32_t(readAt[n]) >> 9;
+                const int32_t back = lag == 0 ? 0 : L - lag;
+                if (back != 0 && back < n + c_padded)
+                    break;
+            }
         }
 
         // The inputs (one that is not a number enters as silence) and the
@@ -453,34 +475,43 @@ __attribute__((always_inline)) inline void CTapeDelayEngine::Run(const float* i_
         // record ring: its newest c_taps entries, and the direct tap
         // 15 + trunc(P) entries behind the newest (modulo the ring's length).
         // The tape position only moves while the delay glides: a sample at
-        // the position of the one before takes its values again.
-        for (int32_t i = 0; i < lanesEnd; ++i) {
-            const int32_t at = std::min(i, n - 1);
-            if (tapeAt[at] != headAt) {
-                headAt = tapeAt[at];
-                const double u = std::clamp(headAt * headIndexScale, 0.0, double(c_tapeDelayHeadEntries - 1) - 1e-9);
-                const int32_t j = int32_t(u);
-                const double fr = u - double(j);
-                const double P = m_period[j] + (m_period[j + 1] - m_period[j]) * fr;
-                headG = m_headGain[j] + (m_headGain[j + 1] - m_headGain[j]) * fr;
-                headC = m_clipGain[j] + (m_clipGain[j + 1] - m_clipGain[j]) * fr;
+        // the position of the one before takes its values again, and a chunk
+        // wholly at the position the values were made for (the delay
+        // standing) takes them as they are.
+        bool standing = true;
+        for (int32_t i = 0; i < n; ++i)
+            standing &= tapeAt[i] == headAt;
+        if (standing) {
+            std::fill_n(clipGain, n, headC);
+        } else {
+            for (int32_t i = 0; i < lanesEnd; ++i) {
+                const int32_t at = std::min(i, n - 1);
+                if (tapeAt[at] != headAt) {
+                    headAt = tapeAt[at];
+                    const double u = std::clamp(headAt * headIndexScale, 0.0, double(c_tapeDelayHeadEntries - 1) - 1e-9);
+                    const int32_t j = int32_t(u);
+                    const double fr = u - double(j);
+                    const double P = m_period[j] + (m_period[j + 1] - m_period[j]) * fr;
+                    headG = m_headGain[j] + (m_headGain[j + 1] - m_headGain[j]) * fr;
+                    headC = m_clipGain[j] + (m_clipGain[j + 1] - m_clipGain[j]) * fr;
 
-                const int32_t jP = int32_t(P);
-                const double ph = (P - double(jP)) * 512.0;
-                const int32_t jph = std::min(int32_t(ph), c_tapeDelayPhases - 1);
-                headKernel = jph * c_padded;
-                headFraction = ph - double(jph);
-                headBehind = c_taps - 1 - c_tapeDelayCombCentre + jP;
-                while (headBehind >= M)
-                    headBehind -= M;
-                while (headBehind < 0)
-                    headBehind += M;
+                    const int32_t jP = int32_t(P);
+                    const double ph = (P - double(jP)) * 512.0;
+                    const int32_t jph = std::min(int32_t(ph), c_tapeDelayPhases - 1);
+                    headKernel = jph * c_padded;
+                    headFraction = ph - double(jph);
+                    headBehind = c_taps - 1 - c_tapeDelayCombCentre + jP;
+                    while (headBehind >= M)
+                        headBehind -= M;
+                    while (headBehind < 0)
+                        headBehind += M;
+                }
+                headGain[i] = headG;
+                clipGain[i] = headC;
+                combKernel[i] = headKernel;
+                combFraction[i] = headFraction;
+                combDirect[i] = M + at - headBehind;
             }
-            headGain[i] = headG;
-            clipGain[i] = headC;
-            combKernel[i] = headKernel;
-            combFraction[i] = headFraction;
-            combDirect[i] = M + at - headBehind;
         }
 
         // The tape read, four samples at a time, their sums finished
@@ -533,24 +564,45 @@ __attribute__((always_inline)) inline void CTapeDelayEngine::Run(const float* i_
         // The head comb, four samples at a time as the tape read, through
         // the kernel between its two phases: the comb's period follows the
         // tape position, so that kernel is made again only when it moves.
-        for (int32_t i = 0; i < n; i += c_lanes) {
-            TLanes partial[c_lanes], fraction, direct, G, z;
-            for (int32_t s = 0; s < c_lanes; ++s) {
-                const int32_t at = std::min(i + s, n - 1);
-                if (combKernel[i + s] != combMadeFor || combFraction[i + s] != combMadeAt) {
-                    combMadeFor = combKernel[i + s];
-                    combMadeAt = combFraction[i + s];
-                    InterpolateKernel(H + combMadeFor, combMadeAt, combTaps);
-                }
-                DotLanes(record + M + at - (c_taps - 1), combTaps, partial[s]);
-                direct[s] = record[combDirect[i + s]];
+        if (standing) {
+            if (headKernel != combMadeFor || headFraction != combMadeAt) {
+                combMadeFor = headKernel;
+                combMadeAt = headFraction;
+                InterpolateKernel(H + combMadeFor, combMadeAt, combTaps);
             }
-            SumLanes(partial[0], partial[1], partial[2], partial[3], z);
-            LoadLanes(fraction, combFraction + i);
-            LoadLanes(G, headGain + i);
-            TLanes v = (direct - z * comb) * G;
-            ClampLanes(v);
-            StoreLanes(combOut + i, v);
+            const TLanes G = TLanes{} + headG;
+            for (int32_t i = 0; i < n; i += c_lanes) {
+                TLanes partial[c_lanes], direct, z;
+                for (int32_t s = 0; s < c_lanes; ++s) {
+                    const int32_t at = std::min(i + s, n - 1);
+                    DotLanes(record + M + at - (c_taps - 1), combTaps, partial[s]);
+                    direct[s] = record[M + at - headBehind];
+                }
+                SumLanes(partial[0], partial[1], partial[2], partial[3], z);
+                TLanes v = (direct - z * comb) * G;
+                ClampLanes(v);
+                StoreLanes(combOut + i, v);
+            }
+        } else {
+            for (int32_t i = 0; i < n; i += c_lanes) {
+                TLanes partial[c_lanes], fraction, direct, G, z;
+                for (int32_t s = 0; s < c_lanes; ++s) {
+                    const int32_t at = std::min(i + s, n - 1);
+                    if (combKernel[i + s] != combMadeFor || combFraction[i + s] != combMadeAt) {
+                        combMadeFor = combKernel[i + s];
+                        combMadeAt = combFraction[i + s];
+                        InterpolateKernel(H + combMadeFor, combMadeAt, combTaps);
+                    }
+                    DotLanes(record + M + at - (c_taps - 1), combTaps, partial[s]);
+                    direct[s] = record[combDirect[i + s]];
+                }
+                SumLanes(partial[0], partial[1], partial[2], partial[3], z);
+                LoadLanes(fraction, combFraction + i);
+                LoadLanes(G, headGain + i);
+                TLanes v = (direct - z * comb) * G;
+                ClampLanes(v);
+                StoreLanes(combOut + i, v);
+            }
         }
 
         // Tone, DC blocker, drive, compressor, wow amplitude modulation.
