@@ -396,6 +396,9 @@ __attribute__((always_inline)) inline void CTapeDelayEngine::Run(const float* i_
         overRows[k] = over[k];
     }
     int32_t ahead = 0;
+    // The settings stand still for the block: a glide or a smoothed gain
+    // that a step leaves where it was stays there, so its steps stop.
+    bool delaySettled = false, gainsSettled = false;
     // The head tables' values at the tape position headAt, and the comb's
     // kernel between the phases at combMadeFor, combMadeAt of the way.
     double headAt = std::numeric_limits<double>::quiet_NaN();
@@ -411,8 +414,12 @@ __attribute__((always_inline)) inline void CTapeDelayEngine::Run(const float* i_
             const double noise = double(int32_t(x1)) * c_two32;
             x0 = x1 ^ x0;
             x1 = x0 + x1;
-            pq += (target - pq) * glide;
-            p += (pq - p) * glide;
+            if (!delaySettled) {
+                const double pqBefore = pq, pBefore = p;
+                pq += (target - pq) * glide;
+                p += (pq - p) * glide;
+                delaySettled = pq == pqBefore && p == pBefore;
+            }
             const double fl = RunBiquad(lowPass, lp, RunBiquad(highPass, hp, noise));
             ws -= kw * wc;
             wc += kw * ws;
@@ -441,17 +448,29 @@ __attribute__((always_inline)) inline void CTapeDelayEngine::Run(const float* i_
         // smoothed gains, one after the other; the lanes past the chunk's
         // end hold zeros.
         const int32_t lanesEnd = (n + c_lanes - 1) / c_lanes * c_lanes;
-        for (int32_t i = 0; i < n; ++i) {
+        for (int32_t i = 0; i < n; ++i)
             inputs[i] = DspFiniteInput(i_in[done + i]);
-            wet += (wetT - wet) * sp;
-            dry += (dryT - dry) * sp;
-            gin += (ginT - gin) * sp;
-            gout += (goutT - gout) * sp;
-            fb += (fbT - fb) * sp;
-            wets[i] = wet, drys[i] = dry, gins[i] = gin, gouts[i] = gout, fbs[i] = fb;
+        // Settled gains over whole lanes enter the output as they stand;
+        // otherwise per sample, the lanes past the chunk's end at zero.
+        const bool gainsStand = gainsSettled && n == lanesEnd;
+        if (!gainsStand) {
+            int32_t i = 0;
+            for (; i < n && !gainsSettled; ++i) {
+                const double wetBefore = wet, dryBefore = dry, ginBefore = gin, goutBefore = gout, fbBefore = fb;
+                wet += (wetT - wet) * sp;
+                dry += (dryT - dry) * sp;
+                gin += (ginT - gin) * sp;
+                gout += (goutT - gout) * sp;
+                fb += (fbT - fb) * sp;
+                wets[i] = wet, drys[i] = dry, gins[i] = gin, gouts[i] = gout, fbs[i] = fb;
+                gainsSettled = wet == wetBefore && dry == dryBefore && gin == ginBefore && gout == goutBefore &&
+                               fb == fbBefore;
+            }
+            for (; i < n; ++i)
+                wets[i] = wet, drys[i] = dry, gins[i] = gin, gouts[i] = gout, fbs[i] = fb;
+            for (i = n; i < lanesEnd; ++i)
+                inputs[i] = wets[i] = drys[i] = gins[i] = gouts[i] = fbs[i] = 0.0;
         }
-        for (int32_t i = n; i < lanesEnd; ++i)
-            inputs[i] = wets[i] = drys[i] = gins[i] = gouts[i] = fbs[i] = 0.0;
 
         // Where each sample's reads start and which kernels they weigh by,
         // first, so the reads themselves do not wait on the arithmetic of
@@ -535,14 +554,22 @@ __attribute__((always_inline)) inline void CTapeDelayEngine::Run(const float* i_
                 TLanes x, y, a, o, r, g;
                 LoadLanes(x, inputs + i);
                 LoadLanes(y, reads + i);
-                LoadLanes(g, gins + i);
+                TLanes dryGain, wetGain, outGain, fbGain;
+                if (gainsStand) {
+                    g = TLanes{} + gin;
+                    dryGain = TLanes{} + dry;
+                    wetGain = TLanes{} + wet;
+                    outGain = TLanes{} + gout;
+                    fbGain = TLanes{} + fb;
+                } else {
+                    LoadLanes(g, gins + i);
+                    LoadLanes(dryGain, drys + i);
+                    LoadLanes(wetGain, wets + i);
+                    LoadLanes(outGain, gouts + i);
+                    LoadLanes(fbGain, fbs + i);
+                }
                 a = x * g;
                 ClampLanes(a);
-                TLanes dryGain, wetGain, outGain, fbGain;
-                LoadLanes(dryGain, drys + i);
-                LoadLanes(wetGain, wets + i);
-                LoadLanes(outGain, gouts + i);
-                LoadLanes(fbGain, fbs + i);
                 o = (a * dryGain + y * wetGain) * outGain;
                 ClampLanes(o);
                 r = y * fbGain + a * send;
