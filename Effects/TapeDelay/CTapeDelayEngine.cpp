@@ -42,6 +42,47 @@ inline double FurthestRead(const double* i_reads, int32_t i_count)
     return furthest;
 }
 
+// Whether i_values[0 .. i_count) all equal i_value, four lanes at a time.
+inline bool AllAt(const double* i_values, int32_t i_count, double i_value)
+{
+    typedef int64_t TMask __attribute__((vector_size(32)));
+    TMask differ = {};
+    int32_t i = 0;
+    for (; i + c_lanes <= i_count; i += c_lanes) {
+        TLanes v;
+        LoadLanes(v, i_values + i);
+        differ |= v != i_value;
+    }
+    bool all = (differ[0] | differ[1] | differ[2] | differ[3]) == 0;
+    for (; i < i_count; ++i)
+        all &= i_values[i] == i_value;
+    return all;
+}
+
+// o_inputs[i] = DspFiniteInput(i_in[i]) as doubles, four at a time where
+// all four are finite.
+inline void ReadInputs(const float* i_in, int32_t i_count, double* o_inputs)
+{
+    typedef int32_t TBits __attribute__((vector_size(16)));
+    int32_t i = 0;
+    for (; i + c_lanes <= i_count; i += c_lanes) {
+        TFloatLanes x;
+        std::memcpy(&x, i_in + i, sizeof x);
+        TBits bits;
+        std::memcpy(&bits, &x, sizeof bits);
+        // A magnitude at or below the largest float's: finite.
+        const TBits finite = (bits & 0x7fffffff) <= 0x7f7fffff;
+        if ((finite[0] & finite[1] & finite[2] & finite[3]) != 0) {
+            StoreLanes(o_inputs + i, __builtin_convertvector(x, TLanes));
+        } else {
+            for (int32_t s = 0; s < c_lanes; ++s)
+                o_inputs[i + s] = DspFiniteInput(i_in[i + s]);
+        }
+    }
+    for (; i < i_count; ++i)
+        o_inputs[i] = DspFiniteInput(i_in[i]);
+}
+
 // The padded kernel i_fraction of the way from phase i_k0 to the next.
 inline void InterpolateKernel(const double* i_k0, double i_fraction, double* o_taps)
 {
@@ -448,8 +489,7 @@ __attribute__((always_inline)) inline void CTapeDelayEngine::Run(const float* i_
         // smoothed gains, one after the other; the lanes past the chunk's
         // end hold zeros.
         const int32_t lanesEnd = (n + c_lanes - 1) / c_lanes * c_lanes;
-        for (int32_t i = 0; i < n; ++i)
-            inputs[i] = DspFiniteInput(i_in[done + i]);
+        ReadInputs(i_in + done, n, inputs);
         // Settled gains over whole lanes enter the output as they stand;
         // otherwise per sample, the lanes past the chunk's end at zero.
         const bool gainsStand = gainsSettled && n == lanesEnd;
@@ -476,19 +516,27 @@ __attribute__((always_inline)) inline void CTapeDelayEngine::Run(const float* i_
         // first, so the reads themselves do not wait on the arithmetic of
         // their addresses; the lanes past the chunk's end read as its last
         // sample does. The tape read:
-        for (int32_t i = 0; i < lanesEnd; ++i) {
-            const int32_t at = std::min(i, n - 1);
-            const double r = readAt[at];
-            const int32_t ip = int32_t(r);
-            int32_t w = write + at;
-            if (w >= L)
-                w -= L;
-            int32_t start = (ip >> 9) + w;
-            if (start >= L)
-                start -= L;
-            readStart[i] = start;
-            readKernel[i] = (ip & 511) * c_padded;
-            readFraction[i] = r - double(ip);
+        for (int32_t i = 0; i < lanesEnd; i += c_lanes) {
+            TLanes r;
+            TIntLanes at;
+            if (i + c_lanes <= n) {
+                LoadLanes(r, readAt + i);
+                at = TIntLanes{0, 1, 2, 3} + i;
+            } else {
+                for (int32_t s = 0; s < c_lanes; ++s) {
+                    at[s] = std::min(i + s, n - 1);
+                    r[s] = readAt[at[s]];
+                }
+            }
+            const TIntLanes ip = __builtin_convertvector(r, TIntLanes);
+            TIntLanes w = write + at;
+            w -= (w >= L) & L;
+            TIntLanes start = (ip >> 9) + w;
+            start -= (start >= L) & L;
+            const TIntLanes kernel = (ip & 511) * c_padded;
+            std::memcpy(readStart + i, &start, sizeof start);
+            std::memcpy(readKernel + i, &kernel, sizeof kernel);
+            StoreLanes(readFraction + i, r - __builtin_convertvector(ip, TLanes));
         }
         // The head tables at the tape position and the head comb on the
         // record ring: its newest c_taps entries, and the direct tap
@@ -497,9 +545,7 @@ __attribute__((always_inline)) inline void CTapeDelayEngine::Run(const float* i_
         // the position of the one before takes its values again, and a chunk
         // wholly at the position the values were made for (the delay
         // standing) takes them as they are.
-        bool standing = true;
-        for (int32_t i = 0; i < n; ++i)
-            standing &= tapeAt[i] == headAt;
+        const bool standing = AllAt(tapeAt, n, headAt);
         if (standing) {
             std::fill_n(clipGain, n, headC);
         } else {

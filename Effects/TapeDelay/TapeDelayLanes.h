@@ -11,6 +11,7 @@
 // itself runs on them side by side.
 typedef double TLanes __attribute__((vector_size(32)));
 typedef float TFloatLanes __attribute__((vector_size(16)));
+typedef int32_t TIntLanes __attribute__((vector_size(16)));
 constexpr int32_t c_lanes = 4;
 
 // Kernels are stored padded with zeros to a multiple of eight taps, so each
