@@ -2,23 +2,26 @@
 // processor, to set beside the engine's own (BM_TapeDelayProcessMono at the
 // same rate, whose "frame" counter is the same figure).
 //
-// BM_TapeDelayFloor runs the path's arithmetic alone, stage by stage over
-// chunks of 64 frames as the engine runs it, over continuous noise in blocks
-// of 512, and nothing of the engine's bookkeeping (a chunk's early end, the
-// head tables' checks, the record mute, the lanes past a chunk's end, the
-// line's mirrored start):
+// BM_TapeDelayFloor runs the path's arithmetic alone with its settings
+// standing (a set delay, settled gains: the steps of the glide and of the
+// gains' smoothing then change nothing, and the engine skips them), stage by
+// stage over chunks of 64 frames as the engine runs it, over continuous
+// noise in blocks of 512, and nothing of the engine's bookkeeping (a chunk's
+// early end, the head tables' checks, the record mute, the input's check,
+// the lanes past a chunk's end, the line's mirrored start):
 //  - the multiply-adds with their real tap counts: the tape read (two 30-tap
 //    kernels of neighbouring phases, blended), the head comb (one 30-tap
 //    kernel), both padded to 32 taps as the engine stores them so that each
 //    read is whole vectors, and the saturation's up- and down-sampler (24
 //    taps per phase at F phases: 3 at 48 kHz, 2 at 96 kHz, 1 at 192 kHz);
 //  - the recurrences with their real dependency shape, one frame after the
-//    other: the five smoothed gains, the noise generator, the delay glide,
-//    the two flutter biquads, the wow oscillator, the tone low-pass, both DC
-//    blockers, the compressor's envelope, the state-variable filter at F x
-//    the rate and the hiss smoother;
-//  - the element-wise rest: the clamps, the output's conversion and meters,
-//    the record mix, the three soft-clipped bands, the quantiser.
+//    other: the noise generator, the two flutter biquads, the wow
+//    oscillator, the tone low-pass, both DC blockers, the compressor's
+//    envelope, the state-variable filter at F x the rate and the hiss
+//    smoother;
+//  - the element-wise rest: the read's start and phase, the clamps, the
+//    output's conversion and meters, the record mix, the three soft-clipped
+//    bands, the quantiser.
 // Its second argument picks the whole (0), the multiply-adds alone (1) or
 // the recurrences alone (2).
 //
@@ -97,13 +100,11 @@ public:
         m_dn = 4.44 * fs / 44100.0;
         m_highPass = TapeDelayFlutterHighPass(210.0, float(fs));
         m_lowPass = TapeDelayFlutterLowPass(210.0, float(fs));
-        m_target = m_p = m_q = double(m_L - 24000) * 512.0;
+        m_target = double(m_L - 24000) * 512.0;
         m_kw = std::trunc(2.0 * std::sin(2.7 * 3.14159265358979323846 / fs) * 8388608.0) / 8388608.0;
         m_e = TapeDelayDCBlockerPole(i_rate, false);
         m_tone = 1.0 - std::exp(-2.0 * 3.14159265358979323846 * 5400.0 / fs);
         m_envRate = 0.1 * std::sqrt(44100.0 / fs);
-        m_glide = 1.0 - std::exp(-2.0 * 3.14159265358979323846 * 3.0 / fs);
-        m_sp = 1.0 - std::exp(-2.0 * 3.14159265358979323846 * 70.0 / fs);
         m_hissCoeff = 1.0 - std::exp(-2.0 * 3.14159265358979323846 * 6000.0 / fs);
         const double w = 3.14159265358979323846 * 364.6 / (fs * m_F);
         m_f1 = 2.0 * std::sin(w);
@@ -125,8 +126,7 @@ private:
     std::vector<double> m_line, m_table, m_combTaps, m_record, m_upIn, m_downIn;
     STapeDelayBiquad m_highPass, m_lowPass;
     double m_hp[4] = {}, m_lp[4] = {};
-    double m_target, m_p, m_q, m_glide, m_kw, m_ws = 0.5, m_wc = 0.0, m_dn, m_dw;
-    double m_wet = 0.0, m_dry = 0.0, m_gin = 0.0, m_gout = 0.0, m_fb = 0.0, m_sp;
+    double m_target, m_kw, m_ws = 0.5, m_wc = 0.0, m_dn, m_dw;
     uint32_t m_x0 = 0x67452301u, m_x1 = 0xEFCDAB89u;
     double m_e, m_tone, m_toneState = 0.0, m_s1 = 0.0, m_s2 = 0.0, m_env = 0.0, m_envRate;
     double m_Ls = 0.0, m_Bs = 0.0, m_f1, m_damping, m_f2;
@@ -147,14 +147,13 @@ __attribute__((always_inline)) inline void CTapeDelayFloor::Render(const float* 
     constexpr int32_t rowLength = history + c_floorChunk;
     constexpr int32_t n = c_floorChunk;
     const int32_t L = m_L;
-    const double wetT = 0.7, dryT = 0.5, ginT = 0.9, goutT = 0.8, fbT = 0.55, send = 1.0;
     const double comb = 0.3, headGain = 0.4, clipGain = 1.1;
     const double cdrive = 2.58, thr = 0.65, makeup = 1.0 / 0.9, am = 0.03, oneMinusAm = 0.97;
     const double d1 = 0.4, b1 = 0.00448155, g1 = 0.71, d2 = 0.68, b2 = 0.0853942, g2 = 1.0;
     const double d3 = -2.0, o3 = 0.1273235, g3 = 0.0019, grec = 0.8, qs = 16777216.0, qsInv = 1.0 / qs;
     const double hiss = 0.0001, e = m_e, oneMinusE = 1.0 - e, tone = m_tone, envRate = m_envRate;
     const double f1 = m_f1, q = m_damping, f2 = m_f2, qf2 = q * f2, bandGain = 1.0 + f2 + f1 * qf2;
-    const double glide = m_glide, target = m_target, kw = m_kw, dn = m_dn, dw = m_dw, sp = m_sp;
+    const double kw = m_kw, dn = m_dn, dw = m_dw;
     const double highestRead = double(L - 1) * 512.0;
     const STapeDelayBiquad highPass = m_highPass, lowPass = m_lowPass;
     const double* H = m_table.data();
@@ -168,8 +167,9 @@ __attribute__((always_inline)) inline void CTapeDelayFloor::Render(const float* 
         upKernels[k] = m_sampler.GetUpsampleKernel(k);
     const double* downKernel = m_sampler.GetDecimationKernel();
 
-    double wet = m_wet, dry = m_dry, gin = m_gin, gout = m_gout, fb = m_fb;
-    double p = m_p, pq = m_q, ws = m_ws, wc = m_wc;
+    const double wet = 0.7, dry = 0.5, gin = 0.9, gout = 0.8, fb = 0.55, send = 1.0;
+    const double p = m_target;
+    double ws = m_ws, wc = m_wc;
     uint32_t x0 = m_x0, x1 = m_x1;
     double hp[4], lp[4];
     std::copy_n(m_hp, 4, hp);
@@ -178,7 +178,7 @@ __attribute__((always_inline)) inline void CTapeDelayFloor::Render(const float* 
     double hissState = m_hissState;
     int32_t write = m_write;
 
-    alignas(32) double readAt[n], wowAt[n], hissAt[n], wets[n], drys[n], gins[n], gouts[n], fbs[n];
+    alignas(32) double readAt[n], wowAt[n], hissAt[n];
     alignas(32) double inputs[n], reads[n], fractions[n], combOut[n];
     alignas(32) double over[F][n], lows[F][n], bands[F][n], highs[F][n], decimated[n];
     alignas(32) float outputs[n];
@@ -192,21 +192,16 @@ __attribute__((always_inline)) inline void CTapeDelayFloor::Render(const float* 
     TLanes peakA = {}, peakO = {};
 
     for (int32_t done = 0; done < c_floorBlock; done += n) {
-        for (int32_t i = 0; i < n; ++i)
-            inputs[i] = double(i_in[done + i]);
+        for (int32_t i = 0; i < n; i += c_lanes) {
+            TFloatLanes x;
+            std::memcpy(&x, i_in + done + i, sizeof x);
+            StoreLanes(inputs + i, __builtin_convertvector(x, TLanes));
+        }
         if (chains) {
             for (int32_t i = 0; i < n; ++i) {
-                wet += (wetT - wet) * sp;
-                dry += (dryT - dry) * sp;
-                gin += (ginT - gin) * sp;
-                gout += (goutT - gout) * sp;
-                fb += (fbT - fb) * sp;
-                wets[i] = wet, drys[i] = dry, gins[i] = gin, gouts[i] = gout, fbs[i] = fb;
                 const double noise = double(int32_t(x1)) * (1.0 / 4294967296.0);
                 x0 = x1 ^ x0;
                 x1 = x0 + x1;
-                pq += (target - pq) * glide;
-                p += (pq - p) * glide;
                 const double fl = Biquad(lowPass, lp, Biquad(highPass, hp, noise));
                 ws -= kw * wc;
                 wc += kw * ws;
@@ -218,14 +213,17 @@ __attribute__((always_inline)) inline void CTapeDelayFloor::Render(const float* 
             std::copy_n(m_fixedRead, n, readAt);
         }
         // Where each read starts, which kernel it weighs by.
-        for (int32_t i = 0; i < n; ++i) {
-            const int32_t ip = int32_t(readAt[i]);
-            int32_t start = (ip >> 9) + write + i;
-            start -= start >= L ? L : 0;
-            start -= start >= L ? L : 0;
-            starts[i] = start;
-            kernels[i] = (ip & 511) * c_padded;
-            fractions[i] = readAt[i] - double(ip);
+        for (int32_t i = 0; i < n; i += c_lanes) {
+            TLanes r;
+            LoadLanes(r, readAt + i);
+            const TIntLanes ip = __builtin_convertvector(r, TIntLanes);
+            TIntLanes start = (ip >> 9) + (TIntLanes{0, 1, 2, 3} + (write + i));
+            start -= (start >= L) & L;
+            start -= (start >= L) & L;
+            const TIntLanes kernel = (ip & 511) * c_padded;
+            std::memcpy(starts + i, &start, sizeof start);
+            std::memcpy(kernels + i, &kernel, sizeof kernel);
+            StoreLanes(fractions + i, r - __builtin_convertvector(ip, TLanes));
         }
         // The tape read.
         for (int32_t i = 0; i < n; i += c_lanes) {
@@ -250,11 +248,11 @@ __attribute__((always_inline)) inline void CTapeDelayFloor::Render(const float* 
             LoadLanes(x, inputs + i);
             LoadLanes(y, reads + i);
             if (whole) {
-                LoadLanes(g, gins + i);
-                LoadLanes(dg, drys + i);
-                LoadLanes(wg, wets + i);
-                LoadLanes(og, gouts + i);
-                LoadLanes(fg, fbs + i);
+                g = TLanes{} + gin;
+                dg = TLanes{} + dry;
+                wg = TLanes{} + wet;
+                og = TLanes{} + gout;
+                fg = TLanes{} + fb;
                 a = x * g;
                 ClampLanes(a);
                 o = (a * dg + y * wg) * og;
@@ -386,8 +384,7 @@ __attribute__((always_inline)) inline void CTapeDelayFloor::Render(const float* 
         m_peakIn = std::max(m_peakIn, peakA[s]);
         m_peakOut = std::max(m_peakOut, peakO[s]);
     }
-    m_wet = wet, m_dry = dry, m_gin = gin, m_gout = gout, m_fb = fb;
-    m_p = p, m_q = pq, m_ws = ws, m_wc = wc, m_x0 = x0, m_x1 = x1;
+    m_ws = ws, m_wc = wc, m_x0 = x0, m_x1 = x1;
     std::copy_n(hp, 4, m_hp);
     std::copy_n(lp, 4, m_lp);
     m_toneState = toneState, m_s1 = s1, m_s2 = s2, m_env = env, m_Ls = Ls, m_Bs = Bs;
