@@ -430,6 +430,9 @@ __attribute__((always_inline)) inline void CTapeDelayEngine::Run(const float* i_
     // state-variable filter's low, band and high outputs.
     double over[F][c_chunk], lows[F][c_chunk], bands[F][c_chunk], highs[F][c_chunk];
     double decimated[c_chunk];
+    // The compressor's input and envelope; the record path's DC-blocked
+    // level, hiss and recorded samples.
+    double driven[c_chunk], envelopes[c_chunk], blocked[c_chunk], hisses[c_chunk], recorded[c_chunk];
     const double* downRows[F];
     double* overRows[F];
     for (int32_t k = 0; k < F; ++k) {
@@ -546,8 +549,10 @@ __attribute__((always_inline)) inline void CTapeDelayEngine::Run(const float* i_
         // wholly at the position the values were made for (the delay
         // standing) takes them as they are.
         const bool standing = AllAt(tapeAt, n, headAt);
+        const bool clipStands = standing && n == lanesEnd;
         if (standing) {
-            std::fill_n(clipGain, n, headC);
+            if (!clipStands)
+                std::fill_n(clipGain, n, headC);
         } else {
             for (int32_t i = 0; i < lanesEnd; ++i) {
                 const int32_t at = std::min(i, n - 1);
@@ -679,6 +684,8 @@ __attribute__((always_inline)) inline void CTapeDelayEngine::Run(const float* i_
         }
 
         // Tone, DC blocker, drive, compressor, wow amplitude modulation.
+        // The filters and the envelope one sample after the other, then the
+        // gain and the modulation four lanes at a time.
         for (int32_t i = 0; i < n; ++i) {
             const double v = combOut[i];
             toneState += (v - toneState) * tone;
@@ -688,9 +695,27 @@ __attribute__((always_inline)) inline void CTapeDelayEngine::Run(const float* i_
             if (dd < 0.0009)
                 dd = 0.0009;
             env += dd * envRate * (dd - env);
-            const double g = TapeDelayClamp((1.0 - env) * hd * makeup);
-            const double m = TapeDelayClamp(2.0 * wowAt[i]);
-            upIn[upHistory + i] = (m * am + oneMinusAm) * g * 0.625;
+            driven[i] = hd;
+            envelopes[i] = env;
+        }
+        {
+            int32_t i = 0;
+            for (; i + c_lanes <= n; i += c_lanes) {
+                TLanes hd, en, w;
+                LoadLanes(hd, driven + i);
+                LoadLanes(en, envelopes + i);
+                LoadLanes(w, wowAt + i);
+                TLanes g = (1.0 - en) * hd * makeup;
+                ClampLanes(g);
+                TLanes m = 2.0 * w;
+                ClampLanes(m);
+                StoreLanes(upIn + upHistory + i, (m * am + oneMinusAm) * g * 0.625);
+            }
+            for (; i < n; ++i) {
+                const double g = TapeDelayClamp((1.0 - envelopes[i]) * driven[i] * makeup);
+                const double m = TapeDelayClamp(2.0 * wowAt[i]);
+                upIn[upHistory + i] = (m * am + oneMinusAm) * g * 0.625;
+            }
         }
 
         // The saturation over-sampled: up, the state-variable filter (the
@@ -703,9 +728,16 @@ __attribute__((always_inline)) inline void CTapeDelayEngine::Run(const float* i_
         // read takes a subtraction and three multiply-adds.
         const double qf2 = q * f2;
         const double bandGain = 1.0 + f2 + f1 * qf2;
+        for (int32_t k = 0; k < F; ++k)
+            for (int32_t i = 0; i < lanesEnd; i += c_lanes) {
+                TLanes u;
+                LoadLanes(u, over[k] + i);
+                ClampLanes(u);
+                StoreLanes(over[k] + i, u);
+            }
         for (int32_t i = 0; i < n; ++i) {
             for (int32_t k = 0; k < F; ++k) {
-                const double us = TapeDelayClamp(over[k][i]);
+                const double us = over[k][i];
                 const double rest = Bs - us;
                 const double fromLow = Ls * qf2 - us * f2;
                 Ls += f1 * Bs;
@@ -729,7 +761,10 @@ __attribute__((always_inline)) inline void CTapeDelayEngine::Run(const float* i_
                 LoadLanes(c1, lows[k] + i);
                 LoadLanes(c2, bands[k] + i);
                 LoadLanes(c3, highs[k] + i);
-                LoadLanes(C, clipGain + i);
+                if (clipStands)
+                    C = TLanes{} + headC;
+                else
+                    LoadLanes(C, clipGain + i);
                 c1 = c1 * d1 + b1;
                 ClipLanes(c1);
                 c2 = c2 * d2 + b2;
@@ -751,17 +786,46 @@ __attribute__((always_inline)) inline void CTapeDelayEngine::Run(const float* i_
         // integers: the conversion truncates without a range check.
         const int32_t muted = int32_t(std::min<int64_t>(muteLeft, n));
         muteLeft -= muted;
+        // The DC blocker and the hiss one sample after the other, then the
+        // record level, the quantiser and the hiss four lanes at a time,
+        // then onto the line (the first c_padded samples kept again behind
+        // its end) in runs up to its end.
         for (int32_t i = 0; i < n; ++i) {
             const double zd = decimated[i];
             s2 = zd * oneMinusE + e * s2;
-            const double rr = TapeDelayClamp((zd - s2) * (i < muted ? 0.0 : grec));
+            blocked[i] = zd - s2;
             hissState += (hissAt[i] - hissState) * ch;
-            const double recorded = double(int32_t(rr * qs)) * qsInv + hissState * hiss;
-            line[write] = recorded;
+            hisses[i] = hissState;
+        }
+        {
+            int32_t i = 0;
+            const TLanes recordGain = TLanes{} + grec;
+            for (; i + c_lanes <= n; i += c_lanes) {
+                TLanes level, h, gain = recordGain;
+                if (i < muted)
+                    for (int32_t s = 0; s < c_lanes; ++s)
+                        gain[s] = i + s < muted ? 0.0 : grec;
+                LoadLanes(level, blocked + i);
+                LoadLanes(h, hisses + i);
+                TLanes rr = level * gain;
+                ClampLanes(rr);
+                const TIntLanes steps = __builtin_convertvector(rr * qs, TIntLanes);
+                StoreLanes(recorded + i, __builtin_convertvector(steps, TLanes) * qsInv + h * hiss);
+            }
+            for (; i < n; ++i) {
+                const double rr = TapeDelayClamp(blocked[i] * (i < muted ? 0.0 : grec));
+                recorded[i] = double(int32_t(rr * qs)) * qsInv + hisses[i] * hiss;
+            }
+        }
+        for (int32_t i = 0; i < n;) {
+            const int32_t run = std::min(n - i, L - write);
+            std::copy_n(recorded + i, run, line + write);
             if (write < c_padded)
-                line[write + L] = recorded;
-            if (++write == L)
+                std::copy_n(recorded + i, std::min(run, c_padded - write), line + write + L);
+            write += run;
+            if (write == L)
                 write = 0;
+            i += run;
         }
 
         // The histories move to the front for the next chunk.
