@@ -651,10 +651,16 @@ __attribute__((always_inline)) inline void CTapeDelayEngine::Run(const float* i_
             const TLanes G = TLanes{} + headG;
             for (int32_t i = 0; i < n; i += c_lanes) {
                 TLanes partial[c_lanes], direct, z;
-                for (int32_t s = 0; s < c_lanes; ++s) {
-                    const int32_t at = std::min(i + s, n - 1);
-                    DotLanes(record + M + at - (c_taps - 1), combTaps, partial[s]);
-                    direct[s] = record[M + at - headBehind];
+                if (i + c_lanes <= n) {
+                    for (int32_t s = 0; s < c_lanes; ++s)
+                        DotLanes(record + M + i + s - (c_taps - 1), combTaps, partial[s]);
+                    LoadLanes(direct, record + M + i - headBehind);
+                } else {
+                    for (int32_t s = 0; s < c_lanes; ++s) {
+                        const int32_t at = std::min(i + s, n - 1);
+                        DotLanes(record + M + at - (c_taps - 1), combTaps, partial[s]);
+                        direct[s] = record[M + at - headBehind];
+                    }
                 }
                 SumLanes(partial[0], partial[1], partial[2], partial[3], z);
                 TLanes v = (direct - z * comb) * G;
