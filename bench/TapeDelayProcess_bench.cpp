@@ -28,6 +28,10 @@ void BM_TapeDelayProcessMono(benchmark::State& io_state)
     const auto* feedback = static_cast<const CPluginControl_Continuous*>(process.GetControl(CTapeDelay::e_feedback));
     process.SetControlValue(CTapeDelay::e_feedback, feedback->ContinuousToLong(6.0));
     RunProcessRender(io_state, process, 1, frames, rate);
+    // Time a frame, the figure bench/TapeDelayFloor_bench.cpp gives for the
+    // path's arithmetic alone.
+    io_state.counters["frame"] = benchmark::Counter(double(io_state.iterations()) * double(frames),
+                                                    benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
 #include "Effects/TapeDelay/CTapeDelayEngine.h"
+#include "Effects/TapeDelay/TapeDelayLanes.h"
 
 #include "Common/DSP/DspClones.h"
 #include "Common/DSP/DspFiniteInput.h"
@@ -14,10 +15,6 @@ namespace {
 
 constexpr auto c_relaxed = std::memory_order_relaxed;
 constexpr int32_t c_taps = c_tapeDelayTaps;
-// Kernels are stored padded with zeros to a multiple of eight taps, so each
-// read is whole vectors; the two extra samples it reads weigh nothing.
-constexpr int32_t c_padded = 32;
-static_assert(c_padded >= c_taps && c_padded % 8 == 0, "padded kernel length");
 constexpr double c_two32 = 1.0 / 4294967296.0;
 // Taps per phase of the saturation's over-sampler.
 constexpr int32_t c_resamplerTaps = 24;
@@ -29,81 +26,61 @@ double Round24(double i_x)
     return std::trunc(i_x * 8388608.0) / 8388608.0;
 }
 
-// Four lanes of the chunk's samples; each stage that does not feed back on
-// itself runs on them side by side.
-typedef double TLanes __attribute__((vector_size(32)));
-typedef float TFloatLanes __attribute__((vector_size(16)));
-constexpr int32_t c_lanes = 4;
-
-// The helpers take their lanes by reference: a vector passed by value would
-// change the calling convention between the builds for each target.
-inline void LoadLanes(TLanes& o_v, const double* i_p) { std::memcpy(&o_v, i_p, sizeof o_v); }
-inline void StoreLanes(double* o_p, const TLanes& i_v) { std::memcpy(o_p, &i_v, sizeof i_v); }
-
-// TapeDelayClamp on each lane, the same value for every input (NaN too).
-inline void ClampLanes(TLanes& io_x)
+// The largest of i_reads[0 .. i_count), i_count > 0; four lanes at a time.
+inline double FurthestRead(const double* i_reads, int32_t i_count)
 {
-    const TLanes top = TLanes{} + 0.99999988079071044921875;
-    const TLanes low = TLanes{} - 1.0;
-    const TLanes below = io_x < low ? low : TLanes{};
-    const TLanes within = io_x > top ? top : io_x;
-    io_x = io_x >= low ? within : below;
-}
-
-// TapeDelayCubic of TapeDelayClamp on each lane.
-inline void ClipLanes(TLanes& io_x)
-{
-    ClampLanes(io_x);
-    io_x = 1.5 * io_x - 0.5 * io_x * io_x * io_x;
-}
-
-// The sums of the lanes of four vectors, one per lane: [sum a, sum b, ...].
-inline void SumLanes(const TLanes& i_a, const TLanes& i_b, const TLanes& i_c, const TLanes& i_d, TLanes& o_sums)
-{
-    typedef int64_t TIndex __attribute__((vector_size(32)));
-    const TLanes ab = __builtin_shuffle(i_a, i_b, TIndex{0, 4, 2, 6}) + __builtin_shuffle(i_a, i_b, TIndex{1, 5, 3, 7});
-    const TLanes cd = __builtin_shuffle(i_c, i_d, TIndex{0, 4, 2, 6}) + __builtin_shuffle(i_c, i_d, TIndex{1, 5, 3, 7});
-    o_sums = __builtin_shuffle(ab, cd, TIndex{0, 1, 4, 5}) + __builtin_shuffle(ab, cd, TIndex{2, 3, 6, 7});
-}
-
-// The partial sums of two neighbouring phases' padded kernels over the same
-// samples, lane by lane; SumLanes finishes four samples' at once.
-inline void DotPairLanes(const double* i_x, const double* i_k0, const double* i_k1, TLanes& o_0, TLanes& o_1)
-{
-    TLanes p0 = {}, p1 = {}, q0 = {}, q1 = {};
-#pragma GCC unroll 4
-    for (int32_t t = 0; t < c_padded; t += 2 * c_lanes) {
-        TLanes x0, x1, a0, a1, b0, b1;
-        LoadLanes(x0, i_x + t);
-        LoadLanes(x1, i_x + t + c_lanes);
-        LoadLanes(a0, i_k0 + t);
-        LoadLanes(a1, i_k0 + t + c_lanes);
-        LoadLanes(b0, i_k1 + t);
-        LoadLanes(b1, i_k1 + t + c_lanes);
-        p0 += x0 * a0;
-        p1 += x1 * a1;
-        q0 += x0 * b0;
-        q1 += x1 * b1;
+    TLanes top = TLanes{} + i_reads[0];
+    int32_t i = 0;
+    for (; i + c_lanes <= i_count; i += c_lanes) {
+        TLanes r;
+        LoadLanes(r, i_reads + i);
+        top = r > top ? r : top;
     }
-    o_0 = p0 + p1;
-    o_1 = q0 + q1;
+    double furthest = std::max(std::max(top[0], top[1]), std::max(top[2], top[3]));
+    for (; i < i_count; ++i)
+        furthest = std::max(furthest, i_reads[i]);
+    return furthest;
 }
 
-// The partial sums of a padded kernel over the samples, lane by lane.
-inline void DotLanes(const double* i_x, const double* i_k, TLanes& o_sums)
+// Whether i_values[0 .. i_count) all equal i_value, four lanes at a time.
+inline bool AllAt(const double* i_values, int32_t i_count, double i_value)
 {
-    TLanes p0 = {}, p1 = {};
-#pragma GCC unroll 4
-    for (int32_t t = 0; t < c_padded; t += 2 * c_lanes) {
-        TLanes x0, x1, k0, k1;
-        LoadLanes(x0, i_x + t);
-        LoadLanes(x1, i_x + t + c_lanes);
-        LoadLanes(k0, i_k + t);
-        LoadLanes(k1, i_k + t + c_lanes);
-        p0 += x0 * k0;
-        p1 += x1 * k1;
+    typedef int64_t TMask __attribute__((vector_size(32)));
+    TMask differ = {};
+    int32_t i = 0;
+    for (; i + c_lanes <= i_count; i += c_lanes) {
+        TLanes v;
+        LoadLanes(v, i_values + i);
+        differ |= v != i_value;
     }
-    o_sums = p0 + p1;
+    bool all = (differ[0] | differ[1] | differ[2] | differ[3]) == 0;
+    for (; i < i_count; ++i)
+        all &= i_values[i] == i_value;
+    return all;
+}
+
+// o_inputs[i] = DspFiniteInput(i_in[i]) as doubles, four at a time where
+// all four are finite.
+inline void ReadInputs(const float* i_in, int32_t i_count, double* o_inputs)
+{
+    typedef int32_t TBits __attribute__((vector_size(16)));
+    int32_t i = 0;
+    for (; i + c_lanes <= i_count; i += c_lanes) {
+        TFloatLanes x;
+        std::memcpy(&x, i_in + i, sizeof x);
+        TBits bits;
+        std::memcpy(&bits, &x, sizeof bits);
+        // A magnitude at or below the largest float's: finite.
+        const TBits finite = (bits & 0x7fffffff) <= 0x7f7fffff;
+        if ((finite[0] & finite[1] & finite[2] & finite[3]) != 0) {
+            StoreLanes(o_inputs + i, __builtin_convertvector(x, TLanes));
+        } else {
+            for (int32_t s = 0; s < c_lanes; ++s)
+                o_inputs[i + s] = DspFiniteInput(i_in[i + s]);
+        }
+    }
+    for (; i < i_count; ++i)
+        o_inputs[i] = DspFiniteInput(i_in[i]);
 }
 
 // The padded kernel i_fraction of the way from phase i_k0 to the next.
@@ -115,46 +92,6 @@ inline void InterpolateKernel(const double* i_k0, double i_fraction, double* o_t
         LoadLanes(a, i_k0 + t);
         LoadLanes(b, i_k0 + c_padded + t);
         StoreLanes(o_taps + t, a + (b - a) * i_fraction);
-    }
-}
-
-// o_out[q][i] = sum over m < Taps, r < Rows of i_kernels[q][Rows m + r]
-// i_rows[r][i + m] for q < Kernels and i < i_count, each sum a running sum
-// in kernel order (the plain convolution's order). Vectors x 4 outputs of
-// each kernel side by side keep enough independent sums in flight to fill
-// the multiply-add units; kernels over the same rows share their loads. The
-// rows hold Taps - 1 samples of history before the first output's newest;
-// outputs past i_count up to the next multiple of Vectors x 4 are written as
-// well.
-template <int32_t Rows, int32_t Kernels, int32_t Taps, int32_t Vectors>
-inline void Convolve(const double* const* i_rows, const double* const* i_kernels, double* const* o_out,
-                     int32_t i_count)
-{
-    constexpr int32_t block = Vectors * c_lanes;
-    for (int32_t i = 0; i < i_count; i += block) {
-        TLanes sums[Kernels][Vectors] = {};
-        for (int32_t m = 0; m < Taps; ++m) {
-#pragma GCC unroll 8
-            for (int32_t r = 0; r < Rows; ++r) {
-                const double* x = i_rows[r] + i + m;
-                TLanes xs[Vectors];
-#pragma GCC unroll 8
-                for (int32_t v = 0; v < Vectors; ++v)
-                    LoadLanes(xs[v], x + v * c_lanes);
-#pragma GCC unroll 8
-                for (int32_t q = 0; q < Kernels; ++q) {
-                    const TLanes c = TLanes{} + i_kernels[q][Rows * m + r];
-#pragma GCC unroll 8
-                    for (int32_t v = 0; v < Vectors; ++v)
-                        sums[q][v] += xs[v] * c;
-                }
-            }
-        }
-#pragma GCC unroll 8
-        for (int32_t q = 0; q < Kernels; ++q)
-#pragma GCC unroll 8
-            for (int32_t v = 0; v < Vectors; ++v)
-                StoreLanes(o_out[q] + i + v * c_lanes, sums[q][v]);
     }
 }
 
@@ -493,6 +430,9 @@ __attribute__((always_inline)) inline void CTapeDelayEngine::Run(const float* i_
     // state-variable filter's low, band and high outputs.
     double over[F][c_chunk], lows[F][c_chunk], bands[F][c_chunk], highs[F][c_chunk];
     double decimated[c_chunk];
+    // The compressor's input and envelope; the record path's DC-blocked
+    // level, hiss and recorded samples.
+    double driven[c_chunk], envelopes[c_chunk], blocked[c_chunk], hisses[c_chunk], recorded[c_chunk];
     const double* downRows[F];
     double* overRows[F];
     for (int32_t k = 0; k < F; ++k) {
@@ -500,6 +440,9 @@ __attribute__((always_inline)) inline void CTapeDelayEngine::Run(const float* i_
         overRows[k] = over[k];
     }
     int32_t ahead = 0;
+    // The settings stand still for the block: a glide or a smoothed gain
+    // that a step leaves where it was stays there, so its steps stop.
+    bool delaySettled = false, gainsSettled = false;
     // The head tables' values at the tape position headAt, and the comb's
     // kernel between the phases at combMadeFor, combMadeAt of the way.
     double headAt = std::numeric_limits<double>::quiet_NaN();
@@ -515,8 +458,12 @@ __attribute__((always_inline)) inline void CTapeDelayEngine::Run(const float* i_
             const double noise = double(int32_t(x1)) * c_two32;
             x0 = x1 ^ x0;
             x1 = x0 + x1;
-            pq += (target - pq) * glide;
-            p += (pq - p) * glide;
+            if (!delaySettled) {
+                const double pqBefore = pq, pBefore = p;
+                pq += (target - pq) * glide;
+                p += (pq - p) * glide;
+                delaySettled = pq == pqBefore && p == pBefore;
+            }
             const double fl = RunBiquad(lowPass, lp, RunBiquad(highPass, hp, noise));
             ws -= kw * wc;
             wc += kw * ws;
@@ -526,81 +473,115 @@ __attribute__((always_inline)) inline void CTapeDelayEngine::Run(const float* i_
             hissAt[ahead] = double(int32_t(x1)) * c_two32;
         }
         // Sample i reads c_padded samples from `back` behind its write
-        // position; the chunk's first i samples lie 1..i behind it.
-        int32_t n = 1;
-        for (; n < want; ++n) {
-            const int32_t lag = int32_t(readAt[n]) >> 9;
-            const int32_t back = lag == 0 ? 0 : L - lag;
-            if (back != 0 && back < n + c_padded)
-                break;
+        // position; the chunk's first i samples lie 1..i behind it. The
+        // furthest read decides for the whole chunk when it stays clear of
+        // them all (every delay but the shortest); only otherwise is each
+        // sample's read looked at.
+        int32_t n = want;
+        if (L - (int32_t(FurthestRead(readAt, want)) >> 9) < want + c_padded) {
+            n = 1;
+            for (; n < want; ++n) {
+                const int32_t lag = int32_t(readAt[n]) >> 9;
+                const int32_t back = lag == 0 ? 0 : L - lag;
+                if (back != 0 && back < n + c_padded)
+                    break;
+            }
         }
 
         // The inputs (one that is not a number enters as silence) and the
         // smoothed gains, one after the other; the lanes past the chunk's
         // end hold zeros.
         const int32_t lanesEnd = (n + c_lanes - 1) / c_lanes * c_lanes;
-        for (int32_t i = 0; i < n; ++i) {
-            inputs[i] = DspFiniteInput(i_in[done + i]);
-            wet += (wetT - wet) * sp;
-            dry += (dryT - dry) * sp;
-            gin += (ginT - gin) * sp;
-            gout += (goutT - gout) * sp;
-            fb += (fbT - fb) * sp;
-            wets[i] = wet, drys[i] = dry, gins[i] = gin, gouts[i] = gout, fbs[i] = fb;
+        ReadInputs(i_in + done, n, inputs);
+        // Settled gains over whole lanes enter the output as they stand;
+        // otherwise per sample, the lanes past the chunk's end at zero.
+        const bool gainsStand = gainsSettled && n == lanesEnd;
+        if (!gainsStand) {
+            int32_t i = 0;
+            for (; i < n && !gainsSettled; ++i) {
+                const double wetBefore = wet, dryBefore = dry, ginBefore = gin, goutBefore = gout, fbBefore = fb;
+                wet += (wetT - wet) * sp;
+                dry += (dryT - dry) * sp;
+                gin += (ginT - gin) * sp;
+                gout += (goutT - gout) * sp;
+                fb += (fbT - fb) * sp;
+                wets[i] = wet, drys[i] = dry, gins[i] = gin, gouts[i] = gout, fbs[i] = fb;
+                gainsSettled = wet == wetBefore && dry == dryBefore && gin == ginBefore && gout == goutBefore &&
+                               fb == fbBefore;
+            }
+            for (; i < n; ++i)
+                wets[i] = wet, drys[i] = dry, gins[i] = gin, gouts[i] = gout, fbs[i] = fb;
+            for (i = n; i < lanesEnd; ++i)
+                inputs[i] = wets[i] = drys[i] = gins[i] = gouts[i] = fbs[i] = 0.0;
         }
-        for (int32_t i = n; i < lanesEnd; ++i)
-            inputs[i] = wets[i] = drys[i] = gins[i] = gouts[i] = fbs[i] = 0.0;
 
         // Where each sample's reads start and which kernels they weigh by,
         // first, so the reads themselves do not wait on the arithmetic of
         // their addresses; the lanes past the chunk's end read as its last
         // sample does. The tape read:
-        for (int32_t i = 0; i < lanesEnd; ++i) {
-            const int32_t at = std::min(i, n - 1);
-            const double r = readAt[at];
-            const int32_t ip = int32_t(r);
-            int32_t w = write + at;
-            if (w >= L)
-                w -= L;
-            int32_t start = (ip >> 9) + w;
-            if (start >= L)
-                start -= L;
-            readStart[i] = start;
-            readKernel[i] = (ip & 511) * c_padded;
-            readFraction[i] = r - double(ip);
+        for (int32_t i = 0; i < lanesEnd; i += c_lanes) {
+            TLanes r;
+            TIntLanes at;
+            if (i + c_lanes <= n) {
+                LoadLanes(r, readAt + i);
+                at = TIntLanes{0, 1, 2, 3} + i;
+            } else {
+                for (int32_t s = 0; s < c_lanes; ++s) {
+                    at[s] = std::min(i + s, n - 1);
+                    r[s] = readAt[at[s]];
+                }
+            }
+            const TIntLanes ip = __builtin_convertvector(r, TIntLanes);
+            TIntLanes w = write + at;
+            w -= (w >= L) & L;
+            TIntLanes start = (ip >> 9) + w;
+            start -= (start >= L) & L;
+            const TIntLanes kernel = (ip & 511) * c_padded;
+            std::memcpy(readStart + i, &start, sizeof start);
+            std::memcpy(readKernel + i, &kernel, sizeof kernel);
+            StoreLanes(readFraction + i, r - __builtin_convertvector(ip, TLanes));
         }
         // The head tables at the tape position and the head comb on the
         // record ring: its newest c_taps entries, and the direct tap
         // 15 + trunc(P) entries behind the newest (modulo the ring's length).
         // The tape position only moves while the delay glides: a sample at
-        // the position of the one before takes its values again.
-        for (int32_t i = 0; i < lanesEnd; ++i) {
-            const int32_t at = std::min(i, n - 1);
-            if (tapeAt[at] != headAt) {
-                headAt = tapeAt[at];
-                const double u = std::clamp(headAt * headIndexScale, 0.0, double(c_tapeDelayHeadEntries - 1) - 1e-9);
-                const int32_t j = int32_t(u);
-                const double fr = u - double(j);
-                const double P = m_period[j] + (m_period[j + 1] - m_period[j]) * fr;
-                headG = m_headGain[j] + (m_headGain[j + 1] - m_headGain[j]) * fr;
-                headC = m_clipGain[j] + (m_clipGain[j + 1] - m_clipGain[j]) * fr;
+        // the position of the one before takes its values again, and a chunk
+        // wholly at the position the values were made for (the delay
+        // standing) takes them as they are.
+        const bool standing = AllAt(tapeAt, n, headAt);
+        const bool clipStands = standing && n == lanesEnd;
+        if (standing) {
+            if (!clipStands)
+                std::fill_n(clipGain, n, headC);
+        } else {
+            for (int32_t i = 0; i < lanesEnd; ++i) {
+                const int32_t at = std::min(i, n - 1);
+                if (tapeAt[at] != headAt) {
+                    headAt = tapeAt[at];
+                    const double u = std::clamp(headAt * headIndexScale, 0.0, double(c_tapeDelayHeadEntries - 1) - 1e-9);
+                    const int32_t j = int32_t(u);
+                    const double fr = u - double(j);
+                    const double P = m_period[j] + (m_period[j + 1] - m_period[j]) * fr;
+                    headG = m_headGain[j] + (m_headGain[j + 1] - m_headGain[j]) * fr;
+                    headC = m_clipGain[j] + (m_clipGain[j + 1] - m_clipGain[j]) * fr;
 
-                const int32_t jP = int32_t(P);
-                const double ph = (P - double(jP)) * 512.0;
-                const int32_t jph = std::min(int32_t(ph), c_tapeDelayPhases - 1);
-                headKernel = jph * c_padded;
-                headFraction = ph - double(jph);
-                headBehind = c_taps - 1 - c_tapeDelayCombCentre + jP;
-                while (headBehind >= M)
-                    headBehind -= M;
-                while (headBehind < 0)
-                    headBehind += M;
+                    const int32_t jP = int32_t(P);
+                    const double ph = (P - double(jP)) * 512.0;
+                    const int32_t jph = std::min(int32_t(ph), c_tapeDelayPhases - 1);
+                    headKernel = jph * c_padded;
+                    headFraction = ph - double(jph);
+                    headBehind = c_taps - 1 - c_tapeDelayCombCentre + jP;
+                    while (headBehind >= M)
+                        headBehind -= M;
+                    while (headBehind < 0)
+                        headBehind += M;
+                }
+                headGain[i] = headG;
+                clipGain[i] = headC;
+                combKernel[i] = headKernel;
+                combFraction[i] = headFraction;
+                combDirect[i] = M + at - headBehind;
             }
-            headGain[i] = headG;
-            clipGain[i] = headC;
-            combKernel[i] = headKernel;
-            combFraction[i] = headFraction;
-            combDirect[i] = M + at - headBehind;
         }
 
         // The tape read, four samples at a time, their sums finished
@@ -624,14 +605,22 @@ __attribute__((always_inline)) inline void CTapeDelayEngine::Run(const float* i_
                 TLanes x, y, a, o, r, g;
                 LoadLanes(x, inputs + i);
                 LoadLanes(y, reads + i);
-                LoadLanes(g, gins + i);
+                TLanes dryGain, wetGain, outGain, fbGain;
+                if (gainsStand) {
+                    g = TLanes{} + gin;
+                    dryGain = TLanes{} + dry;
+                    wetGain = TLanes{} + wet;
+                    outGain = TLanes{} + gout;
+                    fbGain = TLanes{} + fb;
+                } else {
+                    LoadLanes(g, gins + i);
+                    LoadLanes(dryGain, drys + i);
+                    LoadLanes(wetGain, wets + i);
+                    LoadLanes(outGain, gouts + i);
+                    LoadLanes(fbGain, fbs + i);
+                }
                 a = x * g;
                 ClampLanes(a);
-                TLanes dryGain, wetGain, outGain, fbGain;
-                LoadLanes(dryGain, drys + i);
-                LoadLanes(wetGain, wets + i);
-                LoadLanes(outGain, gouts + i);
-                LoadLanes(fbGain, fbs + i);
                 o = (a * dryGain + y * wetGain) * outGain;
                 ClampLanes(o);
                 r = y * fbGain + a * send;
@@ -653,27 +642,56 @@ __attribute__((always_inline)) inline void CTapeDelayEngine::Run(const float* i_
         // The head comb, four samples at a time as the tape read, through
         // the kernel between its two phases: the comb's period follows the
         // tape position, so that kernel is made again only when it moves.
-        for (int32_t i = 0; i < n; i += c_lanes) {
-            TLanes partial[c_lanes], fraction, direct, G, z;
-            for (int32_t s = 0; s < c_lanes; ++s) {
-                const int32_t at = std::min(i + s, n - 1);
-                if (combKernel[i + s] != combMadeFor || combFraction[i + s] != combMadeAt) {
-                    combMadeFor = combKernel[i + s];
-                    combMadeAt = combFraction[i + s];
-                    InterpolateKernel(H + combMadeFor, combMadeAt, combTaps);
-                }
-                DotLanes(record + M + at - (c_taps - 1), combTaps, partial[s]);
-                direct[s] = record[combDirect[i + s]];
+        if (standing) {
+            if (headKernel != combMadeFor || headFraction != combMadeAt) {
+                combMadeFor = headKernel;
+                combMadeAt = headFraction;
+                InterpolateKernel(H + combMadeFor, combMadeAt, combTaps);
             }
-            SumLanes(partial[0], partial[1], partial[2], partial[3], z);
-            LoadLanes(fraction, combFraction + i);
-            LoadLanes(G, headGain + i);
-            TLanes v = (direct - z * comb) * G;
-            ClampLanes(v);
-            StoreLanes(combOut + i, v);
+            const TLanes G = TLanes{} + headG;
+            for (int32_t i = 0; i < n; i += c_lanes) {
+                TLanes partial[c_lanes], direct, z;
+                if (i + c_lanes <= n) {
+                    for (int32_t s = 0; s < c_lanes; ++s)
+                        DotLanes(record + M + i + s - (c_taps - 1), combTaps, partial[s]);
+                    LoadLanes(direct, record + M + i - headBehind);
+                } else {
+                    for (int32_t s = 0; s < c_lanes; ++s) {
+                        const int32_t at = std::min(i + s, n - 1);
+                        DotLanes(record + M + at - (c_taps - 1), combTaps, partial[s]);
+                        direct[s] = record[M + at - headBehind];
+                    }
+                }
+                SumLanes(partial[0], partial[1], partial[2], partial[3], z);
+                TLanes v = (direct - z * comb) * G;
+                ClampLanes(v);
+                StoreLanes(combOut + i, v);
+            }
+        } else {
+            for (int32_t i = 0; i < n; i += c_lanes) {
+                TLanes partial[c_lanes], fraction, direct, G, z;
+                for (int32_t s = 0; s < c_lanes; ++s) {
+                    const int32_t at = std::min(i + s, n - 1);
+                    if (combKernel[i + s] != combMadeFor || combFraction[i + s] != combMadeAt) {
+                        combMadeFor = combKernel[i + s];
+                        combMadeAt = combFraction[i + s];
+                        InterpolateKernel(H + combMadeFor, combMadeAt, combTaps);
+                    }
+                    DotLanes(record + M + at - (c_taps - 1), combTaps, partial[s]);
+                    direct[s] = record[combDirect[i + s]];
+                }
+                SumLanes(partial[0], partial[1], partial[2], partial[3], z);
+                LoadLanes(fraction, combFraction + i);
+                LoadLanes(G, headGain + i);
+                TLanes v = (direct - z * comb) * G;
+                ClampLanes(v);
+                StoreLanes(combOut + i, v);
+            }
         }
 
         // Tone, DC blocker, drive, compressor, wow amplitude modulation.
+        // The filters and the envelope one sample after the other, then the
+        // gain and the modulation four lanes at a time.
         for (int32_t i = 0; i < n; ++i) {
             const double v = combOut[i];
             toneState += (v - toneState) * tone;
@@ -683,9 +701,27 @@ __attribute__((always_inline)) inline void CTapeDelayEngine::Run(const float* i_
             if (dd < 0.0009)
                 dd = 0.0009;
             env += dd * envRate * (dd - env);
-            const double g = TapeDelayClamp((1.0 - env) * hd * makeup);
-            const double m = TapeDelayClamp(2.0 * wowAt[i]);
-            upIn[upHistory + i] = (m * am + oneMinusAm) * g * 0.625;
+            driven[i] = hd;
+            envelopes[i] = env;
+        }
+        {
+            int32_t i = 0;
+            for (; i + c_lanes <= n; i += c_lanes) {
+                TLanes hd, en, w;
+                LoadLanes(hd, driven + i);
+                LoadLanes(en, envelopes + i);
+                LoadLanes(w, wowAt + i);
+                TLanes g = (1.0 - en) * hd * makeup;
+                ClampLanes(g);
+                TLanes m = 2.0 * w;
+                ClampLanes(m);
+                StoreLanes(upIn + upHistory + i, (m * am + oneMinusAm) * g * 0.625);
+            }
+            for (; i < n; ++i) {
+                const double g = TapeDelayClamp((1.0 - envelopes[i]) * driven[i] * makeup);
+                const double m = TapeDelayClamp(2.0 * wowAt[i]);
+                upIn[upHistory + i] = (m * am + oneMinusAm) * g * 0.625;
+            }
         }
 
         // The saturation over-sampled: up, the state-variable filter (the
@@ -698,9 +734,16 @@ __attribute__((always_inline)) inline void CTapeDelayEngine::Run(const float* i_
         // read takes a subtraction and three multiply-adds.
         const double qf2 = q * f2;
         const double bandGain = 1.0 + f2 + f1 * qf2;
+        for (int32_t k = 0; k < F; ++k)
+            for (int32_t i = 0; i < lanesEnd; i += c_lanes) {
+                TLanes u;
+                LoadLanes(u, over[k] + i);
+                ClampLanes(u);
+                StoreLanes(over[k] + i, u);
+            }
         for (int32_t i = 0; i < n; ++i) {
             for (int32_t k = 0; k < F; ++k) {
-                const double us = TapeDelayClamp(over[k][i]);
+                const double us = over[k][i];
                 const double rest = Bs - us;
                 const double fromLow = Ls * qf2 - us * f2;
                 Ls += f1 * Bs;
@@ -724,7 +767,10 @@ __attribute__((always_inline)) inline void CTapeDelayEngine::Run(const float* i_
                 LoadLanes(c1, lows[k] + i);
                 LoadLanes(c2, bands[k] + i);
                 LoadLanes(c3, highs[k] + i);
-                LoadLanes(C, clipGain + i);
+                if (clipStands)
+                    C = TLanes{} + headC;
+                else
+                    LoadLanes(C, clipGain + i);
                 c1 = c1 * d1 + b1;
                 ClipLanes(c1);
                 c2 = c2 * d2 + b2;
@@ -746,17 +792,46 @@ __attribute__((always_inline)) inline void CTapeDelayEngine::Run(const float* i_
         // integers: the conversion truncates without a range check.
         const int32_t muted = int32_t(std::min<int64_t>(muteLeft, n));
         muteLeft -= muted;
+        // The DC blocker and the hiss one sample after the other, then the
+        // record level, the quantiser and the hiss four lanes at a time,
+        // then onto the line (the first c_padded samples kept again behind
+        // its end) in runs up to its end.
         for (int32_t i = 0; i < n; ++i) {
             const double zd = decimated[i];
             s2 = zd * oneMinusE + e * s2;
-            const double rr = TapeDelayClamp((zd - s2) * (i < muted ? 0.0 : grec));
+            blocked[i] = zd - s2;
             hissState += (hissAt[i] - hissState) * ch;
-            const double recorded = double(int32_t(rr * qs)) * qsInv + hissState * hiss;
-            line[write] = recorded;
+            hisses[i] = hissState;
+        }
+        {
+            int32_t i = 0;
+            const TLanes recordGain = TLanes{} + grec;
+            for (; i + c_lanes <= n; i += c_lanes) {
+                TLanes level, h, gain = recordGain;
+                if (i < muted)
+                    for (int32_t s = 0; s < c_lanes; ++s)
+                        gain[s] = i + s < muted ? 0.0 : grec;
+                LoadLanes(level, blocked + i);
+                LoadLanes(h, hisses + i);
+                TLanes rr = level * gain;
+                ClampLanes(rr);
+                const TIntLanes steps = __builtin_convertvector(rr * qs, TIntLanes);
+                StoreLanes(recorded + i, __builtin_convertvector(steps, TLanes) * qsInv + h * hiss);
+            }
+            for (; i < n; ++i) {
+                const double rr = TapeDelayClamp(blocked[i] * (i < muted ? 0.0 : grec));
+                recorded[i] = double(int32_t(rr * qs)) * qsInv + hisses[i] * hiss;
+            }
+        }
+        for (int32_t i = 0; i < n;) {
+            const int32_t run = std::min(n - i, L - write);
+            std::copy_n(recorded + i, run, line + write);
             if (write < c_padded)
-                line[write + L] = recorded;
-            if (++write == L)
+                std::copy_n(recorded + i, std::min(run, c_padded - write), line + write + L);
+            write += run;
+            if (write == L)
                 write = 0;
+            i += run;
         }
 
         // The histories move to the front for the next chunk.

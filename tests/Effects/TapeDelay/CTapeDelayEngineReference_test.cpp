@@ -77,6 +77,14 @@ public:
         m_f1 = f, m_f2 = -f;
     }
 
+    // A new delay (in samples), blend and input gain, reached as the engine
+    // reaches them: the delay through the glide, the gains smoothed.
+    void Change(double i_delay, double i_wet, double i_dry, double i_inputGain)
+    {
+        m_target = (double(m_L) - std::clamp(i_delay, double(c_taps), double(m_L - 64))) * 512.0;
+        m_s.wet = i_wet, m_s.dry = i_dry, m_s.inputGain = i_inputGain;
+    }
+
     void Process(const float* i_in, float* o_out, size_t i_count)
     {
         const SSettings& s = m_s;
@@ -294,6 +302,50 @@ TEST_P(CTapeDelayEngineReference, MatchesThePlainLoopWithinRounding)
     ASSERT_GT(peak, 0.05);
     EXPECT_LE(worst, 1e-6 * peak);
 }
+
+// The settings changed while it plays: the delay glides to a new length
+// (the head tables and the comb's kernel follow the moving tape position)
+// and the gains move to new values and settle again, at every rate class.
+class CTapeDelayEngineChange : public ::testing::TestWithParam<int32_t> {};
+
+TEST_P(CTapeDelayEngineChange, MatchesThePlainLoopAcrossAChange)
+{
+    const int32_t rate = GetParam();
+    SSettings settings;
+    settings.delayFraction = 0.05;
+    settings.glide = 0.002;
+    CTapeDelayEngine engine;
+    Configure(engine, rate, settings);
+    CPlainTapeDelay plain(rate, settings);
+    const size_t count = size_t(0.4 * rate);
+    const std::vector<float> in = MakeSignal(e_noise, count);
+    std::vector<float> out(count), expected(count);
+    const size_t blocks[] = {512, 7, 64, 1, 333};
+    for (size_t n = 0, b = 0; n < count; ++b) {
+        if (b == 40) {
+            const double delay = 0.03 * rate, wet = 0.9, dry = 0.3, input = 0.6;
+            engine.SetDelaySamples(delay);
+            engine.SetBlend(wet, dry);
+            engine.SetInputGain(input);
+            plain.Change(delay, wet, dry, input);
+        }
+        const size_t frames = std::min(blocks[b % 5], count - n);
+        const float* inP[1] = {in.data() + n};
+        float* outP[1] = {out.data() + n};
+        engine.Process(inP, outP, int32_t(frames));
+        plain.Process(in.data() + n, expected.data() + n, frames);
+        n += frames;
+    }
+    double peak = 0.0, worst = 0.0;
+    for (size_t n = 0; n < count; ++n) {
+        peak = std::max(peak, std::fabs(double(expected[n])));
+        worst = std::max(worst, std::fabs(double(out[n]) - double(expected[n])));
+    }
+    ASSERT_GT(peak, 0.05);
+    EXPECT_LE(worst, 1e-6 * peak);
+}
+
+INSTANTIATE_TEST_SUITE_P(RateClasses, CTapeDelayEngineChange, ::testing::Values(44100, 96000, 192000));
 
 // Delays from the shortest (the read window reaching the write position) and
 // a few milliseconds (shorter than a block) to a second.
