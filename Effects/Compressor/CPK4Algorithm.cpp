@@ -92,6 +92,54 @@ inline double RunInputLast(CBiquadT<double>& io_s, double i_x)
     return y;
 }
 
+// Two sections stepped together, one per lane: the detector's high-pass and
+// the control signal's low-pass take the same steps, and as a pair they need
+// half the instructions and registers beside the gain's loop. Each lane does
+// Run's operations in Run's order, so it gives Run's values in every clone.
+typedef double TLanePair __attribute__((vector_size(16)));
+
+struct SBiquadPair {
+    TLanePair b0, b1, b2, a1, a2, x1, x2, y1, y2;
+};
+
+inline SBiquadPair PairOf(const CBiquadT<double>& i_first, const CBiquadT<double>& i_second)
+{
+    SBiquadPair pair;
+    pair.b0 = TLanePair{i_first.m_b0, i_second.m_b0};
+    pair.b1 = TLanePair{i_first.m_b1, i_second.m_b1};
+    pair.b2 = TLanePair{i_first.m_b2, i_second.m_b2};
+    pair.a1 = TLanePair{i_first.m_a1, i_second.m_a1};
+    pair.a2 = TLanePair{i_first.m_a2, i_second.m_a2};
+    pair.x1 = TLanePair{i_first.m_x1, i_second.m_x1};
+    pair.x2 = TLanePair{i_first.m_x2, i_second.m_x2};
+    pair.y1 = TLanePair{i_first.m_y1, i_second.m_y1};
+    pair.y2 = TLanePair{i_first.m_y2, i_second.m_y2};
+    return pair;
+}
+
+// Hands the pair's histories back to the two sections.
+inline void Unpair(const SBiquadPair& i_pair, CBiquadT<double>& o_first, CBiquadT<double>& o_second)
+{
+    o_first.m_x1 = i_pair.x1[0];
+    o_first.m_x2 = i_pair.x2[0];
+    o_first.m_y1 = i_pair.y1[0];
+    o_first.m_y2 = i_pair.y2[0];
+    o_second.m_x1 = i_pair.x1[1];
+    o_second.m_x2 = i_pair.x2[1];
+    o_second.m_y1 = i_pair.y1[1];
+    o_second.m_y2 = i_pair.y2[1];
+}
+
+inline TLanePair RunPair(SBiquadPair& io_s, TLanePair i_x)
+{
+    const TLanePair y = io_s.b0 * i_x + io_s.b1 * io_s.x1 + io_s.b2 * io_s.x2 - io_s.a1 * io_s.y1 - io_s.a2 * io_s.y2;
+    io_s.y2 = io_s.y1;
+    io_s.y1 = y;
+    io_s.x2 = io_s.x1;
+    io_s.x1 = i_x;
+    return y;
+}
+
 // g from the all-pass output: (1 - a) to the fourth (eighth in limit mode)
 // with a held to 0..1.
 inline double GainLaw(double i_a, bool i_limit)
@@ -562,7 +610,10 @@ ZOVUD_REGISTER_CLONES void CPK4Algorithm::ProcessMono(float** i_in, float** i_ou
     float* gainedChunk = gainedBuffers[0];
     double* controlChunk = controlBuffers[0];
     int32_t base = 0;
-    const auto frame = [&](int32_t i, auto i_settled) __attribute__((always_inline)) {
+    // The high-pass output of the frame when its section runs paired with
+    // the low-pass of the chunk before.
+    double pairedH = 0.0;
+    const auto frame = [&](int32_t i, auto i_settled, auto i_paired) __attribute__((always_inline)) {
         // The loop from the detector to the gain and back stays in double
         // precision: the conversions to single precision on it would cost
         // more than all its arithmetic, and they change values only at the
@@ -600,9 +651,14 @@ ZOVUD_REGISTER_CLONES void CPK4Algorithm::ProcessMono(float** i_in, float** i_ou
         }
 
         // Without a side chain the detector reads the input just taken.
-        const double s = chunked ? detChunk[i - base]
-                                 : double(std::min(1.0f, detectInput ? prev : DspFiniteInput(det[i])));
-        const double h = double(std::fabs(float(Run(hp, s))));
+        double h;
+        if constexpr (decltype(i_paired)::value)
+            h = pairedH;
+        else {
+            const double s = chunked ? detChunk[i - base]
+                                     : double(std::min(1.0f, detectInput ? prev : DspFiniteInput(det[i])));
+            h = double(std::fabs(float(Run(hp, s))));
+        }
         d = halfK * std::min(1.0, h * gd);
         if (d > 1.0)
             d = 1.0;
@@ -616,11 +672,12 @@ ZOVUD_REGISTER_CLONES void CPK4Algorithm::ProcessMono(float** i_in, float** i_ou
         const float* lastGained = nullptr;
         const double* lastControl = nullptr;
         int32_t lastBase = 0, lastCount = 0;
-        const auto filter = [&](int32_t j) __attribute__((always_inline)) {
-            const float t = float(mix * Run(lp, lastControl[j]));
+        const auto filterFrom = [&](int32_t j, double i_low) __attribute__((always_inline)) {
+            const float t = float(mix * i_low);
             const double sL = double(lastGained[j] + t);
             wet[j] = float(double(float(sL - RunDC(dc, sL))));
         };
+        const auto filter = [&](int32_t j) __attribute__((always_inline)) { filterFrom(j, Run(lp, lastControl[j])); };
         const auto finishLast = [&](int32_t i_from) __attribute__((always_inline)) {
             for (int32_t j = i_from; j < lastCount; ++j)
                 filter(j);
@@ -644,15 +701,20 @@ ZOVUD_REGISTER_CLONES void CPK4Algorithm::ProcessMono(float** i_in, float** i_ou
             if (lastCount > 0) {
                 // Every chunk but the block's last is whole, so the one
                 // before this has at least as many frames.
+                SBiquadPair filters = PairOf(hp, lp);
                 ForEachFrameInPairs(count, [&](int32_t j) __attribute__((always_inline)) {
-                    frame(base + j, std::true_type{});
-                    filter(j);
+                    const TLanePair y = RunPair(filters, TLanePair{detChunk[j], lastControl[j]});
+                    pairedH = double(std::fabs(float(y[0])));
+                    frame(base + j, std::true_type{}, std::true_type{});
+                    filterFrom(j, y[1]);
                 });
+                Unpair(filters, hp, lp);
                 finishLast(count);
             }
             else
-                ForEachFrameInPairs(count, [&](int32_t j)
-                                               __attribute__((always_inline)) { frame(base + j, std::true_type{}); });
+                ForEachFrameInPairs(count, [&](int32_t j) __attribute__((always_inline)) {
+                    frame(base + j, std::true_type{}, std::false_type{});
+                });
             lastDry = dryChunk;
             lastGained = gainedChunk;
             lastControl = controlChunk;
@@ -663,7 +725,8 @@ ZOVUD_REGISTER_CLONES void CPK4Algorithm::ProcessMono(float** i_in, float** i_ou
             finishLast(0);
     }
     else
-        ForEachFrameInPairs(i_frames, [&](int32_t i) __attribute__((always_inline)) { frame(i, std::false_type{}); });
+        ForEachFrameInPairs(i_frames, [&](int32_t i)
+                                          __attribute__((always_inline)) { frame(i, std::false_type{}, std::false_type{}); });
     m_dcL = dc;
 
     m_e1 = e1;
