@@ -92,6 +92,41 @@ inline double RunInputLast(CBiquadT<double>& io_s, double i_x)
     return y;
 }
 
+// A value the compiler must take as it stands: a product passed through it
+// is rounded on its own, never fused into the sum it feeds.
+inline double Rounded(double i_x)
+{
+    __asm__("" : "+x"(i_x));
+    return i_x;
+}
+
+// RunInputLast for the input x = min(1, 16 m), given m and 16 b0 (b0 is
+// positive at every rate): the input's product b0 x is min((16 b0) m, b0),
+// the same value because scaling by 16 is exact and rounding keeps order, so
+// the loop's multiply need not wait for x.
+// The sums round as this loop always has in the clones with fused
+// multiply-adds, whatever the compiler would now choose: the input's product
+// rounded on its own; of the two past inputs' products the newer one fused
+// into the sum and the older one rounded first, except in the second frame
+// of a pair, where it is the other way round.
+template <bool v_second>
+__attribute__((always_inline)) inline double RunInputLastFromLevel(CBiquadT<double>& io_s, double i_m, double i_x,
+                                                                   double i_b0x16)
+{
+    double inputs;
+    if constexpr (v_second)
+        inputs = io_s.m_b2 * io_s.m_x2 + Rounded(io_s.m_b1 * io_s.m_x1);
+    else
+        inputs = io_s.m_b1 * io_s.m_x1 + Rounded(io_s.m_b2 * io_s.m_x2);
+    const double past = inputs - io_s.m_a1 * io_s.m_y1 - io_s.m_a2 * io_s.m_y2;
+    const double y = past + std::min(i_m * i_b0x16, io_s.m_b0);
+    io_s.m_y2 = io_s.m_y1;
+    io_s.m_y1 = y;
+    io_s.m_x2 = io_s.m_x1;
+    io_s.m_x1 = i_x;
+    return y;
+}
+
 // Two sections stepped together, one per lane: the detector's high-pass and
 // the control signal's low-pass take the same steps, and as a pair they need
 // half the instructions and registers beside the gain's loop. Each lane does
@@ -174,6 +209,20 @@ __attribute__((always_inline)) inline void ForEachFrameInPairs(int32_t i_frames,
     }
     if (i < i_frames)
         i_frame(i);
+}
+
+// ForEachFrameInPairs that tells each call whether its frame is the second
+// of a pair.
+template <typename TFrame>
+__attribute__((always_inline)) inline void ForEachMarkedFrameInPairs(int32_t i_frames, const TFrame& i_frame)
+{
+    int32_t i = 0;
+    for (; i + 2 <= i_frames; i += 2) {
+        i_frame(i, std::false_type{});
+        i_frame(i + 1, std::true_type{});
+    }
+    if (i < i_frames)
+        i_frame(i, std::false_type{});
 }
 
 inline float ClampOutput(float i_y)
@@ -589,6 +638,7 @@ ZOVUD_REGISTER_CLONES void CPK4Algorithm::ProcessMono(float** i_in, float** i_ou
     CBiquadT<double> hp = m_hp;
     CBiquadT<double> ap = m_ap;
     CBiquadT<double> lp = m_lp;
+    const double apB0x16 = ap.m_b0 * 16.0;
     float minGain = 2.0f;
     float peak = 0.0f;
 
@@ -613,7 +663,7 @@ ZOVUD_REGISTER_CLONES void CPK4Algorithm::ProcessMono(float** i_in, float** i_ou
     // The high-pass output of the frame when its section runs paired with
     // the low-pass of the chunk before.
     double pairedH = 0.0;
-    const auto frame = [&](int32_t i, auto i_settled, auto i_paired) __attribute__((always_inline)) {
+    const auto frame = [&](int32_t i, auto i_second, auto i_settled, auto i_paired) __attribute__((always_inline)) {
         // The loop from the detector to the gain and back stays in double
         // precision: the conversions to single precision on it would cost
         // more than all its arithmetic, and they change values only at the
@@ -622,8 +672,9 @@ ZOVUD_REGISTER_CLONES void CPK4Algorithm::ProcessMono(float** i_in, float** i_ou
         e1 = Follow(e1, D, atk1, rel1);
         e2 = Follow(e2, D, atk2, rel2);
         e3 = Follow(e3, D, atk3, rel3);
-        const double X = std::min(1.0, std::max(std::max(e1, e2), e3) * 16.0);
-        const double gd = GainLaw(RunInputLast(ap, X), limit);
+        const double level = std::max(std::max(e1, e2), e3);
+        const double X = std::min(1.0, level * 16.0);
+        const double gd = GainLaw(RunInputLastFromLevel<decltype(i_second)::value>(ap, level, X, apB0x16), limit);
         const float g = float(gd);
 
         constexpr bool chunked = decltype(i_settled)::value;
@@ -702,18 +753,18 @@ ZOVUD_REGISTER_CLONES void CPK4Algorithm::ProcessMono(float** i_in, float** i_ou
                 // Every chunk but the block's last is whole, so the one
                 // before this has at least as many frames.
                 SBiquadPair filters = PairOf(hp, lp);
-                ForEachFrameInPairs(count, [&](int32_t j) __attribute__((always_inline)) {
+                ForEachMarkedFrameInPairs(count, [&](int32_t j, auto i_second) __attribute__((always_inline)) {
                     const TLanePair y = RunPair(filters, TLanePair{detChunk[j], lastControl[j]});
                     pairedH = double(std::fabs(float(y[0])));
-                    frame(base + j, std::true_type{}, std::true_type{});
+                    frame(base + j, i_second, std::true_type{}, std::true_type{});
                     filterFrom(j, y[1]);
                 });
                 Unpair(filters, hp, lp);
                 finishLast(count);
             }
             else
-                ForEachFrameInPairs(count, [&](int32_t j) __attribute__((always_inline)) {
-                    frame(base + j, std::true_type{}, std::false_type{});
+                ForEachMarkedFrameInPairs(count, [&](int32_t j, auto i_second) __attribute__((always_inline)) {
+                    frame(base + j, i_second, std::true_type{}, std::false_type{});
                 });
             lastDry = dryChunk;
             lastGained = gainedChunk;
@@ -725,8 +776,9 @@ ZOVUD_REGISTER_CLONES void CPK4Algorithm::ProcessMono(float** i_in, float** i_ou
             finishLast(0);
     }
     else
-        ForEachFrameInPairs(i_frames, [&](int32_t i)
-                                          __attribute__((always_inline)) { frame(i, std::false_type{}, std::false_type{}); });
+        ForEachMarkedFrameInPairs(i_frames, [&](int32_t i, auto i_second) __attribute__((always_inline)) {
+            frame(i, i_second, std::false_type{}, std::false_type{});
+        });
     m_dcL = dc;
 
     m_e1 = e1;
