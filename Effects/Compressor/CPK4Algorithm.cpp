@@ -92,6 +92,89 @@ inline double RunInputLast(CBiquadT<double>& io_s, double i_x)
     return y;
 }
 
+// A value the compiler must take as it stands: a product passed through it
+// is rounded on its own, never fused into the sum it feeds.
+inline double Rounded(double i_x)
+{
+    __asm__("" : "+x"(i_x));
+    return i_x;
+}
+
+// RunInputLast for the input x = min(1, 16 m), given m and 16 b0 (b0 is
+// positive at every rate): the input's product b0 x is min((16 b0) m, b0),
+// the same value because scaling by 16 is exact and rounding keeps order, so
+// the loop's multiply need not wait for x.
+// The sums round as this loop always has in the clones with fused
+// multiply-adds, whatever the compiler would now choose: the input's product
+// rounded on its own; of the two past inputs' products the newer one fused
+// into the sum and the older one rounded first, except in the second frame
+// of a pair, where it is the other way round.
+template <bool v_second>
+__attribute__((always_inline)) inline double RunInputLastFromLevel(CBiquadT<double>& io_s, double i_m, double i_x,
+                                                                   double i_b0x16)
+{
+    double inputs;
+    if constexpr (v_second)
+        inputs = io_s.m_b2 * io_s.m_x2 + Rounded(io_s.m_b1 * io_s.m_x1);
+    else
+        inputs = io_s.m_b1 * io_s.m_x1 + Rounded(io_s.m_b2 * io_s.m_x2);
+    const double past = inputs - io_s.m_a1 * io_s.m_y1 - io_s.m_a2 * io_s.m_y2;
+    const double y = past + std::min(i_m * i_b0x16, io_s.m_b0);
+    io_s.m_y2 = io_s.m_y1;
+    io_s.m_y1 = y;
+    io_s.m_x2 = io_s.m_x1;
+    io_s.m_x1 = i_x;
+    return y;
+}
+
+// Two sections stepped together, one per lane: the detector's high-pass and
+// the control signal's low-pass take the same steps, and as a pair they need
+// half the instructions and registers beside the gain's loop. Each lane does
+// Run's operations in Run's order, so it gives Run's values in every clone.
+typedef double TLanePair __attribute__((vector_size(16)));
+
+struct SBiquadPair {
+    TLanePair b0, b1, b2, a1, a2, x1, x2, y1, y2;
+};
+
+inline SBiquadPair PairOf(const CBiquadT<double>& i_first, const CBiquadT<double>& i_second)
+{
+    SBiquadPair pair;
+    pair.b0 = TLanePair{i_first.m_b0, i_second.m_b0};
+    pair.b1 = TLanePair{i_first.m_b1, i_second.m_b1};
+    pair.b2 = TLanePair{i_first.m_b2, i_second.m_b2};
+    pair.a1 = TLanePair{i_first.m_a1, i_second.m_a1};
+    pair.a2 = TLanePair{i_first.m_a2, i_second.m_a2};
+    pair.x1 = TLanePair{i_first.m_x1, i_second.m_x1};
+    pair.x2 = TLanePair{i_first.m_x2, i_second.m_x2};
+    pair.y1 = TLanePair{i_first.m_y1, i_second.m_y1};
+    pair.y2 = TLanePair{i_first.m_y2, i_second.m_y2};
+    return pair;
+}
+
+// Hands the pair's histories back to the two sections.
+inline void Unpair(const SBiquadPair& i_pair, CBiquadT<double>& o_first, CBiquadT<double>& o_second)
+{
+    o_first.m_x1 = i_pair.x1[0];
+    o_first.m_x2 = i_pair.x2[0];
+    o_first.m_y1 = i_pair.y1[0];
+    o_first.m_y2 = i_pair.y2[0];
+    o_second.m_x1 = i_pair.x1[1];
+    o_second.m_x2 = i_pair.x2[1];
+    o_second.m_y1 = i_pair.y1[1];
+    o_second.m_y2 = i_pair.y2[1];
+}
+
+inline TLanePair RunPair(SBiquadPair& io_s, TLanePair i_x)
+{
+    const TLanePair y = io_s.b0 * i_x + io_s.b1 * io_s.x1 + io_s.b2 * io_s.x2 - io_s.a1 * io_s.y1 - io_s.a2 * io_s.y2;
+    io_s.y2 = io_s.y1;
+    io_s.y1 = y;
+    io_s.x2 = io_s.x1;
+    io_s.x1 = i_x;
+    return y;
+}
+
 // g from the all-pass output: (1 - a) to the fourth (eighth in limit mode)
 // with a held to 0..1.
 inline double GainLaw(double i_a, bool i_limit)
@@ -126,6 +209,20 @@ __attribute__((always_inline)) inline void ForEachFrameInPairs(int32_t i_frames,
     }
     if (i < i_frames)
         i_frame(i);
+}
+
+// ForEachFrameInPairs that tells each call whether its frame is the second
+// of a pair.
+template <typename TFrame>
+__attribute__((always_inline)) inline void ForEachMarkedFrameInPairs(int32_t i_frames, const TFrame& i_frame)
+{
+    int32_t i = 0;
+    for (; i + 2 <= i_frames; i += 2) {
+        i_frame(i, std::false_type{});
+        i_frame(i + 1, std::true_type{});
+    }
+    if (i < i_frames)
+        i_frame(i, std::false_type{});
 }
 
 inline float ClampOutput(float i_y)
@@ -541,6 +638,7 @@ ZOVUD_REGISTER_CLONES void CPK4Algorithm::ProcessMono(float** i_in, float** i_ou
     CBiquadT<double> hp = m_hp;
     CBiquadT<double> ap = m_ap;
     CBiquadT<double> lp = m_lp;
+    const double apB0x16 = ap.m_b0 * 16.0;
     float minGain = 2.0f;
     float peak = 0.0f;
 
@@ -562,7 +660,10 @@ ZOVUD_REGISTER_CLONES void CPK4Algorithm::ProcessMono(float** i_in, float** i_ou
     float* gainedChunk = gainedBuffers[0];
     double* controlChunk = controlBuffers[0];
     int32_t base = 0;
-    const auto frame = [&](int32_t i, auto i_settled) __attribute__((always_inline)) {
+    // The high-pass output of the frame when its section runs paired with
+    // the low-pass of the chunk before.
+    double pairedH = 0.0;
+    const auto frame = [&](int32_t i, auto i_second, auto i_settled, auto i_paired) __attribute__((always_inline)) {
         // The loop from the detector to the gain and back stays in double
         // precision: the conversions to single precision on it would cost
         // more than all its arithmetic, and they change values only at the
@@ -571,8 +672,9 @@ ZOVUD_REGISTER_CLONES void CPK4Algorithm::ProcessMono(float** i_in, float** i_ou
         e1 = Follow(e1, D, atk1, rel1);
         e2 = Follow(e2, D, atk2, rel2);
         e3 = Follow(e3, D, atk3, rel3);
-        const double X = std::min(1.0, std::max(std::max(e1, e2), e3) * 16.0);
-        const double gd = GainLaw(RunInputLast(ap, X), limit);
+        const double level = std::max(std::max(e1, e2), e3);
+        const double X = std::min(1.0, level * 16.0);
+        const double gd = GainLaw(RunInputLastFromLevel<decltype(i_second)::value>(ap, level, X, apB0x16), limit);
         const float g = float(gd);
 
         constexpr bool chunked = decltype(i_settled)::value;
@@ -600,9 +702,14 @@ ZOVUD_REGISTER_CLONES void CPK4Algorithm::ProcessMono(float** i_in, float** i_ou
         }
 
         // Without a side chain the detector reads the input just taken.
-        const double s = chunked ? detChunk[i - base]
-                                 : double(std::min(1.0f, detectInput ? prev : DspFiniteInput(det[i])));
-        const double h = double(std::fabs(float(Run(hp, s))));
+        double h;
+        if constexpr (decltype(i_paired)::value)
+            h = pairedH;
+        else {
+            const double s = chunked ? detChunk[i - base]
+                                     : double(std::min(1.0f, detectInput ? prev : DspFiniteInput(det[i])));
+            h = double(std::fabs(float(Run(hp, s))));
+        }
         d = halfK * std::min(1.0, h * gd);
         if (d > 1.0)
             d = 1.0;
@@ -616,11 +723,12 @@ ZOVUD_REGISTER_CLONES void CPK4Algorithm::ProcessMono(float** i_in, float** i_ou
         const float* lastGained = nullptr;
         const double* lastControl = nullptr;
         int32_t lastBase = 0, lastCount = 0;
-        const auto filter = [&](int32_t j) __attribute__((always_inline)) {
-            const float t = float(mix * Run(lp, lastControl[j]));
+        const auto filterFrom = [&](int32_t j, double i_low) __attribute__((always_inline)) {
+            const float t = float(mix * i_low);
             const double sL = double(lastGained[j] + t);
             wet[j] = float(double(float(sL - RunDC(dc, sL))));
         };
+        const auto filter = [&](int32_t j) __attribute__((always_inline)) { filterFrom(j, Run(lp, lastControl[j])); };
         const auto finishLast = [&](int32_t i_from) __attribute__((always_inline)) {
             for (int32_t j = i_from; j < lastCount; ++j)
                 filter(j);
@@ -644,15 +752,20 @@ ZOVUD_REGISTER_CLONES void CPK4Algorithm::ProcessMono(float** i_in, float** i_ou
             if (lastCount > 0) {
                 // Every chunk but the block's last is whole, so the one
                 // before this has at least as many frames.
-                ForEachFrameInPairs(count, [&](int32_t j) __attribute__((always_inline)) {
-                    frame(base + j, std::true_type{});
-                    filter(j);
+                SBiquadPair filters = PairOf(hp, lp);
+                ForEachMarkedFrameInPairs(count, [&](int32_t j, auto i_second) __attribute__((always_inline)) {
+                    const TLanePair y = RunPair(filters, TLanePair{detChunk[j], lastControl[j]});
+                    pairedH = double(std::fabs(float(y[0])));
+                    frame(base + j, i_second, std::true_type{}, std::true_type{});
+                    filterFrom(j, y[1]);
                 });
+                Unpair(filters, hp, lp);
                 finishLast(count);
             }
             else
-                ForEachFrameInPairs(count, [&](int32_t j)
-                                               __attribute__((always_inline)) { frame(base + j, std::true_type{}); });
+                ForEachMarkedFrameInPairs(count, [&](int32_t j, auto i_second) __attribute__((always_inline)) {
+                    frame(base + j, i_second, std::true_type{}, std::false_type{});
+                });
             lastDry = dryChunk;
             lastGained = gainedChunk;
             lastControl = controlChunk;
@@ -663,7 +776,9 @@ ZOVUD_REGISTER_CLONES void CPK4Algorithm::ProcessMono(float** i_in, float** i_ou
             finishLast(0);
     }
     else
-        ForEachFrameInPairs(i_frames, [&](int32_t i) __attribute__((always_inline)) { frame(i, std::false_type{}); });
+        ForEachMarkedFrameInPairs(i_frames, [&](int32_t i, auto i_second) __attribute__((always_inline)) {
+            frame(i, i_second, std::false_type{}, std::false_type{});
+        });
     m_dcL = dc;
 
     m_e1 = e1;
