@@ -7,7 +7,7 @@
 #include "Common/DSP/DspDot.h"
 #include "Common/DSP/DspDotRunPair.h"
 #include "Common/DSP/DspFixedPoint.h"
-#include "Common/DSP/DspFixedSqrtPair.h"
+#include "Common/DSP/DspWholeRootPair.h"
 #include "Common/QPlugIn/QPlugInMath.h"
 
 namespace {
@@ -206,9 +206,12 @@ __attribute__((always_inline)) inline void CIxOrnelAlgorithm::RunDetection(const
     __m128d env = _mm_set_pd(m_detectorEnv, m_referenceEnv);
     auto envelopeStep = [&](int32_t i) __attribute__((always_inline)) {
         const __m128d x = _mm_set_pd(i_detected[i], i_referenced[i]);
-        const __m128d e = _mm_sub_pd(_mm_mul_pd(x, x), env);
-        // A vector select: one blend where the clone has it.
-        env = _mm_add_pd(env, e > _mm_setzero_pd() ? _mm_mul_pd(e, rise) : _mm_mul_pd(e, fall));
+        const __m128d power = _mm_mul_pd(x, x);
+        // The step x^2 - env is positive exactly where x^2 > env, so the
+        // coefficient is chosen beside the subtraction rather than after it,
+        // off the chain. A vector select: one blend where the clone has it.
+        const __m128d coefficient = power > env ? rise : fall;
+        env = _mm_add_pd(env, _mm_mul_pd(_mm_sub_pd(power, env), coefficient));
         _mm_storeu_pd(envelopes + 2 * i, env);
     };
     auto envelopes2 = [&](int32_t p) __attribute__((always_inline)) {
@@ -220,16 +223,23 @@ __attribute__((always_inline)) inline void CIxOrnelAlgorithm::RunDetection(const
     // The detector's level over the weighted level's, scaled by the amount
     // and held at 1. An odd chunk's last pair writes one ratio past its
     // count, still inside the chunk-long array.
-    const __m128d floorScaled = _mm_set1_pd(m_floorScaled), floor = _mm_set1_pd(m_floor);
-    const __m128d amount = _mm_set1_pd(m_amount);
+    // The roots' scale factors are powers of two, folded into the constants:
+    // the weighted root of min(3 env, 1) is that of 3 env 2^48 (the root
+    // holds its argument at 2^48 itself), the detector's of 4 env 2^48; with
+    // w and l the whole roots, (w 2^-24 + floor) and floorScaled / (..) are
+    // (w + floor 2^24) 2^-24 and (floorScaled 2^24) / (w + floor 2^24), and
+    // l 2^-24 (q amount) is l (q amount 2^-24), all rounded alike.
+    const __m128d floorScaled = _mm_set1_pd(std::ldexp(m_floorScaled, 24));
+    const __m128d floor = _mm_set1_pd(std::ldexp(m_floor, 24));
+    const __m128d amount = _mm_set1_pd(std::ldexp(m_amount, -24));
+    const __m128d weightedScale = _mm_set1_pd(3.0 * 281474976710656.0), levelScale = _mm_set1_pd(std::ldexp(1.0, 50));
     auto ratios2 = [&](int32_t p) __attribute__((always_inline)) {
         const int32_t i = 2 * p, next = t_even || i + 1 < i_frames ? i + 1 : i;
         const __m128d first = _mm_loadu_pd(envelopes + 2 * i);
         const __m128d second = _mm_loadu_pd(envelopes + 2 * next);
-        const __m128d weighted =
-            DspFixedSqrtPair(_mm_min_pd(_mm_mul_pd(_mm_set1_pd(3.0), _mm_unpacklo_pd(first, second)), one));
+        const __m128d weighted = DspWholeRootPair(_mm_mul_pd(_mm_unpacklo_pd(first, second), weightedScale));
         const __m128d q = _mm_div_pd(floorScaled, _mm_add_pd(weighted, floor));
-        const __m128d level = DspFixedSqrtPair(_mm_mul_pd(_mm_set1_pd(4.0), _mm_unpackhi_pd(first, second)));
+        const __m128d level = DspWholeRootPair(_mm_mul_pd(_mm_unpackhi_pd(first, second), levelScale));
         _mm_storeu_pd(ratios + i, _mm_min_pd(_mm_mul_pd(level, _mm_mul_pd(q, amount)), one));
     };
 
