@@ -196,7 +196,9 @@ __attribute__((always_inline)) inline void CIxOrnelAlgorithm::RunDetection(const
                                                                             const double* i_dry, float* o_out,
                                                                             int32_t i_frames)
 {
-    double* envelopes = m_envelopes.data();
+    // Four slots a pair: its envelopes, then what each later stage hands to
+    // the next.
+    double* slots = m_envelopes.data();
     double* ratios = m_ratios.data();
     const int32_t pairs = (i_frames + 1) / 2;
     const __m128d one = _mm_set1_pd(1.0), minusOne = _mm_set1_pd(-1.0);
@@ -212,7 +214,7 @@ __attribute__((always_inline)) inline void CIxOrnelAlgorithm::RunDetection(const
         // off the chain. A vector select: one blend where the clone has it.
         const __m128d coefficient = power > env ? rise : fall;
         env = _mm_add_pd(env, _mm_mul_pd(_mm_sub_pd(power, env), coefficient));
-        _mm_storeu_pd(envelopes + 2 * i, env);
+        _mm_storeu_pd(slots + 2 * i, env);
     };
     auto envelopes2 = [&](int32_t p) __attribute__((always_inline)) {
         envelopeStep(2 * p);
@@ -220,63 +222,82 @@ __attribute__((always_inline)) inline void CIxOrnelAlgorithm::RunDetection(const
             envelopeStep(2 * p + 1);
     };
 
+    // The roots' arguments: the weighted pair's (3 env 2^48: its root of
+    // min(3 env, 1) is that of 3 env 2^48, as the root holds its argument at
+    // 2^48 itself), then the detector's (4 env 2^48). Past an odd chunk's
+    // end the last sample again.
+    const __m128d weightedScale = _mm_set1_pd(3.0 * 281474976710656.0), levelScale = _mm_set1_pd(std::ldexp(1.0, 50));
+    auto arguments2 = [&](int32_t p) __attribute__((always_inline)) {
+        double* s = slots + 4 * p;
+        const __m128d first = _mm_loadu_pd(s);
+        const __m128d second = t_even || 2 * p + 1 < i_frames ? _mm_loadu_pd(s + 2) : first;
+        _mm_storeu_pd(s, DspWholeRootArgument(_mm_mul_pd(_mm_unpacklo_pd(first, second), weightedScale)));
+        _mm_storeu_pd(s + 2, DspWholeRootArgument(_mm_mul_pd(_mm_unpackhi_pd(first, second), levelScale)));
+    };
+    auto squareRoots2 = [&](int32_t p) __attribute__((always_inline)) {
+        double* s = slots + 4 * p;
+        _mm_storeu_pd(s, _mm_sqrt_pd(_mm_loadu_pd(s)));
+        _mm_storeu_pd(s + 2, _mm_sqrt_pd(_mm_loadu_pd(s + 2)));
+    };
     // The detector's level over the weighted level's, scaled by the amount
-    // and held at 1. An odd chunk's last pair writes one ratio past its
-    // count, still inside the chunk-long array.
-    // The roots' scale factors are powers of two, folded into the constants:
-    // the weighted root of min(3 env, 1) is that of 3 env 2^48 (the root
-    // holds its argument at 2^48 itself), the detector's of 4 env 2^48; with
-    // w and l the whole roots, (w 2^-24 + floor) and floorScaled / (..) are
+    // and held at 1. The roots' 2^-24 is folded into the constants: with w
+    // and l the whole roots, (w 2^-24 + floor) and floorScaled / (..) are
     // (w + floor 2^24) 2^-24 and (floorScaled 2^24) / (w + floor 2^24), and
-    // l 2^-24 (q amount) is l (q amount 2^-24), all rounded alike.
+    // l 2^-24 (q amount) is l (q amount 2^-24), all rounded alike. An odd
+    // chunk's last pair writes one ratio past its count, still inside the
+    // chunk-long array.
     const __m128d floorScaled = _mm_set1_pd(std::ldexp(m_floorScaled, 24));
     const __m128d floor = _mm_set1_pd(std::ldexp(m_floor, 24));
     const __m128d amount = _mm_set1_pd(std::ldexp(m_amount, -24));
-    const __m128d weightedScale = _mm_set1_pd(3.0 * 281474976710656.0), levelScale = _mm_set1_pd(std::ldexp(1.0, 50));
+    auto roots2 = [&](int32_t p) __attribute__((always_inline)) {
+        double* s = slots + 4 * p;
+        _mm_storeu_pd(s, _mm_add_pd(DspWholeRootOfSquareRoot(_mm_loadu_pd(s)), floor));
+        _mm_storeu_pd(s + 2, DspWholeRootOfSquareRoot(_mm_loadu_pd(s + 2)));
+    };
     auto ratios2 = [&](int32_t p) __attribute__((always_inline)) {
-        const int32_t i = 2 * p, next = t_even || i + 1 < i_frames ? i + 1 : i;
-        const __m128d first = _mm_loadu_pd(envelopes + 2 * i);
-        const __m128d second = _mm_loadu_pd(envelopes + 2 * next);
-        const __m128d weighted = DspWholeRootPair(_mm_mul_pd(_mm_unpacklo_pd(first, second), weightedScale));
-        const __m128d q = _mm_div_pd(floorScaled, _mm_add_pd(weighted, floor));
-        const __m128d level = DspWholeRootPair(_mm_mul_pd(_mm_unpackhi_pd(first, second), levelScale));
-        _mm_storeu_pd(ratios + i, _mm_min_pd(_mm_mul_pd(level, _mm_mul_pd(q, amount)), one));
+        const double* s = slots + 4 * p;
+        const __m128d q = _mm_div_pd(floorScaled, _mm_loadu_pd(s));
+        _mm_storeu_pd(ratios + 2 * p, _mm_min_pd(_mm_mul_pd(_mm_loadu_pd(s + 2), _mm_mul_pd(q, amount)), one));
     };
 
-    // The smoothed ratios of a pair, handed to the output in a register (a
-    // pair loaded from two single stores would wait for them to retire);
-    // past an odd chunk's end the last one again.
+    // The smoothed ratios of a pair, held in a register (a pair loaded from
+    // two single stores would wait for them to retire); past an odd chunk's
+    // end the last one again. Then the law's numerator and denominator.
     const double smoothing = m_smoothing;
     double smoothed = m_smoothedRatio;
+    const __m128d c0 = _mm_set1_pd(m_curve.m_c0), c1 = _mm_set1_pd(m_curve.m_c1), c2 = _mm_set1_pd(m_curve.m_c2);
+    const __m128d c3 = _mm_set1_pd(m_curve.m_c3), c4 = _mm_set1_pd(m_curve.m_c4), c5 = _mm_set1_pd(m_curve.m_c5);
     auto smoothing2 = [&](int32_t p) __attribute__((always_inline)) {
         smoothed += (ratios[2 * p] - smoothed) * smoothing;
         const double first = smoothed;
         if (t_even || 2 * p + 1 < i_frames)
             smoothed += (ratios[2 * p + 1] - smoothed) * smoothing;
-        return _mm_set_pd(smoothed, first);
+        const __m128d s = _mm_set_pd(smoothed, first);
+        const __m128d s2 = _mm_mul_pd(s, s);
+        double* out = slots + 4 * p;
+        _mm_storeu_pd(out, _mm_add_pd(_mm_add_pd(_mm_mul_pd(c0, s2), _mm_mul_pd(c1, s)), c2));
+        _mm_storeu_pd(out + 2, _mm_add_pd(_mm_add_pd(_mm_mul_pd(_mm_mul_pd(c3, s2), s), _mm_mul_pd(c4, s2)), c5));
     };
 
     // The meters take the chunk's smallest gain and largest output; rounding
     // to float keeps order, so the float of the extreme double is the
     // extreme of the floats.
-    const __m128d c0 = _mm_set1_pd(m_curve.m_c0), c1 = _mm_set1_pd(m_curve.m_c1), c2 = _mm_set1_pd(m_curve.m_c2);
-    const __m128d c3 = _mm_set1_pd(m_curve.m_c3), c4 = _mm_set1_pd(m_curve.m_c4), c5 = _mm_set1_pd(m_curve.m_c5);
     const __m128d normaliser = _mm_set1_pd(m_normaliser);
     const __m128d gainScale = _mm_set1_pd(m_gainScale), gainOffset = _mm_set1_pd(m_gainOffset);
+    __m128d smallestGain = _mm_set1_pd(HUGE_VAL), largestOutput = _mm_setzero_pd();
+    auto gains2 = [&](int32_t p) __attribute__((always_inline)) {
+        double* s = slots + 4 * p;
+        const __m128d law = _mm_min_pd(_mm_mul_pd(normaliser, _mm_div_pd(_mm_loadu_pd(s), _mm_loadu_pd(s + 2))), one);
+        const __m128d g = _mm_add_pd(_mm_mul_pd(law, gainScale), gainOffset);
+        smallestGain = _mm_min_pd(g, smallestGain);
+        _mm_storeu_pd(s, g);
+    };
     const __m128d invertFactor = _mm_set1_pd(m_invertFactor), outputGain = _mm_set1_pd(m_effectiveOutputGain);
     const __m128d listenMix = _mm_set1_pd(m_listenMix), direct = _mm_set1_pd(1.0 - m_listenMix);
     const __m128d magnitude = _mm_castsi128_pd(_mm_set1_epi64x(0x7FFFFFFFFFFFFFFF));
-    __m128d smallestGain = _mm_set1_pd(HUGE_VAL), largestOutput = _mm_setzero_pd();
-    auto output2 = [&](int32_t p, __m128d s) __attribute__((always_inline)) {
+    auto output2 = [&](int32_t p) __attribute__((always_inline)) {
         const int32_t i = 2 * p;
-        const __m128d s2 = _mm_mul_pd(s, s);
-        const __m128d numerator = _mm_add_pd(_mm_add_pd(_mm_mul_pd(c0, s2), _mm_mul_pd(c1, s)), c2);
-        const __m128d denominator =
-            _mm_add_pd(_mm_add_pd(_mm_mul_pd(_mm_mul_pd(c3, s2), s), _mm_mul_pd(c4, s2)), c5);
-        const __m128d law = _mm_min_pd(_mm_mul_pd(normaliser, _mm_div_pd(numerator, denominator)), one);
-        const __m128d g = _mm_add_pd(_mm_mul_pd(law, gainScale), gainOffset);
-        smallestGain = _mm_min_pd(g, smallestGain);
-
+        const __m128d g = _mm_loadu_pd(slots + 4 * p);
         const __m128d dry = LoadPair<t_even>(i_dry, i, i_frames);
         const __m128d l = LoadPair<t_even>(i_lowBand, i, i_frames);
         const __m128d a = LoadPair<t_even>(i_detected, i, i_frames);
@@ -293,29 +314,46 @@ __attribute__((always_inline)) inline void CIxOrnelAlgorithm::RunDetection(const
             o_out[i + 1] = _mm_cvtss_f32(_mm_shuffle_ps(out, out, 1));
     };
 
-    // Pairs between the stages: enough for a pair's roots and division to
-    // finish while the envelopes' chain runs on.
-    constexpr int32_t lag = 3;
-    auto step = [&](int32_t p) __attribute__((always_inline)) {
-        if (p < pairs)
-            envelopes2(p);
-        if (p >= lag && p - lag < pairs)
-            ratios2(p - lag);
-        if (p >= 2 * lag && p - 2 * lag < pairs) {
-            output2(p - 2 * lag, smoothing2(p - 2 * lag));
+    // Each step runs each stage on the pair after the one the next stage
+    // takes, so that every stage finds its arguments ready, made a step
+    // before: the steps retire in order, and a stage waiting on a long
+    // chain of its own would hold the work behind it.
+    constexpr int32_t stages = 8;
+    auto stage = [&](int32_t i_stage, int32_t p) __attribute__((always_inline)) {
+        const int32_t q = p - i_stage;
+        if (q < 0 || q >= pairs)
+            return;
+        switch (i_stage) {
+        case 0: envelopes2(q); break;
+        case 1: arguments2(q); break;
+        case 2: squareRoots2(q); break;
+        case 3: roots2(q); break;
+        case 4: ratios2(q); break;
+        case 5: smoothing2(q); break;
+        case 6: gains2(q); break;
+        default: output2(q); break;
         }
     };
-    // The stages' first and last steps ask which stages run; the ones
-    // between run all three.
+    auto step = [&](int32_t p) __attribute__((always_inline)) {
+        for (int32_t k = 0; k < stages; ++k)
+            stage(k, p);
+    };
+    // The first and last steps ask which stages run; the ones between run
+    // all of them.
     int32_t p = 0;
-    for (; p < 2 * lag; ++p)
+    for (; p < stages - 1; ++p)
         step(p);
     for (; p < pairs; ++p) {
         envelopes2(p);
-        ratios2(p - lag);
-        output2(p - 2 * lag, smoothing2(p - 2 * lag));
+        arguments2(p - 1);
+        squareRoots2(p - 2);
+        roots2(p - 3);
+        ratios2(p - 4);
+        smoothing2(p - 5);
+        gains2(p - 6);
+        output2(p - 7);
     }
-    for (; p < pairs + 2 * lag; ++p)
+    for (; p < pairs + stages - 1; ++p)
         step(p);
 
     _mm_storel_pd(&m_referenceEnv, env);
