@@ -189,7 +189,7 @@ __attribute__((always_inline)) inline __m128d LoadPair(const double* i_x, int32_
 // mix and the meters. Each step runs the first stage on the newest pair and
 // the later ones a few pairs behind, so that the two chains, which allow one
 // step after another only, overlap the stages that only read them.
-template <bool t_even>
+template <bool t_even, bool t_plain>
 __attribute__((always_inline)) inline void CIxOrnelAlgorithm::RunDetection(const double* i_referenced,
                                                                             const double* i_detected,
                                                                             const double* i_lowBand,
@@ -299,12 +299,24 @@ __attribute__((always_inline)) inline void CIxOrnelAlgorithm::RunDetection(const
         const int32_t i = 2 * p;
         const __m128d g = _mm_loadu_pd(slots + 4 * p);
         const __m128d dry = LoadPair<t_even>(i_dry, i, i_frames);
-        const __m128d l = LoadPair<t_even>(i_lowBand, i, i_frames);
-        const __m128d a = LoadPair<t_even>(i_detected, i, i_frames);
-        __m128d y = _mm_sub_pd(_mm_add_pd(_mm_mul_pd(g, _mm_sub_pd(dry, l)), l), _mm_mul_pd(dry, invertFactor));
-        y = _mm_min_pd(_mm_max_pd(_mm_mul_pd(y, outputGain), minusOne), one);
-        largestOutput = _mm_max_pd(_mm_and_pd(y, magnitude), largestOutput);
-        const __m128 out = _mm_cvtpd_ps(_mm_add_pd(_mm_mul_pd(y, direct), _mm_mul_pd(a, listenMix)));
+        __m128 out;
+        if constexpr (t_plain) {
+            // The low band +0, no listening, unity output gain: g (dry - 0)
+            // + 0 is g dry + 0 (the +0 turns a -0 into +0), which the
+            // vanishing subtraction, the unity gain, the clip and the
+            // mix's y 1 + (a 0) then leave as it is (it is never -0).
+            __m128d y = _mm_add_pd(_mm_mul_pd(g, dry), _mm_setzero_pd());
+            y = _mm_min_pd(_mm_max_pd(y, minusOne), one);
+            largestOutput = _mm_max_pd(_mm_and_pd(y, magnitude), largestOutput);
+            out = _mm_cvtpd_ps(y);
+        } else {
+            const __m128d l = LoadPair<t_even>(i_lowBand, i, i_frames);
+            const __m128d a = LoadPair<t_even>(i_detected, i, i_frames);
+            __m128d y = _mm_sub_pd(_mm_add_pd(_mm_mul_pd(g, _mm_sub_pd(dry, l)), l), _mm_mul_pd(dry, invertFactor));
+            y = _mm_min_pd(_mm_max_pd(_mm_mul_pd(y, outputGain), minusOne), one);
+            largestOutput = _mm_max_pd(_mm_and_pd(y, magnitude), largestOutput);
+            out = _mm_cvtpd_ps(_mm_add_pd(_mm_mul_pd(y, direct), _mm_mul_pd(a, listenMix)));
+        }
         if constexpr (t_even) {
             _mm_storel_pi(reinterpret_cast<__m64*>(o_out + i), out);
             return;
@@ -390,15 +402,25 @@ ZOVUD_WIDE_CLONES void CIxOrnelAlgorithm::RunChunk(const float* i_in, float* o_o
     double* referenced = m_referenced.data();
     double* lowBand = m_lowBand.data();
     RunKernelPair(line, m_detectorKernel.data(), m_referenceKernel.data(), len, detected, referenced, i_frames);
-    if (m_splitOn && !m_bypassed)
+    const bool split = m_splitOn && !m_bypassed;
+    const bool plain = !split && m_invertFactor == 0.0 && m_listenMix == 0.0 && m_effectiveOutputGain == 1.0;
+    if (split)
         DspDotRun(line, m_splitKernel.data(), len, lowBand, i_frames);
-    else
+    else if (!plain)
         std::fill_n(lowBand, i_frames, 0.0);
 
-    if (i_frames % 2 == 0)
-        RunDetection<true>(referenced, detected, lowBand, line + m_centre, o_out, i_frames);
-    else
-        RunDetection<false>(referenced, detected, lowBand, line + m_centre, o_out, i_frames);
+    const double* dry = line + m_centre;
+    if (i_frames % 2 == 0) {
+        if (plain)
+            RunDetection<true, true>(referenced, detected, lowBand, dry, o_out, i_frames);
+        else
+            RunDetection<true, false>(referenced, detected, lowBand, dry, o_out, i_frames);
+    } else {
+        if (plain)
+            RunDetection<false, true>(referenced, detected, lowBand, dry, o_out, i_frames);
+        else
+            RunDetection<false, false>(referenced, detected, lowBand, dry, o_out, i_frames);
+    }
     // The newest len - 1 samples are the next chunk's history.
     std::copy(line + i_frames, line + i_frames + (len - 1), line);
 }
