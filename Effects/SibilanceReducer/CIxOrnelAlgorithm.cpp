@@ -181,14 +181,15 @@ __attribute__((always_inline)) inline __m128d LoadPair(const double* i_x, int32_
 
 }  // namespace
 
-// The detection and the output, two samples a step, in four stages: the two
+// The detection and the output, two samples a step, in eight stages: the two
 // envelopes (one chain, both in one pair, the weighted one in the low
 // element: their steps are the same arithmetic, the coefficient chosen by the
 // sign of the step, the detector's one coefficient for both signs); the
-// roots and the ratio; the smoothing (a second chain); the law's gain, the
-// mix and the meters. Each step runs the first stage on the newest pair and
-// the later ones a few pairs behind, so that the two chains, which allow one
-// step after another only, overlap the stages that only read them.
+// roots' arguments, their square roots and the roots; the ratio; the
+// smoothing (a second chain) and the law's terms; the law's gain; the mix
+// and the meters. Each step runs the first stage on the newest pair and each
+// later one a pair behind the one before, so that the two chains, which
+// allow one step after another only, overlap the stages that only read them.
 template <bool t_even, bool t_plain>
 __attribute__((always_inline)) inline void CIxOrnelAlgorithm::RunDetection(const double* i_referenced,
                                                                             const double* i_detected,
