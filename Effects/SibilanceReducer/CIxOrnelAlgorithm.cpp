@@ -7,7 +7,7 @@
 #include "Common/DSP/DspDot.h"
 #include "Common/DSP/DspDotRunPair.h"
 #include "Common/DSP/DspFixedPoint.h"
-#include "Common/DSP/DspFixedSqrtPair.h"
+#include "Common/DSP/DspWholeRootPair.h"
 #include "Common/QPlugIn/QPlugInMath.h"
 
 namespace {
@@ -181,22 +181,25 @@ __attribute__((always_inline)) inline __m128d LoadPair(const double* i_x, int32_
 
 }  // namespace
 
-// The detection and the output, two samples a step, in four stages: the two
+// The detection and the output, two samples a step, in eight stages: the two
 // envelopes (one chain, both in one pair, the weighted one in the low
 // element: their steps are the same arithmetic, the coefficient chosen by the
 // sign of the step, the detector's one coefficient for both signs); the
-// roots and the ratio; the smoothing (a second chain); the law's gain, the
-// mix and the meters. Each step runs the first stage on the newest pair and
-// the later ones a few pairs behind, so that the two chains, which allow one
-// step after another only, overlap the stages that only read them.
-template <bool t_even>
+// roots' arguments, their square roots and the roots; the ratio; the
+// smoothing (a second chain) and the law's terms; the law's gain; the mix
+// and the meters. Each step runs the first stage on the newest pair and each
+// later one a pair behind the one before, so that the two chains, which
+// allow one step after another only, overlap the stages that only read them.
+template <bool t_even, bool t_plain>
 __attribute__((always_inline)) inline void CIxOrnelAlgorithm::RunDetection(const double* i_referenced,
                                                                             const double* i_detected,
                                                                             const double* i_lowBand,
                                                                             const double* i_dry, float* o_out,
                                                                             int32_t i_frames)
 {
-    double* envelopes = m_envelopes.data();
+    // Four slots a pair: its envelopes, then what each later stage hands to
+    // the next.
+    double* slots = m_envelopes.data();
     double* ratios = m_ratios.data();
     const int32_t pairs = (i_frames + 1) / 2;
     const __m128d one = _mm_set1_pd(1.0), minusOne = _mm_set1_pd(-1.0);
@@ -206,10 +209,13 @@ __attribute__((always_inline)) inline void CIxOrnelAlgorithm::RunDetection(const
     __m128d env = _mm_set_pd(m_detectorEnv, m_referenceEnv);
     auto envelopeStep = [&](int32_t i) __attribute__((always_inline)) {
         const __m128d x = _mm_set_pd(i_detected[i], i_referenced[i]);
-        const __m128d e = _mm_sub_pd(_mm_mul_pd(x, x), env);
-        // A vector select: one blend where the clone has it.
-        env = _mm_add_pd(env, e > _mm_setzero_pd() ? _mm_mul_pd(e, rise) : _mm_mul_pd(e, fall));
-        _mm_storeu_pd(envelopes + 2 * i, env);
+        const __m128d power = _mm_mul_pd(x, x);
+        // The step x^2 - env is positive exactly where x^2 > env, so the
+        // coefficient is chosen beside the subtraction rather than after it,
+        // off the chain. A vector select: one blend where the clone has it.
+        const __m128d coefficient = power > env ? rise : fall;
+        env = _mm_add_pd(env, _mm_mul_pd(_mm_sub_pd(power, env), coefficient));
+        _mm_storeu_pd(slots + 2 * i, env);
     };
     auto envelopes2 = [&](int32_t p) __attribute__((always_inline)) {
         envelopeStep(2 * p);
@@ -217,63 +223,101 @@ __attribute__((always_inline)) inline void CIxOrnelAlgorithm::RunDetection(const
             envelopeStep(2 * p + 1);
     };
 
+    // The roots' arguments: the weighted pair's (3 env 2^48: its root of
+    // min(3 env, 1) is that of 3 env 2^48, as the root holds its argument at
+    // 2^48 itself), then the detector's (4 env 2^48). Past an odd chunk's
+    // end the last sample again.
+    const __m128d weightedScale = _mm_set1_pd(3.0 * 281474976710656.0), levelScale = _mm_set1_pd(std::ldexp(1.0, 50));
+    auto arguments2 = [&](int32_t p) __attribute__((always_inline)) {
+        double* s = slots + 4 * p;
+        const __m128d first = _mm_loadu_pd(s);
+        const __m128d second = t_even || 2 * p + 1 < i_frames ? _mm_loadu_pd(s + 2) : first;
+        _mm_storeu_pd(s, DspWholeRootArgument(_mm_mul_pd(_mm_unpacklo_pd(first, second), weightedScale)));
+        _mm_storeu_pd(s + 2, DspWholeRootArgument(_mm_mul_pd(_mm_unpackhi_pd(first, second), levelScale)));
+    };
+    auto squareRoots2 = [&](int32_t p) __attribute__((always_inline)) {
+        double* s = slots + 4 * p;
+        _mm_storeu_pd(s, _mm_sqrt_pd(_mm_loadu_pd(s)));
+        _mm_storeu_pd(s + 2, _mm_sqrt_pd(_mm_loadu_pd(s + 2)));
+    };
     // The detector's level over the weighted level's, scaled by the amount
-    // and held at 1. An odd chunk's last pair writes one ratio past its
-    // count, still inside the chunk-long array.
-    const __m128d floorScaled = _mm_set1_pd(m_floorScaled), floor = _mm_set1_pd(m_floor);
-    const __m128d amount = _mm_set1_pd(m_amount);
+    // and held at 1. The roots' 2^-24 is folded into the constants: with w
+    // and l the whole roots, (w 2^-24 + floor) and floorScaled / (..) are
+    // (w + floor 2^24) 2^-24 and (floorScaled 2^24) / (w + floor 2^24), and
+    // l 2^-24 (q amount) is l (q amount 2^-24), all rounded alike. An odd
+    // chunk's last pair writes one ratio past its count, still inside the
+    // chunk-long array.
+    const __m128d floorScaled = _mm_set1_pd(std::ldexp(m_floorScaled, 24));
+    const __m128d floor = _mm_set1_pd(std::ldexp(m_floor, 24));
+    const __m128d amount = _mm_set1_pd(std::ldexp(m_amount, -24));
+    auto roots2 = [&](int32_t p) __attribute__((always_inline)) {
+        double* s = slots + 4 * p;
+        _mm_storeu_pd(s, _mm_add_pd(DspWholeRootOfSquareRoot(_mm_loadu_pd(s)), floor));
+        _mm_storeu_pd(s + 2, DspWholeRootOfSquareRoot(_mm_loadu_pd(s + 2)));
+    };
     auto ratios2 = [&](int32_t p) __attribute__((always_inline)) {
-        const int32_t i = 2 * p, next = t_even || i + 1 < i_frames ? i + 1 : i;
-        const __m128d first = _mm_loadu_pd(envelopes + 2 * i);
-        const __m128d second = _mm_loadu_pd(envelopes + 2 * next);
-        const __m128d weighted =
-            DspFixedSqrtPair(_mm_min_pd(_mm_mul_pd(_mm_set1_pd(3.0), _mm_unpacklo_pd(first, second)), one));
-        const __m128d q = _mm_div_pd(floorScaled, _mm_add_pd(weighted, floor));
-        const __m128d level = DspFixedSqrtPair(_mm_mul_pd(_mm_set1_pd(4.0), _mm_unpackhi_pd(first, second)));
-        _mm_storeu_pd(ratios + i, _mm_min_pd(_mm_mul_pd(level, _mm_mul_pd(q, amount)), one));
+        const double* s = slots + 4 * p;
+        const __m128d q = _mm_div_pd(floorScaled, _mm_loadu_pd(s));
+        _mm_storeu_pd(ratios + 2 * p, _mm_min_pd(_mm_mul_pd(_mm_loadu_pd(s + 2), _mm_mul_pd(q, amount)), one));
     };
 
-    // The smoothed ratios of a pair, handed to the output in a register (a
-    // pair loaded from two single stores would wait for them to retire);
-    // past an odd chunk's end the last one again.
+    // The smoothed ratios of a pair, held in a register (a pair loaded from
+    // two single stores would wait for them to retire); past an odd chunk's
+    // end the last one again. Then the law's numerator and denominator.
     const double smoothing = m_smoothing;
     double smoothed = m_smoothedRatio;
+    const __m128d c0 = _mm_set1_pd(m_curve.m_c0), c1 = _mm_set1_pd(m_curve.m_c1), c2 = _mm_set1_pd(m_curve.m_c2);
+    const __m128d c3 = _mm_set1_pd(m_curve.m_c3), c4 = _mm_set1_pd(m_curve.m_c4), c5 = _mm_set1_pd(m_curve.m_c5);
     auto smoothing2 = [&](int32_t p) __attribute__((always_inline)) {
         smoothed += (ratios[2 * p] - smoothed) * smoothing;
         const double first = smoothed;
         if (t_even || 2 * p + 1 < i_frames)
             smoothed += (ratios[2 * p + 1] - smoothed) * smoothing;
-        return _mm_set_pd(smoothed, first);
+        const __m128d s = _mm_set_pd(smoothed, first);
+        const __m128d s2 = _mm_mul_pd(s, s);
+        double* out = slots + 4 * p;
+        _mm_storeu_pd(out, _mm_add_pd(_mm_add_pd(_mm_mul_pd(c0, s2), _mm_mul_pd(c1, s)), c2));
+        _mm_storeu_pd(out + 2, _mm_add_pd(_mm_add_pd(_mm_mul_pd(_mm_mul_pd(c3, s2), s), _mm_mul_pd(c4, s2)), c5));
     };
 
     // The meters take the chunk's smallest gain and largest output; rounding
     // to float keeps order, so the float of the extreme double is the
     // extreme of the floats.
-    const __m128d c0 = _mm_set1_pd(m_curve.m_c0), c1 = _mm_set1_pd(m_curve.m_c1), c2 = _mm_set1_pd(m_curve.m_c2);
-    const __m128d c3 = _mm_set1_pd(m_curve.m_c3), c4 = _mm_set1_pd(m_curve.m_c4), c5 = _mm_set1_pd(m_curve.m_c5);
     const __m128d normaliser = _mm_set1_pd(m_normaliser);
     const __m128d gainScale = _mm_set1_pd(m_gainScale), gainOffset = _mm_set1_pd(m_gainOffset);
+    __m128d smallestGain = _mm_set1_pd(HUGE_VAL), largestOutput = _mm_setzero_pd();
+    auto gains2 = [&](int32_t p) __attribute__((always_inline)) {
+        double* s = slots + 4 * p;
+        const __m128d law = _mm_min_pd(_mm_mul_pd(normaliser, _mm_div_pd(_mm_loadu_pd(s), _mm_loadu_pd(s + 2))), one);
+        const __m128d g = _mm_add_pd(_mm_mul_pd(law, gainScale), gainOffset);
+        smallestGain = _mm_min_pd(g, smallestGain);
+        _mm_storeu_pd(s, g);
+    };
     const __m128d invertFactor = _mm_set1_pd(m_invertFactor), outputGain = _mm_set1_pd(m_effectiveOutputGain);
     const __m128d listenMix = _mm_set1_pd(m_listenMix), direct = _mm_set1_pd(1.0 - m_listenMix);
     const __m128d magnitude = _mm_castsi128_pd(_mm_set1_epi64x(0x7FFFFFFFFFFFFFFF));
-    __m128d smallestGain = _mm_set1_pd(HUGE_VAL), largestOutput = _mm_setzero_pd();
-    auto output2 = [&](int32_t p, __m128d s) __attribute__((always_inline)) {
+    auto output2 = [&](int32_t p) __attribute__((always_inline)) {
         const int32_t i = 2 * p;
-        const __m128d s2 = _mm_mul_pd(s, s);
-        const __m128d numerator = _mm_add_pd(_mm_add_pd(_mm_mul_pd(c0, s2), _mm_mul_pd(c1, s)), c2);
-        const __m128d denominator =
-            _mm_add_pd(_mm_add_pd(_mm_mul_pd(_mm_mul_pd(c3, s2), s), _mm_mul_pd(c4, s2)), c5);
-        const __m128d law = _mm_min_pd(_mm_mul_pd(normaliser, _mm_div_pd(numerator, denominator)), one);
-        const __m128d g = _mm_add_pd(_mm_mul_pd(law, gainScale), gainOffset);
-        smallestGain = _mm_min_pd(g, smallestGain);
-
+        const __m128d g = _mm_loadu_pd(slots + 4 * p);
         const __m128d dry = LoadPair<t_even>(i_dry, i, i_frames);
-        const __m128d l = LoadPair<t_even>(i_lowBand, i, i_frames);
-        const __m128d a = LoadPair<t_even>(i_detected, i, i_frames);
-        __m128d y = _mm_sub_pd(_mm_add_pd(_mm_mul_pd(g, _mm_sub_pd(dry, l)), l), _mm_mul_pd(dry, invertFactor));
-        y = _mm_min_pd(_mm_max_pd(_mm_mul_pd(y, outputGain), minusOne), one);
-        largestOutput = _mm_max_pd(_mm_and_pd(y, magnitude), largestOutput);
-        const __m128 out = _mm_cvtpd_ps(_mm_add_pd(_mm_mul_pd(y, direct), _mm_mul_pd(a, listenMix)));
+        __m128 out;
+        if constexpr (t_plain) {
+            // The low band +0, no listening, unity output gain: g (dry - 0)
+            // + 0 is g dry + 0 (the +0 turns a -0 into +0), which the
+            // vanishing subtraction, the unity gain, the clip and the
+            // mix's y 1 + (a 0) then leave as it is (it is never -0).
+            __m128d y = _mm_add_pd(_mm_mul_pd(g, dry), _mm_setzero_pd());
+            y = _mm_min_pd(_mm_max_pd(y, minusOne), one);
+            largestOutput = _mm_max_pd(_mm_and_pd(y, magnitude), largestOutput);
+            out = _mm_cvtpd_ps(y);
+        } else {
+            const __m128d l = LoadPair<t_even>(i_lowBand, i, i_frames);
+            const __m128d a = LoadPair<t_even>(i_detected, i, i_frames);
+            __m128d y = _mm_sub_pd(_mm_add_pd(_mm_mul_pd(g, _mm_sub_pd(dry, l)), l), _mm_mul_pd(dry, invertFactor));
+            y = _mm_min_pd(_mm_max_pd(_mm_mul_pd(y, outputGain), minusOne), one);
+            largestOutput = _mm_max_pd(_mm_and_pd(y, magnitude), largestOutput);
+            out = _mm_cvtpd_ps(_mm_add_pd(_mm_mul_pd(y, direct), _mm_mul_pd(a, listenMix)));
+        }
         if constexpr (t_even) {
             _mm_storel_pi(reinterpret_cast<__m64*>(o_out + i), out);
             return;
@@ -283,29 +327,46 @@ __attribute__((always_inline)) inline void CIxOrnelAlgorithm::RunDetection(const
             o_out[i + 1] = _mm_cvtss_f32(_mm_shuffle_ps(out, out, 1));
     };
 
-    // Pairs between the stages: enough for a pair's roots and division to
-    // finish while the envelopes' chain runs on.
-    constexpr int32_t lag = 3;
-    auto step = [&](int32_t p) __attribute__((always_inline)) {
-        if (p < pairs)
-            envelopes2(p);
-        if (p >= lag && p - lag < pairs)
-            ratios2(p - lag);
-        if (p >= 2 * lag && p - 2 * lag < pairs) {
-            output2(p - 2 * lag, smoothing2(p - 2 * lag));
+    // Each step runs each stage on the pair after the one the next stage
+    // takes, so that every stage finds its arguments ready, made a step
+    // before: the steps retire in order, and a stage waiting on a long
+    // chain of its own would hold the work behind it.
+    constexpr int32_t stages = 8;
+    auto stage = [&](int32_t i_stage, int32_t p) __attribute__((always_inline)) {
+        const int32_t q = p - i_stage;
+        if (q < 0 || q >= pairs)
+            return;
+        switch (i_stage) {
+        case 0: envelopes2(q); break;
+        case 1: arguments2(q); break;
+        case 2: squareRoots2(q); break;
+        case 3: roots2(q); break;
+        case 4: ratios2(q); break;
+        case 5: smoothing2(q); break;
+        case 6: gains2(q); break;
+        default: output2(q); break;
         }
     };
-    // The stages' first and last steps ask which stages run; the ones
-    // between run all three.
+    auto step = [&](int32_t p) __attribute__((always_inline)) {
+        for (int32_t k = 0; k < stages; ++k)
+            stage(k, p);
+    };
+    // The first and last steps ask which stages run; the ones between run
+    // all of them.
     int32_t p = 0;
-    for (; p < 2 * lag; ++p)
+    for (; p < stages - 1; ++p)
         step(p);
     for (; p < pairs; ++p) {
         envelopes2(p);
-        ratios2(p - lag);
-        output2(p - 2 * lag, smoothing2(p - 2 * lag));
+        arguments2(p - 1);
+        squareRoots2(p - 2);
+        roots2(p - 3);
+        ratios2(p - 4);
+        smoothing2(p - 5);
+        gains2(p - 6);
+        output2(p - 7);
     }
-    for (; p < pairs + 2 * lag; ++p)
+    for (; p < pairs + stages - 1; ++p)
         step(p);
 
     _mm_storel_pd(&m_referenceEnv, env);
@@ -342,15 +403,25 @@ ZOVUD_WIDE_CLONES void CIxOrnelAlgorithm::RunChunk(const float* i_in, float* o_o
     double* referenced = m_referenced.data();
     double* lowBand = m_lowBand.data();
     RunKernelPair(line, m_detectorKernel.data(), m_referenceKernel.data(), len, detected, referenced, i_frames);
-    if (m_splitOn && !m_bypassed)
+    const bool split = m_splitOn && !m_bypassed;
+    const bool plain = !split && m_invertFactor == 0.0 && m_listenMix == 0.0 && m_effectiveOutputGain == 1.0;
+    if (split)
         DspDotRun(line, m_splitKernel.data(), len, lowBand, i_frames);
-    else
+    else if (!plain)
         std::fill_n(lowBand, i_frames, 0.0);
 
-    if (i_frames % 2 == 0)
-        RunDetection<true>(referenced, detected, lowBand, line + m_centre, o_out, i_frames);
-    else
-        RunDetection<false>(referenced, detected, lowBand, line + m_centre, o_out, i_frames);
+    const double* dry = line + m_centre;
+    if (i_frames % 2 == 0) {
+        if (plain)
+            RunDetection<true, true>(referenced, detected, lowBand, dry, o_out, i_frames);
+        else
+            RunDetection<true, false>(referenced, detected, lowBand, dry, o_out, i_frames);
+    } else {
+        if (plain)
+            RunDetection<false, true>(referenced, detected, lowBand, dry, o_out, i_frames);
+        else
+            RunDetection<false, false>(referenced, detected, lowBand, dry, o_out, i_frames);
+    }
     // The newest len - 1 samples are the next chunk's history.
     std::copy(line + i_frames, line + i_frames + (len - 1), line);
 }

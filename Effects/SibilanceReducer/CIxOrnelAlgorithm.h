@@ -89,8 +89,9 @@ private:
     void RunBlock(const float* i_in, float* o_out, int32_t i_frames);
     void RunChunk(const float* i_in, float* o_out, int32_t i_frames);
     // The detection and output after the kernels (inlined into RunChunk);
-    // t_even: the chunk has whole pairs only.
-    template <bool t_even>
+    // t_even: the chunk has whole pairs only; t_plain: no band split, no
+    // listening and unity output gain.
+    template <bool t_even, bool t_plain>
     void RunDetection(const double* i_referenced, const double* i_detected, const double* i_lowBand,
                       const double* i_dry, float* o_out, int32_t i_frames);
     // A kernel of the member designer's cascade into o_kernel (the taps as
@@ -101,7 +102,7 @@ private:
     CAnalogPrototype m_curve;
     CPrototypeFIR m_designer{2};
     // Blocks run in chunks of at most this many frames.
-    static constexpr int32_t c_chunk = 256;
+    static constexpr int32_t c_chunk = 512;
     // The len - 1 newest clipped input samples, then room for a chunk's.
     std::vector<double> m_line;
     // A chunk's kernel outputs: detector, reference and split band.
