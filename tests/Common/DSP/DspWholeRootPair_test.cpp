@@ -1,4 +1,4 @@
-#include "Common/DSP/DspFixedSqrtPair.h"
+#include "Common/DSP/DspWholeRootPair.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,6 @@
 #include <limits>
 
 #include "Common/DSP/DspFixedPoint.h"
-#include "Common/DSP/DspWholeRootPair.h"
 
 namespace {
 
@@ -18,13 +17,8 @@ double Element(__m128d i_v, int i_index)
     return v[i_index];
 }
 
-// The two-wide roots, each as DspFixedSqrt answers: the pair root itself,
-// and the whole root of x 2^48 scaled back by 2^-24.
-__m128d FixedSqrtPair(__m128d i_x)
-{
-    return DspFixedSqrtPair(i_x);
-}
-
+// The two-wide whole root of x 2^48 scaled back by 2^-24, which is what
+// DspFixedSqrt answers for x.
 __m128d WholeRootPair(__m128d i_x)
 {
     const __m128d r = DspWholeRootPair(_mm_mul_pd(i_x, _mm_set1_pd(281474976710656.0)));
@@ -70,16 +64,6 @@ void ExpectOutsideTheRange(__m128d (*i_root)(__m128d))
         for (const double b : cases)
             ExpectScalar(i_root, a, b, mismatches);
     EXPECT_EQ(mismatches, 0);
-}
-
-TEST(DspFixedSqrtPair, MatchesTheScalarRootOnEveryInterval)
-{
-    ExpectEveryInterval(FixedSqrtPair);
-}
-
-TEST(DspFixedSqrtPair, ArgumentsOutsideTheRangeAreHeldAsTheScalarHoldsThem)
-{
-    ExpectOutsideTheRange(FixedSqrtPair);
 }
 
 TEST(DspWholeRootPair, MatchesTheScalarRootOnEveryInterval)
