@@ -396,12 +396,6 @@ ZOVUD_WIDE_CLONES double DotProduct(const double* i_a, const double* i_b, int32_
 
 } // namespace
 
-double CKBXCoreAlgorithm::Correlate() const
-{
-    // The L latest values, oldest first, lie contiguous in the doubled ring.
-    return DotProduct(m_correlationRing.Data() + m_ringIndex, m_pattern.Data(), m_patternLength);
-}
-
 void CKBXCoreAlgorithm::CaptureRun(const float* i_left, const float* i_right, int32_t i_from, int32_t i_count)
 {
     // Each frame is stored and captured, and counts towards the peak and
@@ -470,66 +464,134 @@ void CKBXCoreAlgorithm::DetectRun(const float* i_left, const float* i_right, int
     }
     for (; k < i_count; ++k)
         m_runShaped[k] = SoftClip(SoftClip(SoftClip(m_runShaped[k])));
-    for (k = 0; k < i_count; ++k) {
-        DetectStep(m_runLive[k], m_runShaped[k]);
-        ++m_position;
-    }
+    DetectSteps(i_count);
 }
 
-void CKBXCoreAlgorithm::DetectStep(double i_live, double i_shaped)
+void CKBXCoreAlgorithm::DetectSteps(int32_t i_count)
 {
-    double* raw = m_rawRing.Data();
-    double* shaped = m_shapedRing.Data();
-    raw[m_ringIndex] = i_live;
-    const double h = i_shaped;
-    shaped[m_ringIndex] = h;
-
-    double corr = 0.0;
+    // The envelopes' states stay in locals for the run: stored to the rings
+    // through pointers, members would be read back at every step. A hit
+    // that opens or closes (rare) goes through the members.
+    double* const raw = m_rawRing.Data();
+    double* const shaped = m_shapedRing.Data();
+    double* const ring = m_correlationRing.Data();
+    const double* const pattern = m_pattern.Data();
     const int32_t patternLength = m_patternLength;
-    if (patternLength > 0) {
-        const double q = m_correlationLowPass.Process(h);
-        double* ring = m_correlationRing.Data();
-        ring[m_ringIndex] = q;
-        ring[m_ringIndex + patternLength] = q;
-        if (++m_ringIndex >= patternLength)
-            m_ringIndex = 0;
-        if (m_openLength >= 1)
-            corr = Correlate();
-    }
-    // With a pattern, the values here were written L - 1 frames ago: the rest
-    // of the step runs that far behind the correlation.
-    const int32_t i = m_ringIndex;
+    const int32_t minimumLength = m_minimumLength;
+    const double energyKeep = m_energyKeep, energyTake = m_energyTake;
+    const double envelopeRise = m_envelopeRise, envelopeFall = m_envelopeFall;
+    const double slowRise = m_slowRise, slowFall = m_slowFall, onsetFall = m_onsetFall;
+    // The two filters' steps as CBiquadT's, term for term.
+    const CBiquadT<double>& lp = m_correlationLowPass;
+    const double lb0 = lp.m_b0, lb1 = lp.m_b1, lb2 = lp.m_b2, la1 = lp.m_a1, la2 = lp.m_a2;
+    double lx1 = lp.m_x1, lx2 = lp.m_x2, ly1 = lp.m_y1, ly2 = lp.m_y2;
+    const CBiquadT<double>& hp = m_envelopeHighPass;
+    const double hb0 = hp.m_b0, hb1 = hp.m_b1, hb2 = hp.m_b2, ha1 = hp.m_a1, ha2 = hp.m_a2;
+    double hx1 = hp.m_x1, hx2 = hp.m_x2, hy1 = hp.m_y1, hy2 = hp.m_y2;
+    int32_t ringIndex = m_ringIndex;
+    double energy = m_energy, maxEnergy = m_maxEnergy, envelope = m_envelope, slow = m_slow;
+    double onsetEnvelope = m_onsetEnvelope, maxOnset = m_maxOnset;
+    float maxCorrelation = m_maxCorrelation;
+    int64_t position = m_position, lastQuiet = m_lastQuiet;
+    int32_t openLength = m_openLength;
+    bool open = m_open;
+    for (int32_t k = 0; k < i_count; ++k, ++position) {
+        raw[ringIndex] = m_runLive[k];
+        const double h = m_runShaped[k];
+        shaped[ringIndex] = h;
 
-    m_energy = m_energyKeep * m_energy + m_energyTake * raw[i] * raw[i];
-    m_maxEnergy = std::max(m_maxEnergy, m_energy);
-
-    const double r = shaped[i] * shaped[i];
-    m_envelope += (r - m_envelope) * PickGreater(r, m_envelope, m_envelopeRise, m_envelopeFall);
-    const double m = std::sqrt(m_envelope + 0.000001);
-    const double d = m - m_slow;
-    m_slow += d * PickGreater(d, 0.0, m_slowRise, m_slowFall);
-    const double o = m - m_slow;
-
-    if (m_envelopeHighPass.Process(m) < c_quietLevel)
-        m_lastQuiet = m_position;
-
-    m_onsetEnvelope = PickGreater(o, m_onsetEnvelope, o, m_onsetEnvelope + (o - m_onsetEnvelope) * m_onsetFall);
-
-    if (m_onsetEnvelope - c_openLevel <= 0.0) {
-        if (m_open) {
-            m_lastHitLength = m_openLength;
-            if (m_openLength > m_minimumLength)
-                EmitHit();
-            m_open = false;
+        double corr = 0.0;
+        if (patternLength > 0) {
+            const double q = lb0 * h + lb1 * lx1 + lb2 * lx2 - la1 * ly1 - la2 * ly2;
+            ly2 = ly1;
+            ly1 = q;
+            lx2 = lx1;
+            lx1 = h;
+            ring[ringIndex] = q;
+            ring[ringIndex + patternLength] = q;
+            if (++ringIndex >= patternLength)
+                ringIndex = 0;
+            // The L latest values, oldest first, lie contiguous in the
+            // doubled ring.
+            if (openLength >= 1)
+                corr = DotProduct(ring + ringIndex, pattern, patternLength);
         }
-        m_openLength = 0;
-        return;
+        // With a pattern, the values here were written L - 1 frames ago: the
+        // rest of the step runs that far behind the correlation.
+        const int32_t i = ringIndex;
+
+        energy = energyKeep * energy + energyTake * raw[i] * raw[i];
+        maxEnergy = std::max(maxEnergy, energy);
+
+        const double r = shaped[i] * shaped[i];
+        envelope += (r - envelope) * PickGreater(r, envelope, envelopeRise, envelopeFall);
+        const double m = std::sqrt(envelope + 0.000001);
+        const double d = m - slow;
+        slow += d * PickGreater(d, 0.0, slowRise, slowFall);
+        const double o = m - slow;
+
+        const double high = hb0 * m + hb1 * hx1 + hb2 * hx2 - ha1 * hy1 - ha2 * hy2;
+        hy2 = hy1;
+        hy1 = high;
+        hx2 = hx1;
+        hx1 = m;
+        if (high < c_quietLevel)
+            lastQuiet = position;
+
+        onsetEnvelope = PickGreater(o, onsetEnvelope, o, onsetEnvelope + (o - onsetEnvelope) * onsetFall);
+
+        if (onsetEnvelope - c_openLevel <= 0.0) {
+            if (open) {
+                m_lastHitLength = openLength;
+                if (openLength > minimumLength) {
+                    m_maxEnergy = maxEnergy;
+                    m_maxOnset = maxOnset;
+                    m_maxCorrelation = maxCorrelation;
+                    EmitHit();
+                }
+                open = false;
+            }
+            openLength = 0;
+            continue;
+        }
+        if (!open) {
+            m_position = position;
+            m_lastQuiet = lastQuiet;
+            OpenHit();
+            energy = m_energy;
+            maxEnergy = m_maxEnergy;
+            maxOnset = m_maxOnset;
+            maxCorrelation = m_maxCorrelation;
+            lastQuiet = m_lastQuiet;
+            openLength = m_openLength;
+            open = true;
+        }
+        ++openLength;
+        maxOnset = std::max(maxOnset, onsetEnvelope);
+        maxCorrelation = std::max(maxCorrelation, float(corr));
     }
-    if (!m_open)
-        OpenHit();
-    ++m_openLength;
-    m_maxOnset = std::max(m_maxOnset, m_onsetEnvelope);
-    m_maxCorrelation = std::max(m_maxCorrelation, float(corr));
+    CBiquadT<double>& lowPass = m_correlationLowPass;
+    lowPass.m_x1 = lx1;
+    lowPass.m_x2 = lx2;
+    lowPass.m_y1 = ly1;
+    lowPass.m_y2 = ly2;
+    CBiquadT<double>& highPass = m_envelopeHighPass;
+    highPass.m_x1 = hx1;
+    highPass.m_x2 = hx2;
+    highPass.m_y1 = hy1;
+    highPass.m_y2 = hy2;
+    m_ringIndex = ringIndex;
+    m_energy = energy;
+    m_maxEnergy = maxEnergy;
+    m_envelope = envelope;
+    m_slow = slow;
+    m_onsetEnvelope = onsetEnvelope;
+    m_maxOnset = maxOnset;
+    m_maxCorrelation = maxCorrelation;
+    m_position = position;
+    m_lastQuiet = lastQuiet;
+    m_openLength = openLength;
+    m_open = open;
 }
 
 void CKBXCoreAlgorithm::OpenHit()
