@@ -78,6 +78,35 @@ inline double PickGreater(double i_a, double i_b, double i_then, double i_else)
     return (a > b ? t : e)[0];
 }
 
+// A CBiquadT<double> stepped on a copy held in locals for a run, term for
+// term as CBiquadT::Process, and its history put back after the run.
+struct SLocalBiquad {
+    explicit SLocalBiquad(const CBiquadT<double>& i_filter)
+        : b0(i_filter.m_b0), b1(i_filter.m_b1), b2(i_filter.m_b2), a1(i_filter.m_a1), a2(i_filter.m_a2),
+          x1(i_filter.m_x1), x2(i_filter.m_x2), y1(i_filter.m_y1), y2(i_filter.m_y2)
+    {
+    }
+    double Step(double i_x)
+    {
+        const double y = b0 * i_x + b1 * x1 + b2 * x2 - a1 * y1 - a2 * y2;
+        y2 = y1;
+        y1 = y;
+        x2 = x1;
+        x1 = i_x;
+        return y;
+    }
+    void StoreHistory(CBiquadT<double>& o_filter) const
+    {
+        o_filter.m_x1 = x1;
+        o_filter.m_x2 = x2;
+        o_filter.m_y1 = y1;
+        o_filter.m_y2 = y2;
+    }
+
+    const double b0, b1, b2, a1, a2;
+    double x1, x2, y1, y2;
+};
+
 } // namespace
 
 CKBXCoreAlgorithm::CKBXCoreAlgorithm()
@@ -432,26 +461,17 @@ void CKBXCoreAlgorithm::DetectRun(const float* i_left, const float* i_right, int
     // input filter, its state in locals for the run (its step as CBiquadT's,
     // term for term), then the soft clips.
     const float* stored = m_stored.Data() + m_position;
-    CBiquadT<double>& hp = m_inputHighPass;
-    const double b0 = hp.m_b0, b1 = hp.m_b1, b2 = hp.m_b2, a1 = hp.m_a1, a2 = hp.m_a2, gain = m_gain;
-    double x1 = hp.m_x1, x2 = hp.m_x2, y1 = hp.m_y1, y2 = hp.m_y2;
+    SLocalBiquad hp(m_inputHighPass);
+    const double gain = m_gain;
     const bool live = m_pass == 3;
     for (int32_t k = 0; k < i_count; ++k) {
         const int32_t f = i_from + k;
         const float x = MonoInput(i_left, i_right, f);
         m_runLive[k] = x;
         const double in = (live ? double(x) : double(stored[k])) * gain;
-        const double y = b0 * in + b1 * x1 + b2 * x2 - a1 * y1 - a2 * y2;
-        y2 = y1;
-        y1 = y;
-        x2 = x1;
-        x1 = in;
-        m_runShaped[k] = y;
+        m_runShaped[k] = hp.Step(in);
     }
-    hp.m_x1 = x1;
-    hp.m_x2 = x2;
-    hp.m_y1 = y1;
-    hp.m_y2 = y2;
+    hp.StoreHistory(m_inputHighPass);
     // The shaping, two samples a vector: the same products and differences
     // for each.
     typedef double TPair __attribute__((vector_size(16)));
@@ -481,13 +501,8 @@ void CKBXCoreAlgorithm::DetectSteps(int32_t i_count)
     const double energyKeep = m_energyKeep, energyTake = m_energyTake;
     const double envelopeRise = m_envelopeRise, envelopeFall = m_envelopeFall;
     const double slowRise = m_slowRise, slowFall = m_slowFall, onsetFall = m_onsetFall;
-    // The two filters' steps as CBiquadT's, term for term.
-    const CBiquadT<double>& lp = m_correlationLowPass;
-    const double lb0 = lp.m_b0, lb1 = lp.m_b1, lb2 = lp.m_b2, la1 = lp.m_a1, la2 = lp.m_a2;
-    double lx1 = lp.m_x1, lx2 = lp.m_x2, ly1 = lp.m_y1, ly2 = lp.m_y2;
-    const CBiquadT<double>& hp = m_envelopeHighPass;
-    const double hb0 = hp.m_b0, hb1 = hp.m_b1, hb2 = hp.m_b2, ha1 = hp.m_a1, ha2 = hp.m_a2;
-    double hx1 = hp.m_x1, hx2 = hp.m_x2, hy1 = hp.m_y1, hy2 = hp.m_y2;
+    SLocalBiquad lowPass(m_correlationLowPass);
+    SLocalBiquad highPass(m_envelopeHighPass);
     int32_t ringIndex = m_ringIndex;
     double energy = m_energy, maxEnergy = m_maxEnergy, envelope = m_envelope, slow = m_slow;
     double onsetEnvelope = m_onsetEnvelope, maxOnset = m_maxOnset;
@@ -502,11 +517,7 @@ void CKBXCoreAlgorithm::DetectSteps(int32_t i_count)
 
         double corr = 0.0;
         if (patternLength > 0) {
-            const double q = lb0 * h + lb1 * lx1 + lb2 * lx2 - la1 * ly1 - la2 * ly2;
-            ly2 = ly1;
-            ly1 = q;
-            lx2 = lx1;
-            lx1 = h;
+            const double q = lowPass.Step(h);
             ring[ringIndex] = q;
             ring[ringIndex + patternLength] = q;
             if (++ringIndex >= patternLength)
@@ -530,12 +541,7 @@ void CKBXCoreAlgorithm::DetectSteps(int32_t i_count)
         slow += d * PickGreater(d, 0.0, slowRise, slowFall);
         const double o = m - slow;
 
-        const double high = hb0 * m + hb1 * hx1 + hb2 * hx2 - ha1 * hy1 - ha2 * hy2;
-        hy2 = hy1;
-        hy1 = high;
-        hx2 = hx1;
-        hx1 = m;
-        if (high < c_quietLevel)
+        if (highPass.Step(m) < c_quietLevel)
             lastQuiet = position;
 
         onsetEnvelope = PickGreater(o, onsetEnvelope, o, onsetEnvelope + (o - onsetEnvelope) * onsetFall);
@@ -570,16 +576,8 @@ void CKBXCoreAlgorithm::DetectSteps(int32_t i_count)
         maxOnset = std::max(maxOnset, onsetEnvelope);
         maxCorrelation = std::max(maxCorrelation, float(corr));
     }
-    CBiquadT<double>& lowPass = m_correlationLowPass;
-    lowPass.m_x1 = lx1;
-    lowPass.m_x2 = lx2;
-    lowPass.m_y1 = ly1;
-    lowPass.m_y2 = ly2;
-    CBiquadT<double>& highPass = m_envelopeHighPass;
-    highPass.m_x1 = hx1;
-    highPass.m_x2 = hx2;
-    highPass.m_y1 = hy1;
-    highPass.m_y2 = hy2;
+    lowPass.StoreHistory(m_correlationLowPass);
+    highPass.StoreHistory(m_envelopeHighPass);
     m_ringIndex = ringIndex;
     m_energy = energy;
     m_maxEnergy = maxEnergy;
