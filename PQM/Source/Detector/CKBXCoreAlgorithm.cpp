@@ -432,6 +432,15 @@ void CKBXCoreAlgorithm::CaptureRun(const float* i_left, const float* i_right, in
     // locals for the run.
     float* stored = m_stored.Data();
     CSpottyBuffer<float>& capture = m_learning ? m_learningCapture : m_capture;
+    // A run that lies in one segment of the capture is written there
+    // straight; one that does not goes sample by sample.
+    const int64_t first = m_windowStart + m_position;
+    float* direct = nullptr;
+    if (first >= 0) {
+        const SSpottySegment<float> segment = capture.FindSegment(uint64_t(first));
+        if (segment.m_data != nullptr && uint64_t(first + i_count) <= segment.m_end)
+            direct = segment.m_data + (uint64_t(first) - segment.m_start);
+    }
     const double p = m_polarityFollower.m_p, c = m_polarityFollower.m_c;
     double e = m_polarityFollower.m_y;
     double peak = m_peak;
@@ -441,7 +450,10 @@ void CKBXCoreAlgorithm::CaptureRun(const float* i_left, const float* i_right, in
         const float x = MonoInput(i_left, i_right, f);
         const int64_t position = m_position + k;
         stored[position] = x;
-        capture.SetSample(m_windowStart + position, x);
+        if (direct != nullptr)
+            direct[k] = x;
+        else
+            capture.SetSample(m_windowStart + position, x);
         const double a = std::fabs(double(x));
         peak = std::max(peak, a);
         e = p * e + c * a;
