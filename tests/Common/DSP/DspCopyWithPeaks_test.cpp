@@ -5,7 +5,6 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
-#include <cstring>
 #include <limits>
 #include <random>
 #include <string>
@@ -81,7 +80,8 @@ TEST(DspCopyWithPeaks, FoldsBothRunsExactlyAndCopiesTheBits)
                                              std::to_string(peak);
                     ASSERT_EQ(Bits(inPeak), Bits(wantIn)) << what;
                     ASSERT_EQ(Bits(outPeak), Bits(wantOut)) << what;
-                    ASSERT_EQ(std::memcmp(buffer.data() + layout.out, in.data(), n * sizeof(float)), 0) << what;
+                    for (size_t k = 0; k < n; ++k)
+                        ASSERT_EQ(Bits(buffer[layout.out + k]), Bits(in[k])) << what << ", sample " << k;
                 }
 }
 
