@@ -9,7 +9,6 @@
 #include <filesystem>
 #include <regex>
 #include <thread>
-#include <sys/mman.h>
 #include <unistd.h>
 
 #include "HostSim/HostError.h"
@@ -198,20 +197,6 @@ int StandardInput()
     return fd;
 }
 
-// Asks for the whole track in huge pages where the system gives them on
-// request: its first writes then fault in 2 MB at a time instead of 4 KB,
-// which for a track of several minutes is thousands of faults fewer. Only
-// the 2 MB-aligned inside of the buffer is advised; nothing changes where
-// the system says no.
-void AdviseHugePages(const float* i_data, size_t i_count)
-{
-    constexpr uintptr_t c_huge = uintptr_t(2) << 20;
-    const uintptr_t from = (uintptr_t(i_data) + c_huge - 1) & ~(c_huge - 1);
-    const uintptr_t to = uintptr_t(i_data + i_count) & ~(c_huge - 1);
-    if (to > from)
-        ::madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE);
-}
-
 std::string ExtensionOf(const std::string& i_path)
 {
     const size_t slash = i_path.rfind('/');
@@ -366,10 +351,8 @@ std::vector<std::vector<float>> AudioReader::ReadRest()
     // grows as it is read, and the completeness check refuses it at its end.
     if (m_info.seekable && m_info.frames > 0) {
         try {
-            for (auto& channel : track) {
+            for (auto& channel : track)
                 channel.reserve(size_t(m_info.frames));
-                AdviseHugePages(channel.data(), channel.capacity());
-            }
         } catch (const std::exception&) {
             for (auto& channel : track)
                 std::vector<float>().swap(channel);
