@@ -2,10 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 
-#include "Common/DSP/DspAbsPeak.h"
-#include "Common/DSP/DspClones.h"
+#include "Common/DSP/DspCopyWithPeaks.h"
 
 CPlugInAlgorithm::CPlugInAlgorithm() = default;
 
@@ -64,25 +62,12 @@ void CPlugInAlgorithm::Process(float** i_in, float** i_out, int32_t i_frames, in
         PassThrough(i_in[c], i_out[c], i_frames, c, i_channels + c);
 }
 
-namespace {
-
-ZOVUD_WIDE_CLONES void MeteredCopy(const float* i_in, float* io_out, int32_t i_frames, float& io_inPeak,
-                                   float& io_outPeak)
-{
-    io_outPeak = DspAbsPeak(io_out, i_frames, io_outPeak);
-    io_inPeak = DspAbsPeak(i_in, i_frames, io_inPeak);
-    if (i_frames > 0 && io_out != i_in)
-        std::memmove(io_out, i_in, size_t(i_frames) * sizeof(float));
-}
-
-} // namespace
-
 void CPlugInAlgorithm::PassThrough(const float* i_in, float* io_out, int32_t i_frames, int32_t i_inMeter,
                                    int32_t i_outMeter)
 {
     float inPeak = PeakSlot(i_inMeter);
     float outPeak = PeakSlot(i_outMeter);
-    MeteredCopy(i_in, io_out, i_frames, inPeak, outPeak);
+    DspCopyWithPeaks(i_in, io_out, i_frames, inPeak, outPeak);
     StorePeakSlot(i_inMeter, inPeak);
     StorePeakSlot(i_outMeter, outPeak);
 }

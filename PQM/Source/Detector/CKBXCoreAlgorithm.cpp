@@ -78,6 +78,35 @@ inline double PickGreater(double i_a, double i_b, double i_then, double i_else)
     return (a > b ? t : e)[0];
 }
 
+// A CBiquadT<double> stepped on a copy held in locals for a run, term for
+// term as CBiquadT::Process, and its history put back after the run.
+struct SLocalBiquad {
+    explicit SLocalBiquad(const CBiquadT<double>& i_filter)
+        : b0(i_filter.m_b0), b1(i_filter.m_b1), b2(i_filter.m_b2), a1(i_filter.m_a1), a2(i_filter.m_a2),
+          x1(i_filter.m_x1), x2(i_filter.m_x2), y1(i_filter.m_y1), y2(i_filter.m_y2)
+    {
+    }
+    double Step(double i_x)
+    {
+        const double y = b0 * i_x + b1 * x1 + b2 * x2 - a1 * y1 - a2 * y2;
+        y2 = y1;
+        y1 = y;
+        x2 = x1;
+        x1 = i_x;
+        return y;
+    }
+    void StoreHistory(CBiquadT<double>& o_filter) const
+    {
+        o_filter.m_x1 = x1;
+        o_filter.m_x2 = x2;
+        o_filter.m_y1 = y1;
+        o_filter.m_y2 = y2;
+    }
+
+    const double b0, b1, b2, a1, a2;
+    double x1, x2, y1, y2;
+};
+
 } // namespace
 
 CKBXCoreAlgorithm::CKBXCoreAlgorithm()
@@ -396,12 +425,6 @@ ZOVUD_WIDE_CLONES double DotProduct(const double* i_a, const double* i_b, int32_
 
 } // namespace
 
-double CKBXCoreAlgorithm::Correlate() const
-{
-    // The L latest values, oldest first, lie contiguous in the doubled ring.
-    return DotProduct(m_correlationRing.Data() + m_ringIndex, m_pattern.Data(), m_patternLength);
-}
-
 void CKBXCoreAlgorithm::CaptureRun(const float* i_left, const float* i_right, int32_t i_from, int32_t i_count)
 {
     // Each frame is stored and captured, and counts towards the peak and
@@ -409,6 +432,15 @@ void CKBXCoreAlgorithm::CaptureRun(const float* i_left, const float* i_right, in
     // locals for the run.
     float* stored = m_stored.Data();
     CSpottyBuffer<float>& capture = m_learning ? m_learningCapture : m_capture;
+    // A run that lies in one segment of the capture is written there
+    // straight; one that does not goes sample by sample.
+    const int64_t first = m_windowStart + m_position;
+    float* direct = nullptr;
+    if (first >= 0) {
+        const SSpottySegment<float> segment = capture.FindSegment(uint64_t(first));
+        if (segment.m_data != nullptr && uint64_t(first + i_count) <= segment.m_end)
+            direct = segment.m_data + (uint64_t(first) - segment.m_start);
+    }
     const double p = m_polarityFollower.m_p, c = m_polarityFollower.m_c;
     double e = m_polarityFollower.m_y;
     double peak = m_peak;
@@ -418,7 +450,10 @@ void CKBXCoreAlgorithm::CaptureRun(const float* i_left, const float* i_right, in
         const float x = MonoInput(i_left, i_right, f);
         const int64_t position = m_position + k;
         stored[position] = x;
-        capture.SetSample(m_windowStart + position, x);
+        if (direct != nullptr)
+            direct[k] = x;
+        else
+            capture.SetSample(m_windowStart + position, x);
         const double a = std::fabs(double(x));
         peak = std::max(peak, a);
         e = p * e + c * a;
@@ -438,26 +473,17 @@ void CKBXCoreAlgorithm::DetectRun(const float* i_left, const float* i_right, int
     // input filter, its state in locals for the run (its step as CBiquadT's,
     // term for term), then the soft clips.
     const float* stored = m_stored.Data() + m_position;
-    CBiquadT<double>& hp = m_inputHighPass;
-    const double b0 = hp.m_b0, b1 = hp.m_b1, b2 = hp.m_b2, a1 = hp.m_a1, a2 = hp.m_a2, gain = m_gain;
-    double x1 = hp.m_x1, x2 = hp.m_x2, y1 = hp.m_y1, y2 = hp.m_y2;
+    SLocalBiquad hp(m_inputHighPass);
+    const double gain = m_gain;
     const bool live = m_pass == 3;
     for (int32_t k = 0; k < i_count; ++k) {
         const int32_t f = i_from + k;
         const float x = MonoInput(i_left, i_right, f);
         m_runLive[k] = x;
         const double in = (live ? double(x) : double(stored[k])) * gain;
-        const double y = b0 * in + b1 * x1 + b2 * x2 - a1 * y1 - a2 * y2;
-        y2 = y1;
-        y1 = y;
-        x2 = x1;
-        x1 = in;
-        m_runShaped[k] = y;
+        m_runShaped[k] = hp.Step(in);
     }
-    hp.m_x1 = x1;
-    hp.m_x2 = x2;
-    hp.m_y1 = y1;
-    hp.m_y2 = y2;
+    hp.StoreHistory(m_inputHighPass);
     // The shaping, two samples a vector: the same products and differences
     // for each.
     typedef double TPair __attribute__((vector_size(16)));
@@ -470,66 +496,112 @@ void CKBXCoreAlgorithm::DetectRun(const float* i_left, const float* i_right, int
     }
     for (; k < i_count; ++k)
         m_runShaped[k] = SoftClip(SoftClip(SoftClip(m_runShaped[k])));
-    for (k = 0; k < i_count; ++k) {
-        DetectStep(m_runLive[k], m_runShaped[k]);
-        ++m_position;
-    }
+    DetectSteps(i_count);
 }
 
-void CKBXCoreAlgorithm::DetectStep(double i_live, double i_shaped)
+void CKBXCoreAlgorithm::DetectSteps(int32_t i_count)
 {
-    double* raw = m_rawRing.Data();
-    double* shaped = m_shapedRing.Data();
-    raw[m_ringIndex] = i_live;
-    const double h = i_shaped;
-    shaped[m_ringIndex] = h;
-
-    double corr = 0.0;
+    // The envelopes' states stay in locals for the run: stored to the rings
+    // through pointers, members would be read back at every step. A hit
+    // that opens or closes (rare) goes through the members.
+    double* const raw = m_rawRing.Data();
+    double* const shaped = m_shapedRing.Data();
+    double* const ring = m_correlationRing.Data();
+    const double* const pattern = m_pattern.Data();
     const int32_t patternLength = m_patternLength;
-    if (patternLength > 0) {
-        const double q = m_correlationLowPass.Process(h);
-        double* ring = m_correlationRing.Data();
-        ring[m_ringIndex] = q;
-        ring[m_ringIndex + patternLength] = q;
-        if (++m_ringIndex >= patternLength)
-            m_ringIndex = 0;
-        if (m_openLength >= 1)
-            corr = Correlate();
-    }
-    // With a pattern, the values here were written L - 1 frames ago: the rest
-    // of the step runs that far behind the correlation.
-    const int32_t i = m_ringIndex;
+    const int32_t minimumLength = m_minimumLength;
+    const double energyKeep = m_energyKeep, energyTake = m_energyTake;
+    const double envelopeRise = m_envelopeRise, envelopeFall = m_envelopeFall;
+    const double slowRise = m_slowRise, slowFall = m_slowFall, onsetFall = m_onsetFall;
+    SLocalBiquad lowPass(m_correlationLowPass);
+    SLocalBiquad highPass(m_envelopeHighPass);
+    int32_t ringIndex = m_ringIndex;
+    double energy = m_energy, maxEnergy = m_maxEnergy, envelope = m_envelope, slow = m_slow;
+    double onsetEnvelope = m_onsetEnvelope, maxOnset = m_maxOnset;
+    float maxCorrelation = m_maxCorrelation;
+    int64_t position = m_position, lastQuiet = m_lastQuiet;
+    int32_t openLength = m_openLength;
+    bool open = m_open;
+    for (int32_t k = 0; k < i_count; ++k, ++position) {
+        raw[ringIndex] = m_runLive[k];
+        const double h = m_runShaped[k];
+        shaped[ringIndex] = h;
 
-    m_energy = m_energyKeep * m_energy + m_energyTake * raw[i] * raw[i];
-    m_maxEnergy = std::max(m_maxEnergy, m_energy);
-
-    const double r = shaped[i] * shaped[i];
-    m_envelope += (r - m_envelope) * PickGreater(r, m_envelope, m_envelopeRise, m_envelopeFall);
-    const double m = std::sqrt(m_envelope + 0.000001);
-    const double d = m - m_slow;
-    m_slow += d * PickGreater(d, 0.0, m_slowRise, m_slowFall);
-    const double o = m - m_slow;
-
-    if (m_envelopeHighPass.Process(m) < c_quietLevel)
-        m_lastQuiet = m_position;
-
-    m_onsetEnvelope = PickGreater(o, m_onsetEnvelope, o, m_onsetEnvelope + (o - m_onsetEnvelope) * m_onsetFall);
-
-    if (m_onsetEnvelope - c_openLevel <= 0.0) {
-        if (m_open) {
-            m_lastHitLength = m_openLength;
-            if (m_openLength > m_minimumLength)
-                EmitHit();
-            m_open = false;
+        double corr = 0.0;
+        if (patternLength > 0) {
+            const double q = lowPass.Step(h);
+            ring[ringIndex] = q;
+            ring[ringIndex + patternLength] = q;
+            if (++ringIndex >= patternLength)
+                ringIndex = 0;
+            // The L latest values, oldest first, lie contiguous in the
+            // doubled ring.
+            if (openLength >= 1)
+                corr = DotProduct(ring + ringIndex, pattern, patternLength);
         }
-        m_openLength = 0;
-        return;
+        // With a pattern, the values here were written L - 1 frames ago: the
+        // rest of the step runs that far behind the correlation.
+        const int32_t i = ringIndex;
+
+        energy = energyKeep * energy + energyTake * raw[i] * raw[i];
+        maxEnergy = std::max(maxEnergy, energy);
+
+        const double r = shaped[i] * shaped[i];
+        envelope += (r - envelope) * PickGreater(r, envelope, envelopeRise, envelopeFall);
+        const double m = std::sqrt(envelope + 0.000001);
+        const double d = m - slow;
+        slow += d * PickGreater(d, 0.0, slowRise, slowFall);
+        const double o = m - slow;
+
+        if (highPass.Step(m) < c_quietLevel)
+            lastQuiet = position;
+
+        onsetEnvelope = PickGreater(o, onsetEnvelope, o, onsetEnvelope + (o - onsetEnvelope) * onsetFall);
+
+        if (onsetEnvelope - c_openLevel <= 0.0) {
+            if (open) {
+                m_lastHitLength = openLength;
+                if (openLength > minimumLength) {
+                    m_maxEnergy = maxEnergy;
+                    m_maxOnset = maxOnset;
+                    m_maxCorrelation = maxCorrelation;
+                    EmitHit();
+                }
+                open = false;
+            }
+            openLength = 0;
+            continue;
+        }
+        if (!open) {
+            m_position = position;
+            m_lastQuiet = lastQuiet;
+            OpenHit();
+            energy = m_energy;
+            maxEnergy = m_maxEnergy;
+            maxOnset = m_maxOnset;
+            maxCorrelation = m_maxCorrelation;
+            lastQuiet = m_lastQuiet;
+            openLength = m_openLength;
+            open = true;
+        }
+        ++openLength;
+        maxOnset = std::max(maxOnset, onsetEnvelope);
+        maxCorrelation = std::max(maxCorrelation, float(corr));
     }
-    if (!m_open)
-        OpenHit();
-    ++m_openLength;
-    m_maxOnset = std::max(m_maxOnset, m_onsetEnvelope);
-    m_maxCorrelation = std::max(m_maxCorrelation, float(corr));
+    lowPass.StoreHistory(m_correlationLowPass);
+    highPass.StoreHistory(m_envelopeHighPass);
+    m_ringIndex = ringIndex;
+    m_energy = energy;
+    m_maxEnergy = maxEnergy;
+    m_envelope = envelope;
+    m_slow = slow;
+    m_onsetEnvelope = onsetEnvelope;
+    m_maxOnset = maxOnset;
+    m_maxCorrelation = maxCorrelation;
+    m_position = position;
+    m_lastQuiet = lastQuiet;
+    m_openLength = openLength;
+    m_open = open;
 }
 
 void CKBXCoreAlgorithm::OpenHit()

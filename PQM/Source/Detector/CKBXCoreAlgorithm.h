@@ -143,17 +143,17 @@ private:
     void ApplyRate();
     void UpdateCoefficients();
     void GateStep();
-    // A detection step from the live sample and the shaped one.
-    void DetectStep(double i_live, double i_shaped);
     // A run of capture steps over frames i_from .. i_from + i_count of the
     // block.
     void CaptureRun(const float* i_left, const float* i_right, int32_t i_from, int32_t i_count);
     // A run of detection steps over frames i_from .. i_from + i_count of
     // the block: first every frame's shaping, then the steps.
     void DetectRun(const float* i_left, const float* i_right, int32_t i_from, int32_t i_count);
+    // The detection steps of the run's first i_count live and shaped
+    // samples.
+    void DetectSteps(int32_t i_count);
     void OpenHit();
     void EmitHit();
-    double Correlate() const;
 
     // Pass and position.
     int32_t m_pass = 0;
