@@ -121,7 +121,14 @@ template <bool t_feedback>
         // -0, which FeedbackIdle makes sure of. Without it the clipped and
         // the open input give one formula, and the filter's chain no longer
         // runs through the waveshaper.
-        band = held + i_p.m_halfC1 * std::min(std::max(u, -1.0), 1.0);
+        // The clipped input is hidden from the optimiser, which would
+        // otherwise split the product into three cases and keep it from the
+        // multiply-add the open input's sum is formed with.
+        double clipped = std::min(std::max(u, -1.0), 1.0);
+#if defined(__x86_64__)
+        __asm__("" : "+x"(clipped));
+#endif
+        band = held + i_p.m_halfC1 * clipped;
         y = band * i_gain + lowPart;
     } else if (__builtin_expect(u >= -1.0 && u <= 1.0, 1)) {
         const double open = held + i_p.m_halfC1 * fed;
