@@ -23,7 +23,9 @@ void Count(benchmark::State& io_state, int32_t i_frames, int32_t i_rate)
     io_state.counters["xRealTime"] = benchmark::Counter(total / double(i_rate), benchmark::Counter::kIsRate);
 }
 
-void BM_DistortionMono(benchmark::State& io_state)
+// i_feedback: the feedback loop on (the suppression's Enabled mode) or off
+// (None, the default).
+void RenderDistortionMono(benchmark::State& io_state, bool i_feedback)
 {
     const int32_t frames = int32_t(io_state.range(0));
     const int32_t rate = int32_t(io_state.range(1));
@@ -35,7 +37,7 @@ void BM_DistortionMono(benchmark::State& io_state)
     engine->SetLevel(DistortionLevelFromControl(6.0));
     const SDistortionTone tone = DistortionToneFromControl(8.0, engine->GetWorkingRate());
     engine->SetToneFilter(tone.m_a1, tone.m_b0);
-    engine->SetFeedbackLoop(true);
+    engine->SetFeedbackLoop(i_feedback);
     CContinuousSignal signal(1, frames);
     std::vector<float> out(static_cast<size_t>(frames));
     for (auto _ : io_state) {
@@ -45,6 +47,16 @@ void BM_DistortionMono(benchmark::State& io_state)
         signal.Advance();
     }
     Count(io_state, frames, rate);
+}
+
+void BM_DistortionMono(benchmark::State& io_state)
+{
+    RenderDistortionMono(io_state, true);
+}
+
+void BM_DistortionMonoLoopOff(benchmark::State& io_state)
+{
+    RenderDistortionMono(io_state, false);
 }
 
 void BM_TapeToneMono(benchmark::State& io_state)
@@ -137,6 +149,7 @@ void BM_TapeDelayMono(benchmark::State& io_state)
 
 // Frames per block, host rate.
 BENCHMARK(BM_DistortionMono)->ArgsProduct({{64, 512}, {48000, 96000, 192000}});
+BENCHMARK(BM_DistortionMonoLoopOff)->ArgsProduct({{64, 512}, {48000, 96000, 192000}});
 BENCHMARK(BM_TapeToneMono)->Arg(64)->Arg(512);
 BENCHMARK(BM_TapeDelayMono)->ArgsProduct({{64, 512}, {48000, 192000}});
 BENCHMARK(BM_LimiterStereo)->ArgsProduct({{64, 512}, {48000, 192000}});

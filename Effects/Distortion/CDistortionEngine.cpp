@@ -115,7 +115,22 @@ template <bool t_feedback>
     const double held = io_s.m_band + i_p.m_c1 * (i_p.m_c0 * low + io_s.m_band);
     const double lowPart = i_p.m_lowMix * low * i_gain + i_p.m_bias;
     double band, y;
-    if (__builtin_expect(u >= -1.0 && u <= 1.0, 1)) {
+    if constexpr (!t_feedback) {
+        // The previous output's share is +-0 here, and taking it away
+        // changes nothing as long as the sums it is taken from are never
+        // -0, which FeedbackIdle makes sure of. Without it the clipped and
+        // the open input give one formula, and the filter's chain no longer
+        // runs through the waveshaper.
+        // The clipped input is hidden from the optimiser, which would
+        // otherwise split the product into three cases and keep it from the
+        // multiply-add the open input's sum is formed with.
+        double clipped = std::min(std::max(u, -1.0), 1.0);
+#if defined(__x86_64__)
+        __asm__("" : "+x"(clipped));
+#endif
+        band = held + i_p.m_halfC1 * clipped;
+        y = band * i_gain + lowPart;
+    } else if (__builtin_expect(u >= -1.0 && u <= 1.0, 1)) {
         const double open = held + i_p.m_halfC1 * fed;
         band = open - i_p.m_bandFromShape * previous;
         y = (open * i_gain + lowPart) - (i_p.m_bandFromShape * i_gain) * previous;
@@ -284,8 +299,24 @@ bool CDistortionEngine::FeedbackIdle(const SStageParameters& i_p) const
 {
     // +0 exactly: a -0 state could give -0 where the loop gives +0.
     const auto positiveZero = [](double i_x) { return i_x == 0.0 && !std::signbit(i_x); };
-    return positiveZero(i_p.m_k1) && positiveZero(i_p.m_k2) && positiveZero(m_state.m_feedbackRest) &&
-           positiveZero(m_state.m_feedbackV) && positiveZero(m_state.m_feedbackS);
+    if (!(positiveZero(i_p.m_k1) && positiveZero(i_p.m_k2) && positiveZero(m_state.m_feedbackRest) &&
+          positiveZero(m_state.m_feedbackV) && positiveZero(m_state.m_feedbackS)))
+        return false;
+    // The loop's last term, the previous output times +-0, is then +-0, and
+    // the path without the loop leaves it out of the band value and the
+    // waveshaper's input. x - (+-0) is x unless x is -0, so neither sum
+    // may ever be -0:
+    // - The working-rate input is +0 or at least 2^-400 in size: it is a
+    //   sum of products of float samples (at least 2^-149 when not 0) and
+    //   taps (at least 2^-64), started from +0, twice over. With the filter
+    //   coefficient c1 / -2 at least 2^-500, its product with the input is
+    //   +0 or at least 2^-900, and a sum with such a term is +0 when it
+    //   cancels and never small enough to flush to -0.
+    // - The waveshaper's input adds the bias last; a bias of at least 2^-800
+    //   does the same for it.
+    const double smallest = std::ldexp(1.0, -500);
+    return i_p.m_halfC1 >= smallest && i_p.m_halfC1 <= 1.0 / smallest &&
+           std::fabs(i_p.m_bias) >= std::ldexp(1.0, -800) && std::fabs(i_p.m_bias) <= 1.0 / smallest;
 }
 
 ZOVUD_REGISTER_CLONES void CDistortionEngine::ProcessLowRate(const float* i_in, float* o_out, int32_t i_frames)
