@@ -6,6 +6,7 @@
 #include <iostream>
 #include <memory>
 #include <optional>
+#include <utility>
 
 #include "HostABI/FourCC.h"
 #include "HostABI/GroupEntries.h"
@@ -141,6 +142,10 @@ void WriteSummary(std::ostream& o_out, const hostsim::TypeInfo& i_type, const Au
     std::snprintf(line, sizeof line, "%-8s %12s %12s\n", "output", DecibelText(i_report.output.peak, 2).c_str(),
                   DecibelText(i_report.output.Rms(), 2).c_str());
     o_out << line;
+    for (const auto& [name, stats] : {std::pair{"input", &i_report.input}, std::pair{"output", &i_report.output}})
+        if (const uint64_t bad = stats->notFinite)
+            o_out << bad << (bad == 1 ? " sample" : " samples") << " of the " << name
+                  << " not finite (NaN or infinite), read as silence in its peak and RMS\n";
     const uint64_t over = i_report.output.overFullScale;
     if (i_output.Clips())
         o_out << "clipped " << over << (over == 1 ? " sample" : " samples") << " at the output\n";

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 #include "HostABI/AudioEntries.h"
 #include "HostABI/FourCC.h"
@@ -64,12 +65,15 @@ void SignalStats::Add(const std::vector<std::vector<float>>& i_channels, size_t 
     // lane, then folded into double: the RMS keeps about six digits.
     constexpr size_t c_fold = c_lanes * 256;
     const TVec one = {1.0f, 1.0f, 1.0f, 1.0f};
+    const float most = std::numeric_limits<float>::max();
+    const TVec largest = {most, most, most, most};
     for (size_t c = 0; c < i_count; ++c) {
         const float* x = i_channels[c].data() + i_offset;
         // Lanes of running sums, peaks and counts, so that no step waits on
         // the one before; the peak and the count are exact.
         TVec top0 = {}, top1 = {};
         TMask over0 = {}, over1 = {};
+        TMask bad0 = {}, bad1 = {};
         double sum = 0.0;
         size_t i = 0;
         while (i + c_lanes <= i_frames) {
@@ -79,6 +83,12 @@ void SignalStats::Add(const std::vector<std::vector<float>>& i_channels, size_t 
                 TVec v0, v1;
                 std::memcpy(&v0, x + i, sizeof v0);
                 std::memcpy(&v1, x + i + 4, sizeof v1);
+                // NaN and infinities fail this test; they are counted and
+                // otherwise read as silence, so one cannot spoil the RMS.
+                const TMask finite0 = TVec(TMask(v0) & 0x7fffffff) <= largest;
+                const TMask finite1 = TVec(TMask(v1) & 0x7fffffff) <= largest;
+                v0 = TVec(TMask(v0) & finite0);
+                v1 = TVec(TMask(v1) & finite1);
                 const TVec size0 = TVec(TMask(v0) & 0x7fffffff), size1 = TVec(TMask(v1) & 0x7fffffff);
                 sum0 += v0 * v0;
                 sum1 += v1 * v1;
@@ -87,6 +97,8 @@ void SignalStats::Add(const std::vector<std::vector<float>>& i_channels, size_t 
                 // A true comparison is all ones: -1 a lane.
                 over0 -= size0 > one;
                 over1 -= size1 > one;
+                bad0 -= ~finite0;
+                bad1 -= ~finite1;
             }
             for (size_t k = 0; k < c_lanes; ++k)
                 sum += double(k < 4 ? sum0[k] : sum1[k - 4]);
@@ -98,8 +110,13 @@ void SignalStats::Add(const std::vector<std::vector<float>>& i_channels, size_t 
             top[k + 4] = top1[k];
             over[k] = uint32_t(over0[k]);
             over[k + 4] = uint32_t(over1[k]);
+            notFinite += uint32_t(bad0[k]) + uint32_t(bad1[k]);
         }
         for (size_t k = 0; i < i_frames; ++i, ++k) {
+            if (!std::isfinite(x[i])) {
+                ++notFinite;
+                continue;
+            }
             const float size = std::fabs(x[i]);
             sum += double(x[i]) * double(x[i]);
             top[k] = top[k] < size ? size : top[k];

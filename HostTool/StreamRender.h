@@ -30,6 +30,8 @@ struct SignalStats {
     double sumOfSquares = 0.0;
     uint64_t samples = 0;
     uint64_t overFullScale = 0;  // samples beyond +-1.0
+    // NaN or infinite samples: counted here, read as silence by the rest.
+    uint64_t notFinite = 0;
 
     // Frames i_offset .. i_offset + i_frames of the first i_count channels.
     void Add(const std::vector<std::vector<float>>& i_channels, size_t i_count, size_t i_offset, size_t i_frames);

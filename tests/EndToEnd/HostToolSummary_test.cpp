@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 #include <gtest/gtest.h>
+#include <limits>
 #include <sndfile.h>
 
 #include "EndToEnd/HostToolRun.h"
@@ -192,6 +193,37 @@ TEST(HostToolSummary, LevelsClippingAndSettingsAreReportedAsTheyAre)
     EXPECT_LE(count, double(atFullScale));
     EXPECT_GE(count, 0.95 * double(atFullScale));
     EXPECT_NE(run.out.find("latency 0 samples\n"), std::string::npos) << run.out;
+}
+
+// Samples that are not numbers, or infinite, in a float file are counted and
+// left out of the input's reading (as silence), in the vector lanes and in
+// the tail alike, instead of turning the RMS into a false "-inf dB".
+TEST(HostToolSummary, NonFiniteInputSamplesAreCountedNotRead)
+{
+    ScratchFolder folder("zovud-non-finite");
+    std::vector<float> in = Sine(0.5, 100.0, 4410 + 3);
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    const size_t bad[] = {5, 1000, 1001, in.size() - 1};  // lanes and the tail
+    in[bad[0]] = nan;
+    in[bad[1]] = inf;
+    in[bad[2]] = -inf;
+    in[bad[3]] = -nan;
+    WriteMono(folder / "in.wav", in, SF_FORMAT_WAV | SF_FORMAT_FLOAT);
+    const HostRun run = RunZovudHost({"process", "--type", "eqAS", "--in", folder / "in.wav", "--out",
+                                      folder / "out.wav"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    double peak = 0.0, sum = 0.0;
+    for (const float x : in)
+        if (std::isfinite(x)) {
+            peak = std::max(peak, double(std::fabs(x)));
+            sum += double(x) * double(x);
+        }
+    const std::string inputLine = After(run.out, "\ninput");
+    EXPECT_NE(inputLine.find(Decibels(peak)), std::string::npos) << inputLine;
+    EXPECT_NE(inputLine.find(Decibels(std::sqrt(sum / double(in.size())))), std::string::npos) << inputLine;
+    EXPECT_NE(run.out.find("\n4 samples of the input not finite (NaN or infinite)"), std::string::npos) << run.out;
+    EXPECT_EQ(run.out.find("of the output not finite"), std::string::npos) << run.out;
 }
 
 // The limiter's reduction meter moves only while its editor is open; the
