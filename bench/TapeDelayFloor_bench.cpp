@@ -226,22 +226,11 @@ __attribute__((always_inline)) inline void CTapeDelayFloor::Render(const float* 
             StoreLanes(fractions + i, r - __builtin_convertvector(ip, TLanes));
         }
         // The tape read.
-        for (int32_t i = 0; i < n; i += c_lanes) {
-            if (products) {
-                TLanes partial0[c_lanes], partial1[c_lanes], y0, y1, f;
-                for (int32_t s = 0; s < c_lanes; ++s) {
-                    const double* h0 = H + kernels[i + s];
-                    DotPairLanes(line + starts[i + s], h0, h0 + c_padded, partial0[s], partial1[s]);
-                }
-                SumLanes(partial0[0], partial0[1], partial0[2], partial0[3], y0);
-                SumLanes(partial1[0], partial1[1], partial1[2], partial1[3], y1);
-                LoadLanes(f, fractions + i);
-                StoreLanes(reads + i, y0 + (y1 - y0) * f);
-            } else {
-                for (int32_t s = 0; s < c_lanes; ++s)
-                    reads[i + s] = line[starts[i + s]];
-            }
-        }
+        if (products)
+            TapeReadLanes(line, H, starts, kernels, fractions, reads, n);
+        else
+            for (int32_t i = 0; i < n; ++i)
+                reads[i] = line[starts[i]];
         // Input, output, meters, record mix.
         for (int32_t i = 0; i < n; i += c_lanes) {
             TLanes x, y, a, o, r, g, dg, wg, og, fg;

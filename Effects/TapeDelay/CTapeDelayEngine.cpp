@@ -584,19 +584,8 @@ __attribute__((always_inline)) inline void CTapeDelayEngine::Run(const float* i_
             }
         }
 
-        // The tape read, four samples at a time, their sums finished
-        // together.
-        for (int32_t i = 0; i < n; i += c_lanes) {
-            TLanes partial0[c_lanes], partial1[c_lanes], fraction, y0, y1;
-            for (int32_t s = 0; s < c_lanes; ++s) {
-                const double* h0 = H + readKernel[i + s];
-                DotPairLanes(line + readStart[i + s], h0, h0 + c_padded, partial0[s], partial1[s]);
-            }
-            SumLanes(partial0[0], partial0[1], partial0[2], partial0[3], y0);
-            SumLanes(partial1[0], partial1[1], partial1[2], partial1[3], y1);
-            LoadLanes(fraction, readFraction + i);
-            StoreLanes(reads + i, y0 + (y1 - y0) * fraction);
-        }
+        // The tape read, four samples at a time.
+        TapeReadLanes(line, H, readStart, readKernel, readFraction, reads, n);
 
         // Input gain, output and meters, record ring.
         {

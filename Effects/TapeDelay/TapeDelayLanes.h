@@ -73,6 +73,29 @@ inline void DotPairLanes(const double* i_x, const double* i_k0, const double* i_
     o_1 = q0 + q1;
 }
 
+// The tape read of i_count samples (a multiple of four): sample i reads the
+// line from i_starts[i] through two neighbouring phases' kernels from
+// i_kernels[i] in i_table and blends them by i_fractions[i]; four samples'
+// sums are finished together. Always inline, so that it takes the
+// instruction set of the loop that calls it.
+__attribute__((always_inline)) inline void TapeReadLanes(const double* i_line, const double* i_table,
+                                                         const int32_t* i_starts, const int32_t* i_kernels,
+                                                         const double* i_fractions, double* o_reads,
+                                                         int32_t i_count)
+{
+    for (int32_t i = 0; i < i_count; i += c_lanes) {
+        TLanes partial0[c_lanes], partial1[c_lanes], fraction, y0, y1;
+        for (int32_t s = 0; s < c_lanes; ++s) {
+            const double* h0 = i_table + i_kernels[i + s];
+            DotPairLanes(i_line + i_starts[i + s], h0, h0 + c_padded, partial0[s], partial1[s]);
+        }
+        SumLanes(partial0[0], partial0[1], partial0[2], partial0[3], y0);
+        SumLanes(partial1[0], partial1[1], partial1[2], partial1[3], y1);
+        LoadLanes(fraction, i_fractions + i);
+        StoreLanes(o_reads + i, y0 + (y1 - y0) * fraction);
+    }
+}
+
 // The partial sums of a padded kernel over the samples, lane by lane.
 inline void DotLanes(const double* i_x, const double* i_k, TLanes& o_sums)
 {

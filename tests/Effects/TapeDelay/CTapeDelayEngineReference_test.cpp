@@ -263,6 +263,19 @@ std::vector<float> MakeSignal(ESignal i_kind, size_t i_count)
     return x;
 }
 
+// The engine against the plain loop: within rounding of the plain loop's
+// peak, which must be far from silence for the check to mean anything.
+void ExpectWithinRounding(const std::vector<float>& i_out, const std::vector<float>& i_expected)
+{
+    double peak = 0.0, worst = 0.0;
+    for (size_t n = 0; n < i_expected.size(); ++n) {
+        peak = std::max(peak, std::fabs(double(i_expected[n])));
+        worst = std::max(worst, std::fabs(double(i_out[n]) - double(i_expected[n])));
+    }
+    ASSERT_GT(peak, 0.05);
+    EXPECT_LE(worst, 1e-6 * peak);
+}
+
 struct SCase {
     int32_t rate;
     ESignal signal;
@@ -294,13 +307,7 @@ TEST_P(CTapeDelayEngineReference, MatchesThePlainLoopWithinRounding)
         plain.Process(in.data() + n, expected.data() + n, frames);
         n += frames;
     }
-    double peak = 0.0, worst = 0.0;
-    for (size_t n = 0; n < count; ++n) {
-        peak = std::max(peak, std::fabs(double(expected[n])));
-        worst = std::max(worst, std::fabs(double(out[n]) - double(expected[n])));
-    }
-    ASSERT_GT(peak, 0.05);
-    EXPECT_LE(worst, 1e-6 * peak);
+    ExpectWithinRounding(out, expected);
 }
 
 // The settings changed while it plays: the delay glides to a new length
@@ -336,13 +343,7 @@ TEST_P(CTapeDelayEngineChange, MatchesThePlainLoopAcrossAChange)
         plain.Process(in.data() + n, expected.data() + n, frames);
         n += frames;
     }
-    double peak = 0.0, worst = 0.0;
-    for (size_t n = 0; n < count; ++n) {
-        peak = std::max(peak, std::fabs(double(expected[n])));
-        worst = std::max(worst, std::fabs(double(out[n]) - double(expected[n])));
-    }
-    ASSERT_GT(peak, 0.05);
-    EXPECT_LE(worst, 1e-6 * peak);
+    ExpectWithinRounding(out, expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(RateClasses, CTapeDelayEngineChange, ::testing::Values(44100, 96000, 192000));
