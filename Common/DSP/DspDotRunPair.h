@@ -30,13 +30,16 @@ __attribute__((always_inline)) inline void DspDotRunPair(const double* i_x, cons
     const int32_t blocked = whole >= 8 ? i_outputs : 0;
     for (; i + c_windows <= blocked; i += c_windows) {
         const double* x = i_x + i;
-        // The lanes' sums, per kernel, vector and lane.
-        TVec lanes[2][c_vectors][8];
-        for (int32_t j = 0; j < 8; ++j) {
-            // A lane starts at its first product rather than at 0 + it: the
-            // two differ only when that product is -0, and then only in the
-            // sign of a zero lane, which the tail's +0 start, added last,
-            // makes +0 either way.
+        // Each lane's sums go straight into DspDot's tree of additions, the
+        // lanes taken in the tree's order: ((0 + 4) + (2 + 6)) + ((1 + 5) +
+        // (3 + 7)). Two halves and one waiting lane are all that stay live,
+        // rather than all eight lanes stored and read back. part[.][2] holds
+        // the lane waiting for its partner, part[.][0] and [1] the halves.
+        TVec part[2][3][c_vectors];
+        static constexpr int32_t c_order[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+#pragma GCC unroll 8
+        for (int32_t o = 0; o < 8; ++o) {
+            const int32_t j = c_order[o];
             TVec a0[c_vectors], a1[c_vectors];
             {
                 const double t0 = i_k0[j], t1 = i_k1[j];
@@ -60,8 +63,19 @@ __attribute__((always_inline)) inline void DspDotRunPair(const double* i_x, cons
             }
 #pragma GCC unroll 4
             for (int32_t g = 0; g < c_vectors; ++g) {
-                lanes[0][g][j] = a0[g];
-                lanes[1][g][j] = a1[g];
+                if (o % 2 == 0) {
+                    part[0][2][g] = a0[g];
+                    part[1][2][g] = a1[g];
+                    continue;
+                }
+                const TVec p0 = part[0][2][g] + a0[g], p1 = part[1][2][g] + a1[g];
+                if (o % 4 == 1) {
+                    part[0][o / 4][g] = p0;
+                    part[1][o / 4][g] = p1;
+                } else {
+                    part[0][o / 4][g] += p0;
+                    part[1][o / 4][g] += p1;
+                }
             }
         }
         // The terms past the lanes, each tap broadcast once for all four
@@ -79,10 +93,8 @@ __attribute__((always_inline)) inline void DspDotRunPair(const double* i_x, cons
         }
 #pragma GCC unroll 4
         for (int32_t g = 0; g < c_vectors; ++g) {
-            const TVec* l = lanes[0][g];
-            const TVec y0 = (((l[0] + l[4]) + (l[2] + l[6])) + ((l[1] + l[5]) + (l[3] + l[7]))) + tail0[g];
-            l = lanes[1][g];
-            const TVec y1 = (((l[0] + l[4]) + (l[2] + l[6])) + ((l[1] + l[5]) + (l[3] + l[7]))) + tail1[g];
+            const TVec y0 = (part[0][0][g] + part[0][1][g]) + tail0[g];
+            const TVec y1 = (part[1][0][g] + part[1][1][g]) + tail1[g];
             std::memcpy(o_y0 + i + 4 * g, &y0, sizeof y0);
             std::memcpy(o_y1 + i + 4 * g, &y1, sizeof y1);
         }
