@@ -178,6 +178,8 @@ ZOVUD_LOOP_INLINE void Detect(const float* i_half, const float* i_magnitude, int
 {
     TPair low = io_d.low, band = io_d.band;
     TFollowers e = io_d.e;
+    // Two samples a pass: the loop's own counting is a tenth of its work.
+#pragma GCC unroll 2
     for (int32_t k = 0; k < i_count; ++k) {
         // The pair as one 64-bit load, the upper lanes zero.
         double bits;
