@@ -173,7 +173,7 @@ struct SDetectorCoefficients {
 // The detector levels of a part: the crossover filter and its followers,
 // one sample after the other. The damping is fixed at 1, so the filter's
 // low output enters the high-pass sum unscaled (a product with 1 is exact).
-ZOVUD_LOOP_INLINE void Detect(const float* i_half, const float* i_magnitude, int32_t i_count,
+ZOVUD_LOOP_INLINE void Detect(const float* i_half, int32_t i_count,
                               const SDetectorCoefficients& i_c, SDetector& io_d, float* o_levels)
 {
     TPair low = io_d.low, band = io_d.band;
@@ -193,13 +193,13 @@ ZOVUD_LOOP_INLINE void Detect(const float* i_half, const float* i_magnitude, int
         const TFollowers bands = __builtin_shufflevector(lowBand, TPair(hp * i_c.kH), 0, 1, 2, 3, 4, 5, 6, 7);
         FollowMagnitudes(bands, e, i_c.attack, i_c.release);
 
-        // The largest of the two channels' magnitudes and envelopes (all are
-        // magnitudes, so the order of the comparisons changes nothing).
+        // The larger of the two channels' envelopes; the targets' pass takes
+        // the inputs' magnitude into the level, four samples at a time.
         const TPair eLowBand = __builtin_shufflevector(e, e, 0, 1, 2, 3);
         const TPair eBand = __builtin_shufflevector(e, e, 2, 3, 2, 3);
         const TPair eHigh = __builtin_shufflevector(e, e, 4, 5, 6, 7);
         const TPair envelope = (eHigh + eBand + eLowBand) * i_c.sensitivity;
-        o_levels[k] = LargerValue(LargerValue(envelope[0], envelope[1]), i_magnitude[k]);
+        o_levels[k] = LargerValue(envelope[0], envelope[1]);
     }
     io_d = {low, band, e};
 }
@@ -224,8 +224,11 @@ ZOVUD_LOOP_INLINE float Mean(double i_sum, int32_t i_n)
 // four; the rest one by one. The targets are held as doubles (each exactly
 // its float), so the old ones enter the sum without a conversion. Built
 // once for each way of forming the divisor, so the loop does not choose.
+// The entries come in holding the envelopes; each first becomes its level,
+// the larger of the envelope and the inputs' magnitude (i_magnitude).
 template <bool t_exactScale>
-ZOVUD_LOOP_INLINE void Targets(const float* i_levels, const float* i_later, double* io_targets, int32_t i_count,
+ZOVUD_LOOP_INLINE void Targets(float* io_levels, const float* i_magnitude, const float* i_later, double* io_targets,
+                               int32_t i_count,
                                float i_others, float i_threshold, int32_t i_n, float& io_blockMax, double& io_sum,
                                float* o_gains)
 {
@@ -237,9 +240,12 @@ ZOVUD_LOOP_INLINE void Targets(const float* i_levels, const float* i_later, doub
         TVec blockMax = zero + io_blockMax;
         TWide sum = zeroWide + io_sum;
         for (; k + 4 <= i_count; k += 4) {
-            TVec level, later;
+            TVec level, magnitude, later;
             TWide old;
-            std::memcpy(&level, i_levels + k, sizeof level);
+            std::memcpy(&level, io_levels + k, sizeof level);
+            std::memcpy(&magnitude, i_magnitude + k, sizeof magnitude);
+            level = Larger(level, magnitude);
+            std::memcpy(io_levels + k, &level, sizeof level);
             std::memcpy(&later, i_later + k, sizeof later);
             std::memcpy(&old, io_targets + k, sizeof old);
             // The levels are magnitudes: the zeros shifted in change no maximum.
@@ -263,7 +269,8 @@ ZOVUD_LOOP_INLINE void Targets(const float* i_levels, const float* i_later, doub
         io_sum = sum[0];
     }
     for (; k < i_count; ++k) {
-        io_blockMax = std::max(i_levels[k], io_blockMax);
+        io_levels[k] = std::max(io_levels[k], i_magnitude[k]);
+        io_blockMax = std::max(io_levels[k], io_blockMax);
         const float windowMax = std::max(std::max(io_blockMax, i_later[k]), i_others);
         const float target = windowMax > i_threshold ? windowMax : i_threshold;
         io_sum += double(target) - io_targets[k];
@@ -512,7 +519,7 @@ ZOVUD_WIDE_CLONES void CMaximizerEngine::ProcessSamples(const float* const* i_in
             // All inputs of the part are read before its outputs are
             // written, so the buffers may be shared.
             ReadInputs(inL + part, inR + part, length, vL, vR, m_partHalf, m_partMagnitude, pInL, pInR);
-            Detect(m_partHalf, m_partMagnitude, length, coefficients, detector, m_level + i);
+            Detect(m_partHalf, length, coefficients, detector, m_level + i);
             gains[0] = g;
 
             // The window maximum without a scan: the other sub-blocks' maxima
@@ -536,10 +543,10 @@ ZOVUD_WIDE_CLONES void CMaximizerEngine::ProcessSamples(const float* const* i_in
                 // A window length that is a power of two (the 44.1 and 48 kHz
                 // windows) scales exactly by its reciprocal.
                 if ((n & (n - 1)) == 0)
-                    Targets<true>(m_level + p, m_laterMax + p, m_target + p, segment, othersMax, threshold, n,
+                    Targets<true>(m_level + p, m_partMagnitude + k, m_laterMax + p, m_target + p, segment, othersMax, threshold, n,
                                   blockMax, sum, gains + 1 + k);
                 else
-                    Targets<false>(m_level + p, m_laterMax + p, m_target + p, segment, othersMax, threshold, n,
+                    Targets<false>(m_level + p, m_partMagnitude + k, m_laterMax + p, m_target + p, segment, othersMax, threshold, n,
                                    blockMax, sum, gains + 1 + k);
                 m_blockMax[j] = blockMax;
                 if (slot + segment == 16)
