@@ -45,11 +45,22 @@ ZOVUD_LOOP_INLINE TPair Magnitude(TPair i_x)
     return TPair(TPairBits(i_x) & mask);
 }
 
-// Per lane: the attack coefficient while the input is above the follower,
-// else the release.
-ZOVUD_LOOP_INLINE void Follow(TPair i_x, TPair& io_e, TPair i_attack, TPair i_release)
+// The six followers of the two channels (low, band, high; six lanes used of
+// eight): one instruction per step for all of them where the build has
+// eight-lane registers.
+typedef float TFollowers __attribute__((vector_size(32)));
+typedef int32_t TFollowersBits __attribute__((vector_size(32)));
+
+// Per lane: the followers of the magnitudes of i_x, the attack coefficient
+// while the magnitude is above the follower, else the release. (By
+// reference: the generic build passes no eight-lane vector by value.)
+ZOVUD_LOOP_INLINE void FollowMagnitudes(const TFollowers& i_x, TFollowers& io_e, const TFollowers& i_attack,
+                                        const TFollowers& i_release)
 {
-    io_e += (i_x - io_e) * (i_x > io_e ? i_attack : i_release);
+    const TFollowersBits mask = {0x7fffffff, 0x7fffffff, 0x7fffffff, 0x7fffffff,
+                                 0x7fffffff, 0x7fffffff, 0x7fffffff, 0x7fffffff};
+    const TFollowers x = TFollowers(TFollowersBits(i_x) & mask);
+    io_e += (x - io_e) * (x > io_e ? i_attack : i_release);
 }
 
 // Per lane (a > b ? a : b) and (a < b ? a : b), one instruction each: the
@@ -148,22 +159,27 @@ ZOVUD_LOOP_INLINE void ReadInputs(const float* i_inL, const float* i_inR, int32_
     }
 }
 
-// The low and band followers share a vector: lanes 0 and 1 the low band's
-// left and right, lanes 2 and 3 the band's.
+// The followers share a vector: lanes 0 and 1 the low band's left and
+// right, lanes 2 and 3 the band's, lanes 4 and 5 the high band's.
 struct SDetector {
-    TPair low, band, eLowBand, eHigh;
+    TPair low, band;
+    TFollowers e;
 };
 struct SDetectorCoefficients {
-    TPair f, negativeF, kH, sensitivity, aLB, rLB, aH, rH;
+    TPair f, negativeF, kH, sensitivity;
+    TFollowers attack, release;
 };
 
 // The detector levels of a part: the crossover filter and its followers,
 // one sample after the other. The damping is fixed at 1, so the filter's
 // low output enters the high-pass sum unscaled (a product with 1 is exact).
-ZOVUD_LOOP_INLINE void Detect(const float* i_half, const float* i_magnitude, int32_t i_count,
+ZOVUD_LOOP_INLINE void Detect(const float* i_half, int32_t i_count,
                               const SDetectorCoefficients& i_c, SDetector& io_d, float* o_levels)
 {
-    TPair low = io_d.low, band = io_d.band, eLowBand = io_d.eLowBand, eHigh = io_d.eHigh;
+    TPair low = io_d.low, band = io_d.band;
+    TFollowers e = io_d.e;
+    // Two samples a pass: the loop's own counting is a tenth of its work.
+#pragma GCC unroll 2
     for (int32_t k = 0; k < i_count; ++k) {
         // The pair as one 64-bit load, the upper lanes zero.
         double bits;
@@ -173,16 +189,19 @@ ZOVUD_LOOP_INLINE void Detect(const float* i_half, const float* i_magnitude, int
         const TPair hp = low + band - half;
         band += hp * i_c.negativeF;
 
-        Follow(Magnitude(__builtin_shufflevector(low, band, 0, 1, 4, 5)), eLowBand, i_c.aLB, i_c.rLB);
-        Follow(Magnitude(hp * i_c.kH), eHigh, i_c.aH, i_c.rH);
+        const TPair lowBand = __builtin_shufflevector(low, band, 0, 1, 4, 5);
+        const TFollowers bands = __builtin_shufflevector(lowBand, TPair(hp * i_c.kH), 0, 1, 2, 3, 4, 5, 6, 7);
+        FollowMagnitudes(bands, e, i_c.attack, i_c.release);
 
-        // The largest of the two channels' magnitudes and envelopes (all are
-        // magnitudes, so the order of the comparisons changes nothing).
-        const TPair eBand = __builtin_shufflevector(eLowBand, eLowBand, 2, 3, 2, 3);
+        // The larger of the two channels' envelopes; the targets' pass takes
+        // the inputs' magnitude into the level, four samples at a time.
+        const TPair eLowBand = __builtin_shufflevector(e, e, 0, 1, 2, 3);
+        const TPair eBand = __builtin_shufflevector(e, e, 2, 3, 2, 3);
+        const TPair eHigh = __builtin_shufflevector(e, e, 4, 5, 6, 7);
         const TPair envelope = (eHigh + eBand + eLowBand) * i_c.sensitivity;
-        o_levels[k] = LargerValue(LargerValue(envelope[0], envelope[1]), i_magnitude[k]);
+        o_levels[k] = LargerValue(envelope[0], envelope[1]);
     }
-    io_d = {low, band, eLowBand, eHigh};
+    io_d = {low, band, e};
 }
 
 // The gain divisor of a sum: the mean of the N targets. The division costs
@@ -205,8 +224,11 @@ ZOVUD_LOOP_INLINE float Mean(double i_sum, int32_t i_n)
 // four; the rest one by one. The targets are held as doubles (each exactly
 // its float), so the old ones enter the sum without a conversion. Built
 // once for each way of forming the divisor, so the loop does not choose.
+// The entries come in holding the envelopes; each first becomes its level,
+// the larger of the envelope and the inputs' magnitude (i_magnitude).
 template <bool t_exactScale>
-ZOVUD_LOOP_INLINE void Targets(const float* i_levels, const float* i_later, double* io_targets, int32_t i_count,
+ZOVUD_LOOP_INLINE void Targets(float* io_levels, const float* i_magnitude, const float* i_later, double* io_targets,
+                               int32_t i_count,
                                float i_others, float i_threshold, int32_t i_n, float& io_blockMax, double& io_sum,
                                float* o_gains)
 {
@@ -218,9 +240,12 @@ ZOVUD_LOOP_INLINE void Targets(const float* i_levels, const float* i_later, doub
         TVec blockMax = zero + io_blockMax;
         TWide sum = zeroWide + io_sum;
         for (; k + 4 <= i_count; k += 4) {
-            TVec level, later;
+            TVec level, magnitude, later;
             TWide old;
-            std::memcpy(&level, i_levels + k, sizeof level);
+            std::memcpy(&level, io_levels + k, sizeof level);
+            std::memcpy(&magnitude, i_magnitude + k, sizeof magnitude);
+            level = Larger(level, magnitude);
+            std::memcpy(io_levels + k, &level, sizeof level);
             std::memcpy(&later, i_later + k, sizeof later);
             std::memcpy(&old, io_targets + k, sizeof old);
             // The levels are magnitudes: the zeros shifted in change no maximum.
@@ -244,7 +269,8 @@ ZOVUD_LOOP_INLINE void Targets(const float* i_levels, const float* i_later, doub
         io_sum = sum[0];
     }
     for (; k < i_count; ++k) {
-        io_blockMax = std::max(i_levels[k], io_blockMax);
+        io_levels[k] = std::max(io_levels[k], i_magnitude[k]);
+        io_blockMax = std::max(io_levels[k], io_blockMax);
         const float windowMax = std::max(std::max(io_blockMax, i_later[k]), i_others);
         const float target = windowMax > i_threshold ? windowMax : i_threshold;
         io_sum += double(target) - io_targets[k];
@@ -456,18 +482,17 @@ ZOVUD_WIDE_CLONES void CMaximizerEngine::ProcessSamples(const float* const* i_in
     SDetector detector;
     detector.low = TPair{m_lowL, m_lowR};
     detector.band = TPair{m_bandL, m_bandR};
-    detector.eLowBand = TPair{m_eLL, m_eLR, m_eBL, m_eBR};
-    detector.eHigh = TPair{m_eHL, m_eHR};
+    detector.e = __builtin_shufflevector(TPair{m_eLL, m_eLR, m_eBL, m_eBR}, TPair{m_eHL, m_eHR, 0.0f, 0.0f}, 0, 1, 2, 3,
+                                         4, 5, 6, 7);
     const float aL = m_aL.load(c_relaxed), rL = m_rL.load(c_relaxed);
     const float aB = m_aB.load(c_relaxed), rB = m_rB.load(c_relaxed);
+    const float aH = m_aH.load(c_relaxed), rH = m_rH.load(c_relaxed);
     const SDetectorCoefficients coefficients = {Both(f),
                                                 Both(-f),
                                                 Both(kH),
                                                 Both(s),
-                                                TPair{aL, aL, aB, aB},
-                                                TPair{rL, rL, rB, rB},
-                                                Both(m_aH.load(c_relaxed)),
-                                                Both(m_rH.load(c_relaxed))};
+                                                TFollowers{aL, aL, aB, aB, aH, aH, 0.0f, 0.0f},
+                                                TFollowers{rL, rL, rB, rB, rH, rH, 0.0f, 0.0f}};
     float g = m_g;
     int32_t i = m_i;
     double sum = m_sum;
@@ -494,7 +519,7 @@ ZOVUD_WIDE_CLONES void CMaximizerEngine::ProcessSamples(const float* const* i_in
             // All inputs of the part are read before its outputs are
             // written, so the buffers may be shared.
             ReadInputs(inL + part, inR + part, length, vL, vR, m_partHalf, m_partMagnitude, pInL, pInR);
-            Detect(m_partHalf, m_partMagnitude, length, coefficients, detector, m_level + i);
+            Detect(m_partHalf, length, coefficients, detector, m_level + i);
             gains[0] = g;
 
             // The window maximum without a scan: the other sub-blocks' maxima
@@ -518,10 +543,10 @@ ZOVUD_WIDE_CLONES void CMaximizerEngine::ProcessSamples(const float* const* i_in
                 // A window length that is a power of two (the 44.1 and 48 kHz
                 // windows) scales exactly by its reciprocal.
                 if ((n & (n - 1)) == 0)
-                    Targets<true>(m_level + p, m_laterMax + p, m_target + p, segment, othersMax, threshold, n,
+                    Targets<true>(m_level + p, m_partMagnitude + k, m_laterMax + p, m_target + p, segment, othersMax, threshold, n,
                                   blockMax, sum, gains + 1 + k);
                 else
-                    Targets<false>(m_level + p, m_laterMax + p, m_target + p, segment, othersMax, threshold, n,
+                    Targets<false>(m_level + p, m_partMagnitude + k, m_laterMax + p, m_target + p, segment, othersMax, threshold, n,
                                    blockMax, sum, gains + 1 + k);
                 m_blockMax[j] = blockMax;
                 if (slot + segment == 16)
@@ -552,9 +577,8 @@ ZOVUD_WIDE_CLONES void CMaximizerEngine::ProcessSamples(const float* const* i_in
         done += count;
     }
     m_lowL = detector.low[0], m_lowR = detector.low[1], m_bandL = detector.band[0], m_bandR = detector.band[1];
-    m_eLL = detector.eLowBand[0], m_eLR = detector.eLowBand[1];
-    m_eBL = detector.eLowBand[2], m_eBR = detector.eLowBand[3];
-    m_eHL = detector.eHigh[0], m_eHR = detector.eHigh[1];
+    m_eLL = detector.e[0], m_eLR = detector.e[1], m_eBL = detector.e[2], m_eBR = detector.e[3];
+    m_eHL = detector.e[4], m_eHR = detector.e[5];
     m_g = g;
     m_i = i;
     m_sum = sum;
