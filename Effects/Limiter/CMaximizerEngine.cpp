@@ -45,22 +45,11 @@ ZOVUD_LOOP_INLINE TPair Magnitude(TPair i_x)
     return TPair(TPairBits(i_x) & mask);
 }
 
-// The six followers of the two channels (low, band, high; six lanes used of
-// eight): one instruction per step for all of them where the build has
-// eight-lane registers.
-typedef float TFollowers __attribute__((vector_size(32)));
-typedef int32_t TFollowersBits __attribute__((vector_size(32)));
-
-// Per lane: the followers of the magnitudes of i_x, the attack coefficient
-// while the magnitude is above the follower, else the release. (By
-// reference: the generic build passes no eight-lane vector by value.)
-ZOVUD_LOOP_INLINE void FollowMagnitudes(const TFollowers& i_x, TFollowers& io_e, const TFollowers& i_attack,
-                                        const TFollowers& i_release)
+// Per lane: the attack coefficient while the input is above the follower,
+// else the release.
+ZOVUD_LOOP_INLINE void Follow(TPair i_x, TPair& io_e, TPair i_attack, TPair i_release)
 {
-    const TFollowersBits mask = {0x7fffffff, 0x7fffffff, 0x7fffffff, 0x7fffffff,
-                                 0x7fffffff, 0x7fffffff, 0x7fffffff, 0x7fffffff};
-    const TFollowers x = TFollowers(TFollowersBits(i_x) & mask);
-    io_e += (x - io_e) * (x > io_e ? i_attack : i_release);
+    io_e += (i_x - io_e) * (i_x > io_e ? i_attack : i_release);
 }
 
 // Per lane (a > b ? a : b) and (a < b ? a : b), one instruction each: the
@@ -159,15 +148,13 @@ ZOVUD_LOOP_INLINE void ReadInputs(const float* i_inL, const float* i_inR, int32_
     }
 }
 
-// The followers share a vector: lanes 0 and 1 the low band's left and
-// right, lanes 2 and 3 the band's, lanes 4 and 5 the high band's.
+// The low and band followers share a vector: lanes 0 and 1 the low band's
+// left and right, lanes 2 and 3 the band's.
 struct SDetector {
-    TPair low, band;
-    TFollowers e;
+    TPair low, band, eLowBand, eHigh;
 };
 struct SDetectorCoefficients {
-    TPair f, negativeF, kH, sensitivity;
-    TFollowers attack, release;
+    TPair f, negativeF, kH, sensitivity, aLB, rLB, aH, rH;
 };
 
 // The detector levels of a part: the crossover filter and its followers,
@@ -176,8 +163,7 @@ struct SDetectorCoefficients {
 ZOVUD_LOOP_INLINE void Detect(const float* i_half, int32_t i_count,
                               const SDetectorCoefficients& i_c, SDetector& io_d, float* o_levels)
 {
-    TPair low = io_d.low, band = io_d.band;
-    TFollowers e = io_d.e;
+    TPair low = io_d.low, band = io_d.band, eLowBand = io_d.eLowBand, eHigh = io_d.eHigh;
     // Two samples a pass: the loop's own counting is a tenth of its work.
 #pragma GCC unroll 2
     for (int32_t k = 0; k < i_count; ++k) {
@@ -189,19 +175,16 @@ ZOVUD_LOOP_INLINE void Detect(const float* i_half, int32_t i_count,
         const TPair hp = low + band - half;
         band += hp * i_c.negativeF;
 
-        const TPair lowBand = __builtin_shufflevector(low, band, 0, 1, 4, 5);
-        const TFollowers bands = __builtin_shufflevector(lowBand, TPair(hp * i_c.kH), 0, 1, 2, 3, 4, 5, 6, 7);
-        FollowMagnitudes(bands, e, i_c.attack, i_c.release);
+        Follow(Magnitude(__builtin_shufflevector(low, band, 0, 1, 4, 5)), eLowBand, i_c.aLB, i_c.rLB);
+        Follow(Magnitude(hp * i_c.kH), eHigh, i_c.aH, i_c.rH);
 
         // The larger of the two channels' envelopes; the targets' pass takes
         // the inputs' magnitude into the level, four samples at a time.
-        const TPair eLowBand = __builtin_shufflevector(e, e, 0, 1, 2, 3);
-        const TPair eBand = __builtin_shufflevector(e, e, 2, 3, 2, 3);
-        const TPair eHigh = __builtin_shufflevector(e, e, 4, 5, 6, 7);
+        const TPair eBand = __builtin_shufflevector(eLowBand, eLowBand, 2, 3, 2, 3);
         const TPair envelope = (eHigh + eBand + eLowBand) * i_c.sensitivity;
         o_levels[k] = LargerValue(envelope[0], envelope[1]);
     }
-    io_d = {low, band, e};
+    io_d = {low, band, eLowBand, eHigh};
 }
 
 // The gain divisor of a sum: the mean of the N targets. The division costs
@@ -482,17 +465,18 @@ ZOVUD_WIDE_CLONES void CMaximizerEngine::ProcessSamples(const float* const* i_in
     SDetector detector;
     detector.low = TPair{m_lowL, m_lowR};
     detector.band = TPair{m_bandL, m_bandR};
-    detector.e = __builtin_shufflevector(TPair{m_eLL, m_eLR, m_eBL, m_eBR}, TPair{m_eHL, m_eHR, 0.0f, 0.0f}, 0, 1, 2, 3,
-                                         4, 5, 6, 7);
+    detector.eLowBand = TPair{m_eLL, m_eLR, m_eBL, m_eBR};
+    detector.eHigh = TPair{m_eHL, m_eHR};
     const float aL = m_aL.load(c_relaxed), rL = m_rL.load(c_relaxed);
     const float aB = m_aB.load(c_relaxed), rB = m_rB.load(c_relaxed);
-    const float aH = m_aH.load(c_relaxed), rH = m_rH.load(c_relaxed);
     const SDetectorCoefficients coefficients = {Both(f),
                                                 Both(-f),
                                                 Both(kH),
                                                 Both(s),
-                                                TFollowers{aL, aL, aB, aB, aH, aH, 0.0f, 0.0f},
-                                                TFollowers{rL, rL, rB, rB, rH, rH, 0.0f, 0.0f}};
+                                                TPair{aL, aL, aB, aB},
+                                                TPair{rL, rL, rB, rB},
+                                                Both(m_aH.load(c_relaxed)),
+                                                Both(m_rH.load(c_relaxed))};
     float g = m_g;
     int32_t i = m_i;
     double sum = m_sum;
@@ -577,8 +561,9 @@ ZOVUD_WIDE_CLONES void CMaximizerEngine::ProcessSamples(const float* const* i_in
         done += count;
     }
     m_lowL = detector.low[0], m_lowR = detector.low[1], m_bandL = detector.band[0], m_bandR = detector.band[1];
-    m_eLL = detector.e[0], m_eLR = detector.e[1], m_eBL = detector.e[2], m_eBR = detector.e[3];
-    m_eHL = detector.e[4], m_eHR = detector.e[5];
+    m_eLL = detector.eLowBand[0], m_eLR = detector.eLowBand[1];
+    m_eBL = detector.eLowBand[2], m_eBR = detector.eLowBand[3];
+    m_eHL = detector.eHigh[0], m_eHR = detector.eHigh[1];
     m_g = g;
     m_i = i;
     m_sum = sum;
