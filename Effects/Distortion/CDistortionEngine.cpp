@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <numbers>
 
 namespace {
@@ -156,6 +157,100 @@ template <bool t_feedback>
     return t;
 }
 
+[[gnu::always_inline]] inline void CDistortionEngine::IdleFilter(double i_u, const SStageParameters& i_p,
+                                                                 double& io_low, double& io_band)
+{
+    // As in Stage without the loop: h = -u / 2, clipped;
+    // band += c1 (c0 low + band + h).
+    const double low = io_low + i_p.m_f * io_band;
+    const double held = io_band + i_p.m_c1 * (i_p.m_c0 * low + io_band);
+    double clipped = std::min(std::max(i_u, -1.0), 1.0);
+#if defined(__x86_64__)
+    __asm__("" : "+x"(clipped));
+#endif
+    io_band = held + i_p.m_halfC1 * clipped;
+    io_low = low;
+}
+
+namespace {
+
+typedef double TQuad __attribute__((vector_size(4 * sizeof(double))));
+typedef int64_t TQuadBits __attribute__((vector_size(4 * sizeof(int64_t))));
+
+// DistortionWaveshape on four values at once, each as the scalar form
+// computes it.
+[[gnu::always_inline]] inline void Waveshape4(TQuad& io_y)
+{
+    const TQuad i_y = io_y;
+    const TQuad minusOne = {-1.0, -1.0, -1.0, -1.0};
+    const TQuad one = {1.0, 1.0, 1.0, 1.0};
+    TQuad y = i_y < minusOne ? minusOne : i_y;
+    y = one < y ? one : y;
+    const TQuadBits magnitude = {INT64_MAX, INT64_MAX, INT64_MAX, INT64_MAX};
+    const TQuad a = TQuad(TQuadBits(y) & magnitude);
+    io_y = 256.0 * y * (c_distortionShapeC * a + c_distortionShapeA) / (c_distortionShapeD * a + c_distortionShapeB);
+}
+
+}  // namespace
+
+// The waveshaper four steps at a time; the DC blocker and the tone filter
+// step by step, each product rounded where Stage rounds it: within a host
+// sample's steps Stage forms b0 z once and the next step reuses it as its
+// b0 z', while the first step forms its b0 z' afresh inside a multiply-add
+// and the last its own b0 z. The reused products are hidden from the
+// optimiser so that what it fuses does not depend on the code around.
+template <int32_t t_steps>
+[[gnu::always_inline]] inline void CDistortionEngine::IdleOutputs(const double* i_low, const double* i_band,
+                                                                  double i_gain, const SStageParameters& i_p,
+                                                                  double i_dcCoefficient, SStageState& io_s,
+                                                                  double* o_t)
+{
+    double w[t_steps];
+#pragma GCC unroll 2
+    for (int32_t k = 0; k < t_steps; k += 4) {
+        TQuad low, band;
+        std::memcpy(&low, i_low + k, sizeof low);
+        std::memcpy(&band, i_band + k, sizeof band);
+        const TQuad lowPart = i_p.m_lowMix * low * i_gain + i_p.m_bias;
+        TQuad shape = band * i_gain + lowPart;
+        Waveshape4(shape);
+        std::memcpy(w + k, &shape, sizeof shape);
+    }
+    double product = 0.0;
+#pragma GCC unroll 8
+    for (int32_t k = 0; k < t_steps; ++k) {
+        const double z = (w[k] - io_s.m_dcPrevious) + i_dcCoefficient * io_s.m_dcState;
+        io_s.m_dcPrevious = w[k];
+        io_s.m_dcState = z;
+        double t;
+        if (k < t_steps - 1) {
+            double own = i_p.m_toneB0 * z;
+#if defined(__x86_64__)
+            __asm__("" : "+x"(own));
+#endif
+            if (k == 0) {
+                // The previous sample's last z, hidden as well: the optimiser
+                // would otherwise take this product from that step's b0 z
+                // across the loop and round it apart.
+                double previous = io_s.m_tonePrevious;
+#if defined(__x86_64__)
+                __asm__ volatile("" : "+x"(previous));
+#endif
+                t = own + i_p.m_toneB0 * previous + i_p.m_toneA1 * io_s.m_toneState;
+            } else {
+                t = own + product + i_p.m_toneA1 * io_s.m_toneState;
+            }
+            product = own;
+        } else {
+            t = i_p.m_toneB0 * z + product + i_p.m_toneA1 * io_s.m_toneState;
+        }
+        io_s.m_tonePrevious = z;
+        io_s.m_toneState = t;
+        o_t[k] = t;
+    }
+    io_s.m_lastShape = w[t_steps - 1];
+}
+
 // Inlined into each of the loops below, so it is built for every target
 // they are cloned for. The block goes through in runs: the gains' glide
 // first, then one pass over the run's host samples in which the stage of
@@ -204,7 +299,127 @@ template <bool t_lowRate, bool t_feedback>
             // good; NaN enters as silence, an infinity as full scale.
             x[n] = DspFiniteInput(i_in[start + n]);
         }
-        if constexpr (t_lowRate) {
+        if constexpr (t_lowRate && !t_feedback) {
+            // Without the loop the stage goes in two streams: the filter's
+            // recursion for sample n, the one chain that holds the pass up,
+            // and the rest of the stage for sample n - 1, whose filter
+            // values are ready by then, so that nothing waiting on the chain
+            // crowds the processor's queues beside it. The decimators'
+            // pieces keep their places relative to the rest of the stage.
+            r.BeginLowRateRun(x, count);
+            double u[2][8];
+            double lows[2][8], bands[2][8];
+            r.InterpolateGroup(0);
+            r.QuadSample(0, u[0]);
+            r.QuadSample(1, u[0] + 4);
+            int32_t quarters = 0, halves = 0;
+            for (int32_t n = 0; n < count; ++n) {
+                const double* now = u[n & 1];
+                double* next = u[(n + 1) & 1];
+                double* low = lows[n & 1];
+                double* band = bands[n & 1];
+                const bool ahead = n + 1 < count;
+                const int32_t phase = n % c_group;
+                const bool nextGroup = phase == c_group - 1 && ahead;
+                // The rest of the stage and the decimators work on sample m.
+                const int32_t m = n - 1;
+                const int32_t restPhase = (m + c_group) % c_group;
+                const bool quarterPiece = restPhase < 2 && m >= c_group * c_quarterLag;
+                const bool halfPiece = restPhase == 2 && m >= c_group * c_halfLag;
+                if (nextGroup)
+                    r.InterpolateGroup(n + 1);
+                double l = s.m_low, b = s.m_band;
+#pragma GCC unroll 2
+                for (int32_t k = 0; k < 2; ++k) {
+                    IdleFilter(now[k], p, l, b);
+                    low[k] = l;
+                    band[k] = b;
+                }
+                if (ahead)
+                    r.QuadSample(2 * n + 2, next);
+#pragma GCC unroll 2
+                for (int32_t k = 2; k < 4; ++k) {
+                    IdleFilter(now[k], p, l, b);
+                    low[k] = l;
+                    band[k] = b;
+                }
+                if (m >= 0)
+                    IdleOutputs<8>(lows[m & 1], bands[m & 1], drive[m], p, dc, s, r.StageLine(8 * m));
+                if (ahead)
+                    r.QuadSample(2 * n + 3, next + 4);
+#pragma GCC unroll 2
+                for (int32_t k = 4; k < 6; ++k) {
+                    IdleFilter(now[k], p, l, b);
+                    low[k] = l;
+                    band[k] = b;
+                }
+                if (quarterPiece) {
+                    r.QuarterGroup(quarters);
+                    quarters += c_group;
+                }
+                if (halfPiece) {
+                    r.HalfGroup(halves, y + halves);
+                    halves += c_group;
+                }
+#pragma GCC unroll 2
+                for (int32_t k = 6; k < 8; ++k) {
+                    IdleFilter(now[k], p, l, b);
+                    low[k] = l;
+                    band[k] = b;
+                }
+                s.m_low = l;
+                s.m_band = b;
+            }
+            const int32_t last = count - 1;
+            IdleOutputs<8>(lows[last & 1], bands[last & 1], drive[last], p, dc, s, r.StageLine(8 * last));
+            const int32_t whole = CDistortionResampler::GroupedFrames(count);
+            for (; quarters < 2 * whole; quarters += c_group)
+                r.QuarterGroup(quarters);
+            for (; halves < whole; halves += c_group)
+                r.HalfGroup(halves, y + halves);
+            r.EndInterpolation(count, 2 * count);
+            r.EndLowRateDecimation(count);
+        } else if constexpr (!t_feedback) {
+            // The 4x loop in the same two streams.
+            r.BeginHighRateRun(x, count);
+            double u[2][4];
+            double lows[2][4], bands[2][4];
+            r.QuadSample(0, u[0]);
+            for (int32_t n = 0; n < count; ++n) {
+                const double* now = u[n & 1];
+                double* next = u[(n + 1) & 1];
+                double* low = lows[n & 1];
+                double* band = bands[n & 1];
+                const int32_t m = n - 1;
+                if (n + 1 < count)
+                    r.QuadSample(n + 1, next);
+                double l = s.m_low, b = s.m_band;
+#pragma GCC unroll 2
+                for (int32_t k = 0; k < 2; ++k) {
+                    IdleFilter(now[k], p, l, b);
+                    low[k] = l;
+                    band[k] = b;
+                }
+                if (m >= 0)
+                    IdleOutputs<4>(lows[m & 1], bands[m & 1], drive[m], p, dc, s, r.StageLine(4 * m));
+#pragma GCC unroll 2
+                for (int32_t k = 2; k < 4; ++k) {
+                    IdleFilter(now[k], p, l, b);
+                    low[k] = l;
+                    band[k] = b;
+                }
+                if (m > 0)
+                    y[m - 1] = r.QuarterOutput(m - 1);
+                s.m_low = l;
+                s.m_band = b;
+            }
+            const int32_t last = count - 1;
+            IdleOutputs<4>(lows[last & 1], bands[last & 1], drive[last], p, dc, s, r.StageLine(4 * last));
+            for (int32_t j = std::max(count - 2, 0); j < count; ++j)
+                y[j] = r.QuarterOutput(j);
+            r.EndInterpolation(0, count);
+            r.EndHighRateDecimation(count);
+        } else if constexpr (t_lowRate) {
             r.BeginLowRateRun(x, count);
             double u[2][8];
             r.InterpolateGroup(0);

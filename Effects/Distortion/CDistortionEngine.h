@@ -97,6 +97,17 @@ private:
     template <bool t_feedback>
     static double Stage(double i_u, double i_gain, const SStageParameters& i_p, double i_dcCoefficient,
                         SStageState& io_s);
+    // With the loop off the stage falls into the drive filter's recursion,
+    // the only part a step needs from the step before, and the rest, which
+    // reads the filter's values and feeds nothing back into it (beyond the
+    // DC blocker's and the tone filter's own short recursions).
+    // IdleFilter: one step of the recursion on io_low and io_band.
+    static void IdleFilter(double i_u, const SStageParameters& i_p, double& io_low, double& io_band);
+    // IdleOutputs: the rest for the t_steps working-rate steps of one host
+    // sample (8 or 4), from the filter values those steps left, into o_t.
+    template <int32_t t_steps>
+    static void IdleOutputs(const double* i_low, const double* i_band, double i_gain, const SStageParameters& i_p,
+                            double i_dcCoefficient, SStageState& io_s, double* o_t);
     // The feedback loop is off and its states are +0: they stay so for the
     // whole block and its terms drop out.
     bool FeedbackIdle(const SStageParameters& i_p) const;
