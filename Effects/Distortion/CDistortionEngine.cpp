@@ -98,40 +98,19 @@ CDistortionEngine::SStageParameters CDistortionEngine::LoadParameters() const
 // the previous output. The clip test itself only steers a branch. The
 // filter states are still updated as written; only the rounding of the
 // loop's sums differs.
-template <bool t_feedback>
-[[gnu::always_inline]] inline double CDistortionEngine::Stage(double i_u, double i_gain, const SStageParameters& i_p,
-                                                              double i_dcCoefficient, SStageState& io_s)
+[[gnu::always_inline]] inline double CDistortionEngine::LoopStep(double i_u, double i_gain, const SStageParameters& i_p,
+                                                                SStageState& io_s)
 {
     const double previous = io_s.m_lastShape;
     const double rest = io_s.m_feedbackRest;
-    // With the loop off (k1 = k2 = 0, so every feedback coefficient is +0)
-    // and its states +0, the states stay +0 and rest + fbW w' is +0 for any
-    // w': u and i_u - rest are i_u itself, bit for bit. That path leaves
-    // the feedback filter out, which takes its chain and its operations out
-    // of the stage's loop.
-    const double u = t_feedback ? i_u - (rest + i_p.m_fbW * previous) : i_u;
-    const double fed = t_feedback ? i_u - rest : i_u;
+    const double u = i_u - (rest + i_p.m_fbW * previous);
+    const double fed = i_u - rest;
     // h = -u / 2, clipped; band += c1 (c0 low + band + h).
     const double low = io_s.m_low + i_p.m_f * io_s.m_band;
     const double held = io_s.m_band + i_p.m_c1 * (i_p.m_c0 * low + io_s.m_band);
     const double lowPart = i_p.m_lowMix * low * i_gain + i_p.m_bias;
     double band, y;
-    if constexpr (!t_feedback) {
-        // The previous output's share is +-0 here, and taking it away
-        // changes nothing as long as the sums it is taken from are never
-        // -0, which FeedbackIdle makes sure of. Without it the clipped and
-        // the open input give one formula, and the filter's chain no longer
-        // runs through the waveshaper.
-        // The clipped input is hidden from the optimiser, which would
-        // otherwise split the product into three cases and keep it from the
-        // multiply-add the open input's sum is formed with.
-        double clipped = std::min(std::max(u, -1.0), 1.0);
-#if defined(__x86_64__)
-        __asm__("" : "+x"(clipped));
-#endif
-        band = held + i_p.m_halfC1 * clipped;
-        y = band * i_gain + lowPart;
-    } else if (__builtin_expect(u >= -1.0 && u <= 1.0, 1)) {
+    if (__builtin_expect(u >= -1.0 && u <= 1.0, 1)) {
         const double open = held + i_p.m_halfC1 * fed;
         band = open - i_p.m_bandFromShape * previous;
         y = (open * i_gain + lowPart) - (i_p.m_bandFromShape * i_gain) * previous;
@@ -143,25 +122,23 @@ template <bool t_feedback>
     io_s.m_band = band;
     const double w = DistortionWaveshape(y);
     io_s.m_lastShape = w;
-    if constexpr (t_feedback) {
-        io_s.m_feedbackRest = i_p.m_fbS * io_s.m_feedbackS + i_p.m_fbV * io_s.m_feedbackV;
-        io_s.m_feedbackV = i_p.m_k1 * io_s.m_feedbackV + (w - io_s.m_feedbackS) * i_p.m_k2;
-        io_s.m_feedbackS = i_p.m_k1 * io_s.m_feedbackS + io_s.m_feedbackV * i_p.m_k2;
-    }
-    const double z = (w - io_s.m_dcPrevious) + i_dcCoefficient * io_s.m_dcState;
-    io_s.m_dcPrevious = w;
-    io_s.m_dcState = z;
-    const double t = i_p.m_toneB0 * z + i_p.m_toneB0 * io_s.m_tonePrevious + i_p.m_toneA1 * io_s.m_toneState;
-    io_s.m_tonePrevious = z;
-    io_s.m_toneState = t;
-    return t;
+    io_s.m_feedbackRest = i_p.m_fbS * io_s.m_feedbackS + i_p.m_fbV * io_s.m_feedbackV;
+    io_s.m_feedbackV = i_p.m_k1 * io_s.m_feedbackV + (w - io_s.m_feedbackS) * i_p.m_k2;
+    io_s.m_feedbackS = i_p.m_k1 * io_s.m_feedbackS + io_s.m_feedbackV * i_p.m_k2;
+    return w;
 }
 
 [[gnu::always_inline]] inline void CDistortionEngine::IdleFilter(double i_u, const SStageParameters& i_p,
                                                                  double& io_low, double& io_band)
 {
-    // As in Stage without the loop: h = -u / 2, clipped;
-    // band += c1 (c0 low + band + h).
+    // h = -u / 2, clipped; band += c1 (c0 low + band + h). The previous
+    // output's share is +-0 here, and taking it away changes nothing as
+    // long as the sums it is taken from are never -0, which FeedbackIdle
+    // makes sure of. Without it the clipped and the open input give one
+    // formula, and the filter's chain no longer runs through the
+    // waveshaper. The clipped input is hidden from the optimiser, which
+    // would otherwise split the product into three cases and keep it from
+    // the multiply-add the open input's sum is formed with.
     const double low = io_low + i_p.m_f * io_band;
     const double held = io_band + i_p.m_c1 * (i_p.m_c0 * low + io_band);
     double clipped = std::min(std::max(i_u, -1.0), 1.0);
@@ -193,12 +170,8 @@ typedef int64_t TQuadBits __attribute__((vector_size(4 * sizeof(int64_t))));
 
 }  // namespace
 
-// The waveshaper four steps at a time; the DC blocker and the tone filter
-// step by step, each product rounded where Stage rounds it: within a host
-// sample's steps Stage forms b0 z once and the next step reuses it as its
-// b0 z', while the first step forms its b0 z' afresh inside a multiply-add
-// and the last its own b0 z. The reused products are hidden from the
-// optimiser so that what it fuses does not depend on the code around.
+// The waveshaper four steps at a time, each value as the scalar form
+// computes it; then the DC blocker and the tone filter.
 template <int32_t t_steps>
 [[gnu::always_inline]] inline void CDistortionEngine::IdleOutputs(const double* i_low, const double* i_band,
                                                                   double i_gain, const SStageParameters& i_p,
@@ -216,11 +189,26 @@ template <int32_t t_steps>
         Waveshape4(shape);
         std::memcpy(w + k, &shape, sizeof shape);
     }
+    io_s.m_lastShape = w[t_steps - 1];
+    DcAndTone<t_steps>(w, i_p, i_dcCoefficient, io_s, o_t);
+}
+
+// The DC blocker and the tone filter step by step, each product rounded
+// where the stage has always rounded it: within a host sample's steps b0 z
+// is formed once and the next step reuses it as its b0 z', while the first
+// step forms its b0 z' afresh inside a multiply-add and the last its own
+// b0 z. The reused products are hidden from the optimiser so that what it
+// fuses does not depend on the code around.
+template <int32_t t_steps>
+[[gnu::always_inline]] inline void CDistortionEngine::DcAndTone(const double* i_w, const SStageParameters& i_p,
+                                                                double i_dcCoefficient, SStageState& io_s,
+                                                                double* o_t)
+{
     double product = 0.0;
 #pragma GCC unroll 8
     for (int32_t k = 0; k < t_steps; ++k) {
-        const double z = (w[k] - io_s.m_dcPrevious) + i_dcCoefficient * io_s.m_dcState;
-        io_s.m_dcPrevious = w[k];
+        const double z = (i_w[k] - io_s.m_dcPrevious) + i_dcCoefficient * io_s.m_dcState;
+        io_s.m_dcPrevious = i_w[k];
         io_s.m_dcState = z;
         double t;
         if (k < t_steps - 1) {
@@ -248,7 +236,40 @@ template <int32_t t_steps>
         io_s.m_toneState = t;
         o_t[k] = t;
     }
-    io_s.m_lastShape = w[t_steps - 1];
+}
+
+template <bool t_feedback, int32_t t_from, int32_t t_to>
+[[gnu::always_inline]] inline void CDistortionEngine::ChainSteps(const double* i_u, double i_gain,
+                                                                 const SStageParameters& i_p, SStageState& io_s,
+                                                                 double* o_first, double* o_second)
+{
+    if constexpr (t_feedback) {
+#pragma GCC unroll 4
+        for (int32_t k = t_from; k < t_to; ++k)
+            o_first[k] = LoopStep(i_u[k], i_gain, i_p, io_s);
+    } else {
+        double low = io_s.m_low, band = io_s.m_band;
+#pragma GCC unroll 4
+        for (int32_t k = t_from; k < t_to; ++k) {
+            IdleFilter(i_u[k], i_p, low, band);
+            o_first[k] = low;
+            o_second[k] = band;
+        }
+        io_s.m_low = low;
+        io_s.m_band = band;
+    }
+}
+
+template <bool t_feedback, int32_t t_steps>
+[[gnu::always_inline]] inline void CDistortionEngine::RestSteps(const double* i_first, const double* i_second,
+                                                                double i_gain, const SStageParameters& i_p,
+                                                                double i_dcCoefficient, SStageState& io_s,
+                                                                double* o_t)
+{
+    if constexpr (t_feedback)
+        DcAndTone<t_steps>(i_first, i_p, i_dcCoefficient, io_s, o_t);
+    else
+        IdleOutputs<t_steps>(i_first, i_second, i_gain, i_p, i_dcCoefficient, io_s, o_t);
 }
 
 // Inlined into each of the loops below, so it is built for every target
@@ -299,129 +320,10 @@ template <bool t_lowRate, bool t_feedback>
             // good; NaN enters as silence, an infinity as full scale.
             x[n] = DspFiniteInput(i_in[start + n]);
         }
-        if constexpr (t_lowRate && !t_feedback) {
-            // Without the loop the stage goes in two streams: the filter's
-            // recursion for sample n, the one chain that holds the pass up,
-            // and the rest of the stage for sample n - 1, whose filter
-            // values are ready by then, so that nothing waiting on the chain
-            // crowds the processor's queues beside it. The decimators'
-            // pieces keep their places relative to the rest of the stage.
+        if constexpr (t_lowRate) {
             r.BeginLowRateRun(x, count);
             double u[2][8];
-            double lows[2][8], bands[2][8];
-            r.InterpolateGroup(0);
-            r.QuadSample(0, u[0]);
-            r.QuadSample(1, u[0] + 4);
-            int32_t quarters = 0, halves = 0;
-            for (int32_t n = 0; n < count; ++n) {
-                const double* now = u[n & 1];
-                double* next = u[(n + 1) & 1];
-                double* low = lows[n & 1];
-                double* band = bands[n & 1];
-                const bool ahead = n + 1 < count;
-                const int32_t phase = n % c_group;
-                const bool nextGroup = phase == c_group - 1 && ahead;
-                // The rest of the stage and the decimators work on sample m.
-                const int32_t m = n - 1;
-                const int32_t restPhase = (m + c_group) % c_group;
-                const bool quarterPiece = restPhase < 2 && m >= c_group * c_quarterLag;
-                const bool halfPiece = restPhase == 2 && m >= c_group * c_halfLag;
-                if (nextGroup)
-                    r.InterpolateGroup(n + 1);
-                double l = s.m_low, b = s.m_band;
-#pragma GCC unroll 2
-                for (int32_t k = 0; k < 2; ++k) {
-                    IdleFilter(now[k], p, l, b);
-                    low[k] = l;
-                    band[k] = b;
-                }
-                if (ahead)
-                    r.QuadSample(2 * n + 2, next);
-#pragma GCC unroll 2
-                for (int32_t k = 2; k < 4; ++k) {
-                    IdleFilter(now[k], p, l, b);
-                    low[k] = l;
-                    band[k] = b;
-                }
-                if (m >= 0)
-                    IdleOutputs<8>(lows[m & 1], bands[m & 1], drive[m], p, dc, s, r.StageLine(8 * m));
-                if (ahead)
-                    r.QuadSample(2 * n + 3, next + 4);
-#pragma GCC unroll 2
-                for (int32_t k = 4; k < 6; ++k) {
-                    IdleFilter(now[k], p, l, b);
-                    low[k] = l;
-                    band[k] = b;
-                }
-                if (quarterPiece) {
-                    r.QuarterGroup(quarters);
-                    quarters += c_group;
-                }
-                if (halfPiece) {
-                    r.HalfGroup(halves, y + halves);
-                    halves += c_group;
-                }
-#pragma GCC unroll 2
-                for (int32_t k = 6; k < 8; ++k) {
-                    IdleFilter(now[k], p, l, b);
-                    low[k] = l;
-                    band[k] = b;
-                }
-                s.m_low = l;
-                s.m_band = b;
-            }
-            const int32_t last = count - 1;
-            IdleOutputs<8>(lows[last & 1], bands[last & 1], drive[last], p, dc, s, r.StageLine(8 * last));
-            const int32_t whole = CDistortionResampler::GroupedFrames(count);
-            for (; quarters < 2 * whole; quarters += c_group)
-                r.QuarterGroup(quarters);
-            for (; halves < whole; halves += c_group)
-                r.HalfGroup(halves, y + halves);
-            r.EndInterpolation(count, 2 * count);
-            r.EndLowRateDecimation(count);
-        } else if constexpr (!t_feedback) {
-            // The 4x loop in the same two streams.
-            r.BeginHighRateRun(x, count);
-            double u[2][4];
-            double lows[2][4], bands[2][4];
-            r.QuadSample(0, u[0]);
-            for (int32_t n = 0; n < count; ++n) {
-                const double* now = u[n & 1];
-                double* next = u[(n + 1) & 1];
-                double* low = lows[n & 1];
-                double* band = bands[n & 1];
-                const int32_t m = n - 1;
-                if (n + 1 < count)
-                    r.QuadSample(n + 1, next);
-                double l = s.m_low, b = s.m_band;
-#pragma GCC unroll 2
-                for (int32_t k = 0; k < 2; ++k) {
-                    IdleFilter(now[k], p, l, b);
-                    low[k] = l;
-                    band[k] = b;
-                }
-                if (m >= 0)
-                    IdleOutputs<4>(lows[m & 1], bands[m & 1], drive[m], p, dc, s, r.StageLine(4 * m));
-#pragma GCC unroll 2
-                for (int32_t k = 2; k < 4; ++k) {
-                    IdleFilter(now[k], p, l, b);
-                    low[k] = l;
-                    band[k] = b;
-                }
-                if (m > 0)
-                    y[m - 1] = r.QuarterOutput(m - 1);
-                s.m_low = l;
-                s.m_band = b;
-            }
-            const int32_t last = count - 1;
-            IdleOutputs<4>(lows[last & 1], bands[last & 1], drive[last], p, dc, s, r.StageLine(4 * last));
-            for (int32_t j = std::max(count - 2, 0); j < count; ++j)
-                y[j] = r.QuarterOutput(j);
-            r.EndInterpolation(0, count);
-            r.EndHighRateDecimation(count);
-        } else if constexpr (t_lowRate) {
-            r.BeginLowRateRun(x, count);
-            double u[2][8];
+            double first[2][8], second[2][8];
             r.InterpolateGroup(0);
             r.QuadSample(0, u[0]);
             r.QuadSample(1, u[0] + 4);
@@ -430,31 +332,30 @@ template <bool t_lowRate, bool t_feedback>
             for (int32_t n = 0; n < count; ++n) {
                 const double* now = u[n & 1];
                 double* next = u[(n + 1) & 1];
-                double* t = r.StageLine(8 * n);
                 const double gain = drive[n];
                 const bool ahead = n + 1 < count;
-                // By the sample's place in its group: the two quarter-rate
-                // groups of the group c_quarterLag back (places 0 and 1), the
-                // 142-tap group of the group c_halfLag back (place 2), the 2x
-                // interpolation of the next group (place 3, ahead of the
-                // 4x interpolation of that group's first sample).
-                const int32_t phase = n % c_group;
-                const bool nextGroup = phase == c_group - 1 && ahead;
-                const bool groupsBehind = n >= c_group * c_quarterLag;
-                const bool quarterPiece = phase < 2 && groupsBehind;
-                const bool halfPiece = phase == 2 && n >= c_group * c_halfLag;
+                // The rest of the stage and the decimators work on sample m;
+                // by m's place in its group: the two quarter-rate groups of
+                // the group c_quarterLag back (places 0 and 1), the 142-tap
+                // group of the group c_halfLag back (place 2). The 2x
+                // interpolation of the next group goes ahead of the 4x
+                // interpolation of that group's first sample.
+                const int32_t m = n - 1;
+                const int32_t restPhase = (m + c_group) % c_group;
+                const bool nextGroup = n % c_group == c_group - 1 && ahead;
+                const bool quarterPiece = restPhase < 2 && m >= c_group * c_quarterLag;
+                const bool halfPiece = restPhase == 2 && m >= c_group * c_halfLag;
                 if (nextGroup)
                     r.InterpolateGroup(n + 1);
-                t[0] = Stage<t_feedback>(now[0], gain, p, dc, s);
-                t[1] = Stage<t_feedback>(now[1], gain, p, dc, s);
+                ChainSteps<t_feedback, 0, 2>(now, gain, p, s, first[n & 1], second[n & 1]);
                 if (ahead)
                     r.QuadSample(2 * n + 2, next);
-                t[2] = Stage<t_feedback>(now[2], gain, p, dc, s);
-                t[3] = Stage<t_feedback>(now[3], gain, p, dc, s);
+                ChainSteps<t_feedback, 2, 4>(now, gain, p, s, first[n & 1], second[n & 1]);
+                if (m >= 0)
+                    RestSteps<t_feedback, 8>(first[m & 1], second[m & 1], drive[m], p, dc, s, r.StageLine(8 * m));
                 if (ahead)
                     r.QuadSample(2 * n + 3, next + 4);
-                t[4] = Stage<t_feedback>(now[4], gain, p, dc, s);
-                t[5] = Stage<t_feedback>(now[5], gain, p, dc, s);
+                ChainSteps<t_feedback, 4, 6>(now, gain, p, s, first[n & 1], second[n & 1]);
                 if (quarterPiece) {
                     r.QuarterGroup(quarters);
                     quarters += c_group;
@@ -463,9 +364,10 @@ template <bool t_lowRate, bool t_feedback>
                     r.HalfGroup(halves, y + halves);
                     halves += c_group;
                 }
-                t[6] = Stage<t_feedback>(now[6], gain, p, dc, s);
-                t[7] = Stage<t_feedback>(now[7], gain, p, dc, s);
+                ChainSteps<t_feedback, 6, 8>(now, gain, p, s, first[n & 1], second[n & 1]);
             }
+            const int32_t last = count - 1;
+            RestSteps<t_feedback, 8>(first[last & 1], second[last & 1], drive[last], p, dc, s, r.StageLine(8 * last));
             const int32_t whole = CDistortionResampler::GroupedFrames(count);
             for (; quarters < 2 * whole; quarters += c_group)
                 r.QuarterGroup(quarters);
@@ -476,22 +378,26 @@ template <bool t_lowRate, bool t_feedback>
         } else {
             r.BeginHighRateRun(x, count);
             double u[2][4];
+            double first[2][4], second[2][4];
             r.QuadSample(0, u[0]);
             for (int32_t n = 0; n < count; ++n) {
                 const double* now = u[n & 1];
                 double* next = u[(n + 1) & 1];
-                double* t = r.StageLine(4 * n);
                 const double gain = drive[n];
+                const int32_t m = n - 1;
                 if (n + 1 < count)
                     r.QuadSample(n + 1, next);
-                t[0] = Stage<t_feedback>(now[0], gain, p, dc, s);
-                t[1] = Stage<t_feedback>(now[1], gain, p, dc, s);
-                if (n > 0)
-                    y[n - 1] = r.QuarterOutput(n - 1);
-                t[2] = Stage<t_feedback>(now[2], gain, p, dc, s);
-                t[3] = Stage<t_feedback>(now[3], gain, p, dc, s);
+                ChainSteps<t_feedback, 0, 2>(now, gain, p, s, first[n & 1], second[n & 1]);
+                if (m >= 0)
+                    RestSteps<t_feedback, 4>(first[m & 1], second[m & 1], drive[m], p, dc, s, r.StageLine(4 * m));
+                ChainSteps<t_feedback, 2, 4>(now, gain, p, s, first[n & 1], second[n & 1]);
+                if (m > 0)
+                    y[m - 1] = r.QuarterOutput(m - 1);
             }
-            y[count - 1] = r.QuarterOutput(count - 1);
+            const int32_t last = count - 1;
+            RestSteps<t_feedback, 4>(first[last & 1], second[last & 1], drive[last], p, dc, s, r.StageLine(4 * last));
+            for (int32_t j = std::max(count - 2, 0); j < count; ++j)
+                y[j] = r.QuarterOutput(j);
             r.EndInterpolation(0, count);
             r.EndHighRateDecimation(count);
         }

@@ -93,21 +93,36 @@ private:
         double m_feedbackRest, m_lastShape;
     };
     SStageParameters LoadParameters() const;
-    // t_feedback false: the loop is off and idle (FeedbackIdle).
-    template <bool t_feedback>
-    static double Stage(double i_u, double i_gain, const SStageParameters& i_p, double i_dcCoefficient,
-                        SStageState& io_s);
-    // With the loop off the stage falls into the drive filter's recursion,
-    // the only part a step needs from the step before, and the rest, which
-    // reads the filter's values and feeds nothing back into it (beyond the
-    // DC blocker's and the tone filter's own short recursions).
-    // IdleFilter: one step of the recursion on io_low and io_band.
+    // The stage goes in two streams: the steps' loop-carried chain for host
+    // sample n, and the rest of the stage, which hangs off that chain but
+    // feeds nothing back into it, for sample n - 1.
+    // With the loop on the chain runs through the waveshaper: LoopStep is
+    // one step up to the waveshaper's output w, the feedback filter
+    // updated; the DC blocker and the tone filter (DcAndTone) are the rest.
+    static double LoopStep(double i_u, double i_gain, const SStageParameters& i_p, SStageState& io_s);
+    // With the loop off (FeedbackIdle) the chain is only the drive filter's
+    // recursion: IdleFilter is one step of it on io_low and io_band;
+    // IdleOutputs the rest (waveshaper, DC blocker, tone filter) for the
+    // t_steps working-rate steps of one host sample from the filter values
+    // those steps left.
     static void IdleFilter(double i_u, const SStageParameters& i_p, double& io_low, double& io_band);
-    // IdleOutputs: the rest for the t_steps working-rate steps of one host
-    // sample (8 or 4), from the filter values those steps left, into o_t.
     template <int32_t t_steps>
     static void IdleOutputs(const double* i_low, const double* i_band, double i_gain, const SStageParameters& i_p,
                             double i_dcCoefficient, SStageState& io_s, double* o_t);
+    // The DC blocker and the tone filter over the t_steps waveshaper
+    // outputs of one host sample (8 or 4), into o_t.
+    template <int32_t t_steps>
+    static void DcAndTone(const double* i_w, const SStageParameters& i_p, double i_dcCoefficient, SStageState& io_s,
+                          double* o_t);
+    // Steps t_from .. t_to - 1 of a host sample's chain: w into o_first
+    // (loop on), or the filter's low and band values into o_first and
+    // o_second (loop off). RestSteps takes those to the stage's outputs.
+    template <bool t_feedback, int32_t t_from, int32_t t_to>
+    static void ChainSteps(const double* i_u, double i_gain, const SStageParameters& i_p, SStageState& io_s,
+                           double* o_first, double* o_second);
+    template <bool t_feedback, int32_t t_steps>
+    static void RestSteps(const double* i_first, const double* i_second, double i_gain, const SStageParameters& i_p,
+                          double i_dcCoefficient, SStageState& io_s, double* o_t);
     // The feedback loop is off and its states are +0: they stay so for the
     // whole block and its terms drop out.
     bool FeedbackIdle(const SStageParameters& i_p) const;
