@@ -377,16 +377,17 @@ template <bool t_lowRate, bool t_feedback>
             r.EndLowRateDecimation(count);
         } else {
             r.BeginHighRateRun(x, count);
-            double u[2][4];
+            // The interpolator only reads the host samples: the run's
+            // working-rate inputs all come first, eight host samples at a
+            // time.
+            double u[4 * c_run];
+            for (int32_t n = 0; n < count; n += 8)
+                r.QuadSamples<8>(n, u + 4 * n);
             double first[2][4], second[2][4];
-            r.QuadSample(0, u[0]);
             for (int32_t n = 0; n < count; ++n) {
-                const double* now = u[n & 1];
-                double* next = u[(n + 1) & 1];
+                const double* now = u + 4 * n;
                 const double gain = drive[n];
                 const int32_t m = n - 1;
-                if (n + 1 < count)
-                    r.QuadSample(n + 1, next);
                 ChainSteps<t_feedback, 0, 2>(now, gain, p, s, first[n & 1], second[n & 1]);
                 if (m >= 0)
                     RestSteps<t_feedback, 4>(first[m & 1], second[m & 1], drive[m], p, dc, s, r.StageLine(4 * m));

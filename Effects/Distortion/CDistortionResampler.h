@@ -172,6 +172,22 @@ public:
         std::memcpy(o_u, &acc, sizeof acc);
     }
 
+    // QuadSample for short-line samples m .. m + t_count - 1 of the run into
+    // o_u (four outputs each), every output summed as QuadSample sums it.
+    // The sums go side by side, so that the processor has t_count chains of
+    // multiply-adds to work on rather than one.
+    template <int32_t t_count>
+    [[gnu::always_inline]] void QuadSamples(int32_t i_m, double* o_u)
+    {
+        TQuad acc[t_count] = {};
+#pragma GCC unroll 8
+        for (int32_t k = 0; k < c_distortionShortTaps; ++k)
+#pragma GCC unroll 8
+            for (int32_t j = 0; j < t_count; ++j)
+                acc[j] += m_short[i_m + j + k] * m_quadKernel[k];
+        std::memcpy(o_u, acc, sizeof acc);
+    }
+
     // Where the stage's output i of the run goes.
     [[gnu::always_inline]] double* StageLine(int32_t i_index) { return m_over + c_overHistory + i_index; }
 
