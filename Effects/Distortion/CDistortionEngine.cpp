@@ -459,6 +459,22 @@ ZOVUD_REGISTER_CLONES void CDistortionEngine::ProcessHighRate(const float* i_in,
         Run<false, true>(p, i_in, o_out, i_frames);
 }
 
+ZOVUD_REGISTER_CLONES double CDistortionEngine::RunLoopChain(const SStageParameters& i_p, double i_gain,
+                                                             const float* i_in, int32_t i_frames, SStageState& io_s)
+{
+    const CDenormalScope flush;
+    SStageState s = io_s;
+    double w = 0.0;
+    for (int32_t n = 0; n < i_frames; ++n) {
+        const double u = i_in[n];
+#pragma GCC unroll 8
+        for (int32_t k = 0; k < 8; ++k)
+            w = LoopStep(u, i_gain, i_p, s);
+    }
+    io_s = s;
+    return w;
+}
+
 void CDistortionEngine::Process(const float* i_in, float* o_out, int32_t i_frames)
 {
     if (m_sampleRate <= 0) {

@@ -79,7 +79,6 @@ public:
     };
     SStageParameters GetParameters() const { return LoadParameters(); }
 
-private:
     // The stage's filter states; the loops work on a copy of them in
     // registers and store it back after the block.
     struct SStageState {
@@ -92,6 +91,16 @@ private:
         // output.
         double m_feedbackRest, m_lastShape;
     };
+
+    // The least a host sample of the 8x loop can take with the feedback
+    // loop on, for the floor benchmark: its eight steps' chain alone, each
+    // step up to the waveshaper and the feedback filter as the loop runs it,
+    // with no resampling, DC blocker or tone filter; every step of host
+    // sample n takes i_in[n] as its input. Answers the last step's output.
+    static double RunLoopChain(const SStageParameters& i_p, double i_gain, const float* i_in, int32_t i_frames,
+                               SStageState& io_s);
+
+private:
     SStageParameters LoadParameters() const;
     // The stage goes in two streams: the steps' loop-carried chain for host
     // sample n, and the rest of the stage, which hangs off that chain but
