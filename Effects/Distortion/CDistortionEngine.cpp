@@ -274,15 +274,16 @@ template <bool t_feedback, int32_t t_steps>
 
 // Inlined into each of the loops below, so it is built for every target
 // they are cloned for. The block goes through in runs: the gains' glide
-// first, then one pass over the run's host samples in which the stage of
-// sample n runs between filter pieces for other samples: the 4x
-// interpolator's for sample n + 1, the 2x interpolator's for the next group
+// first, then one pass over the run's host samples in which the stage's
+// chain for sample n runs between other pieces: the rest of the stage for
+// sample n - 1, the 4x interpolator's for sample n + 1 (at 4x all the run's
+// working-rate inputs come first), the 2x interpolator's for the next group
 // of samples, the decimators' for groups already through the stage. The
-// stage is one chain of dependent operations and the filters are
-// independent of it within a pass, so the processor works on the filters
-// while the stage waits on its chain; the pieces sit between the stage's
-// steps so that both are in reach at once. Each value is computed as the
-// pieces compute it on their own: only the timing differs.
+// chain is one line of dependent operations and the other pieces are
+// independent of it within a pass, so the processor works on them while
+// the chain waits; the pieces sit between the chain's steps so that both
+// are in reach at once. Each value is computed as the pieces compute it on
+// their own: only the timing differs.
 namespace {
 
 // The decimators work in groups of host samples (CDistortionResampler's
