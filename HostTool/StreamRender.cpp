@@ -54,6 +54,14 @@ void IdleTick(hostsim::Host& io_host, const std::vector<hostsim::Instance*>& io_
             throw HostError("the instance failed its idle: " + DescribeStatus(*instance, status), status);
 }
 
+// Built for AVX2 as well, as the bundle's render loops are (the host tool
+// stands beside the bundle and does not share its header): the same lanes
+// in the same order with three-operand instructions, so every figure is the
+// generic build's to the bit, and the statistics of every sample in and out
+// take about a sixth fewer instructions.
+#if defined(__GNUC__) && defined(__x86_64__) && !defined(__clang__) && !defined(ZOVUD_GENERIC_ONLY)
+__attribute__((target_clones("avx2", "default")))
+#endif
 void SignalStats::Add(const std::vector<std::vector<float>>& i_channels, size_t i_count, size_t i_offset,
                       size_t i_frames)
 {

@@ -12,6 +12,9 @@
 // leaves only the generic clone, the code users without AVX2 run.
 
 #if defined(__GNUC__) && defined(__x86_64__) && !defined(__clang__) && !defined(ZOVUD_GENERIC_ONLY)
+// Set where the clones are built, for the few passes that pick their
+// versions themselves.
+#define ZOVUD_HAS_CLONES 1
 // Render loops that are worth a wider vector unit are built for AVX2 as well
 // as for the generic target.
 #define ZOVUD_WIDE_CLONES __attribute__((target_clones("avx2", "default")))

@@ -5,11 +5,13 @@
 // fold peak = std::max(std::fabs(x), peak) gives (see DspAbsPeak.h), NaN
 // included, and the copy moves the bits unchanged.
 //
-// Both folds run in one pass of eight lanes, then the copy; a run holding a
-// NaN is folded and copied sample by sample instead. Buffers that are the
-// same are folded once and not copied; buffers that overlap otherwise are
-// folded before the move. Always inline, so that a host's small blocks pay
-// for no call.
+// Runs shorter than c_dspLongCopyRun are done inline, so that a host's small
+// blocks pay for no call: both folds run in one pass of eight lanes, then the
+// copy; a run holding a NaN is folded and copied sample by sample instead.
+// Buffers that are the same are folded once and not copied; buffers that
+// overlap otherwise are folded before the move. Longer runs of buffers that
+// are the same or apart go out of line to DspCopyLongRunWithPeaks, which has
+// a wider version for processors with AVX2.
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -48,14 +50,25 @@ __attribute__((always_inline)) inline __m128 FoldEight(const float* i_x, __m128 
 } // namespace dsp_copy_with_peaks
 #endif
 
-__attribute__((always_inline)) inline void DspCopyWithPeaks(const float* i_in, float* io_out, int32_t i_count,
-                                                            float& io_inPeak, float& io_outPeak)
+// The same for a run of at least c_dspLongCopyRun samples whose buffers are
+// the same or do not overlap.
+void DspCopyLongRunWithPeaks(const float* i_in, float* io_out, int32_t i_count, float& io_inPeak, float& io_outPeak);
+
+// From this length on the out-of-line pass is clearly the faster one on
+// AVX2, its call included; below it the two are about even, and the inline
+// pass spares a host's small blocks the call (bench/CopyWithPeaks_bench.cpp).
+constexpr int32_t c_dspLongCopyRun = 128;
+
+namespace dsp_copy_with_peaks {
+
+// The inline pass, for runs of any length and any layout.
+__attribute__((always_inline)) inline void CopyInline(const float* i_in, float* io_out, int32_t i_count,
+                                                      float& io_inPeak, float& io_outPeak)
 {
     if (i_count <= 0)
         return;
     const bool same = io_out == i_in;
 #if defined(__SSE2__)
-    using namespace dsp_copy_with_peaks;
     if (same || io_out >= i_in + i_count || i_in >= io_out + i_count) {
         float inPeak = io_inPeak, outPeak = io_outPeak;
         int32_t k = 0;
@@ -106,4 +119,16 @@ __attribute__((always_inline)) inline void DspCopyWithPeaks(const float* i_in, f
     io_inPeak = DspAbsPeak(i_in, i_count, io_inPeak);
     if (!same)
         std::memmove(io_out, i_in, size_t(i_count) * sizeof(float));
+}
+
+} // namespace dsp_copy_with_peaks
+
+__attribute__((always_inline)) inline void DspCopyWithPeaks(const float* i_in, float* io_out, int32_t i_count,
+                                                            float& io_inPeak, float& io_outPeak)
+{
+    if (i_count >= c_dspLongCopyRun && (io_out == i_in || io_out >= i_in + i_count || i_in >= io_out + i_count)) {
+        DspCopyLongRunWithPeaks(i_in, io_out, i_count, io_inPeak, io_outPeak);
+        return;
+    }
+    dsp_copy_with_peaks::CopyInline(i_in, io_out, i_count, io_inPeak, io_outPeak);
 }
