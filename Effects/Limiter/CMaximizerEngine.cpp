@@ -8,7 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <xmmintrin.h>
+#include <emmintrin.h>
 
 namespace {
 
@@ -256,12 +256,12 @@ ZOVUD_LOOP_INLINE void Targets(const float* i_sums, float i_sensitivity, const f
     int32_t k = 0;
     if (i_count >= 4) {
         const TVec zero = {}, others = zero + i_others, threshold = zero + i_threshold;
-        const TWide zeroWide = {};
+        const THalf zeroHalf = {};
         TVec blockMax = zero + io_blockMax;
-        TWide sum = zeroWide + io_sum;
+        THalf sum = zeroHalf + io_sum;
         for (; k + 4 <= i_count; k += 4) {
             TVec pairs01, pairs23, magnitude, later;
-            TWide old;
+            THalf old01, old23;
             i_step();
             std::memcpy(&pairs01, i_sums + 2 * k, sizeof pairs01);
             std::memcpy(&pairs23, i_sums + 2 * k + 4, sizeof pairs23);
@@ -273,7 +273,8 @@ ZOVUD_LOOP_INLINE void Targets(const float* i_sums, float i_sensitivity, const f
             TVec level = Larger(Larger(left, right), magnitude);
             std::memcpy(o_levels + k, &level, sizeof level);
             std::memcpy(&later, i_later + k, sizeof later);
-            std::memcpy(&old, io_targets + k, sizeof old);
+            std::memcpy(&old01, io_targets + k, sizeof old01);
+            std::memcpy(&old23, io_targets + k + 2, sizeof old23);
             // The levels are magnitudes: the zeros shifted in change no maximum.
             level = Larger(level, __builtin_shufflevector(zero, level, 0, 4, 5, 6));
             level = Larger(level, __builtin_shufflevector(zero, level, 0, 1, 4, 5));
@@ -281,15 +282,22 @@ ZOVUD_LOOP_INLINE void Targets(const float* i_sums, float i_sensitivity, const f
             blockMax = __builtin_shufflevector(running, running, 3, 3, 3, 3);
             const TVec windowMax = Larger(Larger(running, later), others);
             const TVec target = windowMax > threshold ? windowMax : threshold;
-            const TWide wide = __builtin_convertvector(target, TWide);
-            std::memcpy(io_targets + k, &wide, sizeof wide);
-            TWide delta = wide - old;
-            delta += __builtin_shufflevector(zeroWide, delta, 0, 4, 5, 6);
-            delta += __builtin_shufflevector(zeroWide, delta, 0, 1, 4, 5);
-            sum += delta;
-            const TVec gains = __builtin_convertvector(t_exactScale ? sum * inverseN : sum / n, TVec);
+            // The doubles in two-lane halves: a four-lane double operation
+            // is two operations on some processors, and a lane crossing more.
+            const THalf target01 = THalf(_mm_cvtps_pd(__m128(target)));
+            const THalf target23 = THalf(_mm_cvtps_pd(_mm_movehl_ps(__m128(target), __m128(target))));
+            std::memcpy(io_targets + k, &target01, sizeof target01);
+            std::memcpy(io_targets + k + 2, &target23, sizeof target23);
+            THalf delta01 = target01 - old01, delta23 = target23 - old23;
+            delta01 += __builtin_shufflevector(zeroHalf, delta01, 0, 2);
+            delta23 += __builtin_shufflevector(zeroHalf, delta23, 0, 2);
+            const THalf sum01 = sum + delta01;
+            const THalf sum23 = __builtin_shufflevector(sum01, sum01, 1, 1) + delta23;
+            const __m128 gains01 = _mm_cvtpd_ps(__m128d(t_exactScale ? sum01 * inverseN : sum01 / n));
+            const __m128 gains23 = _mm_cvtpd_ps(__m128d(t_exactScale ? sum23 * inverseN : sum23 / n));
+            const TVec gains = TVec(_mm_movelh_ps(gains01, gains23));
             std::memcpy(o_gains + k, &gains, sizeof gains);
-            sum = __builtin_shufflevector(sum, sum, 3, 3, 3, 3);
+            sum = __builtin_shufflevector(sum23, sum23, 1, 1);
         }
         io_blockMax = blockMax[0];
         io_sum = sum[0];
