@@ -8,7 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <xmmintrin.h>
+#include <emmintrin.h>
 
 namespace {
 
@@ -154,38 +154,74 @@ struct SDetector {
     TPair low, band, eLowBand, eHigh;
 };
 struct SDetectorCoefficients {
-    TPair f, negativeF, kH, sensitivity, aLB, rLB, aH, rH;
+    TPair f, kH, aLB, rLB, aH, rH;
 };
 
-// The detector levels of a part: the crossover filter and its followers,
-// one sample after the other. The damping is fixed at 1, so the filter's
+// The detector of a part: the crossover filter and its followers, one
+// sample after the other, giving each sample's two channel sums of the
+// followers (o_sums, as pairs). The damping is fixed at 1, so the filter's
 // low output enters the high-pass sum unscaled (a product with 1 is exact).
-ZOVUD_LOOP_INLINE void Detect(const float* i_half, int32_t i_count,
-                              const SDetectorCoefficients& i_c, SDetector& io_d, float* o_levels)
-{
-    TPair low = io_d.low, band = io_d.band, eLowBand = io_d.eLowBand, eHigh = io_d.eHigh;
-    // Two samples a pass: the loop's own counting is a tenth of its work.
-#pragma GCC unroll 2
-    for (int32_t k = 0; k < i_count; ++k) {
+//
+// The filter's feedback chain is long and leaves most of the processor
+// idle, so the loop finishes the part before while the chain runs: the
+// finishing stages call Step() in their four-sample passes, and Finish()
+// takes the samples left.
+struct SDetectorRun {
+    const float* half;
+    float* sums;
+    const float* end;  // past the part's last pair
+    SDetector d;
+
+    ZOVUD_LOOP_INLINE void One(const SDetectorCoefficients& i_c)
+    {
         // The pair as one 64-bit load, the upper lanes zero.
         double bits;
-        std::memcpy(&bits, i_half + 2 * k, sizeof bits);
-        const TPair half = TPair(THalf{bits, 0.0});
-        low += i_c.f * band;
-        const TPair hp = low + band - half;
-        band += hp * i_c.negativeF;
+        std::memcpy(&bits, half, sizeof bits);
+        const TPair x = TPair(THalf{bits, 0.0});
+        d.low += i_c.f * d.band;
+        const TPair hp = d.low + d.band - x;
+        // Subtracting the product is adding its negation, to the bit.
+        d.band -= hp * i_c.f;
 
-        Follow(Magnitude(__builtin_shufflevector(low, band, 0, 1, 4, 5)), eLowBand, i_c.aLB, i_c.rLB);
-        Follow(Magnitude(hp * i_c.kH), eHigh, i_c.aH, i_c.rH);
+        Follow(Magnitude(__builtin_shufflevector(d.low, d.band, 0, 1, 4, 5)), d.eLowBand, i_c.aLB, i_c.rLB);
+        Follow(Magnitude(hp * i_c.kH), d.eHigh, i_c.aH, i_c.rH);
 
-        // The larger of the two channels' envelopes; the targets' pass takes
-        // the inputs' magnitude into the level, four samples at a time.
-        const TPair eBand = __builtin_shufflevector(eLowBand, eLowBand, 2, 3, 2, 3);
-        const TPair envelope = (eHigh + eBand + eLowBand) * i_c.sensitivity;
-        o_levels[k] = LargerValue(envelope[0], envelope[1]);
+        // The targets' pass scales the sums by the sensitivity and takes the
+        // larger channel's with the inputs' magnitude into the level, four
+        // samples at a time.
+        const TPair eBand = __builtin_shufflevector(d.eLowBand, d.eLowBand, 2, 3, 2, 3);
+        const double pair = THalf(d.eHigh + eBand + d.eLowBand)[0];
+        std::memcpy(sums, &pair, sizeof pair);
+        half += 2;
+        sums += 2;
     }
-    io_d = {low, band, eLowBand, eHigh};
-}
+    // Two samples while two are left; Finish() takes a last one.
+    ZOVUD_LOOP_INLINE void Step(const SDetectorCoefficients& i_c)
+    {
+        if (sums + 4 <= end) {
+            One(i_c);
+            One(i_c);
+        }
+    }
+    ZOVUD_LOOP_INLINE void Finish(const SDetectorCoefficients& i_c)
+    {
+        // Two samples a pass: the loop's own counting is a tenth of its work.
+#pragma GCC unroll 2
+        while (sums < end)
+            One(i_c);
+    }
+};
+
+// The finishing stages' detector step: the run and its coefficients, or
+// none (the last part of a call, with no part after it).
+struct SDetectorStep {
+    SDetectorRun& run;
+    const SDetectorCoefficients& c;
+    ZOVUD_LOOP_INLINE void operator()() const { run.Step(c); }
+};
+struct SNoStep {
+    ZOVUD_LOOP_INLINE void operator()() const {}
+};
 
 // The gain divisor of a sum: the mean of the N targets. The division costs
 // more than the rest of the loop's arithmetic; for a window length that is a
@@ -207,30 +243,38 @@ ZOVUD_LOOP_INLINE float Mean(double i_sum, int32_t i_n)
 // four; the rest one by one. The targets are held as doubles (each exactly
 // its float), so the old ones enter the sum without a conversion. Built
 // once for each way of forming the divisor, so the loop does not choose.
-// The entries come in holding the envelopes; each first becomes its level,
-// the larger of the envelope and the inputs' magnitude (i_magnitude).
-template <bool t_exactScale>
-ZOVUD_LOOP_INLINE void Targets(float* io_levels, const float* i_magnitude, const float* i_later, double* io_targets,
-                               int32_t i_count,
-                               float i_others, float i_threshold, int32_t i_n, float& io_blockMax, double& io_sum,
-                               float* o_gains)
+// Each entry's level is the larger of its two channels' envelopes (the
+// detector's sums, i_sums, as pairs, times the sensitivity) and of the
+// inputs' magnitude (i_magnitude).
+template <bool t_exactScale, class TStep>
+ZOVUD_LOOP_INLINE void Targets(const float* i_sums, float i_sensitivity, const float* i_magnitude, float* o_levels,
+                               const float* i_later, double* io_targets, int32_t i_count, float i_others,
+                               float i_threshold, int32_t i_n, float& io_blockMax, double& io_sum, float* o_gains,
+                               const TStep& i_step)
 {
     const double inverseN = 1.0 / double(i_n), n = double(i_n);
     int32_t k = 0;
     if (i_count >= 4) {
         const TVec zero = {}, others = zero + i_others, threshold = zero + i_threshold;
-        const TWide zeroWide = {};
+        const THalf zeroHalf = {};
         TVec blockMax = zero + io_blockMax;
-        TWide sum = zeroWide + io_sum;
+        THalf sum = zeroHalf + io_sum;
         for (; k + 4 <= i_count; k += 4) {
-            TVec level, magnitude, later;
-            TWide old;
-            std::memcpy(&level, io_levels + k, sizeof level);
+            TVec pairs01, pairs23, magnitude, later;
+            THalf old01, old23;
+            i_step();
+            std::memcpy(&pairs01, i_sums + 2 * k, sizeof pairs01);
+            std::memcpy(&pairs23, i_sums + 2 * k + 4, sizeof pairs23);
+            pairs01 *= i_sensitivity;
+            pairs23 *= i_sensitivity;
+            const TVec left = __builtin_shufflevector(pairs01, pairs23, 0, 2, 4, 6);
+            const TVec right = __builtin_shufflevector(pairs01, pairs23, 1, 3, 5, 7);
             std::memcpy(&magnitude, i_magnitude + k, sizeof magnitude);
-            level = Larger(level, magnitude);
-            std::memcpy(io_levels + k, &level, sizeof level);
+            TVec level = Larger(Larger(left, right), magnitude);
+            std::memcpy(o_levels + k, &level, sizeof level);
             std::memcpy(&later, i_later + k, sizeof later);
-            std::memcpy(&old, io_targets + k, sizeof old);
+            std::memcpy(&old01, io_targets + k, sizeof old01);
+            std::memcpy(&old23, io_targets + k + 2, sizeof old23);
             // The levels are magnitudes: the zeros shifted in change no maximum.
             level = Larger(level, __builtin_shufflevector(zero, level, 0, 4, 5, 6));
             level = Larger(level, __builtin_shufflevector(zero, level, 0, 1, 4, 5));
@@ -238,22 +282,30 @@ ZOVUD_LOOP_INLINE void Targets(float* io_levels, const float* i_magnitude, const
             blockMax = __builtin_shufflevector(running, running, 3, 3, 3, 3);
             const TVec windowMax = Larger(Larger(running, later), others);
             const TVec target = windowMax > threshold ? windowMax : threshold;
-            const TWide wide = __builtin_convertvector(target, TWide);
-            std::memcpy(io_targets + k, &wide, sizeof wide);
-            TWide delta = wide - old;
-            delta += __builtin_shufflevector(zeroWide, delta, 0, 4, 5, 6);
-            delta += __builtin_shufflevector(zeroWide, delta, 0, 1, 4, 5);
-            sum += delta;
-            const TVec gains = __builtin_convertvector(t_exactScale ? sum * inverseN : sum / n, TVec);
+            // The doubles in two-lane halves: a four-lane double operation
+            // is two operations on some processors, and a lane crossing more.
+            const THalf target01 = THalf(_mm_cvtps_pd(__m128(target)));
+            const THalf target23 = THalf(_mm_cvtps_pd(_mm_movehl_ps(__m128(target), __m128(target))));
+            std::memcpy(io_targets + k, &target01, sizeof target01);
+            std::memcpy(io_targets + k + 2, &target23, sizeof target23);
+            THalf delta01 = target01 - old01, delta23 = target23 - old23;
+            delta01 += __builtin_shufflevector(zeroHalf, delta01, 0, 2);
+            delta23 += __builtin_shufflevector(zeroHalf, delta23, 0, 2);
+            const THalf sum01 = sum + delta01;
+            const THalf sum23 = __builtin_shufflevector(sum01, sum01, 1, 1) + delta23;
+            const __m128 gains01 = _mm_cvtpd_ps(__m128d(t_exactScale ? sum01 * inverseN : sum01 / n));
+            const __m128 gains23 = _mm_cvtpd_ps(__m128d(t_exactScale ? sum23 * inverseN : sum23 / n));
+            const TVec gains = TVec(_mm_movelh_ps(gains01, gains23));
             std::memcpy(o_gains + k, &gains, sizeof gains);
-            sum = __builtin_shufflevector(sum, sum, 3, 3, 3, 3);
+            sum = __builtin_shufflevector(sum23, sum23, 1, 1);
         }
         io_blockMax = blockMax[0];
         io_sum = sum[0];
     }
     for (; k < i_count; ++k) {
-        io_levels[k] = std::max(io_levels[k], i_magnitude[k]);
-        io_blockMax = std::max(io_levels[k], io_blockMax);
+        const float envelope = LargerValue(i_sums[2 * k] * i_sensitivity, i_sums[2 * k + 1] * i_sensitivity);
+        o_levels[k] = std::max(envelope, i_magnitude[k]);
+        io_blockMax = std::max(o_levels[k], io_blockMax);
         const float windowMax = std::max(std::max(io_blockMax, i_later[k]), i_others);
         const float target = windowMax > i_threshold ? windowMax : i_threshold;
         io_sum += double(target) - io_targets[k];
@@ -303,9 +355,11 @@ ZOVUD_LOOP_INLINE double FreshSum(const double* i_targets, int32_t i_n)
 // threshold / g and the output peaks; the new samples v take the delayed
 // ones' places on the lines. Four samples at a time (the same arithmetic
 // lane by lane), the rest one by one.
+template <class TStep>
 ZOVUD_LOOP_INLINE void WriteOutputs(const float* i_gains, float* io_xL, float* io_xR, const float* i_vL,
                                     const float* i_vR, int32_t i_count, float i_threshold, float i_ceiling,
-                                    float* o_outL, float* o_outR, float& io_gmin, float& io_peakL, float& io_peakR)
+                                    float* o_outL, float* o_outR, float& io_gmin, float& io_peakL, float& io_peakR,
+                                    const TStep& i_step)
 {
     const TVec one = {1.0f, 1.0f, 1.0f, 1.0f};
     const TVec top = one * i_ceiling, bottom = -top, threshold = one * i_threshold;
@@ -314,6 +368,7 @@ ZOVUD_LOOP_INLINE void WriteOutputs(const float* i_gains, float* io_xL, float* i
     auto clamp = [&](TVec i_v) { return MinOf(top, MaxOf(bottom, i_v)); };
     int32_t k = 0;
     for (; k + 4 <= i_count; k += 4) {
+        i_step();
         TVec g, xL, xR;
         std::memcpy(&g, i_gains + k, sizeof g);
         std::memcpy(&xL, io_xL + k, sizeof xL);
@@ -470,102 +525,126 @@ ZOVUD_WIDE_CLONES void CMaximizerEngine::ProcessSamples(const float* const* i_in
     const float aL = m_aL.load(c_relaxed), rL = m_rL.load(c_relaxed);
     const float aB = m_aB.load(c_relaxed), rB = m_rB.load(c_relaxed);
     const SDetectorCoefficients coefficients = {Both(f),
-                                                Both(-f),
                                                 Both(kH),
-                                                Both(s),
                                                 TPair{aL, aL, aB, aB},
                                                 TPair{rL, rL, rB, rB},
                                                 Both(m_aH.load(c_relaxed)),
                                                 Both(m_rH.load(c_relaxed))};
     float g = m_g;
-    int32_t i = m_i;
     double sum = m_sum;
     float othersMax = m_othersMax;
-    float blockMax = m_blockMax[i >> 4];
+    float blockMax = m_blockMax[m_i >> 4];
 
     int32_t w = m_w.load(c_relaxed);
-    int32_t done = 0;
-    // A part of the chunk (at most 64 samples, never across the end of the
+    float gmin = 1.0f;
+    float* gains = m_partGains;
+
+    // A part of a chunk (at most 64 samples, never across the end of the
     // lines, so its entries are contiguous) goes through stages: the inputs
     // clamped, the detector levels (the serial filter and followers alone),
     // the window maxima and targets, the gains from the running sum, and the
-    // outputs from the gains and the delayed samples. Each stage is a short
-    // loop of its own: the filter's chain no longer waits for the rest, and
-    // the other stages run four samples at a time where they can.
-    float* vL = m_partL;
-    float* vR = m_partR;
-    float* gains = m_partGains;
-    while (done < i_frames) {
-        const int32_t count = std::min(i_frames - done, m_chunk);
-        float gmin = m_ring[w].load(c_relaxed);
-        for (int32_t part = done; part < done + count;) {
-            const int32_t length = std::min({done + count - part, c_part, n - i});
-            // All inputs of the part are read before its outputs are
-            // written, so the buffers may be shared.
-            ReadInputs(inL + part, inR + part, length, vL, vR, m_partHalf, m_partMagnitude, pInL, pInR);
-            Detect(m_partHalf, length, coefficients, detector, m_level + i);
-            gains[0] = g;
+    // outputs from the gains and the delayed samples. Each stage is a loop
+    // of its own, four samples at a time where it can; the detector's runs
+    // while the later stages finish the part before (its inputs all read,
+    // its envelopes in the other scratch set), so the filter's chain has
+    // the processor's other work beside it.
+    struct SPart {
+        int32_t offset, length, line, set;
+        bool chunkStart, chunkEnd;
+    };
+    auto finish = [&](const SPart& i_part, const auto& i_step) __attribute__((always_inline)) {
+        const int32_t i = i_part.line, length = i_part.length, set = i_part.set;
+        if (i_part.chunkStart)
+            gmin = m_ring[w].load(c_relaxed);
+        gains[0] = g;
 
-            // The window maximum without a scan: the other sub-blocks' maxima
-            // cannot change while a sub-block fills, so their maximum is
-            // taken once at its start; within it the new entries' running
-            // maximum meets the maximum of the entries not yet overwritten,
-            // kept as "later" maxima when the sub-block last completed.
-            for (int32_t k = 0; k < length;) {
-                const int32_t p = i + k;
-                const int32_t j = p >> 4;
-                const int32_t slot = p & 15;
-                const int32_t segment = std::min(16 - slot, length - k);
-                if (slot == 0) {
-                    blockMax = 0.0f;
-                    float others = 0.0f;
-                    for (int32_t b = 0; b < blocks; ++b)
-                        if (b != j)
-                            others = std::max(m_blockMax[b], others);
-                    othersMax = others;
-                }
-                // A window length that is a power of two (the 44.1 and 48 kHz
-                // windows) scales exactly by its reciprocal.
-                if ((n & (n - 1)) == 0)
-                    Targets<true>(m_level + p, m_partMagnitude + k, m_laterMax + p, m_target + p, segment, othersMax, threshold, n,
-                                  blockMax, sum, gains + 1 + k);
-                else
-                    Targets<false>(m_level + p, m_partMagnitude + k, m_laterMax + p, m_target + p, segment, othersMax, threshold, n,
-                                   blockMax, sum, gains + 1 + k);
-                m_blockMax[j] = blockMax;
-                if (slot + segment == 16)
-                    LaterMaxima(m_level + j * 16, m_laterMax + j * 16);
-                k += segment;
+        // The window maximum without a scan: the other sub-blocks' maxima
+        // cannot change while a sub-block fills, so their maximum is taken
+        // once at its start; within it the new entries' running maximum
+        // meets the maximum of the entries not yet overwritten, kept as
+        // "later" maxima when the sub-block last completed.
+        for (int32_t k = 0; k < length;) {
+            const int32_t p = i + k;
+            const int32_t j = p >> 4;
+            const int32_t slot = p & 15;
+            const int32_t segment = std::min(16 - slot, length - k);
+            if (slot == 0) {
+                blockMax = 0.0f;
+                float others = 0.0f;
+                for (int32_t b = 0; b < blocks; ++b)
+                    if (b != j)
+                        others = std::max(m_blockMax[b], others);
+                othersMax = others;
             }
-
-            // The running sum cannot drift; it is summed afresh once per
-            // window all the same.
-            if (i + length == n) {
-                sum = FreshSum(m_target, n);
-                gains[length] = Mean(sum, n);
-            }
-            g = gains[length];
-
-            // The outputs take the samples stored a window ago, which the
-            // part's inputs then replace.
-            WriteOutputs(gains, m_xL + i, m_xR + i, vL, vR, length, threshold, ceiling, outL + part, outR + part, gmin,
-                         pOutL, pOutR);
-            i = i + length == n ? 0 : i + length;
-            part += length;
+            // A window length that is a power of two (the 44.1 and 48 kHz
+            // windows) scales exactly by its reciprocal.
+            if ((n & (n - 1)) == 0)
+                Targets<true>(m_partSums[set] + 2 * k, s, m_partMagnitude[set] + k, m_level + p, m_laterMax + p,
+                              m_target + p, segment, othersMax, threshold, n, blockMax, sum, gains + 1 + k, i_step);
+            else
+                Targets<false>(m_partSums[set] + 2 * k, s, m_partMagnitude[set] + k, m_level + p, m_laterMax + p,
+                               m_target + p, segment, othersMax, threshold, n, blockMax, sum, gains + 1 + k, i_step);
+            m_blockMax[j] = blockMax;
+            if (slot + segment == 16)
+                LaterMaxima(m_level + j * 16, m_laterMax + j * 16);
+            k += segment;
         }
-        m_ring[w].store(gmin, c_relaxed);
-        if (editor) {
-            w = (w + 1) % c_ringSize;
-            m_w.store(w, std::memory_order_release);
+
+        // The running sum cannot drift; it is summed afresh once per window
+        // all the same.
+        if (i + length == n) {
+            sum = FreshSum(m_target, n);
+            gains[length] = Mean(sum, n);
+        }
+        g = gains[length];
+
+        // The outputs take the samples stored a window ago, which the part's
+        // inputs then replace.
+        WriteOutputs(gains, m_xL + i, m_xR + i, m_partL[set], m_partR[set], length, threshold, ceiling,
+                     outL + i_part.offset, outR + i_part.offset, gmin, pOutL, pOutR, i_step);
+        if (i_part.chunkEnd) {
+            m_ring[w].store(gmin, c_relaxed);
+            if (editor) {
+                w = (w + 1) % c_ringSize;
+                m_w.store(w, std::memory_order_release);
+            }
+        }
+    };
+
+    SPart pending = {};
+    bool hasPending = false;
+    int32_t line = m_i;
+    int32_t set = 0;
+    for (int32_t done = 0; done < i_frames;) {
+        const int32_t count = std::min(i_frames - done, m_chunk);
+        for (int32_t part = done; part < done + count;) {
+            const int32_t length = std::min({done + count - part, c_part, n - line});
+            // The part's inputs are all read before any output of it (or of
+            // the part before) is written, so the buffers may be shared.
+            ReadInputs(inL + part, inR + part, length, m_partL[set], m_partR[set], m_partHalf[set],
+                       m_partMagnitude[set], pInL, pInR);
+            SDetectorRun run = {m_partHalf[set], m_partSums[set], m_partSums[set] + 2 * length, detector};
+            if (hasPending)
+                finish(pending, SDetectorStep{run, coefficients});
+            run.Finish(coefficients);
+            detector = run.d;
+            pending = {part, length, line, set, part == done, part + length == done + count};
+            hasPending = true;
+            line = line + length == n ? 0 : line + length;
+            set ^= 1;
+            part += length;
         }
         done += count;
     }
+    if (hasPending)
+        finish(pending, SNoStep{});
+
     m_lowL = detector.low[0], m_lowR = detector.low[1], m_bandL = detector.band[0], m_bandR = detector.band[1];
     m_eLL = detector.eLowBand[0], m_eLR = detector.eLowBand[1];
     m_eBL = detector.eLowBand[2], m_eBR = detector.eLowBand[3];
     m_eHL = detector.eHigh[0], m_eHR = detector.eHigh[1];
     m_g = g;
-    m_i = i;
+    m_i = line;
     m_sum = sum;
     m_othersMax = othersMax;
     StorePeak(m_pInL, pInL);
