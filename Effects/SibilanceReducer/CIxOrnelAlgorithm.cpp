@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include <emmintrin.h>
+
 #include "Common/DSP/DspClones.h"
 #include "Common/DSP/DspDot.h"
 #include "Common/DSP/DspDotRunPair.h"
@@ -387,9 +389,19 @@ ZOVUD_WIDE_CLONES void CIxOrnelAlgorithm::RunChunk(const float* i_in, float* o_o
     // window of len samples starts at line[i].
     double* fresh = line + (len - 1);
     // Held at +-1 (infinities too), NaN as silence: what DspFiniteInput and
-    // the clip give, as selects that vectorise.
+    // the clip give, four samples at a time. The vector maximum and minimum
+    // answer their second operand for a NaN, which the mask then clears, and
+    // keep a -0 as it is, as the scalar selects do.
     if (i_in) {
-        for (int32_t i = 0; i < i_frames; ++i) {
+        const __m128 one = _mm_set1_ps(1.0f), minusOne = _mm_set1_ps(-1.0f);
+        int32_t i = 0;
+        for (; i + 4 <= i_frames; i += 4) {
+            const __m128 x = _mm_loadu_ps(i_in + i);
+            const __m128 held = _mm_and_ps(_mm_min_ps(_mm_max_ps(x, minusOne), one), _mm_cmpeq_ps(x, x));
+            _mm_storeu_pd(fresh + i, _mm_cvtps_pd(held));
+            _mm_storeu_pd(fresh + i + 2, _mm_cvtps_pd(_mm_movehl_ps(held, held)));
+        }
+        for (; i < i_frames; ++i) {
             const float x = i_in[i];
             const float held = std::min(std::max(x, -1.0f), 1.0f);
             fresh[i] = x == x ? held : 0.0f;
