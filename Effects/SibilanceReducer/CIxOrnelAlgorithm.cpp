@@ -349,13 +349,18 @@ __attribute__((always_inline)) inline void CIxOrnelAlgorithm::RunDetection(const
         default: output2(q); break;
         }
     };
+    // Unrolled, so that each stage is picked when the code is built, with no
+    // jump through a table: the first and last steps' only questions are
+    // then whether a pair lies inside the chunk.
     auto step = [&](int32_t p) __attribute__((always_inline)) {
+#pragma GCC unroll 8
         for (int32_t k = 0; k < stages; ++k)
             stage(k, p);
     };
     // The first and last steps ask which stages run; the ones between run
     // all of them.
     int32_t p = 0;
+#pragma GCC unroll 8
     for (; p < stages - 1; ++p)
         step(p);
     for (; p < pairs; ++p) {
@@ -368,8 +373,13 @@ __attribute__((always_inline)) inline void CIxOrnelAlgorithm::RunDetection(const
         gains2(p - 6);
         output2(p - 7);
     }
-    for (; p < pairs + stages - 1; ++p)
-        step(p);
+    // The last steps counted from the chunk's end, so that each one's
+    // stages are known when the code is built (a chunk of fewer than seven
+    // pairs has run some of them already).
+#pragma GCC unroll 8
+    for (int32_t m = 0; m < stages - 1; ++m)
+        if (pairs + m >= p)
+            step(pairs + m);
 
     _mm_storel_pd(&m_referenceEnv, env);
     _mm_storeh_pd(&m_detectorEnv, env);
