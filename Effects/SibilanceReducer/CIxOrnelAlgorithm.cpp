@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include <emmintrin.h>
+
 #include "Common/DSP/DspClones.h"
 #include "Common/DSP/DspDot.h"
 #include "Common/DSP/DspDotRunPair.h"
@@ -347,13 +349,18 @@ __attribute__((always_inline)) inline void CIxOrnelAlgorithm::RunDetection(const
         default: output2(q); break;
         }
     };
+    // Unrolled, so that each stage is picked when the code is built, with no
+    // jump through a table: the first and last steps' only questions are
+    // then whether a pair lies inside the chunk.
     auto step = [&](int32_t p) __attribute__((always_inline)) {
+#pragma GCC unroll 8
         for (int32_t k = 0; k < stages; ++k)
             stage(k, p);
     };
     // The first and last steps ask which stages run; the ones between run
     // all of them.
     int32_t p = 0;
+#pragma GCC unroll 8
     for (; p < stages - 1; ++p)
         step(p);
     for (; p < pairs; ++p) {
@@ -366,8 +373,13 @@ __attribute__((always_inline)) inline void CIxOrnelAlgorithm::RunDetection(const
         gains2(p - 6);
         output2(p - 7);
     }
-    for (; p < pairs + stages - 1; ++p)
-        step(p);
+    // The last steps counted from the chunk's end, so that each one's
+    // stages are known when the code is built (a chunk of fewer than seven
+    // pairs has run some of them already).
+#pragma GCC unroll 8
+    for (int32_t m = 0; m < stages - 1; ++m)
+        if (pairs + m >= p)
+            step(pairs + m);
 
     _mm_storel_pd(&m_referenceEnv, env);
     _mm_storeh_pd(&m_detectorEnv, env);
@@ -387,9 +399,19 @@ ZOVUD_WIDE_CLONES void CIxOrnelAlgorithm::RunChunk(const float* i_in, float* o_o
     // window of len samples starts at line[i].
     double* fresh = line + (len - 1);
     // Held at +-1 (infinities too), NaN as silence: what DspFiniteInput and
-    // the clip give, as selects that vectorise.
+    // the clip give, four samples at a time. The vector maximum and minimum
+    // answer their second operand for a NaN, which the mask then clears, and
+    // keep a -0 as it is, as the scalar selects do.
     if (i_in) {
-        for (int32_t i = 0; i < i_frames; ++i) {
+        const __m128 one = _mm_set1_ps(1.0f), minusOne = _mm_set1_ps(-1.0f);
+        int32_t i = 0;
+        for (; i + 4 <= i_frames; i += 4) {
+            const __m128 x = _mm_loadu_ps(i_in + i);
+            const __m128 held = _mm_and_ps(_mm_min_ps(_mm_max_ps(x, minusOne), one), _mm_cmpeq_ps(x, x));
+            _mm_storeu_pd(fresh + i, _mm_cvtps_pd(held));
+            _mm_storeu_pd(fresh + i + 2, _mm_cvtps_pd(_mm_movehl_ps(held, held)));
+        }
+        for (; i < i_frames; ++i) {
             const float x = i_in[i];
             const float held = std::min(std::max(x, -1.0f), 1.0f);
             fresh[i] = x == x ? held : 0.0f;
