@@ -681,6 +681,7 @@ ZOVUD_REGISTER_CLONES void CPK4Algorithm::ProcessMono(float** i_in, float** i_ou
     CBiquadT<double> ap = m_ap;
     CBiquadT<double> lp = m_lp;
     const double apB0x16 = ap.m_b0 * 16.0;
+    const double detectorCap = std::min(halfK, 1.0);
     float minGain = 2.0f;
     float peak = 0.0f;
 
@@ -759,13 +760,16 @@ ZOVUD_REGISTER_CLONES void CPK4Algorithm::ProcessMono(float** i_in, float** i_ou
                                      : double(std::min(1.0f, detectInput ? prev : DspFiniteInput(det[i])));
             h = double(std::fabs(float(Run(hp, s))));
         }
-        // The lower bound taken as a value, not as a branch around the
-        // multiply: the loop then has no taken branch on its common path.
-        d = halfK * Rounded(std::min(1.0, h * gd));
-        if (d > 1.0)
-            d = 1.0;
+        // For a gain of at least 0 (the chunked blocks), halfK min(1, p) is
+        // min(halfK, halfK p): the rounding keeps order and halfK x 1 is
+        // exact. With the hold at 1 the detector is then halfK p held to
+        // min(halfK, 1), one bound on the loop instead of two.
+        if constexpr (chunked)
+            d = std::min(halfK * (h * gd), detectorCap);
+        else
+            d = std::min(halfK * std::min(1.0, h * gd), 1.0);
     };
-    if (Settled(blend, blendTarget, s100) && Settled(gain, outputTarget, s100)) {
+    if (halfK >= 0.0 && Settled(blend, blendTarget, s100) && Settled(gain, outputTarget, s100)) {
         // The low-pass and DC filter of a chunk run while the next chunk's
         // gain loop runs: their inputs are ready, so they fill the time the
         // loop waits on its own results. The last chunk's run alone.
