@@ -345,6 +345,22 @@ __attribute__((always_inline)) inline float WetDryChunk(const float* i_wet, cons
     const TFloats one = TFloats{} + 1.0f;
     TFloats peaks = {};
     int32_t j = 0;
+    if (i_blend == 1.0 && i_gain == 1.0)
+        // All wet at unity output the arithmetic below comes to the wet
+        // sample plus the dry one's zero product, both exact: the wet sample,
+        // or +0 where it is -0 and the dry one is not negative. The same
+        // values in single precision.
+        for (; j + 8 <= i_count; j += 8) {
+            TFloats w, d;
+            std::memcpy(&w, i_wet + j, sizeof w);
+            std::memcpy(&d, i_dry + j, sizeof d);
+            TFloats y = w + 0.0f * d;
+            y = y > one ? one : y;
+            y = y < -one ? -one : y;
+            std::memcpy(o_out + j, &y, sizeof y);
+            const TFloats magnitude = y < TFloats{} ? -y : y;
+            peaks = magnitude > peaks ? magnitude : peaks;
+        }
     for (; j + 8 <= i_count; j += 8) {
         TFloats w, d;
         std::memcpy(&w, i_wet + j, sizeof w);
