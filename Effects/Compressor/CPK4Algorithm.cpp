@@ -94,7 +94,8 @@ inline double RunInputLast(CBiquadT<double>& io_s, double i_x)
 
 // A value the compiler must take as it stands: a product passed through it
 // is rounded on its own, never fused into the sum it feeds.
-inline double Rounded(double i_x)
+template <typename T>
+inline T Rounded(T i_x)
 {
     __asm__("" : "+x"(i_x));
     return i_x;
@@ -192,10 +193,20 @@ inline double RunDC(CLowPassT<double>& io_s, double i_x)
     return io_s.m_y;
 }
 
+// One follower step before the follower is held to 1.
+inline double FollowUnheld(double i_level, double i_d, double i_attack, double i_release)
+{
+    return i_level + (i_d - i_level) * (i_d > i_level ? i_attack : i_release);
+}
+
+inline double HoldFollower(double i_e)
+{
+    return i_e > 1.0 ? 1.0 : i_e;
+}
+
 inline double Follow(double i_level, double i_d, double i_attack, double i_release)
 {
-    const double e = i_level + (i_d - i_level) * (i_d > i_level ? i_attack : i_release);
-    return e > 1.0 ? 1.0 : e;
+    return HoldFollower(FollowUnheld(i_level, i_d, i_attack, i_release));
 }
 
 // Calls i_frame for the frames 0 .. i_frames - 1, two per pass.
@@ -308,6 +319,19 @@ constexpr int32_t c_chunk = 128;
 // The mono loop overlaps a chunk's filters with the next chunk's gain loop;
 // smaller chunks leave less of a block to run without that overlap.
 constexpr int32_t c_monoChunk = 64;
+// The block's last chunk has no next chunk to run its low-pass and DC filter
+// beside: it is kept short, so that little of the block runs them alone.
+constexpr int32_t c_monoTail = 16;
+
+// The frames of the next chunk when i_left frames of the block remain: whole
+// chunks, then one that leaves a short last chunk. No chunk is longer than
+// the one before it, and every chunk but the last is a whole number of
+// eight-frame steps, so that each frame keeps its place in the loop's pairs
+// and in the vector passes' steps.
+inline int32_t MonoChunkFrames(int32_t i_left)
+{
+    return i_left <= 2 * c_monoTail ? i_left : std::min(c_monoChunk, (i_left - c_monoTail + 7) & ~7);
+}
 
 // The outputs of a chunk of frames at a fixed blend and output gain;
 // returns their peak. Eight frames per step, each with the arithmetic of
@@ -321,6 +345,22 @@ __attribute__((always_inline)) inline float WetDryChunk(const float* i_wet, cons
     const TFloats one = TFloats{} + 1.0f;
     TFloats peaks = {};
     int32_t j = 0;
+    if (i_blend == 1.0 && i_gain == 1.0)
+        // All wet at unity output the arithmetic below comes to the wet
+        // sample plus the dry one's zero product, both exact: the wet sample,
+        // or +0 where it is -0 and the dry one is not negative. The same
+        // values in single precision.
+        for (; j + 8 <= i_count; j += 8) {
+            TFloats w, d;
+            std::memcpy(&w, i_wet + j, sizeof w);
+            std::memcpy(&d, i_dry + j, sizeof d);
+            TFloats y = w + 0.0f * d;
+            y = y > one ? one : y;
+            y = y < -one ? -one : y;
+            std::memcpy(o_out + j, &y, sizeof y);
+            const TFloats magnitude = y < TFloats{} ? -y : y;
+            peaks = magnitude > peaks ? magnitude : peaks;
+        }
     for (; j + 8 <= i_count; j += 8) {
         TFloats w, d;
         std::memcpy(&w, i_wet + j, sizeof w);
@@ -345,6 +385,24 @@ __attribute__((always_inline)) inline float WetDryChunk(const float* i_wet, cons
         peak = std::max(peak, std::fabs(y));
     }
     return peak;
+}
+
+// The lowest of a chunk's gains in single precision (the conversion keeps
+// order, so converting the lowest gives the lowest converted).
+inline float LowestGain(const double* i_gains, int32_t i_count)
+{
+    typedef double TDoubles __attribute__((vector_size(32)));
+    TDoubles lowest = TDoubles{} + 2.0;
+    int32_t j = 0;
+    for (; j + 4 <= i_count; j += 4) {
+        TDoubles g;
+        std::memcpy(&g, i_gains + j, sizeof g);
+        lowest = g < lowest ? g : lowest;
+    }
+    double result = std::min(std::min(lowest[0], lowest[1]), std::min(lowest[2], lowest[3]));
+    for (; j < i_count; ++j)
+        result = std::min(result, i_gains[j]);
+    return float(result);
 }
 
 }  // namespace
@@ -639,6 +697,7 @@ ZOVUD_REGISTER_CLONES void CPK4Algorithm::ProcessMono(float** i_in, float** i_ou
     CBiquadT<double> ap = m_ap;
     CBiquadT<double> lp = m_lp;
     const double apB0x16 = ap.m_b0 * 16.0;
+    const double detectorCap = std::min(halfK, 1.0);
     float minGain = 2.0f;
     float peak = 0.0f;
 
@@ -654,10 +713,13 @@ ZOVUD_REGISTER_CLONES void CPK4Algorithm::ProcessMono(float** i_in, float** i_ou
     // frame j's dry sample, the input before it; dryChunk[j + 1] its input.
     // Two sets of the chunk buffers: the chunk whose gain loop runs and the
     // one before it, whose low-pass and DC filter run beside that loop.
-    float wet[c_monoChunk], dryBuffers[2][c_monoChunk + 1], gainedBuffers[2][c_monoChunk];
-    double detChunk[c_monoChunk], controlBuffers[2][c_monoChunk];
+    // The loop itself leaves each frame's gain and control value; the gained
+    // sample and the meter's lowest gain are formed beside the next chunk's
+    // loop and after the chunk, off the loop's path.
+    float wet[c_monoChunk], dryBuffers[2][c_monoChunk + 1];
+    double detChunk[c_monoChunk], controlBuffers[2][c_monoChunk], gainBuffers[2][c_monoChunk];
     float* dryChunk = dryBuffers[0];
-    float* gainedChunk = gainedBuffers[0];
+    double* gainChunk = gainBuffers[0];
     double* controlChunk = controlBuffers[0];
     int32_t base = 0;
     // The high-pass output of the frame when its section runs paired with
@@ -669,28 +731,32 @@ ZOVUD_REGISTER_CLONES void CPK4Algorithm::ProcessMono(float** i_in, float** i_ou
         // more than all its arithmetic, and they change values only at the
         // single-precision rounding. The audio path keeps its roundings.
         const double D = limit ? d * d : d;
-        e1 = Follow(e1, D, atk1, rel1);
-        e2 = Follow(e2, D, atk2, rel2);
-        e3 = Follow(e3, D, atk3, rel3);
-        const double level = std::max(std::max(e1, e2), e3);
+        const double u1 = FollowUnheld(e1, D, atk1, rel1);
+        const double u2 = FollowUnheld(e2, D, atk2, rel2);
+        const double u3 = FollowUnheld(e3, D, atk3, rel3);
+        // The largest follower before the hold to 1: above 1 it gives the
+        // same X and all-pass input as the held one (both at their ends), and
+        // the loop need not wait for the hold.
+        const double level = std::max(std::max(u1, u2), u3);
+        e1 = HoldFollower(u1);
+        e2 = HoldFollower(u2);
+        e3 = HoldFollower(u3);
         const double X = std::min(1.0, level * 16.0);
         const double gd = GainLaw(RunInputLastFromLevel<decltype(i_second)::value>(ap, level, X, apB0x16), limit);
-        const float g = float(gd);
 
         constexpr bool chunked = decltype(i_settled)::value;
-        const float dry = chunked ? dryChunk[i - base] : prev;
-        const float aL = g * dry;
-        if constexpr (!chunked)
-            prev = DspFiniteInput(in[i]);
-        minGain = std::min(minGain, g);
-
         if constexpr (chunked) {
             // The low-pass and DC filter do not feed the gain's loop: they
             // run later from these, beside the next chunk's loop.
             controlChunk[i - base] = X;
-            gainedChunk[i - base] = aL;
+            gainChunk[i - base] = gd;
         }
         else {
+            const float g = float(gd);
+            const float dry = prev;
+            const float aL = g * dry;
+            prev = DspFiniteInput(in[i]);
+            minGain = std::min(minGain, g);
             const float t = float(mix * Run(lp, X));
             const double sL = double(aL + t);
             const double hL = double(float(sL - RunDC(dc, sL)));
@@ -710,22 +776,28 @@ ZOVUD_REGISTER_CLONES void CPK4Algorithm::ProcessMono(float** i_in, float** i_ou
                                      : double(std::min(1.0f, detectInput ? prev : DspFiniteInput(det[i])));
             h = double(std::fabs(float(Run(hp, s))));
         }
-        d = halfK * std::min(1.0, h * gd);
-        if (d > 1.0)
-            d = 1.0;
-
+        // For a gain of at least 0 (the chunked blocks), halfK min(1, p) is
+        // min(halfK, halfK p): the rounding keeps order and halfK x 1 is
+        // exact. With the hold at 1 the detector is then halfK p held to
+        // min(halfK, 1), one bound on the loop instead of two.
+        if constexpr (chunked)
+            d = std::min(halfK * (h * gd), detectorCap);
+        else
+            d = std::min(halfK * std::min(1.0, h * gd), 1.0);
     };
-    if (Settled(blend, blendTarget, s100) && Settled(gain, outputTarget, s100)) {
+    if (halfK >= 0.0 && Settled(blend, blendTarget, s100) && Settled(gain, outputTarget, s100)) {
         // The low-pass and DC filter of a chunk run while the next chunk's
         // gain loop runs: their inputs are ready, so they fill the time the
         // loop waits on its own results. The last chunk's run alone.
         const float* lastDry = nullptr;
-        const float* lastGained = nullptr;
+        const double* lastGain = nullptr;
         const double* lastControl = nullptr;
         int32_t lastBase = 0, lastCount = 0;
         const auto filterFrom = [&](int32_t j, double i_low) __attribute__((always_inline)) {
+            // The gained sample rounds on its own, as it always has.
+            const float aL = Rounded(float(lastGain[j]) * lastDry[j]);
             const float t = float(mix * i_low);
-            const double sL = double(lastGained[j] + t);
+            const double sL = double(aL + t);
             wet[j] = float(double(float(sL - RunDC(dc, sL))));
         };
         const auto filter = [&](int32_t j) __attribute__((always_inline)) { filterFrom(j, Run(lp, lastControl[j])); };
@@ -733,11 +805,12 @@ ZOVUD_REGISTER_CLONES void CPK4Algorithm::ProcessMono(float** i_in, float** i_ou
             for (int32_t j = i_from; j < lastCount; ++j)
                 filter(j);
             peak = std::max(peak, WetDryChunk(wet, lastDry, lastCount, blend, gain, out + lastBase));
+            minGain = std::min(minGain, LowestGain(lastGain, lastCount));
         };
-        for (int32_t set = 0; base < i_frames; base += c_monoChunk, set ^= 1) {
-            const int32_t count = std::min(c_monoChunk, i_frames - base);
+        for (int32_t set = 0, count = 0; base < i_frames; base += count, set ^= 1) {
+            count = MonoChunkFrames(i_frames - base);
             dryChunk = dryBuffers[set];
-            gainedChunk = gainedBuffers[set];
+            gainChunk = gainBuffers[set];
             controlChunk = controlBuffers[set];
             dryChunk[0] = prev;
             FiniteChunk(in + base, count, dryChunk + 1);
@@ -767,7 +840,7 @@ ZOVUD_REGISTER_CLONES void CPK4Algorithm::ProcessMono(float** i_in, float** i_ou
                     frame(base + j, i_second, std::true_type{}, std::false_type{});
                 });
             lastDry = dryChunk;
-            lastGained = gainedChunk;
+            lastGain = gainChunk;
             lastControl = controlChunk;
             lastBase = base;
             lastCount = count;

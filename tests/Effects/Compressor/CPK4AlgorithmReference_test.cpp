@@ -100,6 +100,9 @@ struct SCase {
     bool limit;
     float (*sample)(size_t, int32_t, std::mt19937&);
     bool sideChain = false;
+    // All wet at unity output takes the outputs' shortest form.
+    double blend = 0.8;
+    double output = 1.5;
 };
 
 float Noise(size_t, int32_t, std::mt19937& io_rng) { return std::uniform_real_distribution<float>(-1.0f, 1.0f)(io_rng); }
@@ -122,8 +125,8 @@ TEST_P(CPK4AlgorithmReference, MatchesThePlainStepsWithinRounding)
     comp.SetCompress(c.limit ? 0.5 : 6.0);
     comp.SetAttack(1);
     comp.SetRelease(0);
-    comp.SetBlend(0.8);
-    comp.SetOutput(1.5);
+    comp.SetBlend(c.blend);
+    comp.SetOutput(c.output);
     CPlainCompressor plain(comp);
 
     const size_t frames = size_t(c.rate) / 2;
@@ -173,6 +176,9 @@ const SCase c_cases[] = {
     {"NoiseStereoSideChain192k", 192000, 2, false, Noise, true},
     {"ImpulsesStereoSideChain44k", 44100, 2, false, Impulses, true},
     {"FullScaleStereoLimitSideChain96k", 96000, 2, true, FullScale, true},
+    {"NoiseMonoUnity48k", 48000, 1, false, Noise, false, 1.0, 1.0},
+    {"FullScaleMonoLimitUnity96k", 96000, 1, true, FullScale, false, 1.0, 1.0},
+    {"ImpulsesStereoUnity44k", 44100, 2, false, Impulses, false, 1.0, 1.0},
 };
 
 INSTANTIATE_TEST_SUITE_P(Signals, CPK4AlgorithmReference, ::testing::ValuesIn(c_cases),
