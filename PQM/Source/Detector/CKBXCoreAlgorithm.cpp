@@ -78,33 +78,22 @@ inline double PickGreater(double i_a, double i_b, double i_then, double i_else)
     return (a > b ? t : e)[0];
 }
 
-// A CBiquadT<double> stepped on a copy held in locals for a run, term for
-// term as CBiquadT::Process, and its history put back after the run.
+// A copy of a CBiquadT<double> held in a local for a run, stepped by the
+// section's own Process called directly (not through the virtual table),
+// so that its state stays in registers; its history goes back after the
+// run.
 struct SLocalBiquad {
-    explicit SLocalBiquad(const CBiquadT<double>& i_filter)
-        : b0(i_filter.m_b0), b1(i_filter.m_b1), b2(i_filter.m_b2), a1(i_filter.m_a1), a2(i_filter.m_a2),
-          x1(i_filter.m_x1), x2(i_filter.m_x2), y1(i_filter.m_y1), y2(i_filter.m_y2)
-    {
-    }
-    double Step(double i_x)
-    {
-        const double y = b0 * i_x + b1 * x1 + b2 * x2 - a1 * y1 - a2 * y2;
-        y2 = y1;
-        y1 = y;
-        x2 = x1;
-        x1 = i_x;
-        return y;
-    }
+    explicit SLocalBiquad(const CBiquadT<double>& i_filter) : m_section(i_filter) {}
+    double Step(double i_x) { return m_section.CBiquadT<double>::Process(i_x); }
     void StoreHistory(CBiquadT<double>& o_filter) const
     {
-        o_filter.m_x1 = x1;
-        o_filter.m_x2 = x2;
-        o_filter.m_y1 = y1;
-        o_filter.m_y2 = y2;
+        o_filter.m_x1 = m_section.m_x1;
+        o_filter.m_x2 = m_section.m_x2;
+        o_filter.m_y1 = m_section.m_y1;
+        o_filter.m_y2 = m_section.m_y2;
     }
 
-    const double b0, b1, b2, a1, a2;
-    double x1, x2, y1, y2;
+    CBiquadT<double> m_section;
 };
 
 } // namespace
@@ -470,8 +459,8 @@ void CKBXCoreAlgorithm::DetectRun(const float* i_left, const float* i_right, int
 {
     // The shaping runs ahead of the steps, so that its long chain of
     // products no longer holds up the envelopes that follow it: first the
-    // input filter, its state in locals for the run (its step as CBiquadT's,
-    // term for term), then the soft clips.
+    // input filter, stepped on a local copy for the run, then the soft
+    // clips.
     const float* stored = m_stored.Data() + m_position;
     SLocalBiquad hp(m_inputHighPass);
     const double gain = m_gain;
