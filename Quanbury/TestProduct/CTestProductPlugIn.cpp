@@ -28,8 +28,14 @@ void CTestProductPlugIn::SetShell(IQPlugInShellInterface* i_shell)
     i_shell->AddControl(c_modeIndex, new QPluginControl_List(c_modeID, "Mode\nMd", {"Clean", "Warm", "Hot"}, 0, true),
                         true);
     i_shell->SetBypassControl(m_bypass.get(), true);
-    i_shell->AddMeter(0, "Left\nL", 1, 0, 0.0f, 0);
-    i_shell->AddMeter(1, "Right\nR", 1, 0, 0.0f, 0);
+    // A meter per channel the instance has: the pass-through feeds meter i
+    // from channel i.
+    if (i_shell->GetNumInputs() == 2) {
+        i_shell->AddMeter(0, "Left\nL", 1, 0, 0.0f, 0);
+        i_shell->AddMeter(1, "Right\nR", 1, 0, 0.0f, 0);
+    } else {
+        i_shell->AddMeter(0, "Out", 1, 0, 0.0f, 0);
+    }
     i_shell->NotifyAll();
 }
 

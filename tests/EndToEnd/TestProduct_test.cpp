@@ -101,6 +101,27 @@ TEST_F(TestTypesHost, RenderedAudioReachesTheHostsMeters)
     EXPECT_EQ(meters[1], 0);
 }
 
+TEST_F(TestTypesHost, MonoInstanceHasOneMeterForItsOneChannel)
+{
+    auto instance = host.CreateInstance(c_mono);
+    ASSERT_EQ(instance->NumInputs(), 1);
+    ASSERT_EQ(instance->CountMeters(), 1);
+    EXPECT_EQ(instance->Meter(0).name, "Out");
+    EXPECT_EQ(instance->Meter(0).kind, 1);
+    EXPECT_THROW(instance->Meter(1), hostsim::HostError);
+
+    std::vector<float> in(256), out(256);
+    for (size_t i = 0; i < in.size(); ++i)
+        in[i] = 0.25f * float(std::sin(0.05 * double(i)));
+    for (int block = 0; block < 8; ++block)
+        ASSERT_EQ(instance->Render({in.data()}, {out.data()}, 256), 0);
+    EXPECT_EQ(out, in);
+    host.Idle(*instance);
+    const std::vector<int32_t> meters = instance->ReadMeters();
+    ASSERT_EQ(meters.size(), 1u);
+    EXPECT_NEAR(double(meters[0]) / 2147483647.0, 0.25, 0.03);
+}
+
 TEST_F(TestTypesHost, AThousandInstancesEachSeeTheRateTheirGroupWasGiven)
 {
     // Run under the sanitizer build, this also shows that nothing leaks.

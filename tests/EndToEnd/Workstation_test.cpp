@@ -334,6 +334,13 @@ TEST_F(ProcessCommand, FrameworkProductTakesSettingsStateAndPrintsItsMeters)
     ASSERT_EQ(result.status, 0) << result.err;
     EXPECT_EQ(ReadAudio(Path("pieces.wav")).samples, ReadAudio(Path("offline.wav")).samples);
 
+    // A mono instance has one meter line, for its one channel.
+    WriteAudio(Path("mono.wav"), 1, 48000, SF_FORMAT_WAV | SF_FORMAT_PCM_24, 4800);
+    result = run("--type zvM1 --in '" + Path("mono.wav") + "' --out '" + Path("mono-out.wav") + "'");
+    ASSERT_EQ(result.status, 0) << result.err;
+    EXPECT_NE(result.out.find("\nmeter Out: highest -6."), std::string::npos) << result.out;
+    EXPECT_EQ(result.out.find("\nmeter ", result.out.find("\nmeter ") + 1), std::string::npos) << result.out;
+
     for (const auto& [arguments, says] :
          {std::pair{io + " --set Gain=loud", "control 'Gain' cannot take the value 'loud'"},
           std::pair{io + " --set Gain", "--set needs NAME=VALUE"},
