@@ -158,10 +158,9 @@ typedef int64_t TQuadBits __attribute__((vector_size(4 * sizeof(int64_t))));
 // computes it.
 [[gnu::always_inline]] inline void Waveshape4(TQuad& io_y)
 {
-    const TQuad i_y = io_y;
     const TQuad minusOne = {-1.0, -1.0, -1.0, -1.0};
     const TQuad one = {1.0, 1.0, 1.0, 1.0};
-    TQuad y = i_y < minusOne ? minusOne : i_y;
+    TQuad y = io_y < minusOne ? minusOne : io_y;
     y = one < y ? one : y;
     const TQuadBits magnitude = {INT64_MAX, INT64_MAX, INT64_MAX, INT64_MAX};
     const TQuad a = TQuad(TQuadBits(y) & magnitude);

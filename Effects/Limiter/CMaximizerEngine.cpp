@@ -159,7 +159,7 @@ struct SDetectorCoefficients {
 
 // The detector of a part: the crossover filter and its followers, one
 // sample after the other, giving each sample's two channel sums of the
-// followers (o_sums, as pairs). The damping is fixed at 1, so the filter's
+// followers (into sums, as pairs). The damping is fixed at 1, so the filter's
 // low output enters the high-pass sum unscaled (a product with 1 is exact).
 //
 // The filter's feedback chain is long and leaves most of the processor
@@ -195,7 +195,7 @@ struct SDetectorRun {
         half += 2;
         sums += 2;
     }
-    // Two samples while two are left; Finish() takes a last one.
+    // Two samples while two are left; Finish() takes the rest.
     ZOVUD_LOOP_INLINE void Step(const SDetectorCoefficients& i_c)
     {
         if (sums + 4 <= end) {
@@ -541,8 +541,8 @@ ZOVUD_WIDE_CLONES void CMaximizerEngine::ProcessSamples(const float* const* i_in
 
     // A part of a chunk (at most 64 samples, never across the end of the
     // lines, so its entries are contiguous) goes through stages: the inputs
-    // clamped, the detector levels (the serial filter and followers alone),
-    // the window maxima and targets, the gains from the running sum, and the
+    // clamped, the detector's follower sums (the serial filter and
+    // followers alone), the levels, the window maxima and targets, the gains from the running sum, and the
     // outputs from the gains and the delayed samples. Each stage is a loop
     // of its own, four samples at a time where it can; the detector's runs
     // while the later stages finish the part before (its inputs all read,
