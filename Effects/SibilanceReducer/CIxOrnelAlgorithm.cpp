@@ -183,15 +183,18 @@ __attribute__((always_inline)) inline __m128d LoadPair(const double* i_x, int32_
 
 }  // namespace
 
-// The detection and the output, two samples a step, in eight stages: the two
-// envelopes (one chain, both in one pair, the weighted one in the low
+// The detection and the output, two samples a step, in eleven stages: the
+// two envelopes (one chain, both in one pair, the weighted one in the low
 // element: their steps are the same arithmetic, the coefficient chosen by the
 // sign of the step, the detector's one coefficient for both signs); the
-// roots' arguments, their square roots and the roots; the ratio; the
-// smoothing (a second chain) and the law's terms; the law's gain; the mix
-// and the meters. Each step runs the first stage on the newest pair and each
-// later one a pair behind the one before, so that the two chains, which
-// allow one step after another only, overlap the stages that only read them.
+// roots' arguments, their square roots and the roots; the ratio's division
+// and the ratio; the smoothing (a second chain); the law's terms; the law's
+// division; the law's gain; the mix and the meters. Each step runs the first
+// stage on the newest pair and each later one a pair behind the one before,
+// so that the two chains, which allow one step after another only, overlap
+// the stages that only read them. No stage holds more than one long wait (a
+// chain, a division or a root): a step's instructions then retire soon after
+// they are issued, and the processor's window reaches further ahead.
 template <bool t_even, bool t_plain>
 __attribute__((always_inline)) inline void CIxOrnelAlgorithm::RunDetection(const double* i_referenced,
                                                                             const double* i_detected,
@@ -257,15 +260,20 @@ __attribute__((always_inline)) inline void CIxOrnelAlgorithm::RunDetection(const
         _mm_storeu_pd(s, _mm_add_pd(DspWholeRootOfSquareRoot(_mm_loadu_pd(s)), floor));
         _mm_storeu_pd(s + 2, DspWholeRootOfSquareRoot(_mm_loadu_pd(s + 2)));
     };
+    auto divide2 = [&](int32_t p) __attribute__((always_inline)) {
+        double* s = slots + 4 * p;
+        _mm_storeu_pd(s, _mm_div_pd(floorScaled, _mm_loadu_pd(s)));
+    };
     auto ratios2 = [&](int32_t p) __attribute__((always_inline)) {
         const double* s = slots + 4 * p;
-        const __m128d q = _mm_div_pd(floorScaled, _mm_loadu_pd(s));
+        const __m128d q = _mm_loadu_pd(s);
         _mm_storeu_pd(ratios + 2 * p, _mm_min_pd(_mm_mul_pd(_mm_loadu_pd(s + 2), _mm_mul_pd(q, amount)), one));
     };
 
-    // The smoothed ratios of a pair, held in a register (a pair loaded from
+    // The smoothed ratios of a pair, stored as one pair (a pair loaded from
     // two single stores would wait for them to retire); past an odd chunk's
-    // end the last one again. Then the law's numerator and denominator.
+    // end the last one again. Then, a step later, the law's numerator and
+    // denominator.
     const double smoothing = m_smoothing;
     double smoothed = m_smoothedRatio;
     const __m128d c0 = _mm_set1_pd(m_curve.m_c0), c1 = _mm_set1_pd(m_curve.m_c1), c2 = _mm_set1_pd(m_curve.m_c2);
@@ -275,9 +283,12 @@ __attribute__((always_inline)) inline void CIxOrnelAlgorithm::RunDetection(const
         const double first = smoothed;
         if (t_even || 2 * p + 1 < i_frames)
             smoothed += (ratios[2 * p + 1] - smoothed) * smoothing;
-        const __m128d s = _mm_set_pd(smoothed, first);
-        const __m128d s2 = _mm_mul_pd(s, s);
+        _mm_storeu_pd(slots + 4 * p, _mm_set_pd(smoothed, first));
+    };
+    auto law2 = [&](int32_t p) __attribute__((always_inline)) {
         double* out = slots + 4 * p;
+        const __m128d s = _mm_loadu_pd(out);
+        const __m128d s2 = _mm_mul_pd(s, s);
         _mm_storeu_pd(out, _mm_add_pd(_mm_add_pd(_mm_mul_pd(c0, s2), _mm_mul_pd(c1, s)), c2));
         _mm_storeu_pd(out + 2, _mm_add_pd(_mm_add_pd(_mm_mul_pd(_mm_mul_pd(c3, s2), s), _mm_mul_pd(c4, s2)), c5));
     };
@@ -288,9 +299,13 @@ __attribute__((always_inline)) inline void CIxOrnelAlgorithm::RunDetection(const
     const __m128d normaliser = _mm_set1_pd(m_normaliser);
     const __m128d gainScale = _mm_set1_pd(m_gainScale), gainOffset = _mm_set1_pd(m_gainOffset);
     __m128d smallestGain = _mm_set1_pd(HUGE_VAL), largestOutput = _mm_setzero_pd();
+    auto quotients2 = [&](int32_t p) __attribute__((always_inline)) {
+        double* s = slots + 4 * p;
+        _mm_storeu_pd(s, _mm_div_pd(_mm_loadu_pd(s), _mm_loadu_pd(s + 2)));
+    };
     auto gains2 = [&](int32_t p) __attribute__((always_inline)) {
         double* s = slots + 4 * p;
-        const __m128d law = _mm_min_pd(_mm_mul_pd(normaliser, _mm_div_pd(_mm_loadu_pd(s), _mm_loadu_pd(s + 2))), one);
+        const __m128d law = _mm_min_pd(_mm_mul_pd(normaliser, _mm_loadu_pd(s)), one);
         const __m128d g = _mm_add_pd(_mm_mul_pd(law, gainScale), gainOffset);
         smallestGain = _mm_min_pd(g, smallestGain);
         _mm_storeu_pd(s, g);
@@ -333,7 +348,7 @@ __attribute__((always_inline)) inline void CIxOrnelAlgorithm::RunDetection(const
     // takes, so that every stage finds its arguments ready, made a step
     // before: the steps retire in order, and a stage waiting on a long
     // chain of its own would hold the work behind it.
-    constexpr int32_t stages = 8;
+    constexpr int32_t stages = 11;
     auto stage = [&](int32_t i_stage, int32_t p) __attribute__((always_inline)) {
         const int32_t q = p - i_stage;
         if (q < 0 || q >= pairs)
@@ -343,9 +358,12 @@ __attribute__((always_inline)) inline void CIxOrnelAlgorithm::RunDetection(const
         case 1: arguments2(q); break;
         case 2: squareRoots2(q); break;
         case 3: roots2(q); break;
-        case 4: ratios2(q); break;
-        case 5: smoothing2(q); break;
-        case 6: gains2(q); break;
+        case 4: divide2(q); break;
+        case 5: ratios2(q); break;
+        case 6: smoothing2(q); break;
+        case 7: law2(q); break;
+        case 8: quotients2(q); break;
+        case 9: gains2(q); break;
         default: output2(q); break;
         }
     };
@@ -353,14 +371,14 @@ __attribute__((always_inline)) inline void CIxOrnelAlgorithm::RunDetection(const
     // jump through a table: the first and last steps' only questions are
     // then whether a pair lies inside the chunk.
     auto step = [&](int32_t p) __attribute__((always_inline)) {
-#pragma GCC unroll 8
+#pragma GCC unroll 11
         for (int32_t k = 0; k < stages; ++k)
             stage(k, p);
     };
     // The first and last steps ask which stages run; the ones between run
     // all of them.
     int32_t p = 0;
-#pragma GCC unroll 8
+#pragma GCC unroll 11
     for (; p < stages - 1; ++p)
         step(p);
     for (; p < pairs; ++p) {
@@ -368,15 +386,18 @@ __attribute__((always_inline)) inline void CIxOrnelAlgorithm::RunDetection(const
         arguments2(p - 1);
         squareRoots2(p - 2);
         roots2(p - 3);
-        ratios2(p - 4);
-        smoothing2(p - 5);
-        gains2(p - 6);
-        output2(p - 7);
+        divide2(p - 4);
+        ratios2(p - 5);
+        smoothing2(p - 6);
+        law2(p - 7);
+        quotients2(p - 8);
+        gains2(p - 9);
+        output2(p - 10);
     }
     // The last steps counted from the chunk's end, so that each one's
-    // stages are known when the code is built (a chunk of fewer than seven
+    // stages are known when the code is built (a chunk of fewer than ten
     // pairs has run some of them already).
-#pragma GCC unroll 8
+#pragma GCC unroll 11
     for (int32_t m = 0; m < stages - 1; ++m)
         if (pairs + m >= p)
             step(pairs + m);
