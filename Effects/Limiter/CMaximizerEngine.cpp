@@ -105,9 +105,12 @@ constexpr int32_t c_part = CMaximizerEngine::c_partLength;
 
 // The inputs of a part clamped, and their peaks; for the detector the
 // halved inputs as left and right pairs (o_half) and the larger of the two
-// channels' magnitudes (o_magnitude).
+// channels' magnitudes (o_magnitude). i_step runs beside each four samples
+// (the detector of the part before).
+template <class TStep>
 ZOVUD_LOOP_INLINE void ReadInputs(const float* i_inL, const float* i_inR, int32_t i_count, float* o_vL, float* o_vR,
-                                  float* o_half, float* o_magnitude, float& io_peakL, float& io_peakR)
+                                  float* o_half, float* o_magnitude, float& io_peakL, float& io_peakR,
+                                  const TStep& i_step)
 {
     const TVec one = {1.0f, 1.0f, 1.0f, 1.0f}, zero = {};
     // The vector form of ClampInput: not a number gives 0, the infinities
@@ -119,6 +122,7 @@ ZOVUD_LOOP_INLINE void ReadInputs(const float* i_inL, const float* i_inR, int32_
     SPeaks peaks;
     int32_t k = 0;
     for (; k + 4 <= i_count; k += 4) {
+        i_step();
         TVec xL, xR;
         std::memcpy(&xL, i_inL + k, sizeof xL);
         std::memcpy(&xR, i_inR + k, sizeof xR);
@@ -163,26 +167,32 @@ struct SDetectorCoefficients {
 // low output enters the high-pass sum unscaled (a product with 1 is exact).
 //
 // The filter's feedback chain is long and leaves most of the processor
-// idle, so the loop finishes the part before while the chain runs: the
-// finishing stages call Step() in their four-sample passes, and Finish()
-// takes the samples left.
+// idle, so the loop finishes the part before and reads the part after
+// while the chain runs: those stages call Steps() in their four-sample
+// passes, and Finish() takes the samples left.
 struct SDetectorRun {
     const float* half;
     float* sums;
     const float* end;  // past the part's last pair
     SDetector d;
+    TPair hp = {};     // the high-pass output of the sample last filtered
 
-    ZOVUD_LOOP_INLINE void One(const SDetectorCoefficients& i_c)
+    // The filter's step for the next sample.
+    ZOVUD_LOOP_INLINE void Filter(const SDetectorCoefficients& i_c)
     {
         // The pair as one 64-bit load, the upper lanes zero.
         double bits;
         std::memcpy(&bits, half, sizeof bits);
         const TPair x = TPair(THalf{bits, 0.0});
         d.low += i_c.f * d.band;
-        const TPair hp = d.low + d.band - x;
+        hp = d.low + d.band - x;
         // Subtracting the product is adding its negation, to the bit.
         d.band -= hp * i_c.f;
-
+        half += 2;
+    }
+    // The followers of the sample last filtered.
+    ZOVUD_LOOP_INLINE void Followers(const SDetectorCoefficients& i_c)
+    {
         Follow(Magnitude(__builtin_shufflevector(d.low, d.band, 0, 1, 4, 5)), d.eLowBand, i_c.aLB, i_c.rLB);
         Follow(Magnitude(hp * i_c.kH), d.eHigh, i_c.aH, i_c.rH);
 
@@ -192,32 +202,44 @@ struct SDetectorRun {
         const TPair eBand = __builtin_shufflevector(d.eLowBand, d.eLowBand, 2, 3, 2, 3);
         const double pair = THalf(d.eHigh + eBand + d.eLowBand)[0];
         std::memcpy(sums, &pair, sizeof pair);
-        half += 2;
         sums += 2;
     }
-    // Two samples while two are left; Finish() takes the rest.
-    ZOVUD_LOOP_INLINE void Step(const SDetectorCoefficients& i_c)
+    // The followers run a sample behind the filter: their instructions then
+    // wait on a filter step already under way rather than on the next one.
+    ZOVUD_LOOP_INLINE void Begin(const SDetectorCoefficients& i_c) { Filter(i_c); }
+    ZOVUD_LOOP_INLINE void One(const SDetectorCoefficients& i_c)
     {
-        if (sums + 4 <= end) {
-            One(i_c);
-            One(i_c);
-        }
+        Followers(i_c);
+        Filter(i_c);
+    }
+    // t_samples samples while as many are left; Finish() takes the rest.
+    template <int32_t t_samples>
+    ZOVUD_LOOP_INLINE void Steps(const SDetectorCoefficients& i_c)
+    {
+        if (sums + 2 * t_samples < end)
+#pragma GCC unroll 4
+            for (int32_t k = 0; k < t_samples; ++k)
+                One(i_c);
     }
     ZOVUD_LOOP_INLINE void Finish(const SDetectorCoefficients& i_c)
     {
         // Two samples a pass: the loop's own counting is a tenth of its work.
 #pragma GCC unroll 2
-        while (sums < end)
+        while (sums + 2 < end)
             One(i_c);
+        Followers(i_c);
     }
 };
 
-// The finishing stages' detector step: the run and its coefficients, or
-// none (the last part of a call, with no part after it).
-struct SDetectorStep {
+// The other stages' detector step: t_samples samples of the run, or none
+// (the last part of a call, with no part after it). The steps a part's
+// stages take are spread so that each stage's four-sample pass has about
+// as much other work as the chain's samples take.
+template <int32_t t_samples>
+struct SDetectorSteps {
     SDetectorRun& run;
     const SDetectorCoefficients& c;
-    ZOVUD_LOOP_INLINE void operator()() const { run.Step(c); }
+    ZOVUD_LOOP_INLINE void operator()() const { run.template Steps<t_samples>(c); }
 };
 struct SNoStep {
     ZOVUD_LOOP_INLINE void operator()() const {}
@@ -272,6 +294,7 @@ ZOVUD_LOOP_INLINE void Targets(const float* i_sums, float i_sensitivity, const f
             std::memcpy(&magnitude, i_magnitude + k, sizeof magnitude);
             TVec level = Larger(Larger(left, right), magnitude);
             std::memcpy(o_levels + k, &level, sizeof level);
+            i_step();
             std::memcpy(&later, i_later + k, sizeof later);
             std::memcpy(&old01, io_targets + k, sizeof old01);
             std::memcpy(&old23, io_targets + k + 2, sizeof old23);
@@ -542,17 +565,20 @@ ZOVUD_WIDE_CLONES void CMaximizerEngine::ProcessSamples(const float* const* i_in
     // A part of a chunk (at most 64 samples, never across the end of the
     // lines, so its entries are contiguous) goes through stages: the inputs
     // clamped, the detector's follower sums (the serial filter and
-    // followers alone), the levels, the window maxima and targets, the gains from the running sum, and the
-    // outputs from the gains and the delayed samples. Each stage is a loop
-    // of its own, four samples at a time where it can; the detector's runs
-    // while the later stages finish the part before (its inputs all read,
-    // its envelopes in the other scratch set), so the filter's chain has
-    // the processor's other work beside it.
+    // followers alone), the levels, the window maxima and targets, the
+    // gains from the running sum, and the outputs from the gains and the
+    // delayed samples. Each stage is a loop of its own, four samples at a
+    // time where it can; the detector's runs while the later stages finish
+    // the part before (its follower sums in another scratch set) and the inputs of the part after are read (into
+    // the third), so the filter's chain has the processor's other work
+    // beside it.
     struct SPart {
         int32_t offset, length, line, set;
+        int32_t chunkEndAt;  // past the last frame of the part's chunk
         bool chunkStart, chunkEnd;
     };
-    auto finish = [&](const SPart& i_part, const auto& i_step) __attribute__((always_inline)) {
+    auto finish = [&](const SPart& i_part, const auto& i_targetsStep, const auto& i_outputsStep)
+                      __attribute__((always_inline)) {
         const int32_t i = i_part.line, length = i_part.length, set = i_part.set;
         if (i_part.chunkStart)
             gmin = m_ring[w].load(c_relaxed);
@@ -580,10 +606,12 @@ ZOVUD_WIDE_CLONES void CMaximizerEngine::ProcessSamples(const float* const* i_in
             // windows) scales exactly by its reciprocal.
             if ((n & (n - 1)) == 0)
                 Targets<true>(m_partSums[set] + 2 * k, s, m_partMagnitude[set] + k, m_level + p, m_laterMax + p,
-                              m_target + p, segment, othersMax, threshold, n, blockMax, sum, gains + 1 + k, i_step);
+                              m_target + p, segment, othersMax, threshold, n, blockMax, sum, gains + 1 + k,
+                              i_targetsStep);
             else
                 Targets<false>(m_partSums[set] + 2 * k, s, m_partMagnitude[set] + k, m_level + p, m_laterMax + p,
-                               m_target + p, segment, othersMax, threshold, n, blockMax, sum, gains + 1 + k, i_step);
+                               m_target + p, segment, othersMax, threshold, n, blockMax, sum, gains + 1 + k,
+                               i_targetsStep);
             m_blockMax[j] = blockMax;
             if (slot + segment == 16)
                 LaterMaxima(m_level + j * 16, m_laterMax + j * 16);
@@ -601,7 +629,7 @@ ZOVUD_WIDE_CLONES void CMaximizerEngine::ProcessSamples(const float* const* i_in
         // The outputs take the samples stored a window ago, which the part's
         // inputs then replace.
         WriteOutputs(gains, m_xL + i, m_xR + i, m_partL[set], m_partR[set], length, threshold, ceiling,
-                     outL + i_part.offset, outR + i_part.offset, gmin, pOutL, pOutR, i_step);
+                     outL + i_part.offset, outR + i_part.offset, gmin, pOutL, pOutR, i_outputsStep);
         if (i_part.chunkEnd) {
             m_ring[w].store(gmin, c_relaxed);
             if (editor) {
@@ -611,33 +639,67 @@ ZOVUD_WIDE_CLONES void CMaximizerEngine::ProcessSamples(const float* const* i_in
         }
     };
 
-    SPart pending = {};
-    bool hasPending = false;
+    // The parts in order: each within its chunk (chunks counted from the
+    // call's first frame) and never across the end of the lines.
+    auto partAt = [&](int32_t i_offset, int32_t i_line, int32_t i_chunkEndAt, int32_t i_set, bool i_chunkStart) {
+        SPart part;
+        part.offset = i_offset;
+        part.line = i_line;
+        part.chunkEndAt = i_chunkEndAt;
+        part.length = std::min({i_chunkEndAt - i_offset, c_part, n - i_line});
+        part.set = i_set;
+        part.chunkStart = i_chunkStart;
+        part.chunkEnd = i_offset + part.length == i_chunkEndAt;
+        return part;
+    };
+    auto lineAfter = [&](const SPart& i_part) { return i_part.line + i_part.length == n ? 0 : i_part.line + i_part.length; };
+    auto partAfter = [&](const SPart& i_part) {
+        const int32_t offset = i_part.offset + i_part.length;
+        return partAt(offset, lineAfter(i_part),
+                      i_part.chunkEnd ? std::min(i_frames, offset + m_chunk) : i_part.chunkEndAt,
+                      i_part.set == c_partSets - 1 ? 0 : i_part.set + 1, i_part.chunkEnd);
+    };
+    // The part's inputs are all read before any output of it (or of the
+    // parts before) is written, so the buffers may be shared.
+    auto read = [&](const SPart& i_part, const auto& i_step) __attribute__((always_inline)) {
+        ReadInputs(inL + i_part.offset, inR + i_part.offset, i_part.length, m_partL[i_part.set],
+                   m_partR[i_part.set], m_partHalf[i_part.set], m_partMagnitude[i_part.set], pInL, pInR, i_step);
+    };
+
     int32_t line = m_i;
-    int32_t set = 0;
-    for (int32_t done = 0; done < i_frames;) {
-        const int32_t count = std::min(i_frames - done, m_chunk);
-        for (int32_t part = done; part < done + count;) {
-            const int32_t length = std::min({done + count - part, c_part, n - line});
-            // The part's inputs are all read before any output of it (or of
-            // the part before) is written, so the buffers may be shared.
-            ReadInputs(inL + part, inR + part, length, m_partL[set], m_partR[set], m_partHalf[set],
-                       m_partMagnitude[set], pInL, pInR);
-            SDetectorRun run = {m_partHalf[set], m_partSums[set], m_partSums[set] + 2 * length, detector};
-            if (hasPending)
-                finish(pending, SDetectorStep{run, coefficients});
+    if (i_frames > 0) {
+        SPart current = partAt(0, line, std::min(i_frames, m_chunk), 0, true);
+        read(current, SNoStep{});
+        SPart pending = {};
+        bool hasPending = false;
+        for (;;) {
+            // While the detector runs through this part, the part before is
+            // finished and the part after read.
+            const bool hasNext = current.offset + current.length < i_frames;
+            const SPart next = hasNext ? partAfter(current) : SPart{};
+            SDetectorRun run = {m_partHalf[current.set], m_partSums[current.set],
+                                m_partSums[current.set] + 2 * current.length, detector};
+            run.Begin(coefficients);
+            if (!hasPending) {
+                if (hasNext)
+                    read(next, SDetectorSteps<4>{run, coefficients});
+            } else if (hasNext) {
+                read(next, SDetectorSteps<1>{run, coefficients});
+                finish(pending, SDetectorSteps<1>{run, coefficients}, SDetectorSteps<1>{run, coefficients});
+            } else {
+                finish(pending, SDetectorSteps<1>{run, coefficients}, SDetectorSteps<2>{run, coefficients});
+            }
             run.Finish(coefficients);
             detector = run.d;
-            pending = {part, length, line, set, part == done, part + length == done + count};
+            pending = current;
             hasPending = true;
-            line = line + length == n ? 0 : line + length;
-            set ^= 1;
-            part += length;
+            if (!hasNext)
+                break;
+            current = next;
         }
-        done += count;
+        finish(pending, SNoStep{}, SNoStep{});
+        line = lineAfter(pending);
     }
-    if (hasPending)
-        finish(pending, SNoStep{});
 
     m_lowL = detector.low[0], m_lowR = detector.low[1], m_bandL = detector.band[0], m_bandR = detector.band[1];
     m_eLL = detector.eLowBand[0], m_eLR = detector.eLowBand[1];

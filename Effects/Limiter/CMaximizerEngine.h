@@ -131,15 +131,17 @@ private:
     alignas(64) float m_laterMax[c_maxLookAhead];   // per sub-block: max of the entries after e
     float m_othersMax = 0.0f;           // max of the other sub-blocks
     double m_sum = 64.0;                // sum of the N targets
-    // The loop's scratch for a part, two sets: the detector fills one part's
-    // while the rest of the loop finishes the part before from the other.
-    // Clamped inputs, halved inputs as pairs (for the detector), the larger
-    // magnitudes, the detector's follower sums as pairs.
-    alignas(64) float m_partL[2][c_partLength];
-    alignas(64) float m_partR[2][c_partLength];
-    alignas(64) float m_partHalf[2][c_partLength * 2];
-    alignas(64) float m_partMagnitude[2][c_partLength];
-    alignas(64) float m_partSums[2][c_partLength * 2];
+    // The loop's scratch for a part, three sets: the detector fills one
+    // part's while the rest of the loop finishes the part before from the
+    // second and reads the part after into the third. Clamped inputs, halved
+    // inputs as pairs (for the detector), the larger magnitudes, the
+    // detector's follower sums as pairs.
+    static constexpr int32_t c_partSets = 3;
+    alignas(64) float m_partL[c_partSets][c_partLength];
+    alignas(64) float m_partR[c_partSets][c_partLength];
+    alignas(64) float m_partHalf[c_partSets][c_partLength * 2];
+    alignas(64) float m_partMagnitude[c_partSets][c_partLength];
+    alignas(64) float m_partSums[c_partSets][c_partLength * 2];
     // The gains of the part being finished.
     alignas(64) float m_partGains[c_partLength + 1];
     int32_t m_i = 0;
