@@ -569,9 +569,9 @@ ZOVUD_WIDE_CLONES void CMaximizerEngine::ProcessSamples(const float* const* i_in
     // gains from the running sum, and the outputs from the gains and the
     // delayed samples. Each stage is a loop of its own, four samples at a
     // time where it can; the detector's runs while the later stages finish
-    // the part before (its follower sums in another scratch set) and the inputs of the part after are read (into
-    // the third), so the filter's chain has the processor's other work
-    // beside it.
+    // the part before (its follower sums in another scratch set) and the
+    // inputs of the part after are read (into the third), so the filter's
+    // chain has the processor's other work beside it.
     struct SPart {
         int32_t offset, length, line, set;
         int32_t chunkEndAt;  // past the last frame of the part's chunk
