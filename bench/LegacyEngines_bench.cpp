@@ -23,8 +23,8 @@ void Count(benchmark::State& io_state, int32_t i_frames, int32_t i_rate)
     io_state.counters["xRealTime"] = benchmark::Counter(total / double(i_rate), benchmark::Counter::kIsRate);
 }
 
-// i_feedback: the feedback loop on (the suppression's Enabled mode) or off
-// (None, the default).
+// i_feedback: the feedback loop on (the suppression's None mode, the
+// default) or off (its Enabled mode).
 void RenderDistortionMono(benchmark::State& io_state, bool i_feedback)
 {
     const int32_t frames = int32_t(io_state.range(0));

@@ -2,7 +2,9 @@
 // rendering as the host calls them (the library's render with its
 // processor-mode guard, the host part's loop and its meter), mono, in frames
 // per second and as a multiple of real time ("xRealTime"), beside the
-// equaliser's.
+// equaliser's. Both run at their default settings: the distortion pedal with
+// no feedback suppression, so with its feedback loop on, as
+// BM_DistortionMono (not BM_DistortionMonoLoopOff) runs its engine.
 #include "Effects/Distortion/CDistortionRTAS.h"
 #include "Effects/TapeSaturation/CTapeToneRTAS.h"
 #include "HostLibrary/CEffectTypeRTAS.h"

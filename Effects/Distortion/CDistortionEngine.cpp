@@ -128,6 +128,23 @@ CDistortionEngine::SStageParameters CDistortionEngine::LoadParameters() const
     return w;
 }
 
+// One whole step of the stage with the loop on: the chain's step, then the
+// DC blocker and the tone filter on its output. Within a host sample's
+// steps the optimiser forms b0 z once and takes it as the next step's b0 z'.
+[[gnu::always_inline]] inline double CDistortionEngine::LoopStage(double i_u, double i_gain,
+                                                                 const SStageParameters& i_p,
+                                                                 double i_dcCoefficient, SStageState& io_s)
+{
+    const double w = LoopStep(i_u, i_gain, i_p, io_s);
+    const double z = (w - io_s.m_dcPrevious) + i_dcCoefficient * io_s.m_dcState;
+    io_s.m_dcPrevious = w;
+    io_s.m_dcState = z;
+    const double t = i_p.m_toneB0 * z + i_p.m_toneB0 * io_s.m_tonePrevious + i_p.m_toneA1 * io_s.m_toneState;
+    io_s.m_tonePrevious = z;
+    io_s.m_toneState = t;
+    return t;
+}
+
 [[gnu::always_inline]] inline void CDistortionEngine::IdleFilter(double i_u, const SStageParameters& i_p,
                                                                  double& io_low, double& io_band)
 {
@@ -320,7 +337,60 @@ template <bool t_lowRate, bool t_feedback>
             // good; NaN enters as silence, an infinity as full scale.
             x[n] = DspFiniteInput(i_in[start + n]);
         }
-        if constexpr (t_lowRate) {
+        if constexpr (t_lowRate && t_feedback) {
+            // The 8x loop with the feedback loop on goes in one stream, each
+            // step whole: split in two like the others it measured 2-4 %
+            // slower (more instructions, the chain's outputs stored and read
+            // back), since here the chain through the waveshaper and the
+            // feedback filter is the pass's length either way.
+            r.BeginLowRateRun(x, count);
+            double u[2][8];
+            r.InterpolateGroup(0);
+            r.QuadSample(0, u[0]);
+            r.QuadSample(1, u[0] + 4);
+            int32_t quarters = 0, halves = 0;
+            for (int32_t n = 0; n < count; ++n) {
+                const double* now = u[n & 1];
+                double* next = u[(n + 1) & 1];
+                double* t = r.StageLine(8 * n);
+                const double gain = drive[n];
+                const bool ahead = n + 1 < count;
+                const int32_t phase = n % c_group;
+                const bool nextGroup = phase == c_group - 1 && ahead;
+                const bool groupsBehind = n >= c_group * c_quarterLag;
+                const bool quarterPiece = phase < 2 && groupsBehind;
+                const bool halfPiece = phase == 2 && n >= c_group * c_halfLag;
+                if (nextGroup)
+                    r.InterpolateGroup(n + 1);
+                t[0] = LoopStage(now[0], gain, p, dc, s);
+                t[1] = LoopStage(now[1], gain, p, dc, s);
+                if (ahead)
+                    r.QuadSample(2 * n + 2, next);
+                t[2] = LoopStage(now[2], gain, p, dc, s);
+                t[3] = LoopStage(now[3], gain, p, dc, s);
+                if (ahead)
+                    r.QuadSample(2 * n + 3, next + 4);
+                t[4] = LoopStage(now[4], gain, p, dc, s);
+                t[5] = LoopStage(now[5], gain, p, dc, s);
+                if (quarterPiece) {
+                    r.QuarterGroup(quarters);
+                    quarters += c_group;
+                }
+                if (halfPiece) {
+                    r.HalfGroup(halves, y + halves);
+                    halves += c_group;
+                }
+                t[6] = LoopStage(now[6], gain, p, dc, s);
+                t[7] = LoopStage(now[7], gain, p, dc, s);
+            }
+            const int32_t whole = CDistortionResampler::GroupedFrames(count);
+            for (; quarters < 2 * whole; quarters += c_group)
+                r.QuarterGroup(quarters);
+            for (; halves < whole; halves += c_group)
+                r.HalfGroup(halves, y + halves);
+            r.EndInterpolation(count, 2 * count);
+            r.EndLowRateDecimation(count);
+        } else if constexpr (t_lowRate) {
             r.BeginLowRateRun(x, count);
             double u[2][8];
             double first[2][8], second[2][8];

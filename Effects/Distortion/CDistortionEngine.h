@@ -104,10 +104,14 @@ private:
     SStageParameters LoadParameters() const;
     // The stage goes in two streams: the steps' loop-carried chain for host
     // sample n, and the rest of the stage, which hangs off that chain but
-    // feeds nothing back into it, for sample n - 1.
+    // feeds nothing back into it, for sample n - 1 (except the 8x loop with
+    // the feedback loop on, which runs LoopStage step by step).
     // With the loop on the chain runs through the waveshaper: LoopStep is
     // one step up to the waveshaper's output w, the feedback filter
     // updated; the DC blocker and the tone filter (DcAndTone) are the rest.
+    // LoopStage is LoopStep with the DC blocker and the tone filter after it.
+    static double LoopStage(double i_u, double i_gain, const SStageParameters& i_p, double i_dcCoefficient,
+                            SStageState& io_s);
     static double LoopStep(double i_u, double i_gain, const SStageParameters& i_p, SStageState& io_s);
     // With the loop off (FeedbackIdle) the chain is only the drive filter's
     // recursion: IdleFilter is one step of it on io_low and io_band;
