@@ -387,24 +387,6 @@ __attribute__((always_inline)) inline float WetDryChunk(const float* i_wet, cons
     return peak;
 }
 
-// The lowest of a chunk's gains in single precision (the conversion keeps
-// order, so converting the lowest gives the lowest converted).
-inline float LowestGain(const double* i_gains, int32_t i_count)
-{
-    typedef double TDoubles __attribute__((vector_size(32)));
-    TDoubles lowest = TDoubles{} + 2.0;
-    int32_t j = 0;
-    for (; j + 4 <= i_count; j += 4) {
-        TDoubles g;
-        std::memcpy(&g, i_gains + j, sizeof g);
-        lowest = g < lowest ? g : lowest;
-    }
-    double result = std::min(std::min(lowest[0], lowest[1]), std::min(lowest[2], lowest[3]));
-    for (; j < i_count; ++j)
-        result = std::min(result, i_gains[j]);
-    return float(result);
-}
-
 }  // namespace
 
 CPK4Algorithm::CPK4Algorithm()
@@ -715,7 +697,8 @@ ZOVUD_REGISTER_CLONES void CPK4Algorithm::ProcessMono(float** i_in, float** i_ou
     // one before it, whose low-pass and DC filter run beside that loop.
     // The loop itself leaves each frame's gain and control value; the gained
     // sample and the meter's lowest gain are formed beside the next chunk's
-    // loop and after the chunk, off the loop's path.
+    // loop, off the loop's path. The lowest gain is taken in single
+    // precision, as the unchunked frames take it.
     float wet[c_monoChunk], dryBuffers[2][c_monoChunk + 1];
     double detChunk[c_monoChunk], controlBuffers[2][c_monoChunk], gainBuffers[2][c_monoChunk];
     float* dryChunk = dryBuffers[0];
@@ -795,7 +778,9 @@ ZOVUD_REGISTER_CLONES void CPK4Algorithm::ProcessMono(float** i_in, float** i_ou
         int32_t lastBase = 0, lastCount = 0;
         const auto filterFrom = [&](int32_t j, double i_low) __attribute__((always_inline)) {
             // The gained sample rounds on its own, as it always has.
-            const float aL = Rounded(float(lastGain[j]) * lastDry[j]);
+            const float g = float(lastGain[j]);
+            minGain = std::min(minGain, g);
+            const float aL = Rounded(g * lastDry[j]);
             const float t = float(mix * i_low);
             const double sL = double(aL + t);
             wet[j] = float(double(float(sL - RunDC(dc, sL))));
@@ -805,7 +790,6 @@ ZOVUD_REGISTER_CLONES void CPK4Algorithm::ProcessMono(float** i_in, float** i_ou
             for (int32_t j = i_from; j < lastCount; ++j)
                 filter(j);
             peak = std::max(peak, WetDryChunk(wet, lastDry, lastCount, blend, gain, out + lastBase));
-            minGain = std::min(minGain, LowestGain(lastGain, lastCount));
         };
         for (int32_t set = 0, count = 0; base < i_frames; base += count, set ^= 1) {
             count = MonoChunkFrames(i_frames - base);
