@@ -511,6 +511,25 @@ const float* CPK4Algorithm::SideChainInput(float** i_in, int32_t i_channels) con
     return i_in[i_channels];
 }
 
+// Inline in both loops, so that their locals stay values of the loop.
+__attribute__((always_inline)) inline void CPK4Algorithm::KeepLoopState(double i_e1, double i_e2, double i_e3,
+                                                                        double i_d, double i_blend,
+                                                                        double i_outputGain,
+                                                                        const CBiquadT<double>& i_hp,
+                                                                        const CBiquadT<double>& i_ap,
+                                                                        const CBiquadT<double>& i_lp)
+{
+    m_e1 = i_e1;
+    m_e2 = i_e2;
+    m_e3 = i_e3;
+    m_d = i_d;
+    m_blend = i_blend;
+    m_outputGain = i_outputGain;
+    m_hp = i_hp;
+    m_ap = i_ap;
+    m_lp = i_lp;
+}
+
 ZOVUD_REGISTER_CLONES void CPK4Algorithm::ProcessStereo(float** i_in, float** i_out, int32_t i_frames, int32_t)
 {
     const float* inL = i_in[0];
@@ -636,17 +655,9 @@ ZOVUD_REGISTER_CLONES void CPK4Algorithm::ProcessStereo(float** i_in, float** i_
     m_dcL = dcL;
     m_dcR = dcR;
 
-    m_e1 = e1;
-    m_e2 = e2;
-    m_e3 = e3;
-    m_d = d;
-    m_blend = blend;
-    m_outputGain = gain;
+    KeepLoopState(e1, e2, e3, d, blend, gain, hp, ap, lp);
     m_prevL = prevL;
     m_prevR = prevR;
-    m_hp = hp;
-    m_ap = ap;
-    m_lp = lp;
     // One fold per block gives the same block values as a call per frame.
     if (i_frames > 0) {
         SetNegativePeak(0, minGain);
@@ -838,16 +849,8 @@ ZOVUD_REGISTER_CLONES void CPK4Algorithm::ProcessMono(float** i_in, float** i_ou
         });
     m_dcL = dc;
 
-    m_e1 = e1;
-    m_e2 = e2;
-    m_e3 = e3;
-    m_d = d;
-    m_blend = blend;
-    m_outputGain = gain;
+    KeepLoopState(e1, e2, e3, d, blend, gain, hp, ap, lp);
     m_prevL = prev;
-    m_hp = hp;
-    m_ap = ap;
-    m_lp = lp;
     if (i_frames > 0) {
         SetNegativePeak(0, minGain);
         SetPeak(1, peak);
