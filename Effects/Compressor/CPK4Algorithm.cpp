@@ -387,24 +387,6 @@ __attribute__((always_inline)) inline float WetDryChunk(const float* i_wet, cons
     return peak;
 }
 
-// The lowest of a chunk's gains in single precision (the conversion keeps
-// order, so converting the lowest gives the lowest converted).
-inline float LowestGain(const double* i_gains, int32_t i_count)
-{
-    typedef double TDoubles __attribute__((vector_size(32)));
-    TDoubles lowest = TDoubles{} + 2.0;
-    int32_t j = 0;
-    for (; j + 4 <= i_count; j += 4) {
-        TDoubles g;
-        std::memcpy(&g, i_gains + j, sizeof g);
-        lowest = g < lowest ? g : lowest;
-    }
-    double result = std::min(std::min(lowest[0], lowest[1]), std::min(lowest[2], lowest[3]));
-    for (; j < i_count; ++j)
-        result = std::min(result, i_gains[j]);
-    return float(result);
-}
-
 }  // namespace
 
 CPK4Algorithm::CPK4Algorithm()
@@ -527,6 +509,25 @@ const float* CPK4Algorithm::SideChainInput(float** i_in, int32_t i_channels) con
     if (m_inputCount <= i_channels)
         return nullptr;
     return i_in[i_channels];
+}
+
+// Inline in both loops, so that their locals stay values of the loop.
+__attribute__((always_inline)) inline void CPK4Algorithm::KeepLoopState(double i_e1, double i_e2, double i_e3,
+                                                                        double i_d, double i_blend,
+                                                                        double i_outputGain,
+                                                                        const CBiquadT<double>& i_hp,
+                                                                        const CBiquadT<double>& i_ap,
+                                                                        const CBiquadT<double>& i_lp)
+{
+    m_e1 = i_e1;
+    m_e2 = i_e2;
+    m_e3 = i_e3;
+    m_d = i_d;
+    m_blend = i_blend;
+    m_outputGain = i_outputGain;
+    m_hp = i_hp;
+    m_ap = i_ap;
+    m_lp = i_lp;
 }
 
 ZOVUD_REGISTER_CLONES void CPK4Algorithm::ProcessStereo(float** i_in, float** i_out, int32_t i_frames, int32_t)
@@ -654,17 +655,9 @@ ZOVUD_REGISTER_CLONES void CPK4Algorithm::ProcessStereo(float** i_in, float** i_
     m_dcL = dcL;
     m_dcR = dcR;
 
-    m_e1 = e1;
-    m_e2 = e2;
-    m_e3 = e3;
-    m_d = d;
-    m_blend = blend;
-    m_outputGain = gain;
+    KeepLoopState(e1, e2, e3, d, blend, gain, hp, ap, lp);
     m_prevL = prevL;
     m_prevR = prevR;
-    m_hp = hp;
-    m_ap = ap;
-    m_lp = lp;
     // One fold per block gives the same block values as a call per frame.
     if (i_frames > 0) {
         SetNegativePeak(0, minGain);
@@ -715,7 +708,8 @@ ZOVUD_REGISTER_CLONES void CPK4Algorithm::ProcessMono(float** i_in, float** i_ou
     // one before it, whose low-pass and DC filter run beside that loop.
     // The loop itself leaves each frame's gain and control value; the gained
     // sample and the meter's lowest gain are formed beside the next chunk's
-    // loop and after the chunk, off the loop's path.
+    // loop, off the loop's path. The lowest gain is taken in single
+    // precision, as the unchunked frames take it.
     float wet[c_monoChunk], dryBuffers[2][c_monoChunk + 1];
     double detChunk[c_monoChunk], controlBuffers[2][c_monoChunk], gainBuffers[2][c_monoChunk];
     float* dryChunk = dryBuffers[0];
@@ -795,7 +789,9 @@ ZOVUD_REGISTER_CLONES void CPK4Algorithm::ProcessMono(float** i_in, float** i_ou
         int32_t lastBase = 0, lastCount = 0;
         const auto filterFrom = [&](int32_t j, double i_low) __attribute__((always_inline)) {
             // The gained sample rounds on its own, as it always has.
-            const float aL = Rounded(float(lastGain[j]) * lastDry[j]);
+            const float g = float(lastGain[j]);
+            minGain = std::min(minGain, g);
+            const float aL = Rounded(g * lastDry[j]);
             const float t = float(mix * i_low);
             const double sL = double(aL + t);
             wet[j] = float(double(float(sL - RunDC(dc, sL))));
@@ -805,7 +801,6 @@ ZOVUD_REGISTER_CLONES void CPK4Algorithm::ProcessMono(float** i_in, float** i_ou
             for (int32_t j = i_from; j < lastCount; ++j)
                 filter(j);
             peak = std::max(peak, WetDryChunk(wet, lastDry, lastCount, blend, gain, out + lastBase));
-            minGain = std::min(minGain, LowestGain(lastGain, lastCount));
         };
         for (int32_t set = 0, count = 0; base < i_frames; base += count, set ^= 1) {
             count = MonoChunkFrames(i_frames - base);
@@ -854,16 +849,8 @@ ZOVUD_REGISTER_CLONES void CPK4Algorithm::ProcessMono(float** i_in, float** i_ou
         });
     m_dcL = dc;
 
-    m_e1 = e1;
-    m_e2 = e2;
-    m_e3 = e3;
-    m_d = d;
-    m_blend = blend;
-    m_outputGain = gain;
+    KeepLoopState(e1, e2, e3, d, blend, gain, hp, ap, lp);
     m_prevL = prev;
-    m_hp = hp;
-    m_ap = ap;
-    m_lp = lp;
     if (i_frames > 0) {
         SetNegativePeak(0, minGain);
         SetPeak(1, peak);

@@ -133,6 +133,11 @@ protected:
     void ComputeLowPass();
     // The side-chain buffer when the host handed one beyond the channels.
     const float* SideChainInput(float** i_in, int32_t i_channels) const;
+    // Keeps what the render loops carry to the next block: the followers,
+    // the detector, the smoothed blend and output gain and the three
+    // sections' histories.
+    void KeepLoopState(double i_e1, double i_e2, double i_e3, double i_d, double i_blend, double i_outputGain,
+                       const CBiquadT<double>& i_hp, const CBiquadT<double>& i_ap, const CBiquadT<double>& i_lp);
 
     void ProcessMono(float** i_in, float** i_out, int32_t i_frames, int32_t i_channels);
     void ProcessStereo(float** i_in, float** i_out, int32_t i_frames, int32_t i_channels);
