@@ -23,6 +23,9 @@
 #include <memory>
 #include <string>
 #include <vector>
+#if defined(__SSE2__)
+#include <immintrin.h>
+#endif
 
 #include "HostABI/FourCC.h"
 #include "HostABI/GroupEntries.h"
@@ -119,8 +122,9 @@ Sound ReadWhole(const std::string& i_path)
     return sound;
 }
 
-// Mono and stereo, the usual cases, get loops the compiler unrolls and
-// vectorises; a host's copy loop is no slower than these.
+// Mono and stereo, the usual cases, copy four frames a step with vector
+// shuffles (at -O2 the compiler leaves the strided stereo loops scalar, one
+// sample a move); a host's copy loop is no slower than these.
 void Deinterleave(const float* i_from, size_t i_channels, size_t i_frames, std::vector<std::vector<float>>& o_to)
 {
     if (i_channels == 1) {
@@ -128,7 +132,16 @@ void Deinterleave(const float* i_from, size_t i_channels, size_t i_frames, std::
     } else if (i_channels == 2) {
         float* left = o_to[0].data();
         float* right = o_to[1].data();
-        for (size_t i = 0; i < i_frames; ++i) {
+        size_t i = 0;
+#if defined(__SSE2__)
+        for (; i + 4 <= i_frames; i += 4) {
+            const __m128 a = _mm_loadu_ps(i_from + 2 * i);      // L0 R0 L1 R1
+            const __m128 b = _mm_loadu_ps(i_from + 2 * i + 4);  // L2 R2 L3 R3
+            _mm_storeu_ps(left + i, _mm_shuffle_ps(a, b, _MM_SHUFFLE(2, 0, 2, 0)));
+            _mm_storeu_ps(right + i, _mm_shuffle_ps(a, b, _MM_SHUFFLE(3, 1, 3, 1)));
+        }
+#endif
+        for (; i < i_frames; ++i) {
             left[i] = i_from[2 * i];
             right[i] = i_from[2 * i + 1];
         }
@@ -146,7 +159,16 @@ void Interleave(const std::vector<std::vector<float>>& i_from, size_t i_channels
     } else if (i_channels == 2) {
         const float* left = i_from[0].data();
         const float* right = i_from[1].data();
-        for (size_t i = 0; i < i_frames; ++i) {
+        size_t i = 0;
+#if defined(__SSE2__)
+        for (; i + 4 <= i_frames; i += 4) {
+            const __m128 l = _mm_loadu_ps(left + i);
+            const __m128 r = _mm_loadu_ps(right + i);
+            _mm_storeu_ps(o_to + 2 * i, _mm_unpacklo_ps(l, r));      // L0 R0 L1 R1
+            _mm_storeu_ps(o_to + 2 * i + 4, _mm_unpackhi_ps(l, r));  // L2 R2 L3 R3
+        }
+#endif
+        for (; i < i_frames; ++i) {
             o_to[2 * i] = left[i];
             o_to[2 * i + 1] = right[i];
         }
