@@ -213,7 +213,12 @@ int ChooseFormat(int i_major, const SF_INFO& i_input, int i_channels)
 {
     SF_INFO probe = i_input;
     probe.channels = i_channels;
-    const int subtypes[] = {i_input.format & SF_FORMAT_SUBMASK,
+    // 8-bit samples are unsigned in some formats and signed in others: an
+    // 8-bit input stays 8-bit in whichever the output format holds.
+    const int own = i_input.format & SF_FORMAT_SUBMASK;
+    const int eightBit = own == SF_FORMAT_PCM_U8 ? SF_FORMAT_PCM_S8 : own == SF_FORMAT_PCM_S8 ? SF_FORMAT_PCM_U8 : own;
+    const int subtypes[] = {own,
+                            eightBit,
                             IsIntegerFormat(i_input.format) ? SF_FORMAT_PCM_24 : SF_FORMAT_FLOAT,
                             SF_FORMAT_PCM_24,
                             SF_FORMAT_PCM_16,

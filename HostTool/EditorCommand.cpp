@@ -85,13 +85,13 @@ std::vector<std::string> ControlTexts(hostsim::Instance& i_instance)
 }
 
 // One line per control whose text changed: "<when>: Name text".
-void SayChanges(hostsim::Instance& i_instance, const std::vector<std::string>& i_before,
+void SayChanges(std::ostream& o_said, hostsim::Instance& i_instance, const std::vector<std::string>& i_before,
                 const std::vector<std::string>& i_after, const char* i_when)
 {
     hostsim::InstanceControls controls(i_instance);
     for (size_t i = 0; i < i_before.size() && i < i_after.size(); ++i)
         if (i_before[i] != i_after[i])
-            std::cout << i_when << ": " << controls.Name(int32_t(i + 1)) << " " << i_after[i] << "\n";
+            o_said << i_when << ": " << controls.Name(int32_t(i + 1)) << " " << i_after[i] << "\n";
 }
 
 // Runs the offline passes the editor asked for (each idle tick runs the
@@ -218,9 +218,12 @@ int RunEditor(const std::string& i_bundle, const std::vector<std::string>& i_arg
             throw hostsim::HostError("the instance failed its idle (" + std::to_string(status) + ")", status);
     };
     settleEdits();
+    // With the picture on standard output every line the run prints goes to
+    // standard error, so that the picture's bytes stand alone.
+    std::ostream& said = png == "-" ? std::cerr : std::cout;
     for (const std::string& setting : settings) {
         if (const std::string note = ApplySetting(*instance, setting); !note.empty())
-            std::cout << note << "\n";
+            said << note << "\n";
         settleEdits();
     }
     ReportTransport(host, transport);
@@ -261,8 +264,8 @@ int RunEditor(const std::string& i_bundle, const std::vector<std::string>& i_arg
             });
             window.Idle(2);
             window.Settle();
-            SayChanges(*instance, before, held, "while held");
-            SayChanges(*instance, held, ControlTexts(*instance), "after the release");
+            SayChanges(said, *instance, before, held, "while held");
+            SayChanges(said, *instance, held, ControlTexts(*instance), "after the release");
             continue;
         }
         }
@@ -275,12 +278,12 @@ int RunEditor(const std::string& i_bundle, const std::vector<std::string>& i_arg
     }
     for (const hostsim::OfflineHost::StatusText& status : offline.statusTexts)
         if (status.process == instance->Handle())
-            std::cout << "status: " << status.text << "\n";
+            said << "status: " << status.text << "\n";
     // The picture shows the editor at rest, its fades run to their end on
     // the host's ticks.
     window.Settle();
     window.WritePng(png);
-    (png == "-" ? std::cerr : std::cout) << "wrote " << png << " (" << window.Width() << " x " << window.Height() << ")\n";
+    said << "wrote " << png << " (" << window.Width() << " x " << window.Height() << ")\n";
     return 0;
 }
 

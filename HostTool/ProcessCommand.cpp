@@ -275,7 +275,8 @@ int RunProcess(const std::string& i_bundle, const std::vector<std::string>& i_ar
     if (!options.saveState.empty())
         hostsim::WriteSession(options.saveState, {{type.typeID, hostsim::SaveState(*instance)}});
     output.Finish();
-    std::ostream& summary = options.out == "-" ? std::cerr : std::cout;
+    // The summary keeps off standard output whenever a file goes there.
+    std::ostream& summary = options.out == "-" || options.saveState == "-" ? std::cerr : std::cout;
     WriteSummary(summary, type, input, output, report, options.keepLatency, notes);
     if (options.out != "-")
         summary << "wrote " << options.out << "\n";

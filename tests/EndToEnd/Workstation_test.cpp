@@ -237,6 +237,48 @@ TEST_F(ProcessCommand, PlaceholderKeepsTheAudioAndTheFormat)
     }
 }
 
+// Without --bits or --float an output format that cannot hold the input's
+// encoding takes the nearest one it holds, as read back by libsndfile: an
+// 8-bit input stays 8-bit (signed or unsigned as the format takes it, the
+// samples unchanged), float and 32-bit samples become 24-bit FLAC.
+TEST_F(ProcessCommand, AnEncodingTheOutputCannotHoldBecomesTheNearestItHolds)
+{
+    const struct {
+        int input;
+        const char* out;
+        int expected;
+    } cases[] = {
+        {SF_FORMAT_WAV | SF_FORMAT_PCM_U8, "out.flac", SF_FORMAT_FLAC | SF_FORMAT_PCM_S8},
+        {SF_FORMAT_WAV | SF_FORMAT_PCM_U8, "out.au", SF_FORMAT_AU | SF_FORMAT_PCM_S8},
+        {SF_FORMAT_WAV | SF_FORMAT_PCM_U8, "out.aiff", SF_FORMAT_AIFF | SF_FORMAT_PCM_U8},
+        {SF_FORMAT_AIFF | SF_FORMAT_PCM_S8, "out.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_U8},
+        {SF_FORMAT_WAV | SF_FORMAT_PCM_16, "out.flac", SF_FORMAT_FLAC | SF_FORMAT_PCM_16},
+        {SF_FORMAT_WAV | SF_FORMAT_PCM_32, "out.flac", SF_FORMAT_FLAC | SF_FORMAT_PCM_24},
+        {SF_FORMAT_WAV | SF_FORMAT_PCM_32, "out.au", SF_FORMAT_AU | SF_FORMAT_PCM_32},
+        {SF_FORMAT_WAV | SF_FORMAT_FLOAT, "out.flac", SF_FORMAT_FLAC | SF_FORMAT_PCM_24},
+        {SF_FORMAT_WAV | SF_FORMAT_DOUBLE, "out.flac", SF_FORMAT_FLAC | SF_FORMAT_PCM_24},
+        {SF_FORMAT_WAV | SF_FORMAT_FLOAT, "out.aiff", SF_FORMAT_AIFF | SF_FORMAT_FLOAT},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.input) + " to " + c.out);
+        const std::string in = Path((c.input & SF_FORMAT_TYPEMASK) == SF_FORMAT_AIFF ? "in.aiff" : "in.wav");
+        WriteAudio(in, 3, 44100, c.input, 3000);
+        const Result result = Run("--type dlcr --in '" + in + "' --out '" + Path(c.out) + "'");
+        ASSERT_EQ(result.status, 0) << result.err;
+        const Audio read = ReadAudio(Path(c.out));
+        EXPECT_EQ(read.info.format, c.expected);
+        EXPECT_EQ(read.info.frames, 3000);
+        const auto eightBit = [](int i_format) {
+            return (i_format & SF_FORMAT_SUBMASK) == SF_FORMAT_PCM_S8 || (i_format & SF_FORMAT_SUBMASK) == SF_FORMAT_PCM_U8;
+        };
+        if (eightBit(c.input)) {
+            EXPECT_EQ(read.samples, ReadAudio(in).samples);
+        }
+        std::filesystem::remove(in);
+        std::filesystem::remove(Path(c.out));
+    }
+}
+
 TEST_F(ProcessCommand, BadInputIsOneLineAndAFailingStatus)
 {
     WriteAudio(Path("stereo.wav"), 2, 48000, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 100);

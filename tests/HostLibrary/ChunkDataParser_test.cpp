@@ -1,6 +1,7 @@
 #include "HostLibrary/ChunkDataParser.h"
 
 #include "HostLibrary/CDAEError.h"
+#include "Support/SeededFuzz.h"
 
 #include <algorithm>
 #include <bit>
@@ -466,11 +467,13 @@ TEST(ChunkDataParserRead, SeededFuzzNeverReadsPastTheBufferAndKeepsContentOnRefu
     const ChunkDataParser previous = Filled();
     const Bytes previousBytes = Write(previous);
 
-    std::mt19937 rng(20261219u);
-    auto pick = [&](size_t n) { return std::uniform_int_distribution<size_t>(0, n - 1)(rng); };
+    const testsupport::CFuzzRun run("chunk data", 20261219u, 4000);
     int accepted = 0;
     int refused = 0;
-    for (int round = 0; round < 4000; ++round) {
+    for (int round = run.First(); round < run.Cases(); ++round) {
+        SCOPED_TRACE(run.Replay(round));
+        std::mt19937_64 rng = run.Generator(round);
+        auto pick = [&](size_t n) { return std::uniform_int_distribution<size_t>(0, n - 1)(rng); };
         Bytes chunk = base;
         switch (round % 5) {
         case 0: // flip a few bytes of the body or the size word
@@ -532,9 +535,12 @@ TEST(ChunkDataParserRead, SeededFuzzNeverReadsPastTheBufferAndKeepsContentOnRefu
         ASSERT_EQ(again.ReadChunk(rewritten.data(), rewritten.size()), 0) << "round " << round;
         ASSERT_EQ(Write(again), rewritten) << "round " << round;
     }
+    run.Report(accepted, refused);
     // Both outcomes were exercised in strength.
-    EXPECT_GT(accepted, 200);
-    EXPECT_GT(refused, 1000);
+    if (run.Ran() >= 100) {
+        EXPECT_GT(accepted, run.Ran() / 20);
+        EXPECT_GT(refused, run.Ran() / 4);
+    }
 }
 
 // ---- chunks restored from a session ------------------------------------------

@@ -47,7 +47,8 @@ std::string ArchiveFailureText(const std::string& i_path)
 }
 
 // Copies the file's bytes into the open entry; false when the file cannot be
-// opened or read, or the archive refuses the bytes.
+// opened or read, or the archive refuses the bytes. The complaints go to
+// standard error: the package itself may be going to standard output.
 bool CopyFileIntoEntry(zipFile i_archive, const std::string& i_path)
 {
     FILE* file = std::fopen(i_path.c_str(), "rb");
@@ -59,7 +60,7 @@ bool CopyFileIntoEntry(zipFile i_archive, const std::string& i_path)
     do {
         got = std::fread(block.data(), 1, block.size(), file);
         if (got < block.size() && !std::feof(file)) {
-            std::printf("error in reading %s\n", i_path.c_str());
+            std::fprintf(stderr, "error in reading %s\n", i_path.c_str());
             status = -1;
         } else {
             status = 0;
@@ -67,7 +68,7 @@ bool CopyFileIntoEntry(zipFile i_archive, const std::string& i_path)
         if (got > 0 && status == 0) {
             status = zipWriteInFileInZip(i_archive, block.data(), unsigned(got));
             if (status < 0)
-                std::printf("error in writing %s in the zipfile\n", i_path.c_str());
+                std::fprintf(stderr, "error in writing %s in the zipfile\n", i_path.c_str());
         }
     } while (got > 0 && status == 0);
     std::fclose(file);

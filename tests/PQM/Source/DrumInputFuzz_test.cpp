@@ -7,8 +7,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <fcntl.h>
+#include <filesystem>
 #include <sndfile.h>
 #include <string>
+#include <sys/file.h>
+#include <unistd.h>
 #include <vector>
 
 #include "Common/QGfx/EpMessage.h"
@@ -27,6 +31,66 @@ using Bytes = std::vector<uint8_t>;
 using Message = EpMessage<4096>;
 
 namespace {
+
+// A scratch folder whose path is the same in every run: the tool keeps each
+// sample's full path in its chunks and packages (and a package's entry names
+// are made from it), so a seeded case makes the same bytes only when the
+// samples lie at the same paths. Runs that meet on one machine (two builds'
+// test runs at once) take turns through a lock beside the folder.
+class CFixedScratchFolder {
+public:
+    explicit CFixedScratchFolder(const std::string& i_name)
+        : m_root(std::filesystem::temp_directory_path() / i_name)
+    {
+        m_lock = ::open((m_root.string() + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+        if (m_lock >= 0)
+            ::flock(m_lock, LOCK_EX);
+        std::error_code ignored;
+        std::filesystem::remove_all(m_root, ignored);
+        std::filesystem::create_directories(m_root, ignored);
+    }
+    ~CFixedScratchFolder()
+    {
+        std::error_code ignored;
+        std::filesystem::remove_all(m_root, ignored);
+        if (m_lock >= 0)
+            ::close(m_lock);
+    }
+    CFixedScratchFolder(const CFixedScratchFolder&) = delete;
+    CFixedScratchFolder& operator=(const CFixedScratchFolder&) = delete;
+    std::string Path(const std::string& i_name) const { return (m_root / i_name).string(); }
+
+private:
+    std::filesystem::path m_root;
+    int m_lock = -1;
+};
+
+// The fixed folder of the running test, one per test so that the tests of a
+// parallel run keep apart.
+std::string CurrentTestFolderName()
+{
+    const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
+    return std::string("kbxtest-fuzz-") + (test ? test->name() : "drum-input");
+}
+
+// A float WAV file of sines without the peak chunk libsndfile adds, which
+// holds the time of writing: the same file, byte for byte, in every run.
+bool WriteTimelessSineWav(const std::string& i_path, int i_rate, double i_seconds, double i_frequency,
+                          double i_amplitude)
+{
+    SF_INFO info{};
+    info.samplerate = i_rate;
+    info.channels = 1;
+    info.format = SF_FORMAT_WAV | SF_FORMAT_FLOAT;
+    SNDFILE* file = sf_open(i_path.c_str(), SFM_WRITE, &info);
+    if (!file)
+        return false;
+    sf_command(file, SFC_SET_ADD_PEAK_CHUNK, nullptr, SF_FALSE);
+    const int64_t frames = int64_t(std::llround(i_seconds * i_rate));
+    const std::vector<float> samples = kbxtest::MakeSines(i_rate, 1, frames, {i_frequency}, i_amplitude);
+    const bool ok = sf_writef_float(file, samples.data(), frames) == frames;
+    return sf_close(file) == 0 && ok;
+}
 
 // What the tool holds that a refused input must not change.
 struct SHeld {
@@ -164,8 +228,8 @@ protected:
         m_left = m_folder.Path("tom.L.wav");
         m_right = m_folder.Path("tom.R.wav");
         m_mono = m_folder.Path("kick.aif");
-        ASSERT_TRUE(kbxtest::WriteSineWav(m_left, 44100, 1, 0.02, {200.0}, 0.8));
-        ASSERT_TRUE(kbxtest::WriteSineWav(m_right, 44100, 1, 0.02, {300.0}, 0.4));
+        ASSERT_TRUE(WriteTimelessSineWav(m_left, 44100, 0.02, 200.0, 0.8));
+        ASSERT_TRUE(WriteTimelessSineWav(m_right, 44100, 0.02, 300.0, 0.4));
         ASSERT_TRUE(kbxtest::WriteWav(m_mono, 48000, 1, kbxtest::MakeSines(48000, 1, 900, {100.0}, 0.6),
                                       SF_FORMAT_AIFF | SF_FORMAT_PCM_16));
         io_tool.PlugIn().ImportSampleFiles({m_left, m_right}, 0, true);
@@ -181,7 +245,7 @@ protected:
         return chunk;
     }
 
-    kbxtest::ScratchFolder m_folder;
+    CFixedScratchFolder m_folder{CurrentTestFolderName()};
     std::string m_left, m_right, m_mono;
 };
 
@@ -311,7 +375,7 @@ TEST_F(DrumInputFuzz, PackagesImportWholeOrAreRefusedUnchanged)
     // Something else is loaded when the packages come.
     tool.PlugIn().GetSamples().ClearAll();
     const std::string other = m_folder.Path("other.wav");
-    ASSERT_TRUE(kbxtest::WriteSineWav(other, 44100, 1, 0.01, {900.0}, 0.5));
+    ASSERT_TRUE(WriteTimelessSineWav(other, 44100, 0.01, 900.0, 0.5));
 
     const testsupport::CFuzzRun run("sample packages", 5203, 600);
     const std::string damaged = m_folder.Path("damaged.hpx");

@@ -7,6 +7,7 @@
 #include "PQM/Source/Chunks/KbxControlsChunk.h"
 #include "PQM/Source/Chunks/KbxSamplesChunk.h"
 #include "PQM/Source/Chunks/KbxSettingsChunk.h"
+#include "Support/SeededFuzz.h"
 
 #include <gtest/gtest.h>
 
@@ -19,9 +20,19 @@ namespace {
 
 constexpr int c_rounds = 3000;
 
+// Both outcomes came up in a run of more than a few cases.
+void ExpectBothOutcomes(const testsupport::CFuzzRun& i_run, int i_accepted, int i_refused)
+{
+    i_run.Report(i_accepted, i_refused);
+    if (i_run.Ran() >= 100) {
+        EXPECT_GT(i_accepted, 0);
+        EXPECT_GT(i_refused, 0);
+    }
+}
+
 // One to four random changes: bytes flipped, set or zeroed, the size word
 // rewritten, the chunk cut or lengthened.
-std::vector<uint8_t> Mutated(const std::vector<uint8_t>& i_chunk, std::mt19937& io_random)
+std::vector<uint8_t> Mutated(const std::vector<uint8_t>& i_chunk, std::mt19937_64& io_random)
 {
     std::vector<uint8_t> chunk = i_chunk;
     auto pick = [&](size_t i_count) { return std::uniform_int_distribution<size_t>(0, i_count - 1)(io_random); };
@@ -73,9 +84,11 @@ TEST(KbxStateChunksFuzz, SamplesChunkParsesWholeOrChangesNothing)
     SKbxSampleRecord heldRecord;
     heldRecord.name = "held";
     const KbxSamplesChunkMap held = {{"/held.wav", heldRecord}};
-    std::mt19937 random(3401);
-    int accepted = 0;
-    for (int round = 0; round < c_rounds; ++round) {
+    const testsupport::CFuzzRun run("samples chunk", 3401, c_rounds);
+    int accepted = 0, refused = 0;
+    for (int round = run.First(); round < run.Cases(); ++round) {
+        SCOPED_TRACE(run.Replay(round));
+        std::mt19937_64 random = run.Generator(round);
         const std::vector<uint8_t> chunk = Mutated(seed, random);
         KbxSamplesChunkMap map = held;
         if (ParseSamplesChunk(chunk.data(), chunk.size(), map).IsSuccess()) {
@@ -86,31 +99,33 @@ TEST(KbxStateChunksFuzz, SamplesChunkParsesWholeOrChangesNothing)
                 EXPECT_LE(record.name.size(), 63u);
             }
         } else {
-            EXPECT_EQ(map, held) << "round " << round;
+            EXPECT_EQ(map, held);
+            ++refused;
         }
     }
-    EXPECT_GT(accepted, 0);
-    EXPECT_LT(accepted, c_rounds);
+    ExpectBothOutcomes(run, accepted, refused);
 }
 
 TEST(KbxStateChunksFuzz, SettingsChunkAppliesWholeOrChangesNothing)
 {
     const std::vector<uint8_t> seed = BuildSettingsChunk({0, 1, 0, 1});
-    std::mt19937 random(3402);
-    int accepted = 0;
-    for (int round = 0; round < c_rounds; ++round) {
+    const testsupport::CFuzzRun run("settings chunk", 3402, c_rounds);
+    int accepted = 0, refused = 0;
+    for (int round = run.First(); round < run.Cases(); ++round) {
+        SCOPED_TRACE(run.Replay(round));
+        std::mt19937_64 random = run.Generator(round);
         const std::vector<uint8_t> chunk = Mutated(seed, random);
         KbxPlaybackSteps steps = {1, 0, 1, 0};
         if (ApplySettingsChunk(chunk.data(), chunk.size(), steps).IsSuccess()) {
             ++accepted;
             for (int32_t step : steps)
-                EXPECT_TRUE(step == 0 || step == 1) << "round " << round;
+                EXPECT_TRUE(step == 0 || step == 1);
         } else {
-            EXPECT_EQ(steps, (KbxPlaybackSteps{1, 0, 1, 0})) << "round " << round;
+            EXPECT_EQ(steps, (KbxPlaybackSteps{1, 0, 1, 0}));
+            ++refused;
         }
     }
-    EXPECT_GT(accepted, 0);
-    EXPECT_LT(accepted, c_rounds);
+    ExpectBothOutcomes(run, accepted, refused);
 }
 
 TEST(KbxStateChunksFuzz, ControlsChunkAppliesWholeOrChangesNothing)
@@ -129,9 +144,11 @@ TEST(KbxStateChunksFuzz, ControlsChunkAppliesWholeOrChangesNothing)
     start[e_kbxPad] = 2;
     start[e_kbxWetDry] = 0.4;
     const std::vector<uint8_t> seed = BuildControlsChunk(start, events);
-    std::mt19937 random(3403);
-    int accepted = 0;
-    for (int round = 0; round < c_rounds; ++round) {
+    const testsupport::CFuzzRun run("controls chunk", 3403, c_rounds);
+    int accepted = 0, refused = 0;
+    for (int round = run.First(); round < run.Cases(); ++round) {
+        SCOPED_TRACE(run.Replay(round));
+        std::mt19937_64 random = run.Generator(round);
         const std::vector<uint8_t> chunk = Mutated(seed, random);
         KbxControlValues values = KbxDefaultControlValues();
         if (ApplyControlsChunk(chunk.data(), chunk.size(), events, values).IsSuccess()) {
@@ -139,12 +156,12 @@ TEST(KbxStateChunksFuzz, ControlsChunkAppliesWholeOrChangesNothing)
             for (const SKbxControlSpec& spec : KbxControlTable()) {
                 const double value = values[size_t(spec.index)];
                 EXPECT_TRUE(std::isfinite(value) && value >= spec.min && value <= spec.max)
-                    << spec.name << " round " << round;
+                    << spec.name;
             }
         } else {
-            EXPECT_EQ(values, KbxDefaultControlValues()) << "round " << round;
+            EXPECT_EQ(values, KbxDefaultControlValues());
+            ++refused;
         }
     }
-    EXPECT_GT(accepted, 0);
-    EXPECT_LT(accepted, c_rounds);
+    ExpectBothOutcomes(run, accepted, refused);
 }
