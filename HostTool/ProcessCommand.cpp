@@ -118,6 +118,8 @@ Options Parse(const std::vector<std::string>& i_arguments)
             throw UsageError(std::string("option ") + name + " is needed");
     if (options.in == "-" && options.sideChain == "-")
         throw UsageError("--in and --sidechain cannot both read standard input");
+    if (options.out == "-" && options.saveState == "-")
+        throw UsageError("--out and --save-state cannot both write standard output");
     if (options.type.size() != 4)
         throw UsageError("option '--type' needs a four-character type ID, not '" + options.type + "'");
     return options;
