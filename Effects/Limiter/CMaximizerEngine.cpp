@@ -46,10 +46,14 @@ ZOVUD_LOOP_INLINE TPair Magnitude(TPair i_x)
 }
 
 // Per lane: the attack coefficient while the input is above the follower,
-// else the release.
+// else the release. The choice is made on the difference's sign bit (one
+// blend, no compare): inputs and followers are magnitudes, never -0, so the
+// difference is negative exactly when the input is below, and where it is
+// +0 (or flushed to a zero) either coefficient leaves the follower as it is.
 ZOVUD_LOOP_INLINE void Follow(TPair i_x, TPair& io_e, TPair i_attack, TPair i_release)
 {
-    io_e += (i_x - io_e) * (i_x > io_e ? i_attack : i_release);
+    const TPair difference = i_x - io_e;
+    io_e += difference * (TPairBits(difference) < 0 ? i_release : i_attack);
 }
 
 // Per lane (a > b ? a : b) and (a < b ? a : b), one instruction each: the
