@@ -321,10 +321,11 @@ __attribute__((always_inline)) inline void CIxOrnelAlgorithm::RunDetection(const
         if constexpr (t_plain) {
             // The low band +0, no listening, unity output gain: g (dry - 0)
             // + 0 is g dry + 0 (the +0 turns a -0 into +0), which the
-            // vanishing subtraction, the unity gain, the clip and the
-            // mix's y 1 + (a 0) then leave as it is (it is never -0).
-            __m128d y = _mm_add_pd(_mm_mul_pd(g, dry), _mm_setzero_pd());
-            y = _mm_min_pd(_mm_max_pd(y, minusOne), one);
+            // vanishing subtraction, the unity gain and the mix's y 1 +
+            // (a 0) then leave as it is (it is never -0). This path runs
+            // only where |g| <= 1 is proved (GainsWithinUnity), so with
+            // |dry| <= 1 the clip at +-1 would leave y as it is too.
+            const __m128d y = _mm_add_pd(_mm_mul_pd(g, dry), _mm_setzero_pd());
             largestOutput = _mm_max_pd(_mm_and_pd(y, magnitude), largestOutput);
             out = _mm_cvtpd_ps(y);
         } else {
@@ -447,7 +448,8 @@ ZOVUD_WIDE_CLONES void CIxOrnelAlgorithm::RunChunk(const float* i_in, float* o_o
     double* lowBand = m_lowBand.data();
     RunKernelPair(line, m_detectorKernel.data(), m_referenceKernel.data(), len, detected, referenced, i_frames);
     const bool split = m_splitOn && !m_bypassed;
-    const bool plain = !split && m_invertFactor == 0.0 && m_listenMix == 0.0 && m_effectiveOutputGain == 1.0;
+    const bool plain = !split && m_invertFactor == 0.0 && m_listenMix == 0.0 && m_effectiveOutputGain == 1.0 &&
+                       GainsWithinUnity();
     if (split)
         DspDotRun(line, m_splitKernel.data(), len, lowBand, i_frames);
     else if (!plain)
@@ -467,6 +469,27 @@ ZOVUD_WIDE_CLONES void CIxOrnelAlgorithm::RunChunk(const float* i_in, float* o_o
     }
     // The newest len - 1 samples are the next chunk's history.
     std::copy(line + i_frames, line + i_frames + (len - 1), line);
+}
+
+bool CIxOrnelAlgorithm::GainsWithinUnity() const
+{
+    // Every ratio lies in 0 .. 1 when the amount and the floors are not
+    // negative: the roots are at least 1, the divisor w + floor is positive,
+    // and the ratio's minimum answers 1 for a NaN. A smoothing coefficient
+    // in 0 .. 1 then keeps the smoothed ratio, which starts in 0 .. 1, there
+    // too (each step moves it toward the ratio, at most onto it, rounded
+    // monotonically), where the law's terms are finite and positive: the
+    // law lies in 0 .. 1. Rounding is monotonic, so law gainScale +
+    // gainOffset lies between gainOffset and gainScale + gainOffset as the
+    // loop rounds them, its gains' bounds.
+    if (!(m_amount >= 0.0 && m_floor >= 0.0 && m_floorScaled >= 0.0 && m_smoothing >= 0.0 && m_smoothing <= 1.0 &&
+          m_smoothedRatio >= 0.0 && m_smoothedRatio <= 1.0))
+        return false;
+    if (!(m_normaliser >= 0.0 && m_curve.m_c0 >= 0.0 && m_curve.m_c1 >= 0.0 && m_curve.m_c2 > 0.0 &&
+          m_curve.m_c3 >= 0.0 && m_curve.m_c4 >= 0.0 && m_curve.m_c5 > 0.0))
+        return false;
+    const double full = m_gainScale + m_gainOffset;
+    return std::fabs(m_gainOffset) <= 1.0 && std::fabs(full) <= 1.0;
 }
 
 void CIxOrnelAlgorithm::SetFlag(bool i_bypassed)

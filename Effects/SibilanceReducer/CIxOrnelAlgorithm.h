@@ -90,10 +90,13 @@ private:
     void RunChunk(const float* i_in, float* o_out, int32_t i_frames);
     // The detection and output after the kernels (inlined into RunChunk);
     // t_even: the chunk has whole pairs only; t_plain: no band split, no
-    // listening and unity output gain.
+    // listening, unity output gain and gains within -1 .. 1.
     template <bool t_even, bool t_plain>
     void RunDetection(const double* i_referenced, const double* i_detected, const double* i_lowBand,
                       const double* i_dry, float* o_out, int32_t i_frames);
+    // Whether every gain the detection can give lies in -1 .. 1 with the
+    // current settings and state (so the plain output needs no clip).
+    bool GainsWithinUnity() const;
     // A kernel of the member designer's cascade into o_kernel (the taps as
     // float values, held widened).
     void DesignKernel(CPrototypeFIR& io_designer, std::vector<double>& o_kernel, double i_amplitude);

@@ -427,12 +427,17 @@ TEST(CIxOrnelAlgorithm, EverySampleIsThePlainArithmeticsToTheBit)
         int32_t rate;
         double reductionDB;
         bool split, listen, reEss;
-        double wet, listenLevel;
+        double wet, listenLevel, output;
     };
+    // The last four at unity output gain, no split and no listening: gains
+    // within +-1 (wet, dry, ReEss) and a wet beyond the control's range,
+    // whose gains reach 1.5, so that the output clip is what holds them.
     const Case cases[] = {
-        {44100, 20.0, false, false, false, 1.0, 0.0}, {48000, 26.0, false, false, false, 1.0, 0.0},
-        {48000, 12.0, true, false, true, 0.6, 0.0},   {96000, 20.0, true, true, false, 1.0, 0.5},
-        {192000, 30.0, false, true, true, 0.3, 1.0},  {48000, 40.0, true, false, false, 1.0, 0.0},
+        {44100, 20.0, false, false, false, 1.0, 0.0, 1.5}, {48000, 26.0, false, false, false, 1.0, 0.0, 1.5},
+        {48000, 12.0, true, false, true, 0.6, 0.0, 1.5},   {96000, 20.0, true, true, false, 1.0, 0.5, 1.5},
+        {192000, 30.0, false, true, true, 0.3, 1.0, 1.5},  {48000, 40.0, true, false, false, 1.0, 0.0, 1.5},
+        {48000, 20.0, false, false, false, 1.0, 0.0, 1.0}, {44100, 30.0, false, false, false, 0.3, 0.0, 1.0},
+        {96000, 20.0, false, false, true, 0.7, 0.0, 1.0},  {48000, 30.0, false, false, false, -0.5, 0.0, 1.0},
     };
     // Noise in bursts, loud ones past full scale, so that both envelopes
     // rise and fall and the gain moves through the whole law.
@@ -447,7 +452,7 @@ TEST(CIxOrnelAlgorithm, EverySampleIsThePlainArithmeticsToTheBit)
             r.algo.SetReEss(c.reEss);
             r.algo.SetDryWet(c.wet);
             r.algo.SetListen(c.listen, c.listenLevel);
-            r.algo.SetOutputGain(1.5);
+            r.algo.SetOutputGain(c.output);
             ReducerModel model(r.algo);
             std::vector<float> y(x.size());
             for (size_t start = 0; start < x.size(); start += size_t(block)) {
