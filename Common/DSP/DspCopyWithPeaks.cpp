@@ -55,7 +55,7 @@ __attribute__((target("avx2"), always_inline)) inline float LargestLane(TBits i_
 // The samples before it hold no NaN, so their folds are the plain maxima,
 // folded into the running peaks in one last step; the rest goes sample by
 // sample.
-template <bool c_copy>
+template <bool t_copy>
 __attribute__((target("avx2"), always_inline)) inline void CopyLongRunWide(const float* i_in, float* io_out,
                                                                           int32_t i_count, float& io_inPeak,
                                                                           float& io_outPeak)
@@ -70,14 +70,14 @@ __attribute__((target("avx2"), always_inline)) inline void CopyLongRunWide(const
         const TBits inMost = Larger(Larger(in0 & 0x7fffffff, in1 & 0x7fffffff),
                                     Larger(in2 & 0x7fffffff, in3 & 0x7fffffff));
         TBits outMost = inMost;
-        if (c_copy)
+        if (t_copy)
             outMost = Larger(Larger(Bits(io_out + k) & 0x7fffffff, Bits(io_out + k + 8) & 0x7fffffff),
                              Larger(Bits(io_out + k + 16) & 0x7fffffff, Bits(io_out + k + 24) & 0x7fffffff));
         if (AnyLane(Larger(inMost, outMost) > infinity))
             break;
         inTop = Larger(inTop, inMost);
         outTop = Larger(outTop, outMost);
-        if (c_copy) {
+        if (t_copy) {
             std::memcpy(io_out + k, &in0, sizeof in0);
             std::memcpy(io_out + k + 8, &in1, sizeof in1);
             std::memcpy(io_out + k + 16, &in2, sizeof in2);
@@ -89,12 +89,12 @@ __attribute__((target("avx2"), always_inline)) inline void CopyLongRunWide(const
         for (; k + 8 <= i_count; k += 8) {
             const TBits in0 = Bits(i_in + k);
             const TBits inMost = in0 & 0x7fffffff;
-            const TBits outMost = c_copy ? Bits(io_out + k) & 0x7fffffff : inMost;
+            const TBits outMost = t_copy ? Bits(io_out + k) & 0x7fffffff : inMost;
             if (AnyLane(Larger(inMost, outMost) > infinity))
                 break;
             inTop = Larger(inTop, inMost);
             outTop = Larger(outTop, outMost);
-            if (c_copy)
+            if (t_copy)
                 std::memcpy(io_out + k, &in0, sizeof in0);
         }
     float inPeak = io_inPeak, outPeak = io_outPeak;
@@ -130,7 +130,9 @@ __attribute__((target("avx2"))) void CopyLongRunAvx2(const float* i_in, float* i
 typedef void TCopyLongRun(const float*, float*, int32_t, float&, float&);
 
 // Picks the version once, when the bundle loads, as the clones' loader does.
-// It runs before the sanitizers are set up, so they leave it alone.
+// It runs before the sanitizers are set up: AddressSanitizer and
+// UndefinedBehaviorSanitizer are told to leave it alone, and a
+// ThreadSanitizer build must compile this file uninstrumented.
 extern "C" {
 __attribute__((no_sanitize("address", "undefined"))) static TCopyLongRun* ZovudResolveCopyLongRun()
 {

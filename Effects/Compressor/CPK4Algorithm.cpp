@@ -770,7 +770,7 @@ ZOVUD_REGISTER_CLONES void CPK4Algorithm::ProcessMono(float** i_in, float** i_ou
                                      : double(std::min(1.0f, detectInput ? prev : DspFiniteInput(det[i])));
             h = double(std::fabs(float(Run(hp, s))));
         }
-        // For a gain of at least 0 (the chunked blocks), halfK min(1, p) is
+        // For halfK at least 0 (the chunked blocks), halfK min(1, p) is
         // min(halfK, halfK p): the rounding keeps order and halfK x 1 is
         // exact. With the hold at 1 the detector is then halfK p held to
         // min(halfK, 1), one bound on the loop instead of two.
