@@ -175,24 +175,28 @@ struct SDetectorCoefficients {
 // while the chain runs: those stages call Steps() in their four-sample
 // passes, and Finish() takes the samples left.
 struct SDetectorRun {
-    const float* half;
-    float* sums;
-    const float* end;  // past the part's last pair
+    // The pair of the sample last filtered; its sums go c_sums floats on.
+    float* at;
+    // Where the pair last filtered must lie for one, two or four more
+    // samples to be left.
+    const float* lastFor1;
+    const float* lastFor2;
+    const float* lastFor4;
     SDetector d;
     TPair hp = {};     // the high-pass output of the sample last filtered
+    static constexpr int32_t c_sums = CMaximizerEngine::c_partDetectorSums;
 
-    // The filter's step for the next sample.
+    // The filter's step for the sample at the pointer.
     ZOVUD_LOOP_INLINE void Filter(const SDetectorCoefficients& i_c)
     {
         // The pair as one 64-bit load, the upper lanes zero.
         double bits;
-        std::memcpy(&bits, half, sizeof bits);
+        std::memcpy(&bits, at, sizeof bits);
         const TPair x = TPair(THalf{bits, 0.0});
         d.low += i_c.f * d.band;
         hp = d.low + d.band - x;
         // Subtracting the product is adding its negation, to the bit.
         d.band -= hp * i_c.f;
-        half += 2;
     }
     // The followers of the sample last filtered.
     ZOVUD_LOOP_INLINE void Followers(const SDetectorCoefficients& i_c)
@@ -205,8 +209,7 @@ struct SDetectorRun {
         // samples at a time.
         const TPair eBand = __builtin_shufflevector(d.eLowBand, d.eLowBand, 2, 3, 2, 3);
         const double pair = THalf(d.eHigh + eBand + d.eLowBand)[0];
-        std::memcpy(sums, &pair, sizeof pair);
-        sums += 2;
+        std::memcpy(at + c_sums, &pair, sizeof pair);
     }
     // The followers run a sample behind the filter: their instructions then
     // wait on a filter step already under way rather than on the next one.
@@ -214,13 +217,16 @@ struct SDetectorRun {
     ZOVUD_LOOP_INLINE void One(const SDetectorCoefficients& i_c)
     {
         Followers(i_c);
+        at += 2;
         Filter(i_c);
     }
     // t_samples samples while as many are left; Finish() takes the rest.
     template <int32_t t_samples>
     ZOVUD_LOOP_INLINE void Steps(const SDetectorCoefficients& i_c)
     {
-        if (sums + 2 * t_samples < end)
+        static_assert(t_samples == 1 || t_samples == 2 || t_samples == 4);
+        const float* last = t_samples == 1 ? lastFor1 : t_samples == 2 ? lastFor2 : lastFor4;
+        if (at < last)
 #pragma GCC unroll 4
             for (int32_t k = 0; k < t_samples; ++k)
                 One(i_c);
@@ -229,7 +235,7 @@ struct SDetectorRun {
     {
         // Two samples a pass: the loop's own counting is a tenth of its work.
 #pragma GCC unroll 2
-        while (sums + 2 < end)
+        while (at < lastFor1)
             One(i_c);
         Followers(i_c);
     }
@@ -271,7 +277,12 @@ ZOVUD_LOOP_INLINE float Mean(double i_sum, int32_t i_n)
 // once for each way of forming the divisor, so the loop does not choose.
 // Each entry's level is the larger of its two channels' envelopes (the
 // detector's sums, i_sums, as pairs, times the sensitivity) and of the
-// inputs' magnitude (i_magnitude).
+// inputs' magnitude (i_magnitude). The four-entry pass scales the larger
+// sum only: the sums are never negative and a product's rounding keeps the
+// order of its operands, so that is the larger product for any sensitivity
+// not below zero; for one below zero both are at most zero and the
+// magnitude decides either way. Levels are never -0, so the maxima may be
+// taken in any order.
 template <bool t_exactScale, class TStep>
 ZOVUD_LOOP_INLINE void Targets(const float* i_sums, float i_sensitivity, const float* i_magnitude, float* o_levels,
                                const float* i_later, double* io_targets, int32_t i_count, float i_others,
@@ -281,7 +292,9 @@ ZOVUD_LOOP_INLINE void Targets(const float* i_sums, float i_sensitivity, const f
     const double inverseN = 1.0 / double(i_n), n = double(i_n);
     int32_t k = 0;
     if (i_count >= 4) {
-        const TVec zero = {}, others = zero + i_others, threshold = zero + i_threshold;
+        // The other sub-blocks' maximum and the threshold meet every
+        // target alike: their larger is taken once.
+        const TVec zero = {}, floor = zero + LargerValue(i_others, i_threshold);
         const THalf zeroHalf = {};
         TVec blockMax = zero + io_blockMax;
         THalf sum = zeroHalf + io_sum;
@@ -291,12 +304,10 @@ ZOVUD_LOOP_INLINE void Targets(const float* i_sums, float i_sensitivity, const f
             i_step();
             std::memcpy(&pairs01, i_sums + 2 * k, sizeof pairs01);
             std::memcpy(&pairs23, i_sums + 2 * k + 4, sizeof pairs23);
-            pairs01 *= i_sensitivity;
-            pairs23 *= i_sensitivity;
             const TVec left = __builtin_shufflevector(pairs01, pairs23, 0, 2, 4, 6);
             const TVec right = __builtin_shufflevector(pairs01, pairs23, 1, 3, 5, 7);
             std::memcpy(&magnitude, i_magnitude + k, sizeof magnitude);
-            TVec level = Larger(Larger(left, right), magnitude);
+            TVec level = Larger(Larger(left, right) * i_sensitivity, magnitude);
             std::memcpy(o_levels + k, &level, sizeof level);
             i_step();
             std::memcpy(&later, i_later + k, sizeof later);
@@ -307,8 +318,7 @@ ZOVUD_LOOP_INLINE void Targets(const float* i_sums, float i_sensitivity, const f
             level = Larger(level, __builtin_shufflevector(zero, level, 0, 1, 4, 5));
             const TVec running = Larger(level, blockMax);
             blockMax = __builtin_shufflevector(running, running, 3, 3, 3, 3);
-            const TVec windowMax = Larger(Larger(running, later), others);
-            const TVec target = windowMax > threshold ? windowMax : threshold;
+            const TVec target = Larger(Larger(running, later), floor);
             // The doubles in two-lane halves: a four-lane double operation
             // is two operations on some processors, and a lane crossing more.
             const THalf target01 = THalf(_mm_cvtps_pd(__m128(target)));
@@ -584,6 +594,7 @@ ZOVUD_WIDE_CLONES void CMaximizerEngine::ProcessSamples(const float* const* i_in
     auto finish = [&](const SPart& i_part, const auto& i_targetsStep, const auto& i_outputsStep)
                       __attribute__((always_inline)) {
         const int32_t i = i_part.line, length = i_part.length, set = i_part.set;
+        const float* sums = m_partDetector[set] + c_partDetectorSums;
         if (i_part.chunkStart)
             gmin = m_ring[w].load(c_relaxed);
         gains[0] = g;
@@ -609,11 +620,11 @@ ZOVUD_WIDE_CLONES void CMaximizerEngine::ProcessSamples(const float* const* i_in
             // A window length that is a power of two (the 44.1 and 48 kHz
             // windows) scales exactly by its reciprocal.
             if ((n & (n - 1)) == 0)
-                Targets<true>(m_partSums[set] + 2 * k, s, m_partMagnitude[set] + k, m_level + p, m_laterMax + p,
+                Targets<true>(sums + 2 * k, s, m_partMagnitude[set] + k, m_level + p, m_laterMax + p,
                               m_target + p, segment, othersMax, threshold, n, blockMax, sum, gains + 1 + k,
                               i_targetsStep);
             else
-                Targets<false>(m_partSums[set] + 2 * k, s, m_partMagnitude[set] + k, m_level + p, m_laterMax + p,
+                Targets<false>(sums + 2 * k, s, m_partMagnitude[set] + k, m_level + p, m_laterMax + p,
                                m_target + p, segment, othersMax, threshold, n, blockMax, sum, gains + 1 + k,
                                i_targetsStep);
             m_blockMax[j] = blockMax;
@@ -667,7 +678,7 @@ ZOVUD_WIDE_CLONES void CMaximizerEngine::ProcessSamples(const float* const* i_in
     // parts before) is written, so the buffers may be shared.
     auto read = [&](const SPart& i_part, const auto& i_step) __attribute__((always_inline)) {
         ReadInputs(inL + i_part.offset, inR + i_part.offset, i_part.length, m_partL[i_part.set],
-                   m_partR[i_part.set], m_partHalf[i_part.set], m_partMagnitude[i_part.set], pInL, pInR, i_step);
+                   m_partR[i_part.set], m_partDetector[i_part.set], m_partMagnitude[i_part.set], pInL, pInR, i_step);
     };
 
     int32_t line = m_i;
@@ -681,8 +692,13 @@ ZOVUD_WIDE_CLONES void CMaximizerEngine::ProcessSamples(const float* const* i_in
             // finished and the part after read.
             const bool hasNext = current.offset + current.length < i_frames;
             const SPart next = hasNext ? partAfter(current) : SPart{};
-            SDetectorRun run = {m_partHalf[current.set], m_partSums[current.set],
-                                m_partSums[current.set] + 2 * current.length, detector};
+            // For a part shorter than the steps the limit is the row's
+            // start, which the pointer never lies below.
+            float* row = m_partDetector[current.set];
+            const auto lastFor = [&](int32_t i_samples) {
+                return row + std::max(2 * (current.length - i_samples), 0);
+            };
+            SDetectorRun run = {row, lastFor(1), lastFor(2), lastFor(4), detector};
             run.Begin(coefficients);
             if (!hasPending) {
                 if (hasNext)

@@ -33,6 +33,8 @@ public:
     static constexpr int32_t c_ringSize = 512;
     // Frames the loop takes through its stages at a time.
     static constexpr int32_t c_partLength = 64;
+    // Where a part's detector sums lie in its scratch row (in floats).
+    static constexpr int32_t c_partDetectorSums = c_partLength * 2;
 
     // Set up as for 44.1 kHz, crossover at 3500 Hz, attacks 0, releases 1.
     CMaximizerEngine();
@@ -135,13 +137,14 @@ private:
     // part's while the rest of the loop finishes the part before from the
     // second and reads the part after into the third. Clamped inputs, halved
     // inputs as pairs (for the detector), the larger magnitudes, the
-    // detector's follower sums as pairs.
+    // detector's follower sums as pairs. The detector's halved inputs and
+    // sums share a row (the inputs first, the sums c_partDetectorSums
+    // floats on), so one pointer walks both.
     static constexpr int32_t c_partSets = 3;
     alignas(64) float m_partL[c_partSets][c_partLength];
     alignas(64) float m_partR[c_partSets][c_partLength];
-    alignas(64) float m_partHalf[c_partSets][c_partLength * 2];
+    alignas(64) float m_partDetector[c_partSets][c_partDetectorSums * 2];
     alignas(64) float m_partMagnitude[c_partSets][c_partLength];
-    alignas(64) float m_partSums[c_partSets][c_partLength * 2];
     // The gains of the part being finished.
     alignas(64) float m_partGains[c_partLength + 1];
     int32_t m_i = 0;
