@@ -453,7 +453,14 @@ template <bool t_lowRate, bool t_feedback>
             r.BeginHighRateRun(x, count);
             // The interpolator only reads the host samples: the run's
             // working-rate inputs all come first, eight host samples at a
-            // time.
+            // time. The last eight may run past count: they read the short
+            // line's older (finite) samples up to c_run past its history and
+            // write u up to 4 c_run, and those outputs are never used. That
+            // stays inside both while c_run is a whole number of eights and
+            // the short line has room for c_run samples after its history.
+            static_assert(c_run % 8 == 0, "the 4x interpolation goes eight host samples at a time");
+            static_assert(c_run <= CDistortionResampler::c_shortRunRoom,
+                          "the 4x interpolation reads up to c_run samples past the short line's history");
             double u[4 * c_run];
             for (int32_t n = 0; n < count; n += 8)
                 r.QuadSamples<8>(n, u + 4 * n);
