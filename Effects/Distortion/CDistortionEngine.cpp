@@ -313,6 +313,50 @@ constexpr int32_t c_group = CDistortionResampler::c_group;
 constexpr int32_t c_quarterLag = 2;
 constexpr int32_t c_halfLag = 3;
 
+// The 8x pass's start: the run's host samples into the 2x interpolator's
+// line, its first group through it and the 4x interpolator's outputs for
+// the first host sample into o_u.
+[[gnu::always_inline]] inline void BeginLowRatePass(CDistortionResampler& r, const double* i_x, int32_t i_count,
+                                                    double* o_u)
+{
+    r.BeginLowRateRun(i_x, i_count);
+    r.InterpolateGroup(0);
+    r.QuadSample(0, o_u);
+    r.QuadSample(1, o_u + 4);
+}
+
+// The decimators' piece of the 8x pass beside the stage's work on host
+// sample i_m, by i_m's place in its group: the two quarter-rate groups of
+// the group c_quarterLag back (places 0 and 1), the 142-tap group of the
+// group c_halfLag back (place 2). io_quarters counts the quarter-rate
+// outputs done so far, io_halves the host samples.
+[[gnu::always_inline]] inline void DecimatorPiece(CDistortionResampler& r, int32_t i_place, int32_t i_m, double* o_y,
+                                                  int32_t& io_quarters, int32_t& io_halves)
+{
+    if (i_place < 2 && i_m >= c_group * c_quarterLag) {
+        r.QuarterGroup(io_quarters);
+        io_quarters += c_group;
+    }
+    if (i_place == 2 && i_m >= c_group * c_halfLag) {
+        r.HalfGroup(io_halves, o_y + io_halves);
+        io_halves += c_group;
+    }
+}
+
+// The 8x pass's end: the decimators' groups the pass left, then each
+// line's newest history back to its front.
+[[gnu::always_inline]] inline void EndLowRatePass(CDistortionResampler& r, int32_t i_count, double* o_y,
+                                                  int32_t i_quarters, int32_t i_halves)
+{
+    const int32_t whole = CDistortionResampler::GroupedFrames(i_count);
+    for (; i_quarters < 2 * whole; i_quarters += c_group)
+        r.QuarterGroup(i_quarters);
+    for (; i_halves < whole; i_halves += c_group)
+        r.HalfGroup(i_halves, o_y + i_halves);
+    r.EndInterpolation(i_count, 2 * i_count);
+    r.EndLowRateDecimation(i_count);
+}
+
 }  // namespace
 
 template <bool t_lowRate, bool t_feedback>
@@ -343,11 +387,8 @@ template <bool t_lowRate, bool t_feedback>
             // slower (more instructions, the chain's outputs stored and read
             // back), since here the chain through the waveshaper and the
             // feedback filter is the pass's length either way.
-            r.BeginLowRateRun(x, count);
             double u[2][8];
-            r.InterpolateGroup(0);
-            r.QuadSample(0, u[0]);
-            r.QuadSample(1, u[0] + 4);
+            BeginLowRatePass(r, x, count, u[0]);
             int32_t quarters = 0, halves = 0;
             for (int32_t n = 0; n < count; ++n) {
                 const double* now = u[n & 1];
@@ -357,9 +398,6 @@ template <bool t_lowRate, bool t_feedback>
                 const bool ahead = n + 1 < count;
                 const int32_t phase = n % c_group;
                 const bool nextGroup = phase == c_group - 1 && ahead;
-                const bool groupsBehind = n >= c_group * c_quarterLag;
-                const bool quarterPiece = phase < 2 && groupsBehind;
-                const bool halfPiece = phase == 2 && n >= c_group * c_halfLag;
                 if (nextGroup)
                     r.InterpolateGroup(n + 1);
                 t[0] = LoopStage(now[0], gain, p, dc, s);
@@ -372,31 +410,15 @@ template <bool t_lowRate, bool t_feedback>
                     r.QuadSample(2 * n + 3, next + 4);
                 t[4] = LoopStage(now[4], gain, p, dc, s);
                 t[5] = LoopStage(now[5], gain, p, dc, s);
-                if (quarterPiece) {
-                    r.QuarterGroup(quarters);
-                    quarters += c_group;
-                }
-                if (halfPiece) {
-                    r.HalfGroup(halves, y + halves);
-                    halves += c_group;
-                }
+                DecimatorPiece(r, phase, n, y, quarters, halves);
                 t[6] = LoopStage(now[6], gain, p, dc, s);
                 t[7] = LoopStage(now[7], gain, p, dc, s);
             }
-            const int32_t whole = CDistortionResampler::GroupedFrames(count);
-            for (; quarters < 2 * whole; quarters += c_group)
-                r.QuarterGroup(quarters);
-            for (; halves < whole; halves += c_group)
-                r.HalfGroup(halves, y + halves);
-            r.EndInterpolation(count, 2 * count);
-            r.EndLowRateDecimation(count);
+            EndLowRatePass(r, count, y, quarters, halves);
         } else if constexpr (t_lowRate) {
-            r.BeginLowRateRun(x, count);
             double u[2][8];
             double first[2][8], second[2][8];
-            r.InterpolateGroup(0);
-            r.QuadSample(0, u[0]);
-            r.QuadSample(1, u[0] + 4);
+            BeginLowRatePass(r, x, count, u[0]);
             // Quarter-rate outputs and host samples the decimators have done.
             int32_t quarters = 0, halves = 0;
             for (int32_t n = 0; n < count; ++n) {
@@ -404,17 +426,12 @@ template <bool t_lowRate, bool t_feedback>
                 double* next = u[(n + 1) & 1];
                 const double gain = drive[n];
                 const bool ahead = n + 1 < count;
-                // The rest of the stage and the decimators work on sample m;
-                // by m's place in its group: the two quarter-rate groups of
-                // the group c_quarterLag back (places 0 and 1), the 142-tap
-                // group of the group c_halfLag back (place 2). The 2x
-                // interpolation of the next group goes ahead of the 4x
+                // The rest of the stage and the decimators work on sample m.
+                // The 2x interpolation of the next group goes ahead of the 4x
                 // interpolation of that group's first sample.
                 const int32_t m = n - 1;
                 const int32_t restPhase = (m + c_group) % c_group;
                 const bool nextGroup = n % c_group == c_group - 1 && ahead;
-                const bool quarterPiece = restPhase < 2 && m >= c_group * c_quarterLag;
-                const bool halfPiece = restPhase == 2 && m >= c_group * c_halfLag;
                 if (nextGroup)
                     r.InterpolateGroup(n + 1);
                 ChainSteps<t_feedback, 0, 2>(now, gain, p, s, first[n & 1], second[n & 1]);
@@ -426,30 +443,24 @@ template <bool t_lowRate, bool t_feedback>
                 if (ahead)
                     r.QuadSample(2 * n + 3, next + 4);
                 ChainSteps<t_feedback, 4, 6>(now, gain, p, s, first[n & 1], second[n & 1]);
-                if (quarterPiece) {
-                    r.QuarterGroup(quarters);
-                    quarters += c_group;
-                }
-                if (halfPiece) {
-                    r.HalfGroup(halves, y + halves);
-                    halves += c_group;
-                }
+                DecimatorPiece(r, restPhase, m, y, quarters, halves);
                 ChainSteps<t_feedback, 6, 8>(now, gain, p, s, first[n & 1], second[n & 1]);
             }
             const int32_t last = count - 1;
             RestSteps<t_feedback, 8>(first[last & 1], second[last & 1], drive[last], p, dc, s, r.StageLine(8 * last));
-            const int32_t whole = CDistortionResampler::GroupedFrames(count);
-            for (; quarters < 2 * whole; quarters += c_group)
-                r.QuarterGroup(quarters);
-            for (; halves < whole; halves += c_group)
-                r.HalfGroup(halves, y + halves);
-            r.EndInterpolation(count, 2 * count);
-            r.EndLowRateDecimation(count);
+            EndLowRatePass(r, count, y, quarters, halves);
         } else {
             r.BeginHighRateRun(x, count);
             // The interpolator only reads the host samples: the run's
             // working-rate inputs all come first, eight host samples at a
-            // time.
+            // time. The last eight may run past count: they read the short
+            // line's older (finite) samples up to c_run past its history and
+            // write u up to 4 c_run, and those outputs are never used. That
+            // stays inside both while c_run is a whole number of eights and
+            // the short line has room for c_run samples after its history.
+            static_assert(c_run % 8 == 0, "the 4x interpolation goes eight host samples at a time");
+            static_assert(c_run <= CDistortionResampler::c_shortRunRoom,
+                          "the 4x interpolation reads up to c_run samples past the short line's history");
             double u[4 * c_run];
             for (int32_t n = 0; n < count; n += 8)
                 r.QuadSamples<8>(n, u + 4 * n);

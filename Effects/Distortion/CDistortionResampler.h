@@ -28,6 +28,10 @@ class CDistortionResampler {
 public:
     // The most host samples one call of the run functions takes.
     static constexpr int32_t c_runFrames = 64;
+    // The short line's room for a run's samples after its history: the 8x
+    // chain's 2x interpolator fills 2 c_runFrames of it, the 4x chain at
+    // most c_runFrames.
+    static constexpr int32_t c_shortRunRoom = 2 * c_runFrames;
 
     CDistortionResampler();
 
@@ -332,7 +336,7 @@ private:
     // its window: the lines have that room, are cleared and only ever hold
     // finite samples, so those products are 0.
     double m_in[c_inHistory + c_runFrames];
-    double m_short[c_shortHistory + 2 * c_runFrames];
+    double m_short[c_shortHistory + c_shortRunRoom];
     double m_over[c_overHistory + 8 * c_runFrames];
     double m_decim[c_decimHistory + 2 * c_runFrames + c_paddedDecimTaps - c_distortionDecimTaps];
 };
