@@ -11,6 +11,9 @@
 #include <cstring>
 #include <limits>
 #include <type_traits>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace {
 
@@ -133,6 +136,18 @@ __attribute__((always_inline)) inline double RunInputLastFromLevel(CBiquadT<doub
 // half the instructions and registers beside the gain's loop. Each lane does
 // Run's operations in Run's order, so it gives Run's values in every clone.
 typedef double TLanePair __attribute__((vector_size(16)));
+typedef float TFloats4 __attribute__((vector_size(16)));
+
+// Both lanes of a pair rounded to single precision by one conversion, each
+// as it would be on its own; they are the result's first two lanes.
+inline TFloats4 RoundedPair(TLanePair i_x)
+{
+#if defined(__SSE2__)
+    return TFloats4(_mm_cvtpd_ps(__m128d(i_x)));
+#else
+    return TFloats4{float(i_x[0]), float(i_x[1]), 0.0f, 0.0f};
+#endif
+}
 
 struct SBiquadPair {
     TLanePair b0, b1, b2, a1, a2, x1, x2, y1, y2;
@@ -180,8 +195,14 @@ inline TLanePair RunPair(SBiquadPair& io_s, TLanePair i_x)
 // with a held to 0..1.
 inline double GainLaw(double i_a, bool i_limit)
 {
-    const double a = i_a < 0.0 ? 0.0 : i_a;
-    const double g0 = a > 1.0 ? 0.0 : 1.0 - a;
+    // The usual case first, so that the loop runs through it without a jump.
+    double g0;
+    if (__builtin_expect(i_a >= 0.0 && i_a <= 1.0, 1))
+        g0 = 1.0 - i_a;
+    else {
+        const double a = i_a < 0.0 ? 0.0 : i_a;
+        g0 = a > 1.0 ? 0.0 : 1.0 - a;
+    }
     double g = g0 * g0;
     g = g * g;
     return i_limit ? g * g : g;
@@ -787,16 +808,24 @@ ZOVUD_REGISTER_CLONES void CPK4Algorithm::ProcessMono(float** i_in, float** i_ou
         const double* lastGain = nullptr;
         const double* lastControl = nullptr;
         int32_t lastBase = 0, lastCount = 0;
-        const auto filterFrom = [&](int32_t j, double i_low) __attribute__((always_inline)) {
+        // i_t: the low-passed control signal times the mix, in single
+        // precision.
+        const auto filterFrom = [&](int32_t j, float i_t) __attribute__((always_inline)) {
             // The gained sample rounds on its own, as it always has.
             const float g = float(lastGain[j]);
             minGain = std::min(minGain, g);
             const float aL = Rounded(g * lastDry[j]);
-            const float t = float(mix * i_low);
-            const double sL = double(aL + t);
+            const double sL = double(aL + i_t);
             wet[j] = float(double(float(sL - RunDC(dc, sL))));
         };
-        const auto filter = [&](int32_t j) __attribute__((always_inline)) { filterFrom(j, Run(lp, lastControl[j])); };
+        const auto filter = [&](int32_t j) __attribute__((always_inline)) {
+            filterFrom(j, float(mix * Run(lp, lastControl[j])));
+        };
+        // The paired sections' outputs scaled by these and rounded together
+        // to single precision: the high-pass output as it is (times 1,
+        // exact) and the low-pass output times the mix, each rounded as on
+        // its own.
+        const TLanePair pairScale = {1.0, mix};
         const auto finishLast = [&](int32_t i_from) __attribute__((always_inline)) {
             for (int32_t j = i_from; j < lastCount; ++j)
                 filter(j);
@@ -823,9 +852,10 @@ ZOVUD_REGISTER_CLONES void CPK4Algorithm::ProcessMono(float** i_in, float** i_ou
                 SBiquadPair filters = PairOf(hp, lp);
                 ForEachMarkedFrameInPairs(count, [&](int32_t j, auto i_second) __attribute__((always_inline)) {
                     const TLanePair y = RunPair(filters, TLanePair{detChunk[j], lastControl[j]});
-                    pairedH = double(std::fabs(float(y[0])));
+                    const TFloats4 rounded = RoundedPair(y * pairScale);
+                    pairedH = double(std::fabs(rounded[0]));
                     frame(base + j, i_second, std::true_type{}, std::true_type{});
-                    filterFrom(j, y[1]);
+                    filterFrom(j, rounded[1]);
                 });
                 Unpair(filters, hp, lp);
                 finishLast(count);
