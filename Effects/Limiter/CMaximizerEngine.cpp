@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <emmintrin.h>
 
 namespace {
@@ -420,8 +421,11 @@ ZOVUD_LOOP_INLINE double FreshSum(const double* i_targets, int32_t i_n)
 // the lines: clamp(x / g ceiling) per channel, the gain reduction's minimum
 // threshold / g and the output peaks; the new samples v take the delayed
 // ones' places on the lines. Four samples at a time (the same arithmetic
-// lane by lane), the rest one by one.
-template <class TStep>
+// lane by lane), the rest one by one. For a finite threshold above zero
+// the product's rounding keeps the order of the 1 / g (and gives a number
+// for each), so the four-sample pass takes their minimum and meets the
+// threshold once (t_positiveThreshold).
+template <bool t_positiveThreshold, class TStep>
 ZOVUD_LOOP_INLINE void WriteOutputs(const float* i_gains, float* io_xL, float* io_xR, const float* i_vL,
                                     const float* i_vR, int32_t i_count, float i_threshold, float i_ceiling,
                                     float* o_outL, float* o_outR, float& io_gmin, float& io_peakL, float& io_peakR,
@@ -430,6 +434,9 @@ ZOVUD_LOOP_INLINE void WriteOutputs(const float* i_gains, float* io_xL, float* i
     const TVec one = {1.0f, 1.0f, 1.0f, 1.0f};
     const TVec top = one * i_ceiling, bottom = -top, threshold = one * i_threshold;
     TVec gmin = one * io_gmin;
+    // Per lane the smallest 1 / g of the pass that is a number (where the
+    // threshold is finite and above zero).
+    TVec hmin = one * std::numeric_limits<float>::infinity();
     SPeaks peaks;
     auto clamp = [&](TVec i_v) { return MinOf(top, MaxOf(bottom, i_v)); };
     int32_t k = 0;
@@ -442,8 +449,10 @@ ZOVUD_LOOP_INLINE void WriteOutputs(const float* i_gains, float* io_xL, float* i
         std::memcpy(io_xL + k, i_vL + k, sizeof xL);
         std::memcpy(io_xR + k, i_vR + k, sizeof xR);
         const TVec h = one / g;
-        const TVec reduction = h * threshold;
-        gmin = MinOf(reduction, gmin);
+        if (t_positiveThreshold)
+            hmin = MinOf(h, hmin);
+        else
+            gmin = MinOf(h * threshold, gmin);
         // Rounding in the mean may leave g a few units in the last place
         // below the delayed sample; the ceiling holds regardless.
         const TVec oL = clamp(h * xL * i_ceiling);
@@ -452,6 +461,11 @@ ZOVUD_LOOP_INLINE void WriteOutputs(const float* i_gains, float* io_xL, float* i
         std::memcpy(o_outR + k, &oR, sizeof oR);
         peaks.Take(oL, oR);
     }
+    // Each lane's minimum as the per-sample minimum forms it: a product
+    // that is not a number leaves the minimum as it is, one already not a
+    // number stays so.
+    if (t_positiveThreshold)
+        gmin = MinOf(hmin * threshold, gmin);
     io_gmin = SmallerValue(gmin[3], SmallerValue(gmin[2], SmallerValue(gmin[1], SmallerValue(gmin[0], io_gmin))));
     peaks.AddTo(io_peakL, io_peakR);
     for (; k < i_count; ++k) {
@@ -564,6 +578,7 @@ ZOVUD_WIDE_CLONES void CMaximizerEngine::ProcessSamples(const float* const* i_in
 {
     const CDenormalScope flush;
     const float threshold = m_threshold.load(c_relaxed);
+    const bool positiveThreshold = threshold > 0.0f && threshold <= std::numeric_limits<float>::max();
     const float ceiling = m_ceiling.load(c_relaxed);
     const float f = m_f.load(c_relaxed);
     const float kH = m_kH.load(c_relaxed);
@@ -674,8 +689,12 @@ ZOVUD_WIDE_CLONES void CMaximizerEngine::ProcessSamples(const float* const* i_in
 
         // The outputs take the samples stored a window ago, which the part's
         // inputs then replace.
-        WriteOutputs(gains, m_xL + i, m_xR + i, m_partL[set], m_partR[set], length, threshold, ceiling,
-                     outL + i_part.offset, outR + i_part.offset, gmin, pOutL, pOutR, i_outputsStep);
+        if (positiveThreshold)
+            WriteOutputs<true>(gains, m_xL + i, m_xR + i, m_partL[set], m_partR[set], length, threshold, ceiling,
+                               outL + i_part.offset, outR + i_part.offset, gmin, pOutL, pOutR, i_outputsStep);
+        else
+            WriteOutputs<false>(gains, m_xL + i, m_xR + i, m_partL[set], m_partR[set], length, threshold, ceiling,
+                                outL + i_part.offset, outR + i_part.offset, gmin, pOutL, pOutR, i_outputsStep);
         if (i_part.chunkEnd) {
             m_ring[w].store(gmin, c_relaxed);
             if (editor) {
