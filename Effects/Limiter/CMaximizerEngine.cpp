@@ -296,24 +296,24 @@ ZOVUD_LOOP_INLINE float Mean(double i_sum, int32_t i_n)
 }
 
 // The targets of a run of entries within one sub-block: the window maximum
-// from the sub-block's running maximum and the maximum of its entries not
-// yet overwritten, of the other sub-blocks and of the threshold (i_later,
-// the entry after each target's); the running sum through the targets' changes and the divisor
-// after each. The targets are floats of a limited range, so their
-// differences and the sum are exact in double precision: the sum may be
-// formed in any order and still give the serial sum's value. Four entries
-// at a time, the running maximum and the running sum as scans within the
-// four; the rest one by one. The targets are held as doubles (each exactly
-// its float), so the old ones enter the sum without a conversion. Built
-// once for each way of forming the divisor, so the loop does not choose.
+// from the sub-block's running maximum and the maximum of its entries not yet
+// overwritten, of the other sub-blocks and of the threshold (i_later, the
+// entry after each target's); the running sum through the targets' changes
+// and the divisor after each. The targets are floats of a limited range, so
+// their differences and the sum are exact in double precision: the sum may be
+// formed in any order and still give the serial sum's value. Four entries at
+// a time, the running maximum and the running sum as scans within the four;
+// the rest one by one. The targets are held as doubles (each exactly its
+// float), so the old ones enter the sum without a conversion. Built once for
+// each way of forming the divisor, so the loop does not choose.
 // Each entry's level is the larger of its two channels' envelopes (the
 // detector's sums, i_sums, as pairs, times the sensitivity) and of the
-// inputs' magnitude (i_magnitude). The four-entry pass scales the larger
-// sum only: the sums are never negative and a product's rounding keeps the
-// order of its operands, so that is the larger product for any sensitivity
-// not below zero; for one below zero both are at most zero and the
-// magnitude decides either way. Levels are never -0, so the maxima may be
-// taken in any order.
+// inputs' magnitude (i_magnitude). The four-entry pass scales the larger sum
+// only: the sums are never negative and a product's rounding keeps the order
+// of its operands, so that is the larger product for any sensitivity not
+// below zero; for one below zero both are at most zero and the magnitude
+// decides either way. Levels are never -0, so the maxima may be taken in any
+// order.
 template <bool t_exactScale, class TStep>
 ZOVUD_LOOP_INLINE void Targets(const float* i_sums, float i_sensitivity, const float* i_magnitude, float* o_levels,
                                const float* i_later, double* io_targets, int32_t i_count, int32_t i_n,
