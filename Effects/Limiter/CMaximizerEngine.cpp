@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <emmintrin.h>
 
 namespace {
@@ -111,39 +112,69 @@ constexpr int32_t c_part = CMaximizerEngine::c_partLength;
 // halved inputs as left and right pairs (o_half) and the larger of the two
 // channels' magnitudes (o_magnitude). i_step runs beside each four samples
 // (the detector of the part before).
+//
+// Inputs are nearly always numbers within the range, where the clamp leaves
+// them as they are: the four-sample pass takes them unclamped and keeps the
+// largest magnitude's bits per lane (as integers, so that a sample that is
+// not a number, whose magnitude's bits lie above every other's, is never
+// lost). Where those bits lie above 1.0's, the pass is made again with the
+// clamp. The magnitudes are never -0, so their bits order as the values do.
 template <class TStep>
 ZOVUD_LOOP_INLINE void ReadInputs(const float* i_inL, const float* i_inR, int32_t i_count, float* o_vL, float* o_vR,
                                   float* o_half, float* o_magnitude, float& io_peakL, float& io_peakR,
                                   const TStep& i_step)
 {
-    const TVec one = {1.0f, 1.0f, 1.0f, 1.0f}, zero = {};
-    // The vector form of ClampInput: not a number gives 0, the infinities
-    // the ends of the range.
-    auto clamp = [&](TVec i_v) {
-        const TVec finite = i_v == i_v ? i_v : zero;
-        return MinOf(one, MaxOf(-one, finite));
+    const TPairBits oneBits = {0x3f800000, 0x3f800000, 0x3f800000, 0x3f800000};
+    auto store = [&](int32_t i_k, TVec i_cL, TVec i_cR, TVec i_aL, TVec i_aR) __attribute__((always_inline)) {
+        std::memcpy(o_vL + i_k, &i_cL, sizeof i_cL);
+        std::memcpy(o_vR + i_k, &i_cR, sizeof i_cR);
+        const TVec hL = i_cL * 0.5f, hR = i_cR * 0.5f;
+        const TVec pairs01 = __builtin_shufflevector(hL, hR, 0, 4, 1, 5);
+        const TVec pairs23 = __builtin_shufflevector(hL, hR, 2, 6, 3, 7);
+        std::memcpy(o_half + 2 * i_k, &pairs01, sizeof pairs01);
+        std::memcpy(o_half + 2 * i_k + 4, &pairs23, sizeof pairs23);
+        const TVec magnitude = Larger(i_aL, i_aR);
+        std::memcpy(o_magnitude + i_k, &magnitude, sizeof magnitude);
     };
-    SPeaks peaks;
+    TPairBits topL = {}, topR = {};
     int32_t k = 0;
     for (; k + 4 <= i_count; k += 4) {
         i_step();
         TVec xL, xR;
         std::memcpy(&xL, i_inL + k, sizeof xL);
         std::memcpy(&xR, i_inR + k, sizeof xR);
-        const TVec cL = clamp(xL), cR = clamp(xR);
-        std::memcpy(o_vL + k, &cL, sizeof cL);
-        std::memcpy(o_vR + k, &cR, sizeof cR);
-        const TVec hL = cL * 0.5f, hR = cR * 0.5f;
-        const TVec pairs01 = __builtin_shufflevector(hL, hR, 0, 4, 1, 5);
-        const TVec pairs23 = __builtin_shufflevector(hL, hR, 2, 6, 3, 7);
-        std::memcpy(o_half + 2 * k, &pairs01, sizeof pairs01);
-        std::memcpy(o_half + 2 * k + 4, &pairs23, sizeof pairs23);
-        const TVec aL = Magnitude(cL), aR = Magnitude(cR);
-        const TVec magnitude = Larger(aL, aR);
-        std::memcpy(o_magnitude + k, &magnitude, sizeof magnitude);
-        peaks.TakeMagnitudes(aL, aR);
+        const TVec aL = Magnitude(xL), aR = Magnitude(xR);
+        store(k, xL, xR, aL, aR);
+        topL = TPairBits(aL) > topL ? TPairBits(aL) : topL;
+        topR = TPairBits(aR) > topR ? TPairBits(aR) : topR;
     }
-    peaks.AddTo(io_peakL, io_peakR);
+    const TPairBits top = topL > topR ? topL : topR;
+    const TPairBits outside = top > oneBits;
+    if (__builtin_expect((outside[0] | outside[1] | outside[2] | outside[3]) != 0, 0)) {
+        // The vector form of ClampInput: not a number gives 0, the
+        // infinities the ends of the range.
+        const TVec one = {1.0f, 1.0f, 1.0f, 1.0f}, zero = {};
+        auto clamp = [&](TVec i_v) {
+            const TVec finite = i_v == i_v ? i_v : zero;
+            return MinOf(one, MaxOf(-one, finite));
+        };
+        SPeaks peaks;
+        for (int32_t q = 0; q < k; q += 4) {
+            TVec xL, xR;
+            std::memcpy(&xL, i_inL + q, sizeof xL);
+            std::memcpy(&xR, i_inR + q, sizeof xR);
+            const TVec cL = clamp(xL), cR = clamp(xR);
+            const TVec aL = Magnitude(cL), aR = Magnitude(cR);
+            store(q, cL, cR, aL, aR);
+            peaks.TakeMagnitudes(aL, aR);
+        }
+        peaks.AddTo(io_peakL, io_peakR);
+    } else {
+        SPeaks peaks;
+        peaks.left = TVec(topL);
+        peaks.right = TVec(topR);
+        peaks.AddTo(io_peakL, io_peakR);
+    }
     for (; k < i_count; ++k) {
         const float cL = ClampInput(i_inL[k]), cR = ClampInput(i_inR[k]);
         o_vL[k] = cL;
@@ -265,36 +296,33 @@ ZOVUD_LOOP_INLINE float Mean(double i_sum, int32_t i_n)
 }
 
 // The targets of a run of entries within one sub-block: the window maximum
-// from the sub-block's running maximum, the maximum of its entries not yet
-// overwritten (i_later) and that of the other sub-blocks, never below the
-// threshold; the running sum through the targets' changes and the divisor
-// after each. The targets are floats of a limited range, so their
-// differences and the sum are exact in double precision: the sum may be
-// formed in any order and still give the serial sum's value. Four entries
-// at a time, the running maximum and the running sum as scans within the
-// four; the rest one by one. The targets are held as doubles (each exactly
-// its float), so the old ones enter the sum without a conversion. Built
-// once for each way of forming the divisor, so the loop does not choose.
+// from the sub-block's running maximum and the maximum of its entries not yet
+// overwritten, of the other sub-blocks and of the threshold (i_later, the
+// entry after each target's); the running sum through the targets' changes
+// and the divisor after each. The targets are floats of a limited range, so
+// their differences and the sum are exact in double precision: the sum may be
+// formed in any order and still give the serial sum's value. Four entries at
+// a time, the running maximum and the running sum as scans within the four;
+// the rest one by one. The targets are held as doubles (each exactly its
+// float), so the old ones enter the sum without a conversion. Built once for
+// each way of forming the divisor, so the loop does not choose.
 // Each entry's level is the larger of its two channels' envelopes (the
 // detector's sums, i_sums, as pairs, times the sensitivity) and of the
-// inputs' magnitude (i_magnitude). The four-entry pass scales the larger
-// sum only: the sums are never negative and a product's rounding keeps the
-// order of its operands, so that is the larger product for any sensitivity
-// not below zero; for one below zero both are at most zero and the
-// magnitude decides either way. Levels are never -0, so the maxima may be
-// taken in any order.
+// inputs' magnitude (i_magnitude). The four-entry pass scales the larger sum
+// only: the sums are never negative and a product's rounding keeps the order
+// of its operands, so that is the larger product for any sensitivity not
+// below zero; for one below zero both are at most zero and the magnitude
+// decides either way. Levels are never -0, so the maxima may be taken in any
+// order.
 template <bool t_exactScale, class TStep>
 ZOVUD_LOOP_INLINE void Targets(const float* i_sums, float i_sensitivity, const float* i_magnitude, float* o_levels,
-                               const float* i_later, double* io_targets, int32_t i_count, float i_others,
-                               float i_threshold, int32_t i_n, float& io_blockMax, double& io_sum, float* o_gains,
-                               const TStep& i_step)
+                               const float* i_later, double* io_targets, int32_t i_count, int32_t i_n,
+                               float& io_blockMax, double& io_sum, float* o_gains, const TStep& i_step)
 {
     const double inverseN = 1.0 / double(i_n), n = double(i_n);
     int32_t k = 0;
     if (i_count >= 4) {
-        // The other sub-blocks' maximum and the threshold meet every
-        // target alike: their larger is taken once.
-        const TVec zero = {}, floor = zero + LargerValue(i_others, i_threshold);
+        const TVec zero = {};
         const THalf zeroHalf = {};
         TVec blockMax = zero + io_blockMax;
         THalf sum = zeroHalf + io_sum;
@@ -318,7 +346,7 @@ ZOVUD_LOOP_INLINE void Targets(const float* i_sums, float i_sensitivity, const f
             level = Larger(level, __builtin_shufflevector(zero, level, 0, 1, 4, 5));
             const TVec running = Larger(level, blockMax);
             blockMax = __builtin_shufflevector(running, running, 3, 3, 3, 3);
-            const TVec target = Larger(Larger(running, later), floor);
+            const TVec target = Larger(running, later);
             // The doubles in two-lane halves: a four-lane double operation
             // is two operations on some processors, and a lane crossing more.
             const THalf target01 = THalf(_mm_cvtps_pd(__m128(target)));
@@ -343,21 +371,24 @@ ZOVUD_LOOP_INLINE void Targets(const float* i_sums, float i_sensitivity, const f
         const float envelope = LargerValue(i_sums[2 * k] * i_sensitivity, i_sums[2 * k + 1] * i_sensitivity);
         o_levels[k] = std::max(envelope, i_magnitude[k]);
         io_blockMax = std::max(o_levels[k], io_blockMax);
-        const float windowMax = std::max(std::max(io_blockMax, i_later[k]), i_others);
-        const float target = windowMax > i_threshold ? windowMax : i_threshold;
+        const float target = LargerValue(io_blockMax, i_later[k]);
         io_sum += double(target) - io_targets[k];
         io_targets[k] = double(target);
         o_gains[k] = t_exactScale ? float(io_sum * inverseN) : float(io_sum / n);
     }
 }
 
-// For each entry of a completed sub-block the maximum of the entries after
-// it (0 for the last), from the end four at a time: within the four as a
-// scan, then against the maximum of the fours after them.
-ZOVUD_LOOP_INLINE void LaterMaxima(const float* i_levels, float* o_later)
+// For each entry of a sub-block about to be refilled, the maximum of its
+// stored levels from that entry on and of i_floor (o_later[16]: i_floor
+// alone), from the end four at a time: within the four as a scan, then
+// against the maximum of the fours after them. The entry after a target's
+// then holds the maximum of the levels still in the window past it and of
+// the floor, which meets every target alike.
+ZOVUD_LOOP_INLINE void LaterMaxima(const float* i_levels, float i_floor, float* o_later)
 {
     const TVec zero = {};
-    TVec after = zero;
+    TVec after = zero + i_floor;
+    o_later[c_lookAheadBlockSize] = i_floor;
     for (int32_t q = c_lookAheadBlockSize - 4; q >= 0; q -= 4) {
         TVec level;
         std::memcpy(&level, i_levels + q, sizeof level);
@@ -365,8 +396,7 @@ ZOVUD_LOOP_INLINE void LaterMaxima(const float* i_levels, float* o_later)
         level = Larger(level, __builtin_shufflevector(level, zero, 1, 2, 3, 4));
         level = Larger(level, __builtin_shufflevector(level, zero, 2, 3, 4, 5));
         const TVec fromHere = Larger(level, after);
-        const TVec later = __builtin_shufflevector(fromHere, after, 1, 2, 3, 4);
-        std::memcpy(o_later + q, &later, sizeof later);
+        std::memcpy(o_later + q, &fromHere, sizeof fromHere);
         after = __builtin_shufflevector(fromHere, fromHere, 0, 0, 0, 0);
     }
 }
@@ -391,8 +421,11 @@ ZOVUD_LOOP_INLINE double FreshSum(const double* i_targets, int32_t i_n)
 // the lines: clamp(x / g ceiling) per channel, the gain reduction's minimum
 // threshold / g and the output peaks; the new samples v take the delayed
 // ones' places on the lines. Four samples at a time (the same arithmetic
-// lane by lane), the rest one by one.
-template <class TStep>
+// lane by lane), the rest one by one. For a finite threshold above zero
+// the product's rounding keeps the order of the 1 / g (and gives a number
+// for each), so the four-sample pass takes their minimum and meets the
+// threshold once (t_positiveThreshold).
+template <bool t_positiveThreshold, class TStep>
 ZOVUD_LOOP_INLINE void WriteOutputs(const float* i_gains, float* io_xL, float* io_xR, const float* i_vL,
                                     const float* i_vR, int32_t i_count, float i_threshold, float i_ceiling,
                                     float* o_outL, float* o_outR, float& io_gmin, float& io_peakL, float& io_peakR,
@@ -401,6 +434,9 @@ ZOVUD_LOOP_INLINE void WriteOutputs(const float* i_gains, float* io_xL, float* i
     const TVec one = {1.0f, 1.0f, 1.0f, 1.0f};
     const TVec top = one * i_ceiling, bottom = -top, threshold = one * i_threshold;
     TVec gmin = one * io_gmin;
+    // Per lane the smallest 1 / g of the pass that is a number (where the
+    // threshold is finite and above zero).
+    TVec hmin = one * std::numeric_limits<float>::infinity();
     SPeaks peaks;
     auto clamp = [&](TVec i_v) { return MinOf(top, MaxOf(bottom, i_v)); };
     int32_t k = 0;
@@ -413,8 +449,10 @@ ZOVUD_LOOP_INLINE void WriteOutputs(const float* i_gains, float* io_xL, float* i
         std::memcpy(io_xL + k, i_vL + k, sizeof xL);
         std::memcpy(io_xR + k, i_vR + k, sizeof xR);
         const TVec h = one / g;
-        const TVec reduction = h * threshold;
-        gmin = MinOf(reduction, gmin);
+        if (t_positiveThreshold)
+            hmin = MinOf(h, hmin);
+        else
+            gmin = MinOf(h * threshold, gmin);
         // Rounding in the mean may leave g a few units in the last place
         // below the delayed sample; the ceiling holds regardless.
         const TVec oL = clamp(h * xL * i_ceiling);
@@ -423,6 +461,11 @@ ZOVUD_LOOP_INLINE void WriteOutputs(const float* i_gains, float* io_xL, float* i
         std::memcpy(o_outR + k, &oR, sizeof oR);
         peaks.Take(oL, oR);
     }
+    // Each lane's minimum as the per-sample minimum forms it: a product
+    // that is not a number leaves the minimum as it is, one already not a
+    // number stays so.
+    if (t_positiveThreshold)
+        gmin = MinOf(hmin * threshold, gmin);
     io_gmin = SmallerValue(gmin[3], SmallerValue(gmin[2], SmallerValue(gmin[1], SmallerValue(gmin[0], io_gmin))));
     peaks.AddTo(io_peakL, io_peakR);
     for (; k < i_count; ++k) {
@@ -535,6 +578,7 @@ ZOVUD_WIDE_CLONES void CMaximizerEngine::ProcessSamples(const float* const* i_in
 {
     const CDenormalScope flush;
     const float threshold = m_threshold.load(c_relaxed);
+    const bool positiveThreshold = threshold > 0.0f && threshold <= std::numeric_limits<float>::max();
     const float ceiling = m_ceiling.load(c_relaxed);
     const float f = m_f.load(c_relaxed);
     const float kH = m_kH.load(c_relaxed);
@@ -571,6 +615,11 @@ ZOVUD_WIDE_CLONES void CMaximizerEngine::ProcessSamples(const float* const* i_in
     double sum = m_sum;
     float othersMax = m_othersMax;
     float blockMax = m_blockMax[m_i >> 4];
+
+    // A call may begin within a sub-block, its threshold another: the
+    // maxima past the entries left are taken again for this call's.
+    if ((m_i & 15) != 0)
+        LaterMaxima(m_level + (m_i & ~15), LargerValue(othersMax, threshold), m_laterMax);
 
     int32_t w = m_w.load(c_relaxed);
     float gmin = 1.0f;
@@ -616,20 +665,17 @@ ZOVUD_WIDE_CLONES void CMaximizerEngine::ProcessSamples(const float* const* i_in
                     if (b != j)
                         others = std::max(m_blockMax[b], others);
                 othersMax = others;
+                LaterMaxima(m_level + j * 16, LargerValue(othersMax, threshold), m_laterMax);
             }
             // A window length that is a power of two (the 44.1 and 48 kHz
             // windows) scales exactly by its reciprocal.
             if ((n & (n - 1)) == 0)
-                Targets<true>(sums + 2 * k, s, m_partMagnitude[set] + k, m_level + p, m_laterMax + p,
-                              m_target + p, segment, othersMax, threshold, n, blockMax, sum, gains + 1 + k,
-                              i_targetsStep);
+                Targets<true>(sums + 2 * k, s, m_partMagnitude[set] + k, m_level + p, m_laterMax + slot + 1,
+                              m_target + p, segment, n, blockMax, sum, gains + 1 + k, i_targetsStep);
             else
-                Targets<false>(sums + 2 * k, s, m_partMagnitude[set] + k, m_level + p, m_laterMax + p,
-                               m_target + p, segment, othersMax, threshold, n, blockMax, sum, gains + 1 + k,
-                               i_targetsStep);
+                Targets<false>(sums + 2 * k, s, m_partMagnitude[set] + k, m_level + p, m_laterMax + slot + 1,
+                               m_target + p, segment, n, blockMax, sum, gains + 1 + k, i_targetsStep);
             m_blockMax[j] = blockMax;
-            if (slot + segment == 16)
-                LaterMaxima(m_level + j * 16, m_laterMax + j * 16);
             k += segment;
         }
 
@@ -643,8 +689,12 @@ ZOVUD_WIDE_CLONES void CMaximizerEngine::ProcessSamples(const float* const* i_in
 
         // The outputs take the samples stored a window ago, which the part's
         // inputs then replace.
-        WriteOutputs(gains, m_xL + i, m_xR + i, m_partL[set], m_partR[set], length, threshold, ceiling,
-                     outL + i_part.offset, outR + i_part.offset, gmin, pOutL, pOutR, i_outputsStep);
+        if (positiveThreshold)
+            WriteOutputs<true>(gains, m_xL + i, m_xR + i, m_partL[set], m_partR[set], length, threshold, ceiling,
+                               outL + i_part.offset, outR + i_part.offset, gmin, pOutL, pOutR, i_outputsStep);
+        else
+            WriteOutputs<false>(gains, m_xL + i, m_xR + i, m_partL[set], m_partR[set], length, threshold, ceiling,
+                                outL + i_part.offset, outR + i_part.offset, gmin, pOutL, pOutR, i_outputsStep);
         if (i_part.chunkEnd) {
             m_ring[w].store(gmin, c_relaxed);
             if (editor) {

@@ -130,7 +130,10 @@ private:
     alignas(64) float m_level[c_maxLookAhead];
     alignas(64) double m_target[c_maxLookAhead];  // each exactly a float
     float m_blockMax[c_maxLookAheadBlocks];
-    alignas(64) float m_laterMax[c_maxLookAhead];   // per sub-block: max of the entries after e
+    // The sub-block being refilled: per entry the maximum of the floor (the
+    // other sub-blocks' maximum and the threshold) and of its levels from
+    // that entry on, as they were a window ago; the last entry the floor.
+    alignas(64) float m_laterMax[c_lookAheadBlockSize + 4];
     float m_othersMax = 0.0f;           // max of the other sub-blocks
     double m_sum = 64.0;                // sum of the N targets
     // The loop's scratch for a part, three sets: the detector fills one
