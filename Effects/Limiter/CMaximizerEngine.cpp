@@ -513,6 +513,13 @@ void CMaximizerEngine::Initialize(int32_t i_sampleRate)
     m_pInR.store(0.0f, c_relaxed);
     m_pOutL.store(0.0f, c_relaxed);
     m_pOutR.store(0.0f, c_relaxed);
+    // The gain-reduction ring: the slot being filled is the loop's own, so it
+    // restarts here; the chunks already handed over belong to the meter
+    // read, which is told to drop them rather than show a reduction from
+    // before the rate change.
+    const int32_t w = m_w.load(c_relaxed);
+    m_ring[w].store(1.0f, c_relaxed);
+    m_staleEnd.store(w, std::memory_order_release);
     DesignCrossover();
 }
 
@@ -803,7 +810,15 @@ CMaximizerEngine::SMeterRead CMaximizerEngine::GetMeters(int32_t i_channels, int
 
     float gain = 1.0f;
     int32_t r = m_r.load(c_relaxed);
+    // The mark is taken before the write index, so the index read is never
+    // behind it. A mark the reader has already passed (it read chunks
+    // finished after the mark was set) is dropped.
+    const int32_t stale = m_staleEnd.exchange(-1, std::memory_order_acquire);
     const int32_t w = m_w.load(std::memory_order_acquire);
+    const auto ahead = [&](int32_t i_index) { return (i_index - r + c_ringSize) % c_ringSize; };
+    if (stale >= 0 && ahead(stale) <= ahead(w))
+        for (; r != stale; r = (r + 1) % c_ringSize)
+            m_ring[r].store(1.0f, c_relaxed);
     while (r != w) {
         gain = std::min(m_ring[r].load(c_relaxed), gain);
         m_ring[r].store(1.0f, c_relaxed);

@@ -162,4 +162,8 @@ private:
     std::atomic<int32_t> m_w{0};
     std::atomic<int32_t> m_r{0};
     std::atomic<float> m_ring[c_ringSize];
+    // Set by Initialize to the write index then: the slots before it, not
+    // yet read, hold chunks from before and are dropped by the next read.
+    // -1 when there is nothing to drop.
+    std::atomic<int32_t> m_staleEnd{-1};
 };

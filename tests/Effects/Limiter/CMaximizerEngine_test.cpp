@@ -262,6 +262,35 @@ TEST(CMaximizerEngine, AnUnreadRingWrapsAndReadsEmpty)
     EXPECT_EQ(m.values[4], c_full);
 }
 
+// A rate change starts the meter afresh: chunks finished before it and not
+// yet read, and the slot being filled, are not shown after it. With or
+// without an editor attached, a deep reduction at a low threshold, then a
+// higher threshold and a new rate: the first read after shows only the new
+// start's reduction to the new threshold, and chunks after it still count.
+TEST(CMaximizerEngine, ARateChangeDropsTheUnreadReduction)
+{
+    for (const bool editor : {true, false}) {
+        SCOPED_TRACE(editor ? "editor attached" : "no editor");
+        auto engine = MakeEngine(44100, 0.1, 1.0);
+        Settle(*engine);
+        engine->SetEditorAttached(editor);
+        Render(*engine, Sine(20000, 1000.0, 1.0, 44100.0));  // reduction to about 0.1, unread
+        engine->SetThreshold(0.5);
+        engine->Initialize(48000);
+        engine->SetEditorAttached(true);
+        const size_t chunk = size_t(engine->GetChunkLength());
+        Render(*engine, {std::vector<float>(chunk, 0.0f), std::vector<float>(chunk, 0.0f)}, int32_t(chunk));
+        const SMeters start = ReadMeters(*engine);
+        EXPECT_TRUE(start.read.m_gainConsumed);
+        EXPECT_NEAR(double(start.values[4]) / c_full, 0.5, 0.01);
+        Render(*engine, Sine(4 * chunk, 1000.0, 0.8, 48000.0), int32_t(chunk));
+        const SMeters loud = ReadMeters(*engine);
+        EXPECT_TRUE(loud.read.m_gainConsumed);
+        EXPECT_NEAR(double(loud.values[4]) / c_full, 0.5 / 0.8, 0.01);
+        EXPECT_EQ(ReadMeters(*engine).values[4], c_full);
+    }
+}
+
 TEST(CMaximizerEngine, FullScaleInputClipsTheInputMeters)
 {
     auto engine = MakeEngine(44100, 1.0, 1.0);
