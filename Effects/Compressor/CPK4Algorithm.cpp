@@ -191,11 +191,27 @@ inline TLanePair RunPair(SBiquadPair& io_s, TLanePair i_x)
     return y;
 }
 
-// g from the all-pass output: (1 - a) to the fourth (eighth in limit mode)
-// with a held to 0..1.
+// g from 1 - a, a held to 0..1: (1 - a) to the fourth (eighth in limit
+// mode).
+inline double GainFromHeld(double i_g0, bool i_limit)
+{
+    double g = i_g0 * i_g0;
+    g = g * g;
+    return i_limit ? g * g : g;
+}
+
+// g from the all-pass output a.
 inline double GainLaw(double i_a, bool i_limit)
 {
-    // The usual case first, so that the loop runs through it without a jump.
+    const double a = i_a < 0.0 ? 0.0 : i_a;
+    return GainFromHeld(a > 1.0 ? 0.0 : 1.0 - a, i_limit);
+}
+
+// GainLaw with the usual case (a within 0..1) first, so that the mono loop
+// runs through it without a jump; the same values everywhere. The stereo
+// loop is faster with the selects of GainLaw.
+inline double GainLawUsualFirst(double i_a, bool i_limit)
+{
     double g0;
     if (__builtin_expect(i_a >= 0.0 && i_a <= 1.0, 1))
         g0 = 1.0 - i_a;
@@ -203,9 +219,7 @@ inline double GainLaw(double i_a, bool i_limit)
         const double a = i_a < 0.0 ? 0.0 : i_a;
         g0 = a > 1.0 ? 0.0 : 1.0 - a;
     }
-    double g = g0 * g0;
-    g = g * g;
-    return i_limit ? g * g : g;
+    return GainFromHeld(g0, i_limit);
 }
 
 inline double RunDC(CLowPassT<double>& io_s, double i_x)
@@ -757,7 +771,7 @@ ZOVUD_REGISTER_CLONES void CPK4Algorithm::ProcessMono(float** i_in, float** i_ou
         e2 = HoldFollower(u2);
         e3 = HoldFollower(u3);
         const double X = std::min(1.0, level * 16.0);
-        const double gd = GainLaw(RunInputLastFromLevel<decltype(i_second)::value>(ap, level, X, apB0x16), limit);
+        const double gd = GainLawUsualFirst(RunInputLastFromLevel<decltype(i_second)::value>(ap, level, X, apB0x16), limit);
 
         constexpr bool chunked = decltype(i_settled)::value;
         if constexpr (chunked) {
