@@ -6,8 +6,10 @@
 #include "Common/QPlugIn/QPlugInMath.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdio>
+#include <cstdint>
 #include <cstring>
 #include <limits>
 #include <type_traits>
@@ -191,21 +193,40 @@ inline TLanePair RunPair(SBiquadPair& io_s, TLanePair i_x)
     return y;
 }
 
-// g from the all-pass output: (1 - a) to the fourth (eighth in limit mode)
-// with a held to 0..1.
+// g from 1 - a, a held to 0..1: (1 - a) to the fourth (eighth in limit
+// mode).
+inline double GainFromHeld(double i_g0, bool i_limit)
+{
+    double g = i_g0 * i_g0;
+    g = g * g;
+    return i_limit ? g * g : g;
+}
+
+// g from the all-pass output a.
 inline double GainLaw(double i_a, bool i_limit)
 {
-    // The usual case first, so that the loop runs through it without a jump.
+    const double a = i_a < 0.0 ? 0.0 : i_a;
+    return GainFromHeld(a > 1.0 ? 0.0 : 1.0 - a, i_limit);
+}
+
+// GainLaw with the usual case (a within 0..1) first, so that the mono loop
+// runs through it without a jump; the same values everywhere. The stereo
+// loop is faster with the selects of GainLaw.
+inline double GainLawUsualFirst(double i_a, bool i_limit)
+{
+    // a in +0..1 read from its bits: as unsigned integers those of +0..1
+    // are exactly the ones up to 1's, which leaves -0, the negative values,
+    // those above 1 and the values that are not numbers to the other path
+    // (where -0 also gives 1). An integer compare keeps the test off the
+    // floating-point unit.
     double g0;
-    if (__builtin_expect(i_a >= 0.0 && i_a <= 1.0, 1))
+    if (__builtin_expect(std::bit_cast<uint64_t>(i_a) <= std::bit_cast<uint64_t>(1.0), 1))
         g0 = 1.0 - i_a;
     else {
         const double a = i_a < 0.0 ? 0.0 : i_a;
         g0 = a > 1.0 ? 0.0 : 1.0 - a;
     }
-    double g = g0 * g0;
-    g = g * g;
-    return i_limit ? g * g : g;
+    return GainFromHeld(g0, i_limit);
 }
 
 inline double RunDC(CLowPassT<double>& io_s, double i_x)
@@ -740,7 +761,8 @@ ZOVUD_REGISTER_CLONES void CPK4Algorithm::ProcessMono(float** i_in, float** i_ou
     // The high-pass output of the frame when its section runs paired with
     // the low-pass of the chunk before.
     double pairedH = 0.0;
-    const auto frame = [&](int32_t i, auto i_second, auto i_settled, auto i_paired) __attribute__((always_inline)) {
+    const auto frame = [&](int32_t i, auto i_second, auto i_settled, auto i_paired,
+                           auto i_withinOne) __attribute__((always_inline)) {
         // The loop from the detector to the gain and back stays in double
         // precision: the conversions to single precision on it would cost
         // more than all its arithmetic, and they change values only at the
@@ -753,11 +775,18 @@ ZOVUD_REGISTER_CLONES void CPK4Algorithm::ProcessMono(float** i_in, float** i_ou
         // same X and all-pass input as the held one (both at their ends), and
         // the loop need not wait for the hold.
         const double level = std::max(std::max(u1, u2), u3);
-        e1 = HoldFollower(u1);
-        e2 = HoldFollower(u2);
-        e3 = HoldFollower(u3);
+        if constexpr (decltype(i_withinOne)::value) {
+            e1 = u1;
+            e2 = u2;
+            e3 = u3;
+        }
+        else {
+            e1 = HoldFollower(u1);
+            e2 = HoldFollower(u2);
+            e3 = HoldFollower(u3);
+        }
         const double X = std::min(1.0, level * 16.0);
-        const double gd = GainLaw(RunInputLastFromLevel<decltype(i_second)::value>(ap, level, X, apB0x16), limit);
+        const double gd = GainLawUsualFirst(RunInputLastFromLevel<decltype(i_second)::value>(ap, level, X, apB0x16), limit);
 
         constexpr bool chunked = decltype(i_settled)::value;
         if constexpr (chunked) {
@@ -831,51 +860,65 @@ ZOVUD_REGISTER_CLONES void CPK4Algorithm::ProcessMono(float** i_in, float** i_ou
                 filter(j);
             peak = std::max(peak, WetDryChunk(wet, lastDry, lastCount, blend, gain, out + lastBase));
         };
-        for (int32_t set = 0, count = 0; base < i_frames; base += count, set ^= 1) {
-            count = MonoChunkFrames(i_frames - base);
-            dryChunk = dryBuffers[set];
-            gainChunk = gainBuffers[set];
-            controlChunk = controlBuffers[set];
-            dryChunk[0] = prev;
-            FiniteChunk(in + base, count, dryChunk + 1);
-            if (detectInput)
-                DetectorChunk(dryChunk + 1, count, detChunk);
-            else {
-                float finiteDet[c_monoChunk];
-                FiniteChunk(det + base, count, finiteDet);
-                DetectorChunk(finiteDet, count, detChunk);
+        const auto runChunks = [&](auto i_withinOne) __attribute__((always_inline)) {
+            for (int32_t set = 0, count = 0; base < i_frames; base += count, set ^= 1) {
+                count = MonoChunkFrames(i_frames - base);
+                dryChunk = dryBuffers[set];
+                gainChunk = gainBuffers[set];
+                controlChunk = controlBuffers[set];
+                dryChunk[0] = prev;
+                FiniteChunk(in + base, count, dryChunk + 1);
+                if (detectInput)
+                    DetectorChunk(dryChunk + 1, count, detChunk);
+                else {
+                    float finiteDet[c_monoChunk];
+                    FiniteChunk(det + base, count, finiteDet);
+                    DetectorChunk(finiteDet, count, detChunk);
+                }
+                prev = dryChunk[count];
+                if (lastCount > 0) {
+                    // Every chunk but the block's last is whole, so the one
+                    // before this has at least as many frames.
+                    SBiquadPair filters = PairOf(hp, lp);
+                    ForEachMarkedFrameInPairs(count, [&](int32_t j, auto i_second) __attribute__((always_inline)) {
+                        const TLanePair y = RunPair(filters, TLanePair{detChunk[j], lastControl[j]});
+                        const TFloats4 rounded = RoundedPair(y * pairScale);
+                        pairedH = double(std::fabs(rounded[0]));
+                        frame(base + j, i_second, std::true_type{}, std::true_type{}, i_withinOne);
+                        filterFrom(j, rounded[1]);
+                    });
+                    Unpair(filters, hp, lp);
+                    finishLast(count);
+                }
+                else
+                    ForEachMarkedFrameInPairs(count, [&](int32_t j, auto i_second) __attribute__((always_inline)) {
+                        frame(base + j, i_second, std::true_type{}, std::false_type{}, i_withinOne);
+                    });
+                lastDry = dryChunk;
+                lastGain = gainChunk;
+                lastControl = controlChunk;
+                lastBase = base;
+                lastCount = count;
             }
-            prev = dryChunk[count];
-            if (lastCount > 0) {
-                // Every chunk but the block's last is whole, so the one
-                // before this has at least as many frames.
-                SBiquadPair filters = PairOf(hp, lp);
-                ForEachMarkedFrameInPairs(count, [&](int32_t j, auto i_second) __attribute__((always_inline)) {
-                    const TLanePair y = RunPair(filters, TLanePair{detChunk[j], lastControl[j]});
-                    const TFloats4 rounded = RoundedPair(y * pairScale);
-                    pairedH = double(std::fabs(rounded[0]));
-                    frame(base + j, i_second, std::true_type{}, std::true_type{});
-                    filterFrom(j, rounded[1]);
-                });
-                Unpair(filters, hp, lp);
-                finishLast(count);
-            }
-            else
-                ForEachMarkedFrameInPairs(count, [&](int32_t j, auto i_second) __attribute__((always_inline)) {
-                    frame(base + j, i_second, std::true_type{}, std::false_type{});
-                });
-            lastDry = dryChunk;
-            lastGain = gainChunk;
-            lastControl = controlChunk;
-            lastBase = base;
-            lastCount = count;
-        }
+        };
+        // With the coefficients and the detector within 0..1 (so also the
+        // detector's square) and the followers at most 1, no follower step
+        // goes above 1: rising, it is at most e + (1 - e rounded), which
+        // rounds to at most 1, fused or not; falling, it is at most e. The
+        // loop's own detector stays within 0..1, so this holds for the whole
+        // block, and the hold to 1 changes nothing and is left out.
+        const auto withinOne = [](double i_x) { return 0.0 <= i_x && i_x <= 1.0; };
+        if (withinOne(atk1) && withinOne(rel1) && withinOne(atk2) && withinOne(rel2) && withinOne(atk3) &&
+            withinOne(rel3) && e1 <= 1.0 && e2 <= 1.0 && e3 <= 1.0 && withinOne(d))
+            runChunks(std::true_type{});
+        else
+            runChunks(std::false_type{});
         if (lastCount > 0)
             finishLast(0);
     }
     else
         ForEachMarkedFrameInPairs(i_frames, [&](int32_t i, auto i_second) __attribute__((always_inline)) {
-            frame(i, i_second, std::false_type{}, std::false_type{});
+            frame(i, i_second, std::false_type{}, std::false_type{}, std::false_type{});
         });
     m_dcL = dc;
 
