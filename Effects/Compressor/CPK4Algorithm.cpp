@@ -901,15 +901,16 @@ ZOVUD_REGISTER_CLONES void CPK4Algorithm::ProcessMono(float** i_in, float** i_ou
                 lastCount = count;
             }
         };
-        // With the coefficients and the detector within 0..1 (so also the
-        // detector's square) and the followers at most 1, no follower step
-        // goes above 1: rising, it is at most e + (1 - e rounded), which
-        // rounds to at most 1, fused or not; falling, it is at most e. The
+        // With the coefficients, the detector (so also its square) and the
+        // followers within 0..1, no follower step goes above 1: rising, it
+        // is at most e + (1 - e rounded), which rounds to at most 1, fused or
+        // not; falling, it is at most e; and it never goes below 0. The
         // loop's own detector stays within 0..1, so this holds for the whole
-        // block, and the hold to 1 changes nothing and is left out.
+        // block, and the hold to 1 changes nothing and is left out. (A
+        // follower far below 0, which no setting makes, could round past 1.)
         const auto withinOne = [](double i_x) { return 0.0 <= i_x && i_x <= 1.0; };
         if (withinOne(atk1) && withinOne(rel1) && withinOne(atk2) && withinOne(rel2) && withinOne(atk3) &&
-            withinOne(rel3) && e1 <= 1.0 && e2 <= 1.0 && e3 <= 1.0 && withinOne(d))
+            withinOne(rel3) && withinOne(e1) && withinOne(e2) && withinOne(e3) && withinOne(d))
             runChunks(std::true_type{});
         else
             runChunks(std::false_type{});
