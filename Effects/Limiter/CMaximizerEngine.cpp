@@ -312,8 +312,9 @@ ZOVUD_LOOP_INLINE float Mean(double i_sum, int32_t i_n)
 // only: the sums are never negative and a product's rounding keeps the order
 // of its operands, so that is the larger product for any sensitivity not
 // below zero; for one below zero both are at most zero and the magnitude
-// decides either way. Levels are never -0, so the maxima may be taken in any
-// order.
+// decides either way. For a sensitivity not below zero (every mode's) the
+// levels are never -0, so the maxima may be taken in any order; below zero
+// a silent entry's level can be -0 or +0 by the order taken.
 template <bool t_exactScale, class TStep>
 ZOVUD_LOOP_INLINE void Targets(const float* i_sums, float i_sensitivity, const float* i_magnitude, float* o_levels,
                                const float* i_later, double* io_targets, int32_t i_count, int32_t i_n,
