@@ -202,11 +202,17 @@ inline double GainFromHeld(double i_g0, bool i_limit)
     return i_limit ? g * g : g;
 }
 
+// 1 - a with a held to 0..1.
+inline double HeldComplement(double i_a)
+{
+    const double a = i_a < 0.0 ? 0.0 : i_a;
+    return a > 1.0 ? 0.0 : 1.0 - a;
+}
+
 // g from the all-pass output a.
 inline double GainLaw(double i_a, bool i_limit)
 {
-    const double a = i_a < 0.0 ? 0.0 : i_a;
-    return GainFromHeld(a > 1.0 ? 0.0 : 1.0 - a, i_limit);
+    return GainFromHeld(HeldComplement(i_a), i_limit);
 }
 
 // GainLaw with the usual case (a within 0..1) first, so that the mono loop
@@ -222,10 +228,8 @@ inline double GainLawUsualFirst(double i_a, bool i_limit)
     double g0;
     if (__builtin_expect(std::bit_cast<uint64_t>(i_a) <= std::bit_cast<uint64_t>(1.0), 1))
         g0 = 1.0 - i_a;
-    else {
-        const double a = i_a < 0.0 ? 0.0 : i_a;
-        g0 = a > 1.0 ? 0.0 : 1.0 - a;
-    }
+    else
+        g0 = HeldComplement(i_a);
     return GainFromHeld(g0, i_limit);
 }
 
