@@ -1,0 +1,69 @@
+// The least the sibilance reducer can take a sample, to set beside the
+// engine's own (BM_SibilanceReducerMono/512, whose "items" are the same
+// samples).
+//
+// Each sample needs its detector and weighting kernels: two dot products of
+// the kernel length (70 taps at 48 kHz) over the newest samples, 140
+// multiply-adds, each product exact and every sum rounded in its fixed order.
+// BM_SibilanceKernelFloor runs the engine's own kernel pass alone (both
+// kernels together, built as the same clones) over chunks of 512 samples of
+// continuous noise, with taps of the engine's form (single-precision values
+// held in doubles). The detection's envelopes, roots, divisions, smoothing
+// and gain law, the output and the meters are left out: they can at best
+// hide behind the multiply-adds.
+//
+// BM_DependentAddChain (beside the tape delay's floor) gives the processor's
+// cycle: 3 cycles an addition on AMD Zen, so cycles a sample = ns a sample x
+// 3 / (ns an addition).
+#include "Common/DSP/DspClones.h"
+#include "Common/DSP/DspDotRunPair.h"
+#include "Effects/SibilanceReducer/CIxOrnelAlgorithm.h"
+#include "bench/ContinuousSignal.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+namespace {
+
+constexpr int32_t c_chunk = 512;
+
+ZOVUD_EXACT_PRODUCT_CLONES void KernelFloorChunk(const double* i_line, const double* i_k0, const double* i_k1,
+                                                 int32_t i_len, double* o_y0, double* o_y1, int32_t i_frames)
+{
+    DspDotRunPair(i_line, i_k0, i_k1, i_len, o_y0, o_y1, i_frames);
+}
+
+void BM_SibilanceKernelFloor(benchmark::State& io_state)
+{
+    const int32_t len = IxOrnelKernelLength(48000);
+    // Two windowed low-pass shapes: any taps cost the same, so long as they
+    // are single-precision values and the sums stay normal.
+    std::vector<double> k0(static_cast<size_t>(len)), k1(static_cast<size_t>(len));
+    for (int32_t j = 0; j < len; ++j) {
+        const double t = double(j) - 0.5 * double(len - 1);
+        const double window = 0.5 - 0.5 * std::cos(2.0 * M_PI * (double(j) + 0.5) / double(len));
+        k0[size_t(j)] = double(float(window * (t == 0.0 ? 0.5 : std::sin(0.5 * M_PI * t) / (M_PI * t))));
+        k1[size_t(j)] = double(float(window * (t == 0.0 ? 0.25 : std::sin(0.25 * M_PI * t) / (M_PI * t))));
+    }
+    // The newest len - 1 samples carried over, then the chunk's own, as the
+    // engine keeps its line.
+    std::vector<double> line(size_t(len - 1 + c_chunk), 0.0), y0(c_chunk), y1(c_chunk);
+    CContinuousSignal signal(1, c_chunk);
+    for (auto _ : io_state) {
+        std::copy(line.end() - (len - 1), line.end(), line.begin());
+        std::copy(signal.Blocks()[0], signal.Blocks()[0] + c_chunk, line.begin() + (len - 1));
+        KernelFloorChunk(line.data(), k0.data(), k1.data(), len, y0.data(), y1.data(), c_chunk);
+        benchmark::DoNotOptimize(y0.data());
+        benchmark::DoNotOptimize(y1.data());
+        benchmark::ClobberMemory();
+        signal.Advance();
+    }
+    io_state.SetItemsProcessed(int64_t(io_state.iterations()) * c_chunk);
+}
+
+}  // namespace
+
+BENCHMARK(BM_SibilanceKernelFloor);
