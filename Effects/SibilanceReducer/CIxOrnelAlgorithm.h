@@ -112,9 +112,6 @@ private:
     std::vector<double> m_detected;
     std::vector<double> m_referenced;
     std::vector<double> m_lowBand;
-    // A chunk's envelope pairs (weighted, detector) and ratios.
-    std::vector<double> m_envelopes;
-    std::vector<double> m_ratios;
     int32_t m_centre = 31;
     int32_t m_len = 64;
     std::vector<double> m_detectorKernel;
