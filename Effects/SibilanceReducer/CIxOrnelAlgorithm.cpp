@@ -10,6 +10,7 @@
 #include "Common/DSP/DspDotRunPair.h"
 #include "Common/DSP/DspFixedPoint.h"
 #include "Common/DSP/DspWholeRootPair.h"
+#include "Common/DSP/DspWholeRootRounded.h"
 #include "Common/QPlugIn/QPlugInMath.h"
 
 namespace {
@@ -171,6 +172,15 @@ ZOVUD_EXACT_PRODUCT_CLONES void RunKernelPair(const double* i_line, const double
     DspDotRunPair(i_line, i_k0, i_k1, i_len, o_y0, o_y1, i_frames);
 }
 
+#if defined(ZOVUD_HAS_CLONES)
+// Whether the detection runs its AVX2 form, asked once, when the bundle
+// loads, as the clones' loader asks.
+const bool s_wideDetection = [] {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx2") != 0;
+}();
+#endif
+
 template <bool t_even>
 __attribute__((always_inline)) inline __m128d LoadPair(const double* i_x, int32_t i, int32_t i_count)
 {
@@ -193,7 +203,7 @@ __attribute__((always_inline)) inline __m128d LoadPair(const double* i_x, int32_
 // them. Each stage hands its results to the next in registers: a step runs
 // the stages from the last to the first, so that each one reads what the
 // one before it made a step earlier before that one makes the next.
-template <bool t_even, bool t_plain>
+template <bool t_even, bool t_plain, bool t_wide>
 __attribute__((always_inline)) inline void CIxOrnelAlgorithm::RunDetection(const double* i_referenced,
                                                                             const double* i_detected,
                                                                             const double* i_lowBand,
@@ -231,10 +241,14 @@ __attribute__((always_inline)) inline void CIxOrnelAlgorithm::RunDetection(const
     // (4 env 2^48).
     const __m128d weightedScale = _mm_set1_pd(3.0 * 281474976710656.0), levelScale = _mm_set1_pd(std::ldexp(1.0, 50));
     __m128d weightedSquareRoot = one, levelSquareRoot = one;
+    auto argument = [](__m128d i_scaled) __attribute__((always_inline)) {
+        if constexpr (t_wide)
+            return DspWholeRootArgumentRounded(i_scaled);
+        return DspWholeRootArgument(i_scaled);
+    };
     auto squareRoots2 = [&](int32_t) __attribute__((always_inline)) {
-        weightedSquareRoot =
-            _mm_sqrt_pd(DspWholeRootArgument(_mm_mul_pd(_mm_unpacklo_pd(first, env), weightedScale)));
-        levelSquareRoot = _mm_sqrt_pd(DspWholeRootArgument(_mm_mul_pd(_mm_unpackhi_pd(first, env), levelScale)));
+        weightedSquareRoot = _mm_sqrt_pd(argument(_mm_mul_pd(_mm_unpacklo_pd(first, env), weightedScale)));
+        levelSquareRoot = _mm_sqrt_pd(argument(_mm_mul_pd(_mm_unpackhi_pd(first, env), levelScale)));
     };
     // The detector's level over the weighted level's, scaled by the amount
     // and held at 1. The roots' 2^-24 is folded into the constants: with w
@@ -245,9 +259,14 @@ __attribute__((always_inline)) inline void CIxOrnelAlgorithm::RunDetection(const
     const __m128d floor = _mm_set1_pd(std::ldexp(m_floor, 24));
     const __m128d amount = _mm_set1_pd(std::ldexp(m_amount, -24));
     __m128d ratio = one;
+    auto root = [](__m128d i_squareRoot) __attribute__((always_inline)) {
+        if constexpr (t_wide)
+            return DspWholeRootOfSquareRootRounded(i_squareRoot);
+        return DspWholeRootOfSquareRoot(i_squareRoot);
+    };
     auto ratios2 = [&](int32_t) __attribute__((always_inline)) {
-        const __m128d q = _mm_div_pd(floorScaled, _mm_add_pd(DspWholeRootOfSquareRoot(weightedSquareRoot), floor));
-        ratio = _mm_min_pd(_mm_mul_pd(DspWholeRootOfSquareRoot(levelSquareRoot), _mm_mul_pd(q, amount)), one);
+        const __m128d q = _mm_div_pd(floorScaled, _mm_add_pd(root(weightedSquareRoot), floor));
+        ratio = _mm_min_pd(_mm_mul_pd(root(levelSquareRoot), _mm_mul_pd(q, amount)), one);
     };
 
     // The smoothed ratios of a pair; past an odd chunk's end the last one
@@ -372,6 +391,41 @@ __attribute__((always_inline)) inline void CIxOrnelAlgorithm::RunDetection(const
     SetPeak(1, float(_mm_cvtsd_f64(largestOutput)));
 }
 
+template <bool t_wide>
+__attribute__((always_inline)) inline void CIxOrnelAlgorithm::Detect(const double* i_referenced,
+                                                                      const double* i_detected,
+                                                                      const double* i_lowBand, const double* i_dry,
+                                                                      float* o_out, int32_t i_frames, bool i_plain)
+{
+    if (i_frames % 2 == 0) {
+        if (i_plain)
+            RunDetection<true, true, t_wide>(i_referenced, i_detected, i_lowBand, i_dry, o_out, i_frames);
+        else
+            RunDetection<true, false, t_wide>(i_referenced, i_detected, i_lowBand, i_dry, o_out, i_frames);
+    } else {
+        if (i_plain)
+            RunDetection<false, true, t_wide>(i_referenced, i_detected, i_lowBand, i_dry, o_out, i_frames);
+        else
+            RunDetection<false, false, t_wide>(i_referenced, i_detected, i_lowBand, i_dry, o_out, i_frames);
+    }
+}
+
+void CIxOrnelAlgorithm::DetectGeneric(const double* i_referenced, const double* i_detected, const double* i_lowBand,
+                                      const double* i_dry, float* o_out, int32_t i_frames, bool i_plain)
+{
+    Detect<false>(i_referenced, i_detected, i_lowBand, i_dry, o_out, i_frames, i_plain);
+}
+
+#if defined(ZOVUD_HAS_CLONES)
+__attribute__((target("avx2"))) void CIxOrnelAlgorithm::DetectWide(const double* i_referenced,
+                                                                    const double* i_detected,
+                                                                    const double* i_lowBand, const double* i_dry,
+                                                                    float* o_out, int32_t i_frames, bool i_plain)
+{
+    Detect<true>(i_referenced, i_detected, i_lowBand, i_dry, o_out, i_frames, i_plain);
+}
+#endif
+
 ZOVUD_WIDE_CLONES void CIxOrnelAlgorithm::RunChunk(const float* i_in, float* o_out, int32_t i_frames)
 {
     const int32_t len = m_len;
@@ -415,17 +469,12 @@ ZOVUD_WIDE_CLONES void CIxOrnelAlgorithm::RunChunk(const float* i_in, float* o_o
         std::fill_n(lowBand, i_frames, 0.0);
 
     const double* dry = line + m_centre;
-    if (i_frames % 2 == 0) {
-        if (plain)
-            RunDetection<true, true>(referenced, detected, lowBand, dry, o_out, i_frames);
-        else
-            RunDetection<true, false>(referenced, detected, lowBand, dry, o_out, i_frames);
-    } else {
-        if (plain)
-            RunDetection<false, true>(referenced, detected, lowBand, dry, o_out, i_frames);
-        else
-            RunDetection<false, false>(referenced, detected, lowBand, dry, o_out, i_frames);
-    }
+#if defined(ZOVUD_HAS_CLONES)
+    if (s_wideDetection)
+        DetectWide(referenced, detected, lowBand, dry, o_out, i_frames, plain);
+    else
+#endif
+        DetectGeneric(referenced, detected, lowBand, dry, o_out, i_frames, plain);
     // The newest len - 1 samples are the next chunk's history.
     std::copy(line + i_frames, line + i_frames + (len - 1), line);
 }
