@@ -191,18 +191,19 @@ __attribute__((always_inline)) inline __m128d LoadPair(const double* i_x, int32_
 
 }  // namespace
 
-// The detection and the output, two samples a step, in six stages: the two
-// envelopes (one chain, both in one pair, the weighted one in the low
+// The detection and the output, two samples a step, in eight stages: the
+// two envelopes (one chain, both in one pair, the weighted one in the low
 // element: their steps are the same arithmetic, the coefficient chosen by the
 // sign of the step, the detector's one coefficient for both signs); the
-// roots' arguments and their square roots; the roots and the ratio; the
-// smoothing (a second chain); the law and its division; the gain, the mix
-// and the meters. Each step runs the first stage on the newest pair and each
-// later one a pair behind the one before, so that the two chains, which
-// allow one step after another only, overlap the stages that only read
-// them. Each stage hands its results to the next in registers: a step runs
-// the stages from the last to the first, so that each one reads what the
-// one before it made a step earlier before that one makes the next.
+// roots' arguments; their square roots; the roots; the ratio's division and
+// the ratio; the smoothing (a second chain); the law and its division; the
+// gain, the mix and the meters. Each step runs the first stage on the newest
+// pair and each later one a pair behind the one before, so that the two
+// chains, which allow one step after another only, overlap the stages that
+// only read them, and the long waits (the roots, the divisions) are spread
+// over the steps. Each stage hands its results to the next in registers: a
+// step runs the stages from the last to the first, so that each one reads
+// what the one before it made a step earlier before that one makes the next.
 template <bool t_even, bool t_plain, bool t_wide>
 __attribute__((always_inline)) inline void CIxOrnelAlgorithm::RunDetection(const double* i_referenced,
                                                                             const double* i_detected,
@@ -235,7 +236,7 @@ __attribute__((always_inline)) inline void CIxOrnelAlgorithm::RunDetection(const
             envelopeStep(2 * p + 1);
     };
 
-    // The roots' arguments and their square roots: the weighted pair's
+    // The roots' arguments, then their square roots: the weighted pair's
     // (3 env 2^48: its root of min(3 env, 1) is that of 3 env 2^48, as the
     // root holds its argument at 2^48 itself), then the detector's
     // (4 env 2^48).
@@ -246,9 +247,14 @@ __attribute__((always_inline)) inline void CIxOrnelAlgorithm::RunDetection(const
             return DspWholeRootArgumentRounded(i_scaled);
         return DspWholeRootArgument(i_scaled);
     };
+    __m128d weightedArgument = one, levelArgument = one;
+    auto arguments2 = [&](int32_t) __attribute__((always_inline)) {
+        weightedArgument = argument(_mm_mul_pd(_mm_unpacklo_pd(first, env), weightedScale));
+        levelArgument = argument(_mm_mul_pd(_mm_unpackhi_pd(first, env), levelScale));
+    };
     auto squareRoots2 = [&](int32_t) __attribute__((always_inline)) {
-        weightedSquareRoot = _mm_sqrt_pd(argument(_mm_mul_pd(_mm_unpacklo_pd(first, env), weightedScale)));
-        levelSquareRoot = _mm_sqrt_pd(argument(_mm_mul_pd(_mm_unpackhi_pd(first, env), levelScale)));
+        weightedSquareRoot = _mm_sqrt_pd(weightedArgument);
+        levelSquareRoot = _mm_sqrt_pd(levelArgument);
     };
     // The detector's level over the weighted level's, scaled by the amount
     // and held at 1. The roots' 2^-24 is folded into the constants: with w
@@ -264,9 +270,14 @@ __attribute__((always_inline)) inline void CIxOrnelAlgorithm::RunDetection(const
             return DspWholeRootOfSquareRootRounded(i_squareRoot);
         return DspWholeRootOfSquareRoot(i_squareRoot);
     };
+    __m128d divisor = one, levelRoot = one;
+    auto roots2 = [&](int32_t) __attribute__((always_inline)) {
+        divisor = _mm_add_pd(root(weightedSquareRoot), floor);
+        levelRoot = root(levelSquareRoot);
+    };
     auto ratios2 = [&](int32_t) __attribute__((always_inline)) {
-        const __m128d q = _mm_div_pd(floorScaled, _mm_add_pd(root(weightedSquareRoot), floor));
-        ratio = _mm_min_pd(_mm_mul_pd(root(levelSquareRoot), _mm_mul_pd(q, amount)), one);
+        const __m128d q = _mm_div_pd(floorScaled, divisor);
+        ratio = _mm_min_pd(_mm_mul_pd(levelRoot, _mm_mul_pd(q, amount)), one);
     };
 
     // The smoothed ratios of a pair; past an odd chunk's end the last one
@@ -337,17 +348,19 @@ __attribute__((always_inline)) inline void CIxOrnelAlgorithm::RunDetection(const
 
     // Stage k takes pair p - k in step p; the stages run from the last to
     // the first.
-    constexpr int32_t stages = 6;
+    constexpr int32_t stages = 8;
     auto stage = [&](int32_t i_stage, int32_t p) __attribute__((always_inline)) {
         const int32_t q = p - i_stage;
         if (q < 0 || q >= pairs)
             return;
         switch (i_stage) {
         case 0: envelopes2(q); break;
-        case 1: squareRoots2(q); break;
-        case 2: ratios2(q); break;
-        case 3: smoothing2(q); break;
-        case 4: law2(q); break;
+        case 1: arguments2(q); break;
+        case 2: squareRoots2(q); break;
+        case 3: roots2(q); break;
+        case 4: ratios2(q); break;
+        case 5: smoothing2(q); break;
+        case 6: law2(q); break;
         default: output2(q); break;
         }
     };
@@ -355,28 +368,30 @@ __attribute__((always_inline)) inline void CIxOrnelAlgorithm::RunDetection(const
     // jump through a table: the first and last steps' only questions are
     // then whether a pair lies inside the chunk.
     auto step = [&](int32_t p) __attribute__((always_inline)) {
-#pragma GCC unroll 6
+#pragma GCC unroll 8
         for (int32_t k = stages - 1; k >= 0; --k)
             stage(k, p);
     };
     // The first and last steps ask which stages run; the ones between run
     // all of them.
     int32_t p = 0;
-#pragma GCC unroll 6
+#pragma GCC unroll 8
     for (; p < stages - 1; ++p)
         step(p);
     for (; p < pairs; ++p) {
-        output2(p - 5);
-        law2(p - 4);
-        smoothing2(p - 3);
-        ratios2(p - 2);
-        squareRoots2(p - 1);
+        output2(p - 7);
+        law2(p - 6);
+        smoothing2(p - 5);
+        ratios2(p - 4);
+        roots2(p - 3);
+        squareRoots2(p - 2);
+        arguments2(p - 1);
         envelopes2(p);
     }
     // The last steps counted from the chunk's end, so that each one's
-    // stages are known when the code is built (a chunk of fewer than five
+    // stages are known when the code is built (a chunk of fewer than seven
     // pairs has run some of them already).
-#pragma GCC unroll 6
+#pragma GCC unroll 8
     for (int32_t m = 0; m < stages - 1; ++m)
         if (pairs + m >= p)
             step(pairs + m);
