@@ -10,6 +10,7 @@
 #include "Common/DSP/DspDotRunPair.h"
 #include "Common/DSP/DspFixedPoint.h"
 #include "Common/DSP/DspWholeRootPair.h"
+#include "Common/DSP/DspWholeRootRounded.h"
 #include "Common/QPlugIn/QPlugInMath.h"
 
 namespace {
@@ -91,8 +92,6 @@ void CIxOrnelAlgorithm::Initialize(int32_t i_inputs, int32_t i_channels, int32_t
     m_detected.assign(size_t(c_chunk), 0.0);
     m_referenced.assign(size_t(c_chunk), 0.0);
     m_lowBand.assign(size_t(c_chunk), 0.0);
-    m_envelopes.assign(size_t(2 * c_chunk), 0.0);
-    m_ratios.assign(size_t(c_chunk), 0.0);
     m_detectorKernel.assign(size_t(m_len), 0.0);
     m_splitKernel.assign(size_t(m_len), 0.0);
     m_referenceKernel.assign(size_t(m_len), 0.0);
@@ -173,6 +172,15 @@ ZOVUD_EXACT_PRODUCT_CLONES void RunKernelPair(const double* i_line, const double
     DspDotRunPair(i_line, i_k0, i_k1, i_len, o_y0, o_y1, i_frames);
 }
 
+#if defined(ZOVUD_HAS_CLONES)
+// Whether the detection runs its AVX2 form, asked once, when the bundle
+// loads, as the clones' loader asks.
+const bool s_wideDetection = [] {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx2") != 0;
+}();
+#endif
+
 template <bool t_even>
 __attribute__((always_inline)) inline __m128d LoadPair(const double* i_x, int32_t i, int32_t i_count)
 {
@@ -183,35 +191,35 @@ __attribute__((always_inline)) inline __m128d LoadPair(const double* i_x, int32_
 
 }  // namespace
 
-// The detection and the output, two samples a step, in eleven stages: the
+// The detection and the output, two samples a step, in eight stages: the
 // two envelopes (one chain, both in one pair, the weighted one in the low
 // element: their steps are the same arithmetic, the coefficient chosen by the
 // sign of the step, the detector's one coefficient for both signs); the
-// roots' arguments, their square roots and the roots; the ratio's division
-// and the ratio; the smoothing (a second chain); the law's terms; the law's
-// division; the law's gain; the mix and the meters. Each step runs the first
-// stage on the newest pair and each later one a pair behind the one before,
-// so that the two chains, which allow one step after another only, overlap
-// the stages that only read them. No stage holds more than one long wait (a
-// chain, a division or a root): a step's instructions then retire soon after
-// they are issued, and the processor's window reaches further ahead.
-template <bool t_even, bool t_plain>
+// roots' arguments; their square roots; the roots; the ratio's division and
+// the ratio; the smoothing (a second chain); the law and its division; the
+// gain, the mix and the meters. Each step runs the first stage on the newest
+// pair and each later one a pair behind the one before, so that the two
+// chains, which allow one step after another only, overlap the stages that
+// only read them, and the long waits (the roots, the divisions) are spread
+// over the steps. Each stage hands its results to the next in registers: a
+// step runs the stages from the last to the first, so that each one reads
+// what the one before it made a step earlier before that one makes the next.
+template <bool t_even, bool t_plain, bool t_wide>
 __attribute__((always_inline)) inline void CIxOrnelAlgorithm::RunDetection(const double* i_referenced,
                                                                             const double* i_detected,
                                                                             const double* i_lowBand,
                                                                             const double* i_dry, float* o_out,
                                                                             int32_t i_frames)
 {
-    // Four slots a pair: its envelopes, then what each later stage hands to
-    // the next.
-    double* slots = m_envelopes.data();
-    double* ratios = m_ratios.data();
     const int32_t pairs = (i_frames + 1) / 2;
     const __m128d one = _mm_set1_pd(1.0), minusOne = _mm_set1_pd(-1.0);
 
+    // A pair's envelopes: first's for its first sample, env's for its
+    // second (past an odd chunk's end the first's again).
     const __m128d rise = _mm_set_pd(m_detectorCoef, m_riseCoef);
     const __m128d fall = _mm_set_pd(m_detectorCoef, m_fallCoef);
     __m128d env = _mm_set_pd(m_detectorEnv, m_referenceEnv);
+    __m128d first = env;
     auto envelopeStep = [&](int32_t i) __attribute__((always_inline)) {
         const __m128d x = _mm_set_pd(i_detected[i], i_referenced[i]);
         const __m128d power = _mm_mul_pd(x, x);
@@ -220,77 +228,80 @@ __attribute__((always_inline)) inline void CIxOrnelAlgorithm::RunDetection(const
         // off the chain. A vector select: one blend where the clone has it.
         const __m128d coefficient = power > env ? rise : fall;
         env = _mm_add_pd(env, _mm_mul_pd(_mm_sub_pd(power, env), coefficient));
-        _mm_storeu_pd(slots + 2 * i, env);
     };
     auto envelopes2 = [&](int32_t p) __attribute__((always_inline)) {
         envelopeStep(2 * p);
+        first = env;
         if (t_even || 2 * p + 1 < i_frames)
             envelopeStep(2 * p + 1);
     };
 
-    // The roots' arguments: the weighted pair's (3 env 2^48: its root of
-    // min(3 env, 1) is that of 3 env 2^48, as the root holds its argument at
-    // 2^48 itself), then the detector's (4 env 2^48). Past an odd chunk's
-    // end the last sample again.
+    // The roots' arguments, then their square roots: the weighted pair's
+    // (3 env 2^48: its root of min(3 env, 1) is that of 3 env 2^48, as the
+    // root holds its argument at 2^48 itself), then the detector's
+    // (4 env 2^48).
     const __m128d weightedScale = _mm_set1_pd(3.0 * 281474976710656.0), levelScale = _mm_set1_pd(std::ldexp(1.0, 50));
-    auto arguments2 = [&](int32_t p) __attribute__((always_inline)) {
-        double* s = slots + 4 * p;
-        const __m128d first = _mm_loadu_pd(s);
-        const __m128d second = t_even || 2 * p + 1 < i_frames ? _mm_loadu_pd(s + 2) : first;
-        _mm_storeu_pd(s, DspWholeRootArgument(_mm_mul_pd(_mm_unpacklo_pd(first, second), weightedScale)));
-        _mm_storeu_pd(s + 2, DspWholeRootArgument(_mm_mul_pd(_mm_unpackhi_pd(first, second), levelScale)));
+    __m128d weightedSquareRoot = one, levelSquareRoot = one;
+    auto argument = [](__m128d i_scaled) __attribute__((always_inline)) {
+        if constexpr (t_wide)
+            return DspWholeRootArgumentRounded(i_scaled);
+        return DspWholeRootArgument(i_scaled);
     };
-    auto squareRoots2 = [&](int32_t p) __attribute__((always_inline)) {
-        double* s = slots + 4 * p;
-        _mm_storeu_pd(s, _mm_sqrt_pd(_mm_loadu_pd(s)));
-        _mm_storeu_pd(s + 2, _mm_sqrt_pd(_mm_loadu_pd(s + 2)));
+    __m128d weightedArgument = one, levelArgument = one;
+    auto arguments2 = [&](int32_t) __attribute__((always_inline)) {
+        weightedArgument = argument(_mm_mul_pd(_mm_unpacklo_pd(first, env), weightedScale));
+        levelArgument = argument(_mm_mul_pd(_mm_unpackhi_pd(first, env), levelScale));
+    };
+    auto squareRoots2 = [&](int32_t) __attribute__((always_inline)) {
+        weightedSquareRoot = _mm_sqrt_pd(weightedArgument);
+        levelSquareRoot = _mm_sqrt_pd(levelArgument);
     };
     // The detector's level over the weighted level's, scaled by the amount
     // and held at 1. The roots' 2^-24 is folded into the constants: with w
     // and l the whole roots, (w 2^-24 + floor) and floorScaled / (..) are
     // (w + floor 2^24) 2^-24 and (floorScaled 2^24) / (w + floor 2^24), and
-    // l 2^-24 (q amount) is l (q amount 2^-24), all rounded alike. An odd
-    // chunk's last pair writes one ratio past its count, still inside the
-    // chunk-long array.
+    // l 2^-24 (q amount) is l (q amount 2^-24), all rounded alike.
     const __m128d floorScaled = _mm_set1_pd(std::ldexp(m_floorScaled, 24));
     const __m128d floor = _mm_set1_pd(std::ldexp(m_floor, 24));
     const __m128d amount = _mm_set1_pd(std::ldexp(m_amount, -24));
-    auto roots2 = [&](int32_t p) __attribute__((always_inline)) {
-        double* s = slots + 4 * p;
-        _mm_storeu_pd(s, _mm_add_pd(DspWholeRootOfSquareRoot(_mm_loadu_pd(s)), floor));
-        _mm_storeu_pd(s + 2, DspWholeRootOfSquareRoot(_mm_loadu_pd(s + 2)));
+    __m128d ratio = one;
+    auto root = [](__m128d i_squareRoot) __attribute__((always_inline)) {
+        if constexpr (t_wide)
+            return DspWholeRootOfSquareRootRounded(i_squareRoot);
+        return DspWholeRootOfSquareRoot(i_squareRoot);
     };
-    auto divide2 = [&](int32_t p) __attribute__((always_inline)) {
-        double* s = slots + 4 * p;
-        _mm_storeu_pd(s, _mm_div_pd(floorScaled, _mm_loadu_pd(s)));
+    __m128d divisor = one, levelRoot = one;
+    auto roots2 = [&](int32_t) __attribute__((always_inline)) {
+        divisor = _mm_add_pd(root(weightedSquareRoot), floor);
+        levelRoot = root(levelSquareRoot);
     };
-    auto ratios2 = [&](int32_t p) __attribute__((always_inline)) {
-        const double* s = slots + 4 * p;
-        const __m128d q = _mm_loadu_pd(s);
-        _mm_storeu_pd(ratios + 2 * p, _mm_min_pd(_mm_mul_pd(_mm_loadu_pd(s + 2), _mm_mul_pd(q, amount)), one));
+    auto ratios2 = [&](int32_t) __attribute__((always_inline)) {
+        const __m128d q = _mm_div_pd(floorScaled, divisor);
+        ratio = _mm_min_pd(_mm_mul_pd(levelRoot, _mm_mul_pd(q, amount)), one);
     };
 
-    // The smoothed ratios of a pair, stored as one pair (a pair loaded from
-    // two single stores would wait for them to retire); past an odd chunk's
-    // end the last one again. Then, a step later, the law's numerator and
-    // denominator.
+    // The smoothed ratios of a pair; past an odd chunk's end the last one
+    // again. Then, a step later, the law and its division.
     const double smoothing = m_smoothing;
     double smoothed = m_smoothedRatio;
-    const __m128d c0 = _mm_set1_pd(m_curve.m_c0), c1 = _mm_set1_pd(m_curve.m_c1), c2 = _mm_set1_pd(m_curve.m_c2);
-    const __m128d c3 = _mm_set1_pd(m_curve.m_c3), c4 = _mm_set1_pd(m_curve.m_c4), c5 = _mm_set1_pd(m_curve.m_c5);
+    __m128d smoothedPair = one;
     auto smoothing2 = [&](int32_t p) __attribute__((always_inline)) {
-        smoothed += (ratios[2 * p] - smoothed) * smoothing;
+        smoothed += (_mm_cvtsd_f64(ratio) - smoothed) * smoothing;
         const double first = smoothed;
         if (t_even || 2 * p + 1 < i_frames)
-            smoothed += (ratios[2 * p + 1] - smoothed) * smoothing;
-        _mm_storeu_pd(slots + 4 * p, _mm_set_pd(smoothed, first));
+            smoothed += (_mm_cvtsd_f64(_mm_unpackhi_pd(ratio, ratio)) - smoothed) * smoothing;
+        smoothedPair = _mm_set_pd(smoothed, first);
     };
-    auto law2 = [&](int32_t p) __attribute__((always_inline)) {
-        double* out = slots + 4 * p;
-        const __m128d s = _mm_loadu_pd(out);
+    const __m128d c0 = _mm_set1_pd(m_curve.m_c0), c1 = _mm_set1_pd(m_curve.m_c1), c2 = _mm_set1_pd(m_curve.m_c2);
+    const __m128d c3 = _mm_set1_pd(m_curve.m_c3), c4 = _mm_set1_pd(m_curve.m_c4), c5 = _mm_set1_pd(m_curve.m_c5);
+    __m128d law = one;
+    auto law2 = [&](int32_t) __attribute__((always_inline)) {
+        const __m128d s = smoothedPair;
         const __m128d s2 = _mm_mul_pd(s, s);
-        _mm_storeu_pd(out, _mm_add_pd(_mm_add_pd(_mm_mul_pd(c0, s2), _mm_mul_pd(c1, s)), c2));
-        _mm_storeu_pd(out + 2, _mm_add_pd(_mm_add_pd(_mm_mul_pd(_mm_mul_pd(c3, s2), s), _mm_mul_pd(c4, s2)), c5));
+        const __m128d numerator = _mm_add_pd(_mm_add_pd(_mm_mul_pd(c0, s2), _mm_mul_pd(c1, s)), c2);
+        const __m128d denominator =
+            _mm_add_pd(_mm_add_pd(_mm_mul_pd(_mm_mul_pd(c3, s2), s), _mm_mul_pd(c4, s2)), c5);
+        law = _mm_div_pd(numerator, denominator);
     };
 
     // The meters take the chunk's smallest gain and largest output; rounding
@@ -299,23 +310,13 @@ __attribute__((always_inline)) inline void CIxOrnelAlgorithm::RunDetection(const
     const __m128d normaliser = _mm_set1_pd(m_normaliser);
     const __m128d gainScale = _mm_set1_pd(m_gainScale), gainOffset = _mm_set1_pd(m_gainOffset);
     __m128d smallestGain = _mm_set1_pd(HUGE_VAL), largestOutput = _mm_setzero_pd();
-    auto quotients2 = [&](int32_t p) __attribute__((always_inline)) {
-        double* s = slots + 4 * p;
-        _mm_storeu_pd(s, _mm_div_pd(_mm_loadu_pd(s), _mm_loadu_pd(s + 2)));
-    };
-    auto gains2 = [&](int32_t p) __attribute__((always_inline)) {
-        double* s = slots + 4 * p;
-        const __m128d law = _mm_min_pd(_mm_mul_pd(normaliser, _mm_loadu_pd(s)), one);
-        const __m128d g = _mm_add_pd(_mm_mul_pd(law, gainScale), gainOffset);
-        smallestGain = _mm_min_pd(g, smallestGain);
-        _mm_storeu_pd(s, g);
-    };
     const __m128d invertFactor = _mm_set1_pd(m_invertFactor), outputGain = _mm_set1_pd(m_effectiveOutputGain);
     const __m128d listenMix = _mm_set1_pd(m_listenMix), direct = _mm_set1_pd(1.0 - m_listenMix);
     const __m128d magnitude = _mm_castsi128_pd(_mm_set1_epi64x(0x7FFFFFFFFFFFFFFF));
     auto output2 = [&](int32_t p) __attribute__((always_inline)) {
         const int32_t i = 2 * p;
-        const __m128d g = _mm_loadu_pd(slots + 4 * p);
+        const __m128d g = _mm_add_pd(_mm_mul_pd(_mm_min_pd(_mm_mul_pd(normaliser, law), one), gainScale), gainOffset);
+        smallestGain = _mm_min_pd(g, smallestGain);
         const __m128d dry = LoadPair<t_even>(i_dry, i, i_frames);
         __m128 out;
         if constexpr (t_plain) {
@@ -345,11 +346,9 @@ __attribute__((always_inline)) inline void CIxOrnelAlgorithm::RunDetection(const
             o_out[i + 1] = _mm_cvtss_f32(_mm_shuffle_ps(out, out, 1));
     };
 
-    // Each step runs each stage on the pair after the one the next stage
-    // takes, so that every stage finds its arguments ready, made a step
-    // before: the steps retire in order, and a stage waiting on a long
-    // chain of its own would hold the work behind it.
-    constexpr int32_t stages = 11;
+    // Stage k takes pair p - k in step p; the stages run from the last to
+    // the first.
+    constexpr int32_t stages = 8;
     auto stage = [&](int32_t i_stage, int32_t p) __attribute__((always_inline)) {
         const int32_t q = p - i_stage;
         if (q < 0 || q >= pairs)
@@ -359,12 +358,9 @@ __attribute__((always_inline)) inline void CIxOrnelAlgorithm::RunDetection(const
         case 1: arguments2(q); break;
         case 2: squareRoots2(q); break;
         case 3: roots2(q); break;
-        case 4: divide2(q); break;
-        case 5: ratios2(q); break;
-        case 6: smoothing2(q); break;
-        case 7: law2(q); break;
-        case 8: quotients2(q); break;
-        case 9: gains2(q); break;
+        case 4: ratios2(q); break;
+        case 5: smoothing2(q); break;
+        case 6: law2(q); break;
         default: output2(q); break;
         }
     };
@@ -372,33 +368,30 @@ __attribute__((always_inline)) inline void CIxOrnelAlgorithm::RunDetection(const
     // jump through a table: the first and last steps' only questions are
     // then whether a pair lies inside the chunk.
     auto step = [&](int32_t p) __attribute__((always_inline)) {
-#pragma GCC unroll 11
-        for (int32_t k = 0; k < stages; ++k)
+#pragma GCC unroll 8
+        for (int32_t k = stages - 1; k >= 0; --k)
             stage(k, p);
     };
     // The first and last steps ask which stages run; the ones between run
     // all of them.
     int32_t p = 0;
-#pragma GCC unroll 11
+#pragma GCC unroll 8
     for (; p < stages - 1; ++p)
         step(p);
     for (; p < pairs; ++p) {
-        envelopes2(p);
-        arguments2(p - 1);
-        squareRoots2(p - 2);
+        output2(p - 7);
+        law2(p - 6);
+        smoothing2(p - 5);
+        ratios2(p - 4);
         roots2(p - 3);
-        divide2(p - 4);
-        ratios2(p - 5);
-        smoothing2(p - 6);
-        law2(p - 7);
-        quotients2(p - 8);
-        gains2(p - 9);
-        output2(p - 10);
+        squareRoots2(p - 2);
+        arguments2(p - 1);
+        envelopes2(p);
     }
     // The last steps counted from the chunk's end, so that each one's
-    // stages are known when the code is built (a chunk of fewer than ten
+    // stages are known when the code is built (a chunk of fewer than seven
     // pairs has run some of them already).
-#pragma GCC unroll 11
+#pragma GCC unroll 8
     for (int32_t m = 0; m < stages - 1; ++m)
         if (pairs + m >= p)
             step(pairs + m);
@@ -412,6 +405,41 @@ __attribute__((always_inline)) inline void CIxOrnelAlgorithm::RunDetection(const
     SetNegativePeak(0, float(_mm_cvtsd_f64(smallestGain)));
     SetPeak(1, float(_mm_cvtsd_f64(largestOutput)));
 }
+
+template <bool t_wide>
+__attribute__((always_inline)) inline void CIxOrnelAlgorithm::Detect(const double* i_referenced,
+                                                                      const double* i_detected,
+                                                                      const double* i_lowBand, const double* i_dry,
+                                                                      float* o_out, int32_t i_frames, bool i_plain)
+{
+    if (i_frames % 2 == 0) {
+        if (i_plain)
+            RunDetection<true, true, t_wide>(i_referenced, i_detected, i_lowBand, i_dry, o_out, i_frames);
+        else
+            RunDetection<true, false, t_wide>(i_referenced, i_detected, i_lowBand, i_dry, o_out, i_frames);
+    } else {
+        if (i_plain)
+            RunDetection<false, true, t_wide>(i_referenced, i_detected, i_lowBand, i_dry, o_out, i_frames);
+        else
+            RunDetection<false, false, t_wide>(i_referenced, i_detected, i_lowBand, i_dry, o_out, i_frames);
+    }
+}
+
+void CIxOrnelAlgorithm::DetectGeneric(const double* i_referenced, const double* i_detected, const double* i_lowBand,
+                                      const double* i_dry, float* o_out, int32_t i_frames, bool i_plain)
+{
+    Detect<false>(i_referenced, i_detected, i_lowBand, i_dry, o_out, i_frames, i_plain);
+}
+
+#if defined(ZOVUD_HAS_CLONES)
+__attribute__((target("avx2"))) void CIxOrnelAlgorithm::DetectWide(const double* i_referenced,
+                                                                    const double* i_detected,
+                                                                    const double* i_lowBand, const double* i_dry,
+                                                                    float* o_out, int32_t i_frames, bool i_plain)
+{
+    Detect<true>(i_referenced, i_detected, i_lowBand, i_dry, o_out, i_frames, i_plain);
+}
+#endif
 
 ZOVUD_WIDE_CLONES void CIxOrnelAlgorithm::RunChunk(const float* i_in, float* o_out, int32_t i_frames)
 {
@@ -456,17 +484,12 @@ ZOVUD_WIDE_CLONES void CIxOrnelAlgorithm::RunChunk(const float* i_in, float* o_o
         std::fill_n(lowBand, i_frames, 0.0);
 
     const double* dry = line + m_centre;
-    if (i_frames % 2 == 0) {
-        if (plain)
-            RunDetection<true, true>(referenced, detected, lowBand, dry, o_out, i_frames);
-        else
-            RunDetection<true, false>(referenced, detected, lowBand, dry, o_out, i_frames);
-    } else {
-        if (plain)
-            RunDetection<false, true>(referenced, detected, lowBand, dry, o_out, i_frames);
-        else
-            RunDetection<false, false>(referenced, detected, lowBand, dry, o_out, i_frames);
-    }
+#if defined(ZOVUD_HAS_CLONES)
+    if (s_wideDetection)
+        DetectWide(referenced, detected, lowBand, dry, o_out, i_frames, plain);
+    else
+#endif
+        DetectGeneric(referenced, detected, lowBand, dry, o_out, i_frames, plain);
     // The newest len - 1 samples are the next chunk's history.
     std::copy(line + i_frames, line + i_frames + (len - 1), line);
 }

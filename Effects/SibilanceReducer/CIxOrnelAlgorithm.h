@@ -88,10 +88,20 @@ private:
     // One block (a null input is silence), in chunks.
     void RunBlock(const float* i_in, float* o_out, int32_t i_frames);
     void RunChunk(const float* i_in, float* o_out, int32_t i_frames);
-    // The detection and output after the kernels (inlined into RunChunk);
+    // The detection and output after the kernels, for the base instruction
+    // set and for AVX2 (which RunChunk takes where the processor has it);
+    // i_plain: RunDetection's t_plain.
+    void DetectGeneric(const double* i_referenced, const double* i_detected, const double* i_lowBand,
+                       const double* i_dry, float* o_out, int32_t i_frames, bool i_plain);
+    void DetectWide(const double* i_referenced, const double* i_detected, const double* i_lowBand,
+                    const double* i_dry, float* o_out, int32_t i_frames, bool i_plain);
+    template <bool t_wide>
+    void Detect(const double* i_referenced, const double* i_detected, const double* i_lowBand, const double* i_dry,
+                float* o_out, int32_t i_frames, bool i_plain);
     // t_even: the chunk has whole pairs only; t_plain: no band split, no
-    // listening, unity output gain and gains within -1 .. 1.
-    template <bool t_even, bool t_plain>
+    // listening, unity output gain and gains within -1 .. 1; t_wide: built
+    // for AVX2.
+    template <bool t_even, bool t_plain, bool t_wide>
     void RunDetection(const double* i_referenced, const double* i_detected, const double* i_lowBand,
                       const double* i_dry, float* o_out, int32_t i_frames);
     // Whether every gain the detection can give lies in -1 .. 1 with the
@@ -112,9 +122,6 @@ private:
     std::vector<double> m_detected;
     std::vector<double> m_referenced;
     std::vector<double> m_lowBand;
-    // A chunk's envelope pairs (weighted, detector) and ratios.
-    std::vector<double> m_envelopes;
-    std::vector<double> m_ratios;
     int32_t m_centre = 31;
     int32_t m_len = 64;
     std::vector<double> m_detectorKernel;

@@ -7,6 +7,7 @@
 #include <limits>
 
 #include "Common/DSP/DspFixedPoint.h"
+#include "Common/DSP/DspWholeRootRounded.h"
 
 namespace {
 
@@ -22,6 +23,14 @@ double Element(__m128d i_v, int i_index)
 __m128d WholeRootPair(__m128d i_x)
 {
     const __m128d r = DspWholeRootPair(_mm_mul_pd(i_x, _mm_set1_pd(281474976710656.0)));
+    return _mm_mul_pd(r, _mm_set1_pd(1.0 / 16777216.0));
+}
+
+// The same with the SSE4.1 steps, built where they may run.
+__attribute__((target("avx2"))) __m128d WholeRootPairRounded(__m128d i_x)
+{
+    const __m128d t = DspWholeRootArgumentRounded(_mm_mul_pd(i_x, _mm_set1_pd(281474976710656.0)));
+    const __m128d r = DspWholeRootOfSquareRootRounded(_mm_sqrt_pd(t));
     return _mm_mul_pd(r, _mm_set1_pd(1.0 / 16777216.0));
 }
 
@@ -74,6 +83,20 @@ TEST(DspWholeRootPair, MatchesTheScalarRootOnEveryInterval)
 TEST(DspWholeRootPair, ArgumentsOutsideTheRangeAreHeldAsTheScalarHoldsThem)
 {
     ExpectOutsideTheRange(WholeRootPair);
+}
+
+TEST(DspWholeRootRounded, MatchesTheScalarRootOnEveryInterval)
+{
+    if (!__builtin_cpu_supports("avx2"))
+        GTEST_SKIP() << "the processor has no AVX2";
+    ExpectEveryInterval(WholeRootPairRounded);
+}
+
+TEST(DspWholeRootRounded, ArgumentsOutsideTheRangeAreHeldAsTheScalarHoldsThem)
+{
+    if (!__builtin_cpu_supports("avx2"))
+        GTEST_SKIP() << "the processor has no AVX2";
+    ExpectOutsideTheRange(WholeRootPairRounded);
 }
 
 }  // namespace
