@@ -9,8 +9,14 @@
 // kernels together, built as the same clones) over chunks of 512 samples of
 // continuous noise, with taps of the engine's form (single-precision values
 // held in doubles). The detection's envelopes, roots, divisions, smoothing
-// and gain law, the output and the meters are left out: they can at best
-// hide behind the multiply-adds.
+// and gain law, the output and the meters are left out.
+//
+// BM_SibilanceDividerFloor runs the detection's square roots and divisions
+// alone. They go to another unit than the multiply-adds, but the two passes
+// run one after the other: interleaving the detection's stages with the
+// kernels' windows needs more vector registers than the processor has, and
+// the values that then go to memory lengthen the detection's chains. So the
+// sum of the two floors is the least the engine can take a sample.
 //
 // BM_DependentAddChain (beside the tape delay's floor) gives the processor's
 // cycle: 3 cycles an addition on AMD Zen, so cycles a sample = ns a sample x
@@ -21,6 +27,8 @@
 #include "bench/ContinuousSignal.h"
 
 #include <benchmark/benchmark.h>
+
+#include <emmintrin.h>
 
 #include <algorithm>
 #include <cmath>
@@ -64,6 +72,45 @@ void BM_SibilanceKernelFloor(benchmark::State& io_state)
     io_state.SetItemsProcessed(int64_t(io_state.iterations()) * c_chunk);
 }
 
+// The detection's work for the processor's divider, which runs square roots
+// and divisions one after another: each pair of samples takes two square
+// roots (the weighted pair's roots and the detector's) and two divisions
+// (the ratio's and the law's), here all independent of one another and of
+// any chain, with arguments of the engine's ranges (whole numbers below
+// 2^48, divisors near 2^24, the law's terms near 1). Only the divider then
+// limits the pass: set beside the kernel floor, it is the least the
+// detection adds where it cannot hide behind the kernels' multiply-adds.
+void DividerFloorChunk(const float* i_x, __m128d (&io_sums)[4], int32_t i_frames)
+{
+    const __m128d weightedScale = _mm_set1_pd(std::ldexp(3.0, 48)), levelScale = _mm_set1_pd(std::ldexp(1.0, 50));
+    const __m128d one = _mm_set1_pd(1.0), floorScaled = _mm_set1_pd(33550.0), floor = _mm_set1_pd(33554.0);
+    for (int32_t i = 0; i + 2 <= i_frames; i += 2) {
+        const __m128d x = _mm_set_pd(double(i_x[i + 1]), double(i_x[i]));
+        const __m128d power = _mm_mul_pd(x, x);
+        const __m128d weightedRoot = _mm_sqrt_pd(_mm_add_pd(_mm_mul_pd(power, weightedScale), one));
+        const __m128d levelRoot = _mm_sqrt_pd(_mm_add_pd(_mm_mul_pd(power, levelScale), one));
+        const __m128d ratio = _mm_div_pd(floorScaled, _mm_add_pd(weightedRoot, floor));
+        const __m128d law = _mm_div_pd(_mm_add_pd(power, one), _mm_add_pd(_mm_mul_pd(power, floorScaled), one));
+        io_sums[0] = _mm_add_pd(io_sums[0], weightedRoot);
+        io_sums[1] = _mm_add_pd(io_sums[1], levelRoot);
+        io_sums[2] = _mm_add_pd(io_sums[2], ratio);
+        io_sums[3] = _mm_add_pd(io_sums[3], law);
+    }
+}
+
+void BM_SibilanceDividerFloor(benchmark::State& io_state)
+{
+    CContinuousSignal signal(1, c_chunk);
+    __m128d sums[4] = {};
+    for (auto _ : io_state) {
+        DividerFloorChunk(signal.Blocks()[0], sums, c_chunk);
+        benchmark::DoNotOptimize(sums);
+        signal.Advance();
+    }
+    io_state.SetItemsProcessed(int64_t(io_state.iterations()) * c_chunk);
+}
+
 }  // namespace
 
 BENCHMARK(BM_SibilanceKernelFloor);
+BENCHMARK(BM_SibilanceDividerFloor);
