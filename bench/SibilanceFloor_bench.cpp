@@ -13,10 +13,10 @@
 //
 // BM_SibilanceDividerFloor runs the detection's square roots and divisions
 // alone. They go to another unit than the multiply-adds, but the two passes
-// run one after the other: interleaving the detection's stages with the
-// kernels' windows needs more vector registers than the processor has, and
-// the values that then go to memory lengthen the detection's chains. So the
-// sum of the two floors is the least the engine can take a sample.
+// run one after the other: the detection's stages interleaved with the
+// kernels' windows need more vector registers than the processor has, and
+// that form ran slower than the two passes. So the sum of the two floors is
+// the least the engine's form can take a sample.
 //
 // BM_DependentAddChain (beside the tape delay's floor) gives the processor's
 // cycle: 3 cycles an addition on AMD Zen, so cycles a sample = ns a sample x
