@@ -80,10 +80,13 @@ void BM_SibilanceKernelFloor(benchmark::State& io_state)
 // 2^48, divisors near 2^24, the law's terms near 1). Only the divider then
 // limits the pass: set beside the kernel floor, it is the least the
 // detection adds where it cannot hide behind the kernels' multiply-adds.
-void DividerFloorChunk(const float* i_x, __m128d (&io_sums)[4], int32_t i_frames)
+// i_floorScaled and i_floor: the engine's reference floors in steps of
+// 2^-24, as its ratio's division takes them.
+void DividerFloorChunk(const float* i_x, double i_floorScaled, double i_floor, __m128d (&io_sums)[4],
+                       int32_t i_frames)
 {
     const __m128d weightedScale = _mm_set1_pd(std::ldexp(3.0, 48)), levelScale = _mm_set1_pd(std::ldexp(1.0, 50));
-    const __m128d one = _mm_set1_pd(1.0), floorScaled = _mm_set1_pd(33550.0), floor = _mm_set1_pd(33554.0);
+    const __m128d one = _mm_set1_pd(1.0), floorScaled = _mm_set1_pd(i_floorScaled), floor = _mm_set1_pd(i_floor);
     for (int32_t i = 0; i + 2 <= i_frames; i += 2) {
         const __m128d x = _mm_set_pd(double(i_x[i + 1]), double(i_x[i]));
         const __m128d power = _mm_mul_pd(x, x);
@@ -100,10 +103,13 @@ void DividerFloorChunk(const float* i_x, __m128d (&io_sums)[4], int32_t i_frames
 
 void BM_SibilanceDividerFloor(benchmark::State& io_state)
 {
+    CIxOrnelAlgorithm reducer;
+    reducer.Initialize(1, 1, 48000, false);
+    const double floorScaled = std::ldexp(reducer.FloorScaled(), 24), floor = std::ldexp(reducer.Floor(), 24);
     CContinuousSignal signal(1, c_chunk);
     __m128d sums[4] = {};
     for (auto _ : io_state) {
-        DividerFloorChunk(signal.Blocks()[0], sums, c_chunk);
+        DividerFloorChunk(signal.Blocks()[0], floorScaled, floor, sums, c_chunk);
         benchmark::DoNotOptimize(sums);
         signal.Advance();
     }
