@@ -23,7 +23,10 @@
 //    output's conversion and meters, the record mix, the three soft-clipped
 //    bands, the quantiser.
 // Its second argument picks the whole (0), the multiply-adds alone (1) or
-// the recurrences alone (2).
+// the recurrences alone (2). Each part alone is a bound no form of the path
+// can beat. The whole, run stage by stage as the engine runs it, takes
+// about the two parts' times added: it bounds the engine as it is built,
+// not a form that runs its recurrences beside its multiply-adds.
 //
 // BM_DependentAddChain times a chain of dependent double additions, each
 // waiting for the one before: 3 cycles an addition on AMD Zen, so
