@@ -28,6 +28,18 @@
 // about the two parts' times added: it bounds the engine as it is built,
 // not a form that runs its recurrences beside its multiply-adds.
 //
+// Arguments 3 and 4 are that other form, the whole and the recurrences
+// alone: the chunks skewed so that one loop runs four recurrences side by
+// side, each waiting only on its own state (the next chunk's read
+// positions, this chunk's tone and compressor, the filter of the chunk
+// before and the recording of the one before that), with the three
+// chunks' multiply-adds between the loops. That needs the tape read at
+// least three chunks and a kernel behind the recording (here it is read
+// 24,000 frames behind). The block's first and last two chunks fill and
+// empty the skew, so every setting could still change between blocks.
+// Set beside 0 and 2, they show whether the recurrences' latencies or the
+// work itself decides the time.
+//
 // BM_DependentAddChain times a chain of dependent double additions, each
 // waiting for the one before: 3 cycles an addition on AMD Zen, so
 // cycles a frame = ns a frame x 3 / (ns an addition).
@@ -42,6 +54,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <type_traits>
 #include <vector>
 
 namespace {
@@ -52,7 +66,13 @@ constexpr int32_t c_floorChunk = 64;
 constexpr int32_t c_floorBlock = 512;
 constexpr int32_t c_floorRing = 30;  // record entries kept behind a chunk
 
-enum EFloorParts { e_floorWhole = 0, e_floorProducts = 1, e_floorChains = 2 };
+enum EFloorParts {
+    e_floorWhole = 0,
+    e_floorProducts = 1,
+    e_floorChains = 2,
+    e_floorSkewed = 3,
+    e_floorSkewedChains = 4
+};
 
 __attribute__((always_inline)) inline double Clamp(double i_x) { return TapeDelayClamp(i_x); }
 
@@ -142,13 +162,15 @@ private:
 template <int32_t F, int32_t Parts>
 __attribute__((always_inline)) inline void CTapeDelayFloor::Render(const float* i_in, float* o_out)
 {
-    constexpr bool products = Parts != e_floorChains;
+    constexpr bool products = Parts != e_floorChains && Parts != e_floorSkewedChains;
     constexpr bool chains = Parts != e_floorProducts;
-    constexpr bool whole = Parts == e_floorWhole;
+    constexpr bool skewed = Parts == e_floorSkewed || Parts == e_floorSkewedChains;
+    constexpr bool whole = Parts == e_floorWhole || Parts == e_floorSkewed;
     constexpr int32_t T = c_floorResamplerTaps;
     constexpr int32_t history = T - 1;
     constexpr int32_t rowLength = history + c_floorChunk;
     constexpr int32_t n = c_floorChunk;
+    constexpr int32_t chunks = c_floorBlock / n;
     const int32_t L = m_L;
     const double comb = 0.3, headGain = 0.4, clipGain = 1.1;
     const double cdrive = 2.58, thr = 0.65, makeup = 1.0 / 0.9, am = 0.03, oneMinusAm = 0.97;
@@ -181,7 +203,9 @@ __attribute__((always_inline)) inline void CTapeDelayFloor::Render(const float* 
     double hissState = m_hissState;
     int32_t write = m_write;
 
-    alignas(32) double readAt[n], wowAt[n], hissAt[n];
+    // The hiss noise is drawn with the read positions, which the skewed
+    // schedule works out three chunks before the chunk it records.
+    alignas(32) double readAt[n], wowAt[n], hissAt[4][n];
     alignas(32) double inputs[n], reads[n], fractions[n], combOut[n];
     alignas(32) double over[F][n], lows[F][n], bands[F][n], highs[F][n], decimated[n];
     alignas(32) float outputs[n];
@@ -194,33 +218,40 @@ __attribute__((always_inline)) inline void CTapeDelayFloor::Render(const float* 
     }
     TLanes peakA = {}, peakO = {};
 
-    for (int32_t done = 0; done < c_floorBlock; done += n) {
+    // The stages of chunk c, in the order the signal takes them. The
+    // recurrences (ahead, tone, filter, tape) take one sample a call, so a
+    // schedule may run several of them in one loop.
+    auto ahead = [&](int32_t c, int32_t i) __attribute__((always_inline)) {
+        if (chains) {
+            const double noise = double(int32_t(x1)) * (1.0 / 4294967296.0);
+            x0 = x1 ^ x0;
+            x1 = x0 + x1;
+            const double fl = Biquad(lowPass, lp, Biquad(highPass, hp, noise));
+            ws -= kw * wc;
+            wc += kw * ws;
+            readAt[i] = std::clamp(p + (fl * dn + wc * dw) * 512.0, 0.0, highestRead);
+            wowAt[i] = ws;
+            hissAt[c & 3][i] = double(int32_t(x1)) * (1.0 / 4294967296.0);
+        } else {
+            readAt[i] = m_fixedRead[i];
+        }
+    };
+    // The input, the tape read, the output and the record mix, the head comb.
+    // i_lag: the samples not yet recorded behind the chunk (the skewed
+    // schedule records two chunks late), so the read keeps its distance.
+    auto readAndComb = [&](int32_t c, int32_t i_lag) __attribute__((always_inline)) {
+        const int32_t done = c * n;
         for (int32_t i = 0; i < n; i += c_lanes) {
             TFloatLanes x;
             std::memcpy(&x, i_in + done + i, sizeof x);
             StoreLanes(inputs + i, __builtin_convertvector(x, TLanes));
-        }
-        if (chains) {
-            for (int32_t i = 0; i < n; ++i) {
-                const double noise = double(int32_t(x1)) * (1.0 / 4294967296.0);
-                x0 = x1 ^ x0;
-                x1 = x0 + x1;
-                const double fl = Biquad(lowPass, lp, Biquad(highPass, hp, noise));
-                ws -= kw * wc;
-                wc += kw * ws;
-                readAt[i] = std::clamp(p + (fl * dn + wc * dw) * 512.0, 0.0, highestRead);
-                wowAt[i] = ws;
-                hissAt[i] = double(int32_t(x1)) * (1.0 / 4294967296.0);
-            }
-        } else {
-            std::copy_n(m_fixedRead, n, readAt);
         }
         // Where each read starts, which kernel it weighs by.
         for (int32_t i = 0; i < n; i += c_lanes) {
             TLanes r;
             LoadLanes(r, readAt + i);
             const TIntLanes ip = __builtin_convertvector(r, TIntLanes);
-            TIntLanes start = (ip >> 9) + (TIntLanes{0, 1, 2, 3} + (write + i));
+            TIntLanes start = (ip >> 9) + (TIntLanes{0, 1, 2, 3} + (write + i_lag + i));
             start -= (start >= L) & L;
             start -= (start >= L) & L;
             const TIntLanes kernel = (ip & 511) * c_padded;
@@ -228,13 +259,11 @@ __attribute__((always_inline)) inline void CTapeDelayFloor::Render(const float* 
             std::memcpy(kernels + i, &kernel, sizeof kernel);
             StoreLanes(fractions + i, r - __builtin_convertvector(ip, TLanes));
         }
-        // The tape read.
         if (products)
             TapeReadLanes(line, H, starts, kernels, fractions, reads, n);
         else
             for (int32_t i = 0; i < n; ++i)
                 reads[i] = line[starts[i]];
-        // Input, output, meters, record mix.
         for (int32_t i = 0; i < n; i += c_lanes) {
             TLanes x, y, a, o, r, g, dg, wg, og, fg;
             LoadLanes(x, inputs + i);
@@ -261,7 +290,6 @@ __attribute__((always_inline)) inline void CTapeDelayFloor::Render(const float* 
             }
             StoreLanes(record + c_floorRing + i, r);
         }
-        // The head comb.
         for (int32_t i = 0; i < n; i += c_lanes) {
             TLanes z;
             if (products) {
@@ -282,46 +310,53 @@ __attribute__((always_inline)) inline void CTapeDelayFloor::Render(const float* 
             }
             StoreLanes(combOut + i, z);
         }
-        // Tone, DC blocker, drive, compressor, wow amplitude modulation.
+        std::copy_n(record + n, c_floorRing, record);
+        std::copy_n(outputs, n, o_out + done);
+    };
+    // Tone, DC blocker, drive, compressor, wow amplitude modulation.
+    auto toneStep = [&](int32_t i) __attribute__((always_inline)) {
         if (chains) {
-            for (int32_t i = 0; i < n; ++i) {
-                toneState += (combOut[i] - toneState) * tone;
-                s1 = toneState * oneMinusE + e * s1;
-                const double hd = Clamp((toneState - s1) * cdrive);
-                double dd = std::fabs(hd) - thr;
-                dd = dd < 0.0009 ? 0.0009 : dd;
-                env += dd * envRate * (dd - env);
-                const double g = Clamp((1.0 - env) * hd * makeup);
-                const double m = Clamp(2.0 * wowAt[i]);
-                upIn[history + i] = (m * am + oneMinusAm) * g * 0.625;
-            }
+            toneState += (combOut[i] - toneState) * tone;
+            s1 = toneState * oneMinusE + e * s1;
+            const double hd = Clamp((toneState - s1) * cdrive);
+            double dd = std::fabs(hd) - thr;
+            dd = dd < 0.0009 ? 0.0009 : dd;
+            env += dd * envRate * (dd - env);
+            const double g = Clamp((1.0 - env) * hd * makeup);
+            const double m = Clamp(2.0 * wowAt[i]);
+            upIn[history + i] = (m * am + oneMinusAm) * g * 0.625;
         } else {
-            std::copy_n(combOut, n, upIn + history);
+            upIn[history + i] = combOut[i];
         }
-        // Up, the state-variable filter, the soft-clipped bands, down.
+    };
+    auto up = [&]() __attribute__((always_inline)) {
         if (products)
             Convolve<1, F, T, 4>(&upIn, upKernels, overRows, n);
         else
             for (int32_t k = 0; k < F; ++k)
                 std::copy_n(upIn + history, n, over[k]);
-        if (chains) {
-            for (int32_t i = 0; i < n; ++i) {
-                for (int32_t k = 0; k < F; ++k) {
-                    const double us = Clamp(over[k][i]);
-                    const double rest = Bs - us;
-                    const double fromLow = Ls * qf2 - us * f2;
-                    Ls += f1 * Bs;
-                    const double hs = Ls * q + rest;
-                    Bs = bandGain * Bs + fromLow;
-                    lows[k][i] = Ls;
-                    bands[k][i] = Bs;
-                    highs[k][i] = hs;
-                }
+        std::copy_n(upIn + n, history, upIn);
+    };
+    // The state-variable filter at F x the rate.
+    auto filterStep = [&](int32_t i) __attribute__((always_inline)) {
+        for (int32_t k = 0; k < F; ++k) {
+            if (chains) {
+                const double us = Clamp(over[k][i]);
+                const double rest = Bs - us;
+                const double fromLow = Ls * qf2 - us * f2;
+                Ls += f1 * Bs;
+                const double hs = Ls * q + rest;
+                Bs = bandGain * Bs + fromLow;
+                lows[k][i] = Ls;
+                bands[k][i] = Bs;
+                highs[k][i] = hs;
+            } else {
+                lows[k][i] = bands[k][i] = highs[k][i] = over[k][i];
             }
-        } else {
-            for (int32_t k = 0; k < F; ++k)
-                std::copy_n(over[k], n, lows[k]), std::copy_n(over[k], n, bands[k]), std::copy_n(over[k], n, highs[k]);
         }
+    };
+    // The soft-clipped bands, down.
+    auto clipAndDown = [&]() __attribute__((always_inline)) {
         for (int32_t k = 0; k < F; ++k) {
             double* row = downIn + k * rowLength + history;
             for (int32_t i = 0; i < n; i += c_lanes) {
@@ -351,26 +386,76 @@ __attribute__((always_inline)) inline void CTapeDelayFloor::Render(const float* 
             Convolve<F, 1, T, 8>(downRows, &downKernel, &decimatedRow, n);
         else
             std::copy_n(downIn + history, n, decimated);
-        // Record onto the tape.
+        for (int32_t k = 0; k < F; ++k)
+            std::copy_n(downIn + k * rowLength + n, history, downIn + k * rowLength);
+    };
+    // Record onto the tape.
+    auto tapeStep = [&](int32_t c, int32_t i) __attribute__((always_inline)) {
         if (chains) {
-            for (int32_t i = 0; i < n; ++i) {
-                const double zd = decimated[i];
-                s2 = zd * oneMinusE + e * s2;
-                const double rr = Clamp((zd - s2) * grec);
-                hissState += (hissAt[i] - hissState) * m_hissCoeff;
-                line[write] = double(int32_t(rr * qs)) * qsInv + hissState * hiss;
-                write = write + 1 == L ? 0 : write + 1;
-            }
-        } else {
+            const double zd = decimated[i];
+            s2 = zd * oneMinusE + e * s2;
+            const double rr = Clamp((zd - s2) * grec);
+            hissState += (hissAt[c & 3][i] - hissState) * m_hissCoeff;
+            line[write] = double(int32_t(rr * qs)) * qsInv + hissState * hiss;
+            write = write + 1 == L ? 0 : write + 1;
+        } else if (i == 0) {
             write += n;
             write -= write >= L ? L : 0;
             line[write] = decimated[0];
         }
-        std::copy_n(record + n, c_floorRing, record);
-        std::copy_n(upIn + n, history, upIn);
-        for (int32_t k = 0; k < F; ++k)
-            std::copy_n(downIn + k * rowLength + n, history, downIn + k * rowLength);
-        std::copy_n(outputs, n, o_out + done);
+    };
+
+    if (!skewed) {
+        // Stage by stage, one chunk after the other, as the engine runs.
+        for (int32_t c = 0; c < chunks; ++c) {
+            for (int32_t i = 0; i < n; ++i)
+                ahead(c, i);
+            readAndComb(c, 0);
+            for (int32_t i = 0; i < n; ++i)
+                toneStep(i);
+            up();
+            for (int32_t i = 0; i < n; ++i)
+                filterStep(i);
+            clipAndDown();
+            for (int32_t i = 0; i < n; ++i)
+                tapeStep(c, i);
+        }
+    } else {
+        // Skewed: the recurrences of four chunks in one loop (the next
+        // chunk's read positions, this chunk's tone, the filter of the one
+        // before and the recording of the one before that), each waiting on
+        // its own state only; the tape is read three chunks or more behind
+        // the recording. The multiply-adds of three chunks run between.
+        for (int32_t i = 0; i < n; ++i)
+            ahead(0, i);
+        for (int32_t t = 0; t < chunks + 2; ++t) {
+            const bool a = t + 1 < chunks, b = t < chunks, g = t >= 1 && t - 1 < chunks, r = t >= 2;
+            if (b)
+                readAndComb(t, std::min(t, 2) * n);
+            if (g)
+                up();
+            if (r)
+                clipAndDown();
+            if (a && b && g && r) {
+                for (int32_t i = 0; i < n; ++i) {
+                    toneStep(i);
+                    ahead(t + 1, i);
+                    filterStep(i);
+                    tapeStep(t - 2, i);
+                }
+            } else {
+                for (int32_t i = 0; i < n; ++i) {
+                    if (b)
+                        toneStep(i);
+                    if (a)
+                        ahead(t + 1, i);
+                    if (g)
+                        filterStep(i);
+                    if (r)
+                        tapeStep(t - 2, i);
+                }
+            }
+        }
     }
     for (int32_t s = 0; s < c_lanes; ++s) {
         m_peakIn = std::max(m_peakIn, peakA[s]);
@@ -391,28 +476,26 @@ ZOVUD_REGISTER_CLONES void TapeDelayFloorBlock(CTapeDelayFloor& io_floor, int32_
                                                float* o_out)
 {
     const int32_t F = io_floor.GetOversampling();
-    if (i_parts == e_floorProducts) {
+    auto render = [&](auto i_parts) __attribute__((always_inline)) {
+        constexpr int32_t parts = decltype(i_parts)::value;
         if (F == 1)
-            io_floor.Render<1, e_floorProducts>(i_in, o_out);
+            io_floor.Render<1, parts>(i_in, o_out);
         else if (F == 2)
-            io_floor.Render<2, e_floorProducts>(i_in, o_out);
+            io_floor.Render<2, parts>(i_in, o_out);
         else
-            io_floor.Render<3, e_floorProducts>(i_in, o_out);
-    } else if (i_parts == e_floorChains) {
-        if (F == 1)
-            io_floor.Render<1, e_floorChains>(i_in, o_out);
-        else if (F == 2)
-            io_floor.Render<2, e_floorChains>(i_in, o_out);
-        else
-            io_floor.Render<3, e_floorChains>(i_in, o_out);
-    } else {
-        if (F == 1)
-            io_floor.Render<1, e_floorWhole>(i_in, o_out);
-        else if (F == 2)
-            io_floor.Render<2, e_floorWhole>(i_in, o_out);
-        else
-            io_floor.Render<3, e_floorWhole>(i_in, o_out);
-    }
+            io_floor.Render<3, parts>(i_in, o_out);
+    };
+    if (i_parts == e_floorProducts)
+        render(std::integral_constant<int32_t, e_floorProducts>{});
+    else if (i_parts == e_floorChains)
+        render(std::integral_constant<int32_t, e_floorChains>{});
+    else if (i_parts == e_floorSkewed)
+        render(std::integral_constant<int32_t, e_floorSkewed>{});
+    else if (i_parts == e_floorSkewedChains)
+        render(std::integral_constant<int32_t, e_floorSkewedChains>{});
+
+    else
+        render(std::integral_constant<int32_t, e_floorWhole>{});
 }
 
 // 1000 rounds of twelve independent four-lane multiply-adds, x := x a + b:
@@ -488,9 +571,14 @@ BENCHMARK(BM_TapeDelayFloor)
     ->Args({48000, e_floorWhole})
     ->Args({48000, e_floorProducts})
     ->Args({48000, e_floorChains})
+    ->Args({48000, e_floorSkewed})
+    ->Args({48000, e_floorSkewedChains})
+
     ->Args({96000, e_floorWhole})
     ->Args({192000, e_floorWhole})
     ->Args({192000, e_floorProducts})
-    ->Args({192000, e_floorChains});
+    ->Args({192000, e_floorChains})
+    ->Args({192000, e_floorSkewed})
+    ->Args({192000, e_floorSkewedChains});
 BENCHMARK(BM_DependentAddChain);
 BENCHMARK(BM_IndependentMultiplyAdds);
