@@ -177,7 +177,7 @@ __attribute__((always_inline)) inline void CTapeDelayFloor::Render(const float* 
     const double d1 = 0.4, b1 = 0.00448155, g1 = 0.71, d2 = 0.68, b2 = 0.0853942, g2 = 1.0;
     const double d3 = -2.0, o3 = 0.1273235, g3 = 0.0019, grec = 0.8, qs = 16777216.0, qsInv = 1.0 / qs;
     const double hiss = 0.0001, e = m_e, oneMinusE = 1.0 - e, tone = m_tone, envRate = m_envRate;
-    const double f1 = m_f1, q = m_damping, f2 = m_f2, qf2 = q * f2, bandGain = 1.0 + f2 + f1 * qf2;
+    const STapeDelaySaturationFilter filter(m_f1, m_damping, m_f2);
     const double kw = m_kw, dn = m_dn, dw = m_dw;
     const double highestRead = double(L - 1) * 512.0;
     const STapeDelayBiquad highPass = m_highPass, lowPass = m_lowPass;
@@ -341,15 +341,9 @@ __attribute__((always_inline)) inline void CTapeDelayFloor::Render(const float* 
     auto filterStep = [&](int32_t i) __attribute__((always_inline)) {
         for (int32_t k = 0; k < F; ++k) {
             if (chains) {
-                const double us = Clamp(over[k][i]);
-                const double rest = Bs - us;
-                const double fromLow = Ls * qf2 - us * f2;
-                Ls += f1 * Bs;
-                const double hs = Ls * q + rest;
-                Bs = bandGain * Bs + fromLow;
+                highs[k][i] = filter.Step(Clamp(over[k][i]), Ls, Bs);
                 lows[k][i] = Ls;
                 bands[k][i] = Bs;
-                highs[k][i] = hs;
             } else {
                 lows[k][i] = bands[k][i] = highs[k][i] = over[k][i];
             }

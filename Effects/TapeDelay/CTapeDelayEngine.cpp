@@ -716,13 +716,7 @@ __attribute__((always_inline)) inline void CTapeDelayEngine::Run(const float* i_
         // The saturation over-sampled: up, the state-variable filter (the
         // one serial part), the three soft-clipped bands side by side, down.
         Convolve<1, F, T, 4>(&upIn, upKernels, overRows, n);
-        // Bs + (Ls q + Bs - us) f2, with the new Ls = Ls + f1 Bs put in, is
-        // Bs (1 + f2 + f1 q f2) + Ls q f2 - us f2 in the old states: one
-        // multiply-add from one Bs to the next, and each state reaches the
-        // other's next value in at most two, where writing it as the steps
-        // read takes a subtraction and three multiply-adds.
-        const double qf2 = q * f2;
-        const double bandGain = 1.0 + f2 + f1 * qf2;
+        const STapeDelaySaturationFilter filter(f1, q, f2);
         for (int32_t k = 0; k < F; ++k)
             for (int32_t i = 0; i < lanesEnd; i += c_lanes) {
                 TLanes u;
@@ -732,15 +726,9 @@ __attribute__((always_inline)) inline void CTapeDelayEngine::Run(const float* i_
             }
         for (int32_t i = 0; i < n; ++i) {
             for (int32_t k = 0; k < F; ++k) {
-                const double us = over[k][i];
-                const double rest = Bs - us;
-                const double fromLow = Ls * qf2 - us * f2;
-                Ls += f1 * Bs;
-                const double hs = Ls * q + rest;
-                Bs = bandGain * Bs + fromLow;
+                highs[k][i] = filter.Step(over[k][i], Ls, Bs);
                 lows[k][i] = Ls;
                 bands[k][i] = Bs;
-                highs[k][i] = hs;
             }
         }
         // The lanes past the chunk's end hold zeros, not whatever was there.

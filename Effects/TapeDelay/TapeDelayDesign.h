@@ -67,6 +67,33 @@ inline double TapeDelayClamp(double i_x)
 }
 inline double TapeDelayCubic(double i_x) { return 1.5 * i_x - 0.5 * i_x * i_x * i_x; }
 
+// The saturation's state-variable filter at frequency f1, damping q and
+// band feedback f2. Bs + (Ls q + Bs - us) f2, with the new Ls = Ls + f1 Bs
+// put in, is Bs (1 + f2 + f1 q f2) + Ls q f2 - us f2 in the old states: one
+// multiply-add from one Bs to the next, and each state reaches the other's
+// next value in at most two, where writing it as the steps read takes a
+// subtraction and three multiply-adds.
+struct STapeDelaySaturationFilter {
+    double f1, q, f2, qf2, bandGain;
+
+    STapeDelaySaturationFilter(double i_f1, double i_q, double i_f2)
+        : f1(i_f1), q(i_q), f2(i_f2), qf2(i_q * i_f2), bandGain(1.0 + i_f2 + i_f1 * (i_q * i_f2))
+    {
+    }
+    // One step on the clamped input us: the low and band states move on,
+    // the high output is returned. Always inline, so that it takes the
+    // instruction set of the loop that calls it.
+    [[gnu::always_inline]] inline double Step(double i_us, double& io_low, double& io_band) const
+    {
+        const double rest = io_band - i_us;
+        const double fromLow = io_low * qf2 - i_us * f2;
+        io_low += f1 * io_band;
+        const double high = io_low * q + rest;
+        io_band = bandGain * io_band + fromLow;
+        return high;
+    }
+};
+
 // The samples between a sample entering the tape delay and its echo, beyond
 // the delay D (in samples) the tape line is read at: the head comb's direct
 // tap lies 15 + trunc(P) samples back on the record ring (P the comb period
