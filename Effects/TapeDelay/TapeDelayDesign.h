@@ -74,10 +74,10 @@ inline double TapeDelayCubic(double i_x) { return 1.5 * i_x - 0.5 * i_x * i_x * 
 // next value in at most two, where writing it as the steps read takes a
 // subtraction and three multiply-adds.
 struct STapeDelaySaturationFilter {
-    double f1, q, f2, qf2, bandGain;
+    double m_f1, m_q, m_f2, m_qf2, m_bandGain;
 
     STapeDelaySaturationFilter(double i_f1, double i_q, double i_f2)
-        : f1(i_f1), q(i_q), f2(i_f2), qf2(i_q * i_f2), bandGain(1.0 + i_f2 + i_f1 * (i_q * i_f2))
+        : m_f1(i_f1), m_q(i_q), m_f2(i_f2), m_qf2(i_q * i_f2), m_bandGain(1.0 + i_f2 + i_f1 * m_qf2)
     {
     }
     // One step on the clamped input us: the low and band states move on,
@@ -86,10 +86,10 @@ struct STapeDelaySaturationFilter {
     [[gnu::always_inline]] inline double Step(double i_us, double& io_low, double& io_band) const
     {
         const double rest = io_band - i_us;
-        const double fromLow = io_low * qf2 - i_us * f2;
-        io_low += f1 * io_band;
-        const double high = io_low * q + rest;
-        io_band = bandGain * io_band + fromLow;
+        const double fromLow = io_low * m_qf2 - i_us * m_f2;
+        io_low += m_f1 * io_band;
+        const double high = io_low * m_q + rest;
+        io_band = m_bandGain * io_band + fromLow;
         return high;
     }
 };
