@@ -133,10 +133,11 @@ public:
         m_f1 = 2.0 * std::sin(w);
         m_damping = 1.0 / 3.0;
         m_f2 = -m_f1 * 3.0;
-        // The products alone read at a fixed delay, the phase moving from
-        // frame to frame as the wow moves it.
+        // The products alone read at a fixed delay, the phase moving four of
+        // the table's rows a frame as Retro's wow and flutter move it, so
+        // the kernels walk the table as the whole path's do.
         for (int32_t i = 0; i < c_floorChunk; ++i)
-            m_fixedRead[i] = m_target + 0.0 * double(i);
+            m_fixedRead[i] = m_target + 4.0 * double(i);
     }
 
     int32_t GetOversampling() const { return m_F; }
