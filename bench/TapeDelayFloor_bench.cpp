@@ -24,7 +24,10 @@
 //    bands, the quantiser.
 // Its second argument picks the whole (0), the multiply-adds alone (1) or
 // the recurrences alone (2). Each part alone is a bound no form of the path
-// can beat. The whole, run stage by stage as the engine runs it, takes
+// can beat that keeps the engine's results: the recurrences' steps cannot
+// be reordered, and the multiply-adds keep each sum in kernel order (summed
+// in another order, a convolution would round otherwise). The whole, run
+// stage by stage as the engine runs it, takes
 // about the two parts' times added: it bounds the engine as it is built,
 // not a form that runs its recurrences beside its multiply-adds.
 //
