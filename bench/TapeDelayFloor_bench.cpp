@@ -27,9 +27,9 @@
 // can beat that keeps the engine's results: the recurrences' steps cannot
 // be reordered, and the multiply-adds keep each sum in kernel order (summed
 // in another order, a convolution would round otherwise). The whole, run
-// stage by stage as the engine runs it, takes
-// about the two parts' times added: it bounds the engine as it is built,
-// not a form that runs its recurrences beside its multiply-adds.
+// stage by stage as the engine runs it, takes about the two parts' times
+// added: it bounds the engine as it is built, not a form that runs its
+// recurrences beside its multiply-adds.
 //
 // Arguments 3 and 4 are that other form, the whole and the recurrences
 // alone: the chunks skewed so that one loop runs four recurrences side by
@@ -427,14 +427,16 @@ __attribute__((always_inline)) inline void CTapeDelayFloor::Render(const float* 
         for (int32_t i = 0; i < n; ++i)
             ahead(0, i);
         for (int32_t t = 0; t < chunks + 2; ++t) {
-            const bool a = t + 1 < chunks, b = t < chunks, g = t >= 1 && t - 1 < chunks, r = t >= 2;
-            if (b)
+            // Which of chunks t + 1, t, t - 1 and t - 2 lie in the block.
+            const bool next = t + 1 < chunks, current = t < chunks, before = t >= 1 && t - 1 < chunks,
+                       twoBefore = t >= 2;
+            if (current)
                 readAndComb(t, std::min(t, 2) * n);
-            if (g)
+            if (before)
                 up();
-            if (r)
+            if (twoBefore)
                 clipAndDown();
-            if (a && b && g && r) {
+            if (next && current && before && twoBefore) {
                 for (int32_t i = 0; i < n; ++i) {
                     toneStep(i);
                     ahead(t + 1, i);
@@ -443,13 +445,13 @@ __attribute__((always_inline)) inline void CTapeDelayFloor::Render(const float* 
                 }
             } else {
                 for (int32_t i = 0; i < n; ++i) {
-                    if (b)
+                    if (current)
                         toneStep(i);
-                    if (a)
+                    if (next)
                         ahead(t + 1, i);
-                    if (g)
+                    if (before)
                         filterStep(i);
-                    if (r)
+                    if (twoBefore)
                         tapeStep(t - 2, i);
                 }
             }
