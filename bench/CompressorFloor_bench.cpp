@@ -67,21 +67,22 @@ __attribute__((always_inline)) inline void Frame(SCompressorChain& io_c, double 
     const double inputs = t_second ? io_c.b2 * io_c.x2 + Alone(io_c.b1 * io_c.x1)
                                    : io_c.b1 * io_c.x1 + Alone(io_c.b2 * io_c.x2);
     const double past = inputs - io_c.a1 * io_c.y1 - io_c.a2 * io_c.y2;
-    const double a = past + std::min(level * io_c.b0x16, io_c.b0);
+    const double a = past + std::min(Alone(level) * io_c.b0x16, io_c.b0);
     io_c.y2 = io_c.y1;
     io_c.y1 = a;
     io_c.x2 = io_c.x1;
     io_c.x1 = x;
+    const double onePast = 1.0 - past;
     double g0;
     if (__builtin_expect(std::bit_cast<uint64_t>(a) <= std::bit_cast<uint64_t>(1.0), 1))
-        g0 = 1.0 - a;
+        g0 = level < 0.0625 ? onePast - level * io_c.b0x16 : onePast - io_c.b0;
     else {
         const double held = a < 0.0 ? 0.0 : a;
         g0 = held > 1.0 ? 0.0 : 1.0 - held;
     }
     double g = g0 * g0;
     g = g * g;
-    io_c.d = std::min(io_c.halfK * (i_h * g), io_c.cap);
+    io_c.d = std::min((io_c.halfK * i_h) * g, io_c.cap);
 }
 
 ZOVUD_REGISTER_CLONES void CompressorChainBlock(SCompressorChain& io_c, const float* i_in, int32_t i_frames)

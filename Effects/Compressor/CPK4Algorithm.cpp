@@ -109,7 +109,8 @@ inline T Rounded(T i_x)
 // RunInputLast for the input x = min(1, 16 m), given m and 16 b0 (b0 is
 // positive at every rate): the input's product b0 x is min((16 b0) m, b0),
 // the same value because scaling by 16 is exact and rounding keeps order, so
-// the loop's multiply need not wait for x.
+// the loop's multiply need not wait for x. Also hands back the sum of the
+// past terms, to which the input's product is added last.
 // The sums round as this loop always has in the clones with fused
 // multiply-adds, whatever the compiler would now choose: the input's product
 // rounded on its own; of the two past inputs' products the newer one fused
@@ -117,15 +118,17 @@ inline T Rounded(T i_x)
 // of a pair, where it is the other way round.
 template <bool v_second>
 __attribute__((always_inline)) inline double RunInputLastFromLevel(CBiquadT<double>& io_s, double i_m, double i_x,
-                                                                   double i_b0x16)
+                                                                   double i_b0x16, double& o_past)
 {
     double inputs;
     if constexpr (v_second)
         inputs = io_s.m_b2 * io_s.m_x2 + Rounded(io_s.m_b1 * io_s.m_x1);
     else
         inputs = io_s.m_b1 * io_s.m_x1 + Rounded(io_s.m_b2 * io_s.m_x2);
-    const double past = inputs - io_s.m_a1 * io_s.m_y1 - io_s.m_a2 * io_s.m_y2;
-    const double y = past + std::min(i_m * i_b0x16, io_s.m_b0);
+    o_past = inputs - io_s.m_a1 * io_s.m_y1 - io_s.m_a2 * io_s.m_y2;
+    // The level passes through Rounded so that this product stays apart
+    // from the one the caller forms from it for 1 - a, which may then fuse.
+    const double y = o_past + std::min(Rounded(i_m) * i_b0x16, io_s.m_b0);
     io_s.m_y2 = io_s.m_y1;
     io_s.m_y1 = y;
     io_s.m_x2 = io_s.m_x1;
@@ -216,9 +219,10 @@ inline double GainLaw(double i_a, bool i_limit)
 }
 
 // GainLaw with the usual case (a within 0..1) first, so that the mono loop
-// runs through it without a jump; the same values everywhere. The stereo
-// loop is faster with the selects of GainLaw.
-inline double GainLawUsualFirst(double i_a, bool i_limit)
+// runs through it without a jump; in the usual case 1 - a is given, as
+// i_complement, formed by the caller in whatever way keeps it off the
+// loop's path. The stereo loop is faster with the selects of GainLaw.
+inline double GainLawUsualFirst(double i_a, double i_complement, bool i_limit)
 {
     // a in +0..1 read from its bits: as unsigned integers those of +0..1
     // are exactly the ones up to 1's, which leaves -0, the negative values,
@@ -227,7 +231,7 @@ inline double GainLawUsualFirst(double i_a, bool i_limit)
     // floating-point unit.
     double g0;
     if (__builtin_expect(std::bit_cast<uint64_t>(i_a) <= std::bit_cast<uint64_t>(1.0), 1))
-        g0 = 1.0 - i_a;
+        g0 = i_complement;
     else
         g0 = HeldComplement(i_a);
     return GainFromHeld(g0, i_limit);
@@ -790,7 +794,19 @@ ZOVUD_REGISTER_CLONES void CPK4Algorithm::ProcessMono(float** i_in, float** i_ou
             e3 = HoldFollower(u3);
         }
         const double X = std::min(1.0, level * 16.0);
-        const double gd = GainLawUsualFirst(RunInputLastFromLevel<decltype(i_second)::value>(ap, level, X, apB0x16), limit);
+        // 1 - a, a = past + min(16 b0 level, b0), is (1 - past) - 16 b0 level
+        // below the level 1/16 and (1 - past) - b0 from there on. 1 - past is
+        // ready long before the level, so from the level on the loop waits
+        // on one multiply-add instead of a multiply, a minimum, an addition
+        // and a subtraction; the value differs from 1 - a by roundings only.
+        // The level is the followers' envelope and crosses 1/16 seldom, so
+        // the choice is a branch the processor predicts, not a select the
+        // loop would wait on.
+        double past;
+        const double a = RunInputLastFromLevel<decltype(i_second)::value>(ap, level, X, apB0x16, past);
+        const double onePast = 1.0 - past;
+        const double complement = level < 0.0625 ? onePast - level * apB0x16 : onePast - ap.m_b0;
+        const double gd = GainLawUsualFirst(a, complement, limit);
 
         constexpr bool chunked = decltype(i_settled)::value;
         if constexpr (chunked) {
@@ -824,12 +840,13 @@ ZOVUD_REGISTER_CLONES void CPK4Algorithm::ProcessMono(float** i_in, float** i_ou
                                      : double(std::min(1.0f, detectInput ? prev : DspFiniteInput(det[i])));
             h = double(std::fabs(float(Run(hp, s))));
         }
-        // For halfK at least 0 (the chunked blocks), halfK min(1, p) is
-        // min(halfK, halfK p): the rounding keeps order and halfK x 1 is
-        // exact. With the hold at 1 the detector is then halfK p held to
-        // min(halfK, 1), one bound on the loop instead of two.
+        // For halfK at least 0 (the chunked blocks), halfK min(1, h g) is
+        // min(halfK, halfK h g), and with the hold at 1 the detector is
+        // halfK h g held to min(halfK, 1), one bound on the loop instead of
+        // two. halfK h is formed beside the loop, so the loop waits on one
+        // multiply there, not two; the product rounds in that order.
         if constexpr (chunked)
-            d = std::min(halfK * (h * gd), detectorCap);
+            d = std::min((halfK * h) * gd, detectorCap);
         else
             d = std::min(halfK * std::min(1.0, h * gd), 1.0);
     };
