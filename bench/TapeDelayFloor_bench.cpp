@@ -47,6 +47,7 @@
 // waiting for the one before: 3 cycles an addition on AMD Zen, so
 // cycles a frame = ns a frame x 3 / (ns an addition).
 #include "Common/DSP/CUpDownSampler.h"
+#include "Common/DSP/DspCacheLineVector.h"
 #include "Common/DSP/DspClones.h"
 #include "Common/QPlugIn/CDenormalScope.h"
 #include "Effects/TapeDelay/TapeDelayDesign.h"
@@ -150,7 +151,9 @@ public:
 private:
     int32_t m_F, m_L;
     CUpDownSampler m_sampler;
-    std::vector<double> m_line, m_table, m_combTaps, m_record, m_upIn, m_downIn;
+    std::vector<double> m_line, m_record, m_upIn, m_downIn;
+    // On cache lines, as the engine holds its table and its comb kernel.
+    TDspCacheLineVector<double> m_table, m_combTaps;
     STapeDelayBiquad m_highPass, m_lowPass;
     double m_hp[4] = {}, m_lp[4] = {};
     double m_target, m_kw, m_ws = 0.5, m_wc = 0.0, m_dn, m_dw;

@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "Common/DSP/CUpDownSampler.h"
+#include "Common/DSP/DspCacheLineVector.h"
 #include "Effects/TapeDelay/TapeDelayDesign.h"
 
 class CTapeDelayEngine {
@@ -108,7 +109,9 @@ private:
     std::vector<double> m_record;
     std::vector<double> m_upIn;
     std::vector<double> m_downIn;
-    std::vector<double> m_table;
+    // The read-back kernels, one padded row per phase: each row starts on a
+    // cache line, so the reads' whole-vector loads of it never straddle two.
+    TDspCacheLineVector<double> m_table;
     std::unique_ptr<CUpDownSampler> m_resampler;  // its kernels
     double m_period[c_tapeDelayHeadEntries] = {};
     double m_headGain[c_tapeDelayHeadEntries] = {};
