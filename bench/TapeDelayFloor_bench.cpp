@@ -43,6 +43,13 @@
 // Set beside 0 and 2, they show whether the recurrences' latencies or the
 // work itself decides the time.
 //
+// Argument 5 is a third form, the whole with the multiply-adds inside the
+// recurrences' loops: the next chunk's tape read in the loop of this
+// chunk's tone (four samples of it after every four steps), its head comb
+// in the loop of this chunk's filter, the tape read a chunk ahead of the
+// recording. Set beside 0, it shows whether the processor runs the
+// convolutions in the time the chains leave idle when they share a loop.
+//
 // BM_DependentAddChain times a chain of dependent double additions, each
 // waiting for the one before: 3 cycles an addition on AMD Zen, so
 // cycles a frame = ns a frame x 3 / (ns an addition).
@@ -75,7 +82,8 @@ enum EFloorParts {
     e_floorProducts = 1,
     e_floorChains = 2,
     e_floorSkewed = 3,
-    e_floorSkewedChains = 4
+    e_floorSkewedChains = 4,
+    e_floorInterleaved = 5
 };
 
 __attribute__((always_inline)) inline double Clamp(double i_x) { return TapeDelayClamp(i_x); }
@@ -172,7 +180,8 @@ __attribute__((always_inline)) inline void CTapeDelayFloor::Render(const float* 
     constexpr bool products = Parts != e_floorChains && Parts != e_floorSkewedChains;
     constexpr bool chains = Parts != e_floorProducts;
     constexpr bool skewed = Parts == e_floorSkewed || Parts == e_floorSkewedChains;
-    constexpr bool whole = Parts == e_floorWhole || Parts == e_floorSkewed;
+    constexpr bool interleaved = Parts == e_floorInterleaved;
+    constexpr bool whole = Parts == e_floorWhole || Parts == e_floorSkewed || interleaved;
     constexpr int32_t T = c_floorResamplerTaps;
     constexpr int32_t history = T - 1;
     constexpr int32_t rowLength = history + c_floorChunk;
@@ -212,11 +221,11 @@ __attribute__((always_inline)) inline void CTapeDelayFloor::Render(const float* 
 
     // The hiss noise is drawn with the read positions, which the skewed
     // schedule works out three chunks before the chunk it records.
-    alignas(32) double readAt[n], wowAt[n], hissAt[4][n];
-    alignas(32) double inputs[n], reads[n], fractions[n], combOut[n];
+    alignas(32) double readAt[2][n], wowAt[2][n], hissAt[4][n];
+    alignas(32) double inputs[2][n], reads[2][n], fractions[2][n], combOut[2][n];
     alignas(32) double over[F][n], lows[F][n], bands[F][n], highs[F][n], decimated[n];
-    alignas(32) float outputs[n];
-    int32_t starts[n], kernels[n];
+    alignas(32) float outputs[2][n];
+    int32_t starts[2][n], kernels[2][n];
     const double* downRows[F];
     double* overRows[F];
     for (int32_t k = 0; k < F; ++k) {
@@ -236,104 +245,127 @@ __attribute__((always_inline)) inline void CTapeDelayFloor::Render(const float* 
             const double fl = Biquad(lowPass, lp, Biquad(highPass, hp, noise));
             ws -= kw * wc;
             wc += kw * ws;
-            readAt[i] = std::clamp(p + (fl * dn + wc * dw) * 512.0, 0.0, highestRead);
-            wowAt[i] = ws;
+            readAt[c & 1][i] = std::clamp(p + (fl * dn + wc * dw) * 512.0, 0.0, highestRead);
+            wowAt[c & 1][i] = ws;
             hissAt[c & 3][i] = double(int32_t(x1)) * (1.0 / 4294967296.0);
         } else {
-            readAt[i] = m_fixedRead[i];
+            readAt[c & 1][i] = m_fixedRead[i];
         }
     };
-    // The input, the tape read, the output and the record mix, the head comb.
+    // The input, the tape read, the output and the record mix, the head comb,
+    // in pieces: chunk c's inputs; where its reads i .. i + 3 start and which
+    // kernels they weigh by, and those reads; their output and record mix;
+    // the comb on them; the ring's history and the outputs. Each chunk keeps
+    // its own buffers by its parity, so a schedule may work on the next
+    // chunk's while this one's are read.
     // i_lag: the samples not yet recorded behind the chunk (the skewed
-    // schedule records two chunks late), so the read keeps its distance.
-    auto readAndComb = [&](int32_t c, int32_t i_lag) __attribute__((always_inline)) {
-        const int32_t done = c * n;
+    // schedule records two chunks late, the interleaved one a chunk), so the
+    // read keeps its distance.
+    auto readInputs = [&](int32_t c) __attribute__((always_inline)) {
         for (int32_t i = 0; i < n; i += c_lanes) {
             TFloatLanes x;
-            std::memcpy(&x, i_in + done + i, sizeof x);
-            StoreLanes(inputs + i, __builtin_convertvector(x, TLanes));
+            std::memcpy(&x, i_in + c * n + i, sizeof x);
+            StoreLanes(inputs[c & 1] + i, __builtin_convertvector(x, TLanes));
         }
-        // Where each read starts, which kernel it weighs by.
-        for (int32_t i = 0; i < n; i += c_lanes) {
-            TLanes r;
-            LoadLanes(r, readAt + i);
-            const TIntLanes ip = __builtin_convertvector(r, TIntLanes);
-            TIntLanes start = (ip >> 9) + (TIntLanes{0, 1, 2, 3} + (write + i_lag + i));
-            start -= (start >= L) & L;
-            start -= (start >= L) & L;
-            const TIntLanes kernel = (ip & 511) * c_padded;
-            std::memcpy(starts + i, &start, sizeof start);
-            std::memcpy(kernels + i, &kernel, sizeof kernel);
-            StoreLanes(fractions + i, r - __builtin_convertvector(ip, TLanes));
-        }
+    };
+    auto startsGroup = [&](int32_t c, int32_t i_lag, int32_t i) __attribute__((always_inline)) {
+        const int32_t b = c & 1;
+        TLanes r;
+        LoadLanes(r, readAt[b] + i);
+        const TIntLanes ip = __builtin_convertvector(r, TIntLanes);
+        TIntLanes start = (ip >> 9) + (TIntLanes{0, 1, 2, 3} + (write + i_lag + i));
+        start -= (start >= L) & L;
+        start -= (start >= L) & L;
+        const TIntLanes kernel = (ip & 511) * c_padded;
+        std::memcpy(starts[b] + i, &start, sizeof start);
+        std::memcpy(kernels[b] + i, &kernel, sizeof kernel);
+        StoreLanes(fractions[b] + i, r - __builtin_convertvector(ip, TLanes));
+    };
+    auto readGroup = [&](int32_t c, int32_t i) __attribute__((always_inline)) {
+        const int32_t b = c & 1;
         if (products)
-            TapeReadLanes(line, H, starts, kernels, fractions, reads, n);
+            TapeReadLanes(line, H, starts[b] + i, kernels[b] + i, fractions[b] + i, reads[b] + i, c_lanes);
         else
-            for (int32_t i = 0; i < n; ++i)
-                reads[i] = line[starts[i]];
-        for (int32_t i = 0; i < n; i += c_lanes) {
-            TLanes x, y, a, o, r, g, dg, wg, og, fg;
-            LoadLanes(x, inputs + i);
-            LoadLanes(y, reads + i);
-            if (whole) {
-                g = TLanes{} + gin;
-                dg = TLanes{} + dry;
-                wg = TLanes{} + wet;
-                og = TLanes{} + gout;
-                fg = TLanes{} + fb;
-                a = x * g;
-                ClampLanes(a);
-                o = (a * dg + y * wg) * og;
-                ClampLanes(o);
-                r = y * fg + a * send;
-                ClampLanes(r);
-                const TFloatLanes out = __builtin_convertvector(o, TFloatLanes);
-                std::memcpy(outputs + i, &out, sizeof out);
-                const TLanes absA = a < 0.0 ? -a : a, absO = o < 0.0 ? -o : o;
-                peakA = peakA < absA ? absA : peakA;
-                peakO = peakO < absO ? absO : peakO;
-            } else {
-                r = x + y;
-            }
-            StoreLanes(record + c_floorRing + i, r);
+            for (int32_t s = 0; s < c_lanes; ++s)
+                reads[b][i + s] = line[starts[b][i + s]];
+    };
+    auto mixGroup = [&](int32_t c, int32_t i) __attribute__((always_inline)) {
+        const int32_t b = c & 1;
+        TLanes x, y, a, o, r, g, dg, wg, og, fg;
+        LoadLanes(x, inputs[b] + i);
+        LoadLanes(y, reads[b] + i);
+        if (whole) {
+            g = TLanes{} + gin;
+            dg = TLanes{} + dry;
+            wg = TLanes{} + wet;
+            og = TLanes{} + gout;
+            fg = TLanes{} + fb;
+            a = x * g;
+            ClampLanes(a);
+            o = (a * dg + y * wg) * og;
+            ClampLanes(o);
+            r = y * fg + a * send;
+            ClampLanes(r);
+            const TFloatLanes out = __builtin_convertvector(o, TFloatLanes);
+            std::memcpy(outputs[b] + i, &out, sizeof out);
+            const TLanes absA = a < 0.0 ? -a : a, absO = o < 0.0 ? -o : o;
+            peakA = peakA < absA ? absA : peakA;
+            peakO = peakO < absO ? absO : peakO;
+        } else {
+            r = x + y;
         }
-        for (int32_t i = 0; i < n; i += c_lanes) {
-            TLanes z;
-            if (products) {
-                TLanes partial[c_lanes];
-                for (int32_t s = 0; s < c_lanes; ++s)
-                    DotLanes(record + c_floorRing + i + s - (c_floorTaps - 1), combTaps, partial[s]);
-                SumLanes(partial[0], partial[1], partial[2], partial[3], z);
-            } else {
-                z = TLanes{};
-            }
-            TLanes direct;
-            LoadLanes(direct, record + c_floorRing + i - 17);
-            if (whole) {
-                z = (direct - z * comb) * headGain;
-                ClampLanes(z);
-            } else {
-                z += direct;
-            }
-            StoreLanes(combOut + i, z);
+        StoreLanes(record + c_floorRing + i, r);
+    };
+    auto combGroup = [&](int32_t c, int32_t i) __attribute__((always_inline)) {
+        TLanes z;
+        if (products) {
+            TLanes partial[c_lanes];
+            for (int32_t s = 0; s < c_lanes; ++s)
+                DotLanes(record + c_floorRing + i + s - (c_floorTaps - 1), combTaps, partial[s]);
+            SumLanes(partial[0], partial[1], partial[2], partial[3], z);
+        } else {
+            z = TLanes{};
         }
+        TLanes direct;
+        LoadLanes(direct, record + c_floorRing + i - 17);
+        if (whole) {
+            z = (direct - z * comb) * headGain;
+            ClampLanes(z);
+        } else {
+            z += direct;
+        }
+        StoreLanes(combOut[c & 1] + i, z);
+    };
+    auto readFinish = [&](int32_t c) __attribute__((always_inline)) {
         std::copy_n(record + n, c_floorRing, record);
-        std::copy_n(outputs, n, o_out + done);
+        std::copy_n(outputs[c & 1], n, o_out + c * n);
+    };
+    auto readAndComb = [&](int32_t c, int32_t i_lag) __attribute__((always_inline)) {
+        readInputs(c);
+        for (int32_t i = 0; i < n; i += c_lanes)
+            startsGroup(c, i_lag, i);
+        for (int32_t i = 0; i < n; i += c_lanes)
+            readGroup(c, i);
+        for (int32_t i = 0; i < n; i += c_lanes)
+            mixGroup(c, i);
+        for (int32_t i = 0; i < n; i += c_lanes)
+            combGroup(c, i);
+        readFinish(c);
     };
     // Tone, DC blocker, drive, compressor, wow amplitude modulation.
-    auto toneStep = [&](int32_t i) __attribute__((always_inline)) {
+    auto toneStep = [&](int32_t c, int32_t i) __attribute__((always_inline)) {
         if (chains) {
-            toneState += (combOut[i] - toneState) * tone;
+            toneState += (combOut[c & 1][i] - toneState) * tone;
             s1 = toneState * oneMinusE + e * s1;
             const double hd = Clamp((toneState - s1) * cdrive);
             double dd = std::fabs(hd) - thr;
             dd = dd < 0.0009 ? 0.0009 : dd;
             env += dd * envRate * (dd - env);
             const double g = Clamp((1.0 - env) * hd * makeup);
-            const double m = Clamp(2.0 * wowAt[i]);
+            const double m = Clamp(2.0 * wowAt[c & 1][i]);
             upIn[history + i] = (m * am + oneMinusAm) * g * 0.625;
         } else {
-            upIn[history + i] = combOut[i];
+            upIn[history + i] = combOut[c & 1][i];
         }
     };
     auto up = [&]() __attribute__((always_inline)) {
@@ -406,14 +438,59 @@ __attribute__((always_inline)) inline void CTapeDelayFloor::Render(const float* 
         }
     };
 
-    if (!skewed) {
+    if (interleaved) {
+        // Interleaved: the next chunk's tape read in the loop of this
+        // chunk's tone (with the next chunk's read positions), and its head
+        // comb in the loop of this chunk's filter, four samples of either
+        // between four steps of the recurrence, so the processor has the
+        // multiply-adds beside each chain; the tape is read a chunk ahead of
+        // the recording. The block's first chunk is read before its loops.
+        for (int32_t i = 0; i < n; ++i)
+            ahead(0, i);
+        readAndComb(0, 0);
+        for (int32_t c = 0; c < chunks; ++c) {
+            const bool next = c + 1 < chunks;
+            if (next) {
+                readInputs(c + 1);
+                for (int32_t i = 0; i < n; i += c_lanes) {
+                    for (int32_t s = 0; s < c_lanes; ++s) {
+                        toneStep(c, i + s);
+                        ahead(c + 1, i + s);
+                    }
+                    startsGroup(c + 1, n, i);
+                    readGroup(c + 1, i);
+                }
+            } else {
+                for (int32_t i = 0; i < n; ++i)
+                    toneStep(c, i);
+            }
+            up();
+            if (next) {
+                for (int32_t i = 0; i < n; i += c_lanes)
+                    mixGroup(c + 1, i);
+                for (int32_t i = 0; i < n; i += c_lanes) {
+                    for (int32_t s = 0; s < c_lanes; ++s)
+                        filterStep(i + s);
+                    combGroup(c + 1, i);
+                }
+            } else {
+                for (int32_t i = 0; i < n; ++i)
+                    filterStep(i);
+            }
+            clipAndDown();
+            for (int32_t i = 0; i < n; ++i)
+                tapeStep(c, i);
+            if (next)
+                readFinish(c + 1);
+        }
+    } else if (!skewed) {
         // Stage by stage, one chunk after the other, as the engine runs.
         for (int32_t c = 0; c < chunks; ++c) {
             for (int32_t i = 0; i < n; ++i)
                 ahead(c, i);
             readAndComb(c, 0);
             for (int32_t i = 0; i < n; ++i)
-                toneStep(i);
+                toneStep(c, i);
             up();
             for (int32_t i = 0; i < n; ++i)
                 filterStep(i);
@@ -441,7 +518,7 @@ __attribute__((always_inline)) inline void CTapeDelayFloor::Render(const float* 
                 clipAndDown();
             if (next && current && before && twoBefore) {
                 for (int32_t i = 0; i < n; ++i) {
-                    toneStep(i);
+                    toneStep(t, i);
                     ahead(t + 1, i);
                     filterStep(i);
                     tapeStep(t - 2, i);
@@ -449,7 +526,7 @@ __attribute__((always_inline)) inline void CTapeDelayFloor::Render(const float* 
             } else {
                 for (int32_t i = 0; i < n; ++i) {
                     if (current)
-                        toneStep(i);
+                        toneStep(t, i);
                     if (next)
                         ahead(t + 1, i);
                     if (before)
@@ -496,6 +573,8 @@ ZOVUD_REGISTER_CLONES void TapeDelayFloorBlock(CTapeDelayFloor& io_floor, int32_
         render(std::integral_constant<int32_t, e_floorSkewed>{});
     else if (i_parts == e_floorSkewedChains)
         render(std::integral_constant<int32_t, e_floorSkewedChains>{});
+    else if (i_parts == e_floorInterleaved)
+        render(std::integral_constant<int32_t, e_floorInterleaved>{});
 
     else
         render(std::integral_constant<int32_t, e_floorWhole>{});
@@ -576,12 +655,14 @@ BENCHMARK(BM_TapeDelayFloor)
     ->Args({48000, e_floorChains})
     ->Args({48000, e_floorSkewed})
     ->Args({48000, e_floorSkewedChains})
+    ->Args({48000, e_floorInterleaved})
 
     ->Args({96000, e_floorWhole})
     ->Args({192000, e_floorWhole})
     ->Args({192000, e_floorProducts})
     ->Args({192000, e_floorChains})
     ->Args({192000, e_floorSkewed})
-    ->Args({192000, e_floorSkewedChains});
+    ->Args({192000, e_floorSkewedChains})
+    ->Args({192000, e_floorInterleaved});
 BENCHMARK(BM_DependentAddChain);
 BENCHMARK(BM_IndependentMultiplyAdds);
