@@ -1,4 +1,4 @@
-// zovud_render_file TYPE IN -b N -r R [--set NAME=VALUE ...]
+// zovud_render_file TYPE IN -b N -r R [--set NAME=VALUE ...] [--against BUNDLE]
 //
 // The host's render loop over a whole file, timed: the bundle loaded as a
 // workstation loads it, one instance of TYPE at the file's rate, the
@@ -12,6 +12,16 @@
 // Prints one line: the channels in and out, the frames, each repeat's
 // seconds, their median and the median's frames per second in millions
 // (frames, not channel-frames; multiply by the outputs for those).
+//
+// With --against, a second bundle (another build's) is loaded beside the
+// first, with its own instance set up alike, and each repeat renders the
+// file through both, taking turns every few blocks (which goes first
+// alternates) and timing each side's turns alone. Both sides then meet the
+// same machine within a fraction of a millisecond of each other, so the
+// ratio of their times holds still where two runs one after the other would
+// each catch another phase of a busy machine. Prints each side's median
+// rate and the ratio (the first bundle's time over the other's, so above 1
+// the other build is faster), its median over the repeats and its range.
 #include <sndfile.h>
 
 #include <algorithm>
@@ -44,12 +54,13 @@ struct Options {
     int32_t block = 512;
     int32_t repeats = 5;
     std::vector<std::string> sets;
+    std::string against;
 };
 
 [[noreturn]] void Usage(const std::string& i_why)
 {
     std::cerr << "zovud_render_file: " << i_why << "\n"
-              << "usage: zovud_render_file TYPE IN -b FRAMES -r REPEATS [--set NAME=VALUE ...]\n";
+              << "usage: zovud_render_file TYPE IN -b FRAMES -r REPEATS [--set NAME=VALUE ...] [--against BUNDLE]\n";
     std::exit(2);
 }
 
@@ -85,6 +96,8 @@ Options Parse(int argc, char** argv)
             options.repeats = Count(option, value(), 1000);
         else if (option == "--set")
             options.sets.push_back(value());
+        else if (option == "--against")
+            options.against = value();
         else if (option.size() > 1 && option[0] == '-')
             Usage("unknown option '" + option + "'");
         else
@@ -179,67 +192,146 @@ void Interleave(const std::vector<std::vector<float>>& i_from, size_t i_channels
     }
 }
 
+// One bundle's instance of the type, set up as zovud-host sets one up, with
+// its block buffers.
+class Side {
+public:
+    Side(const Options& i_options, const Sound& i_sound, const std::string& i_bundle)
+        : m_host(i_bundle)
+    {
+        m_host.Load();
+        const hostsim::TypeInfo& type = hosttool::FindTypeNamed(m_host, i_options.type);
+        m_typeName = zovud::FourCCToString(type.typeID);
+        if (type.kind != ZV_KIND_HOST_CPU)
+            throw HostError("type '" + m_typeName + "' has no host-CPU render");
+        if (size_t(type.inputChannels) != i_sound.channels)
+            throw HostError("audio file '" + i_options.in + "' has " + std::to_string(i_sound.channels) +
+                            " channels; type '" + m_typeName + "' takes " + std::to_string(type.inputChannels));
+        if (m_host.SetSampleRate(i_sound.rate) != 0)
+            throw HostError("the bundle refuses the rate " + std::to_string(i_sound.rate) + " Hz");
+        m_instance = m_host.CreateInstance(type.typeID);
+        for (const std::string& setting : i_options.sets)
+            if (const std::string note = hosttool::ApplySetting(*m_instance, setting); !note.empty())
+                std::cerr << "zovud_render_file: " << note << "\n";
+
+        const size_t block = size_t(i_options.block);
+        // Inputs the file lacks (a side chain) hear silence.
+        const size_t inputs = std::max(size_t(std::max(m_instance->NumInputs(), 0)), i_sound.channels);
+        m_outputs = size_t(std::max(m_instance->NumOutputs(), 0));
+        m_in.assign(inputs, std::vector<float>(block, 0.0f));
+        m_out.assign(m_outputs, std::vector<float>(block, 0.0f));
+        for (size_t c = 0; c < inputs; ++c)
+            m_inPointers.push_back(m_in[c].data());
+        for (size_t c = 0; c < m_outputs; ++c)
+            m_outPointers.push_back(m_out[c].data());
+        m_rendered.assign(i_sound.frames * m_outputs, 0.0f);
+    }
+
+    const std::string& TypeName() const { return m_typeName; }
+    size_t Outputs() const { return m_outputs; }
+
+    // Frames [i_first, i_end) of the sound in blocks of i_block.
+    void Render(const Sound& i_sound, size_t i_block, size_t i_first, size_t i_end)
+    {
+        const size_t channels = i_sound.channels;
+        for (size_t first = i_first; first < i_end; first += i_block) {
+            const size_t frames = std::min(i_block, i_end - first);
+            Deinterleave(i_sound.samples.data() + first * channels, channels, frames, m_in);
+            if (const int32_t status = m_instance->Render(m_inPointers, m_outPointers, int32_t(frames)))
+                throw HostError("rendering through type '" + m_typeName +
+                                    "' failed: " + hosttool::DescribeStatus(*m_instance, status),
+                                status);
+            Interleave(m_out, m_outputs, frames, m_rendered.data() + first * m_outputs);
+        }
+    }
+
+    // Read once, so that the interleaving into it is never optimised away.
+    void Sink() const
+    {
+        volatile float sink = m_rendered.empty() ? 0.0f : m_rendered[m_rendered.size() / 2];
+        (void)sink;
+    }
+
+private:
+    hostsim::Host m_host;
+    std::unique_ptr<hostsim::Instance> m_instance;
+    std::string m_typeName;
+    size_t m_outputs = 0;
+    std::vector<std::vector<float>> m_in, m_out;
+    std::vector<const float*> m_inPointers;
+    std::vector<float*> m_outPointers;
+    std::vector<float> m_rendered;
+};
+
+double Median(std::vector<double> i_values)
+{
+    std::sort(i_values.begin(), i_values.end());
+    const size_t n = i_values.size();
+    return n % 2 ? i_values[n / 2] : (i_values[n / 2 - 1] + i_values[n / 2]) / 2.0;
+}
+
+double Seconds(std::chrono::steady_clock::time_point i_start)
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - i_start).count();
+}
+
 int Run(const Options& i_options)
 {
     const Sound sound = ReadWhole(i_options.in);
-    hostsim::Host host;
-    host.Load();
-    const hostsim::TypeInfo& type = hosttool::FindTypeNamed(host, i_options.type);
-    const std::string typeName = zovud::FourCCToString(type.typeID);
-    if (type.kind != ZV_KIND_HOST_CPU)
-        throw HostError("type '" + typeName + "' has no host-CPU render");
-    if (size_t(type.inputChannels) != sound.channels)
-        throw HostError("audio file '" + i_options.in + "' has " + std::to_string(sound.channels) +
-                        " channels; type '" + typeName + "' takes " + std::to_string(type.inputChannels));
-    if (host.SetSampleRate(sound.rate) != 0)
-        throw HostError("the bundle refuses the rate " + std::to_string(sound.rate) + " Hz");
-    std::unique_ptr<hostsim::Instance> instance = host.CreateInstance(type.typeID);
-    for (const std::string& setting : i_options.sets)
-        if (const std::string note = hosttool::ApplySetting(*instance, setting); !note.empty())
-            std::cerr << "zovud_render_file: " << note << "\n";
-
+    Side side(i_options, sound, hostsim::DefaultBundlePath());
     const size_t block = size_t(i_options.block);
-    const size_t channels = sound.channels;
-    // Inputs the file lacks (a side chain) hear silence.
-    const size_t inputs = std::max(size_t(std::max(instance->NumInputs(), 0)), channels);
-    const size_t outputs = size_t(std::max(instance->NumOutputs(), 0));
-    std::vector<std::vector<float>> in(inputs, std::vector<float>(block, 0.0f));
-    std::vector<std::vector<float>> out(outputs, std::vector<float>(block, 0.0f));
-    std::vector<const float*> inPointers(inputs);
-    std::vector<float*> outPointers(outputs);
-    for (size_t c = 0; c < inputs; ++c)
-        inPointers[c] = in[c].data();
-    for (size_t c = 0; c < outputs; ++c)
-        outPointers[c] = out[c].data();
-    std::vector<float> rendered(sound.frames * outputs);
+    const double frames = double(sound.frames);
+    auto header = [&]() {
+        std::printf("%s ch=%zu/%zu frames=%zu block=%zu rate=%d", side.TypeName().c_str(), sound.channels,
+                    side.Outputs(), sound.frames, block, sound.rate);
+    };
 
-    std::vector<double> seconds;
-    for (int32_t repeat = 0; repeat < i_options.repeats; ++repeat) {
-        const auto start = std::chrono::steady_clock::now();
-        for (size_t first = 0; first < sound.frames; first += block) {
-            const size_t frames = std::min(block, sound.frames - first);
-            Deinterleave(sound.samples.data() + first * channels, channels, frames, in);
-            if (const int32_t status = instance->Render(inPointers, outPointers, int32_t(frames)))
-                throw HostError("rendering through type '" + typeName +
-                                    "' failed: " + hosttool::DescribeStatus(*instance, status),
-                                status);
-            Interleave(out, outputs, frames, rendered.data() + first * outputs);
+    if (i_options.against.empty()) {
+        std::vector<double> seconds;
+        for (int32_t repeat = 0; repeat < i_options.repeats; ++repeat) {
+            const auto start = std::chrono::steady_clock::now();
+            side.Render(sound, block, 0, sound.frames);
+            seconds.push_back(Seconds(start));
         }
-        seconds.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        header();
+        for (const double s : seconds)
+            std::printf(" %.4fs", s);
+        const double median = Median(seconds);
+        std::printf(" median=%.4fs Mframes/s=%.3f\n", median, frames / median / 1e6);
+        side.Sink();
+        return 0;
     }
 
-    std::vector<double> sorted = seconds;
-    std::sort(sorted.begin(), sorted.end());
-    const size_t n = sorted.size();
-    const double median = n % 2 ? sorted[n / 2] : (sorted[n / 2 - 1] + sorted[n / 2]) / 2.0;
-    std::printf("%s ch=%zu/%zu frames=%zu block=%zu rate=%d", typeName.c_str(), channels, outputs, sound.frames,
-                block, sound.rate);
-    for (const double s : seconds)
-        std::printf(" %.4fs", s);
-    std::printf(" median=%.4fs Mframes/s=%.3f\n", median, double(sound.frames) / median / 1e6);
-    // Read once, so that the interleaving into it is never optimised away.
-    volatile float sink = rendered.empty() ? 0.0f : rendered[rendered.size() / 2];
-    (void)sink;
+    // A bundle opens once in a process: the other build's must be a copy of
+    // its own, not the same files.
+    Side other(i_options, sound, i_options.against);
+    // Turns of about 4096 frames: long enough that a side's caches are its
+    // own again after a few blocks, short enough to share the machine's phase.
+    const size_t turn = std::max(block, (size_t(4096) + block - 1) / block * block);
+    std::vector<double> mine, theirs, ratios;
+    int32_t turns = 0;
+    for (int32_t repeat = 0; repeat < i_options.repeats; ++repeat) {
+        double a = 0.0, b = 0.0;
+        for (size_t first = 0; first < sound.frames; first += turn, ++turns) {
+            const size_t end = std::min(sound.frames, first + turn);
+            for (int32_t k = 0; k < 2; ++k) {
+                const bool ours = (k == 0) == (turns % 2 == 0);
+                const auto start = std::chrono::steady_clock::now();
+                (ours ? side : other).Render(sound, block, first, end);
+                (ours ? a : b) += Seconds(start);
+            }
+        }
+        mine.push_back(a);
+        theirs.push_back(b);
+        ratios.push_back(a / b);
+    }
+    const auto [low, high] = std::minmax_element(ratios.begin(), ratios.end());
+    header();
+    std::printf(" against=%s Mframes/s=%.3f against_Mframes/s=%.3f ratio=%.4f range=%.4f-%.4f\n",
+                i_options.against.c_str(), frames / Median(mine) / 1e6, frames / Median(theirs) / 1e6,
+                Median(ratios), *low, *high);
+    side.Sink();
+    other.Sink();
     return 0;
 }
 
