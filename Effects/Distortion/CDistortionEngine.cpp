@@ -343,6 +343,33 @@ constexpr int32_t c_halfLag = 3;
     }
 }
 
+// A quarter of the 2x interpolator's next group beside the stage's work on
+// each host sample of the group before, so that no sample carries the whole
+// group: by i_place, a quarter of its taps, the last quarter then storing
+// the group. Each lane sums its taps in the same order as a whole group.
+[[gnu::always_inline]] inline void InterpolationPiece(CDistortionResampler& r, int32_t i_place, int32_t i_group,
+                                                      CDistortionResampler::SGroupSums& io_sums)
+{
+    static_assert(c_group == 4, "the group's taps go in four pieces");
+    constexpr int32_t c_taps = c_distortionUpTaps;
+    switch (i_place) {
+    case 0:
+        r.InterpolateGroupTaps<0, c_taps / 4>(i_group, io_sums);
+        break;
+    case 1:
+        r.InterpolateGroupTaps<c_taps / 4, c_taps / 2>(i_group, io_sums);
+        break;
+    case 2:
+        r.InterpolateGroupTaps<c_taps / 2, 3 * c_taps / 4>(i_group, io_sums);
+        break;
+    default:
+        r.InterpolateGroupTaps<3 * c_taps / 4, c_taps>(i_group, io_sums);
+        r.StoreGroup(i_group, io_sums);
+        io_sums = CDistortionResampler::SGroupSums{};
+        break;
+    }
+}
+
 // The 8x pass's end: the decimators' groups the pass left, then each
 // line's newest history back to its front.
 [[gnu::always_inline]] inline void EndLowRatePass(CDistortionResampler& r, int32_t i_count, double* o_y,
@@ -390,6 +417,7 @@ template <bool t_lowRate, bool t_feedback>
             double u[2][8];
             BeginLowRatePass(r, x, count, u[0]);
             int32_t quarters = 0, halves = 0;
+            CDistortionResampler::SGroupSums groupSums{};
             for (int32_t n = 0; n < count; ++n) {
                 const double* now = u[n & 1];
                 double* next = u[(n + 1) & 1];
@@ -397,9 +425,9 @@ template <bool t_lowRate, bool t_feedback>
                 const double gain = drive[n];
                 const bool ahead = n + 1 < count;
                 const int32_t phase = n % c_group;
-                const bool nextGroup = phase == c_group - 1 && ahead;
-                if (nextGroup)
-                    r.InterpolateGroup(n + 1);
+                const int32_t group = n - phase + c_group;
+                if (group < count)
+                    InterpolationPiece(r, phase, group, groupSums);
                 t[0] = LoopStage(now[0], gain, p, dc, s);
                 t[1] = LoopStage(now[1], gain, p, dc, s);
                 if (ahead)

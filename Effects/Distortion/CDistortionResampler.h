@@ -140,24 +140,41 @@ public:
     // even and the odd taps apart, then the two.
     [[gnu::always_inline]] void InterpolateGroup(int32_t i_n)
     {
+        SGroupSums sums{};
+        InterpolateGroupTaps<0, c_distortionUpTaps>(i_n, sums);
+        StoreGroup(i_n, sums);
+    }
+
+    // InterpolateGroup in pieces, for a caller that spreads it over the
+    // samples before the group is needed: taps t_from .. t_to - 1 into the
+    // group's sums (each lane summing its taps in the same order as a whole
+    // group does), then the sums into the short line.
+    struct SGroupSums {
+        TQuad m_even0, m_odd0, m_even1, m_odd1;
+    };
+    template <int32_t t_from, int32_t t_to>
+    [[gnu::always_inline]] void InterpolateGroupTaps(int32_t i_n, SGroupSums& io_sums) const
+    {
         const double* h0 = m_kernels.m_up2x71;
         const double* h1 = m_kernels.m_up2x71 + c_distortionUpTaps;
         const double* x = m_in + i_n;
-        TQuad even0 = {}, odd0 = {}, even1 = {}, odd1 = {};
 #pragma GCC unroll 72
-        for (int32_t k = 0; k < c_distortionUpTaps; ++k) {
+        for (int32_t k = t_from; k < t_to; ++k) {
             TQuad v;
             std::memcpy(&v, x + k, sizeof v);
             if (k % 2 == 0) {
-                even0 += h0[k] * v;
-                even1 += h1[k] * v;
+                io_sums.m_even0 += h0[k] * v;
+                io_sums.m_even1 += h1[k] * v;
             } else {
-                odd0 += h0[k] * v;
-                odd1 += h1[k] * v;
+                io_sums.m_odd0 += h0[k] * v;
+                io_sums.m_odd1 += h1[k] * v;
             }
         }
-        const TQuad d0 = even0 + odd0;
-        const TQuad d1 = even1 + odd1;
+    }
+    [[gnu::always_inline]] void StoreGroup(int32_t i_n, const SGroupSums& i_sums)
+    {
+        const TQuad d0 = i_sums.m_even0 + i_sums.m_odd0;
+        const TQuad d1 = i_sums.m_even1 + i_sums.m_odd1;
         double* d = m_short + c_shortHistory + 2 * i_n;
 #pragma GCC unroll 4
         for (int32_t l = 0; l < c_group; ++l) {
