@@ -426,10 +426,10 @@ template <bool t_lowRate, bool t_feedback>
                 const bool ahead = n + 1 < count;
                 const int32_t phase = n % c_group;
                 const int32_t group = n - phase + c_group;
-                if (group < count)
-                    InterpolationPiece(r, phase, group, groupSums);
                 t[0] = LoopStage(now[0], gain, p, dc, s);
                 t[1] = LoopStage(now[1], gain, p, dc, s);
+                if (group < count)
+                    InterpolationPiece(r, phase, group, groupSums);
                 if (ahead)
                     r.QuadSample(2 * n + 2, next);
                 t[2] = LoopStage(now[2], gain, p, dc, s);
