@@ -24,6 +24,14 @@
 // values in registers and each multiply-add rounds once, so results differ
 // from the generic build's by rounding.
 #define ZOVUD_REGISTER_CLONES __attribute__((target_clones("arch=x86-64-v4", "arch=x86-64-v3", "default")))
+// Loops held to the generic build's results to the bit whose live values
+// outgrow the generic target's registers: built for AVX-512's 32 registers
+// as well as for AVX2, never with a product fused into its sum. The
+// x86-64-v4 level has FMA, and GCC fuses a multiply and an add on its own
+// wherever it may, so a file with such a loop is built with
+// -ffp-contract=off (CMakeLists.txt lists it); every clone then rounds as
+// the generic one does.
+#define ZOVUD_EXACT_REGISTER_CLONES __attribute__((target_clones("arch=x86-64-v4", "avx2", "default")))
 // Multiply-add loops whose products are exact in their type (single-precision
 // values held in doubles), built with FMA as well: a fused multiply-add then
 // rounds just as the multiply and the add do, so every clone gives the
@@ -32,5 +40,6 @@
 #else
 #define ZOVUD_WIDE_CLONES
 #define ZOVUD_REGISTER_CLONES
+#define ZOVUD_EXACT_REGISTER_CLONES
 #define ZOVUD_EXACT_PRODUCT_CLONES
 #endif

@@ -582,7 +582,7 @@ void CMaximizerEngine::StorePeak(std::atomic<float>& io_peak, float i_value)
 
 // Built for AVX2 as well (without FMA: every product and sum rounds as in
 // the generic build).
-ZOVUD_WIDE_CLONES void CMaximizerEngine::ProcessSamples(const float* const* i_in, float* const* o_out, int32_t i_frames)
+ZOVUD_EXACT_REGISTER_CLONES void CMaximizerEngine::ProcessSamples(const float* const* i_in, float* const* o_out, int32_t i_frames)
 {
     const CDenormalScope flush;
     const float threshold = m_threshold.load(c_relaxed);
