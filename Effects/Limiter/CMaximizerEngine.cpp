@@ -580,8 +580,9 @@ void CMaximizerEngine::StorePeak(std::atomic<float>& io_peak, float i_value)
         ;
 }
 
-// Built for AVX2 as well (without FMA: every product and sum rounds as in
-// the generic build).
+// Built for AVX-512 and AVX2 as well, never with a product fused into its
+// sum (this file is built with -ffp-contract=off): every product and sum
+// rounds as in the generic build.
 ZOVUD_EXACT_REGISTER_CLONES void CMaximizerEngine::ProcessSamples(const float* const* i_in, float* const* o_out, int32_t i_frames)
 {
     const CDenormalScope flush;
