@@ -291,26 +291,15 @@ __attribute__((always_inline)) inline void CTapeDelayFloor::Render(const float* 
     };
     auto mixGroup = [&](int32_t c, int32_t i) __attribute__((always_inline)) {
         const int32_t b = c & 1;
-        TLanes x, y, a, o, r, g, dg, wg, og, fg;
+        TLanes x, y, o, r;
         LoadLanes(x, inputs[b] + i);
         LoadLanes(y, reads[b] + i);
         if (whole) {
-            g = TLanes{} + gin;
-            dg = TLanes{} + dry;
-            wg = TLanes{} + wet;
-            og = TLanes{} + gout;
-            fg = TLanes{} + fb;
-            a = x * g;
-            ClampLanes(a);
-            o = (a * dg + y * wg) * og;
-            ClampLanes(o);
-            r = y * fg + a * send;
-            ClampLanes(r);
+            const STapeDelayMixGains g = {TLanes{} + gin, TLanes{} + dry, TLanes{} + wet, TLanes{} + gout,
+                                          TLanes{} + fb};
+            MixLanes(x, y, g, send, o, r, peakA, peakO);
             const TFloatLanes out = __builtin_convertvector(o, TFloatLanes);
             std::memcpy(outputs[b] + i, &out, sizeof out);
-            const TLanes absA = a < 0.0 ? -a : a, absO = o < 0.0 ? -o : o;
-            peakA = peakA < absA ? absA : peakA;
-            peakO = peakO < absO ? absO : peakO;
         } else {
             r = x + y;
         }

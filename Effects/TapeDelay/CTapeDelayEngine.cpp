@@ -591,35 +591,23 @@ __attribute__((always_inline)) inline void CTapeDelayEngine::Run(const float* i_
         {
             TLanes peakA = {}, peakO = {};
             for (int32_t i = 0; i < n; i += c_lanes) {
-                TLanes x, y, a, o, r, g;
+                TLanes x, y, o, r;
                 LoadLanes(x, inputs + i);
                 LoadLanes(y, reads + i);
-                TLanes dryGain, wetGain, outGain, fbGain;
+                STapeDelayMixGains g;
                 if (gainsStand) {
-                    g = TLanes{} + gin;
-                    dryGain = TLanes{} + dry;
-                    wetGain = TLanes{} + wet;
-                    outGain = TLanes{} + gout;
-                    fbGain = TLanes{} + fb;
+                    g = {TLanes{} + gin, TLanes{} + dry, TLanes{} + wet, TLanes{} + gout, TLanes{} + fb};
                 } else {
-                    LoadLanes(g, gins + i);
-                    LoadLanes(dryGain, drys + i);
-                    LoadLanes(wetGain, wets + i);
-                    LoadLanes(outGain, gouts + i);
-                    LoadLanes(fbGain, fbs + i);
+                    LoadLanes(g.m_in, gins + i);
+                    LoadLanes(g.m_dry, drys + i);
+                    LoadLanes(g.m_wet, wets + i);
+                    LoadLanes(g.m_out, gouts + i);
+                    LoadLanes(g.m_feedback, fbs + i);
                 }
-                a = x * g;
-                ClampLanes(a);
-                o = (a * dryGain + y * wetGain) * outGain;
-                ClampLanes(o);
-                r = y * fbGain + a * send;
-                ClampLanes(r);
+                MixLanes(x, y, g, send, o, r, peakA, peakO);
                 StoreLanes(record + M + i, r);
                 const TFloatLanes f = __builtin_convertvector(o, TFloatLanes);
                 std::memcpy(outputs + i, &f, sizeof f);
-                const TLanes absA = a < 0.0 ? -a : a, absO = o < 0.0 ? -o : o;
-                peakA = peakA < absA ? absA : peakA;
-                peakO = peakO < absO ? absO : peakO;
             }
             for (int32_t s = 0; s < c_lanes; ++s) {
                 peakIn = std::max(peakIn, peakA[s]);

@@ -50,6 +50,31 @@ inline void SumLanes(const TLanes& i_a, const TLanes& i_b, const TLanes& i_c, co
     o_sums = __builtin_shuffle(ab, cd, TIndex{0, 1, 4, 5}) + __builtin_shuffle(ab, cd, TIndex{2, 3, 6, 7});
 }
 
+// The gains of four samples' mix, lane by lane.
+struct STapeDelayMixGains {
+    TLanes m_in, m_dry, m_wet, m_out, m_feedback;
+};
+
+// The mix of four samples x (the inputs) and y (the tape reads): a =
+// clamp(x in), the output clamp((a dry + y wet) out), the record-ring entry
+// clamp(y feedback + a send); the magnitudes of a and of the output go into
+// the peaks. Always inline, so that it takes the instruction set of the loop
+// that calls it.
+__attribute__((always_inline)) inline void MixLanes(const TLanes& i_x, const TLanes& i_y, const STapeDelayMixGains& i_g,
+                                                    double i_send, TLanes& o_out, TLanes& o_record, TLanes& io_peakIn,
+                                                    TLanes& io_peakOut)
+{
+    TLanes a = i_x * i_g.m_in;
+    ClampLanes(a);
+    o_out = (a * i_g.m_dry + i_y * i_g.m_wet) * i_g.m_out;
+    ClampLanes(o_out);
+    o_record = i_y * i_g.m_feedback + a * i_send;
+    ClampLanes(o_record);
+    const TLanes absA = a < 0.0 ? -a : a, absO = o_out < 0.0 ? -o_out : o_out;
+    io_peakIn = io_peakIn < absA ? absA : io_peakIn;
+    io_peakOut = io_peakOut < absO ? absO : io_peakOut;
+}
+
 // The partial sums of two neighbouring phases' padded kernels over the same
 // samples, lane by lane; SumLanes finishes four samples' at once.
 inline void DotPairLanes(const double* i_x, const double* i_k0, const double* i_k1, TLanes& o_0, TLanes& o_1)
