@@ -36,24 +36,28 @@ constexpr int32_t c_block = 512;
 constexpr int32_t c_rate = 48000;
 
 typedef float TPair __attribute__((vector_size(16)));
-typedef int32_t TPairBits __attribute__((vector_size(16)));
 typedef double THalf __attribute__((vector_size(16)));
+// The six followers: low, band and high, left and right (two lanes unused).
+typedef float TFollowers __attribute__((vector_size(32)));
+typedef int32_t TFollowersBits __attribute__((vector_size(32)));
 
 struct SDetectorFloor {
-    TPair f, kH, aLB, rLB, aH, rH;
-    TPair low = {}, band = {}, eLowBand = {}, eHigh = {};
+    TPair f, kH;
+    TFollowers attack, release;
+    TPair low = {}, band = {};
+    TFollowers e = {};
 };
 
-__attribute__((always_inline)) inline TPair Magnitude(TPair i_x)
+// The follower of each lane's magnitude, as the engine's.
+__attribute__((always_inline)) inline void Follow(const TFollowers& i_x, TFollowers& io_e,
+                                                  const TFollowers& i_attack, const TFollowers& i_release)
 {
-    const TPairBits mask = {0x7fffffff, 0x7fffffff, 0x7fffffff, 0x7fffffff};
-    return TPair(TPairBits(i_x) & mask);
-}
-
-__attribute__((always_inline)) inline void Follow(TPair i_x, TPair& io_e, TPair i_attack, TPair i_release)
-{
-    const TPair difference = i_x - io_e;
-    io_e += difference * (TPairBits(difference) < 0 ? i_release : i_attack);
+    // Taken by reference: a 32-byte vector by value changes the calling
+    // convention between the generic and the AVX builds.
+    const TFollowersBits mask = {0x7fffffff, 0x7fffffff, 0x7fffffff, 0x7fffffff,
+                                 0x7fffffff, 0x7fffffff, 0x7fffffff, 0x7fffffff};
+    const TFollowers difference = TFollowers(TFollowersBits(i_x) & mask) - io_e;
+    io_e += difference * (TFollowersBits(difference) < 0 ? i_release : i_attack);
 }
 
 // o_sums: each frame's two follower sums, as left/right pairs. The inputs
@@ -68,10 +72,13 @@ ZOVUD_WIDE_CLONES void DetectorFloorBlock(SDetectorFloor& io_d, const float* i_l
         d.low += d.f * d.band;
         const TPair hp = d.low + d.band - x;
         d.band -= hp * d.f;
-        Follow(Magnitude(__builtin_shufflevector(d.low, d.band, 0, 1, 4, 5)), d.eLowBand, d.aLB, d.rLB);
-        Follow(Magnitude(hp * d.kH), d.eHigh, d.aH, d.rH);
-        const TPair eBand = __builtin_shufflevector(d.eLowBand, d.eLowBand, 2, 3, 2, 3);
-        const double pair = THalf(d.eHigh + eBand + d.eLowBand)[0];
+        const TPair lowBand = __builtin_shufflevector(d.low, d.band, 0, 1, 4, 5);
+        const TPair high = hp * d.kH;
+        Follow(__builtin_shufflevector(lowBand, high, 0, 1, 2, 3, 4, 5, 6, 7), d.e, d.attack, d.release);
+        const TPair eLowBand = __builtin_shufflevector(d.e, d.e, 0, 1, 2, 3);
+        const TPair eHigh = __builtin_shufflevector(d.e, d.e, 4, 5, 6, 7);
+        const TPair eBand = __builtin_shufflevector(eLowBand, eLowBand, 2, 3, 2, 3);
+        const double pair = THalf(eHigh + eBand + eLowBand)[0];
         std::memcpy(o_sums + 2 * i, &pair, sizeof pair);
     }
     io_d = d;
@@ -88,12 +95,9 @@ void BM_MaximizerDetectorChain(benchmark::State& io_state)
     const float f = float(2.0 * std::sin(double(mode.m_crossover) * 3.14159265358979 / double(c_rate)));
     const float aL = float(mode.m_lowAttack), rL = float(mode.m_lowRelease);
     const float aB = float(mode.m_bandAttack), rB = float(mode.m_bandRelease);
-    SDetectorFloor detector{Both(f),
-                            Both(MaximizerRateCompensation(c_rate)),
-                            TPair{aL, aL, aB, aB},
-                            TPair{rL, rL, rB, rB},
-                            Both(mode.m_highAttack),
-                            Both(mode.m_highRelease)};
+    const float aH = float(mode.m_highAttack), rH = float(mode.m_highRelease);
+    SDetectorFloor detector{Both(f), Both(MaximizerRateCompensation(c_rate)), TFollowers{aL, aL, aB, aB, aH, aH},
+                            TFollowers{rL, rL, rB, rB, rH, rH}};
     CContinuousSignal signal(2, c_block);
     std::vector<float> sums(2 * c_block);
     for (auto _ : io_state) {

@@ -46,15 +46,27 @@ ZOVUD_LOOP_INLINE TPair Magnitude(TPair i_x)
     return TPair(TPairBits(i_x) & mask);
 }
 
-// Per lane: the attack coefficient while the input is above the follower,
-// else the release. The choice is made on the difference's sign bit (one
-// blend, no compare): inputs and followers are magnitudes, never -0, so the
-// difference is negative exactly when the input is below, and where it is
-// +0 (or flushed to a zero) either coefficient leaves the follower as it is.
-ZOVUD_LOOP_INLINE void Follow(TPair i_x, TPair& io_e, TPair i_attack, TPair i_release)
+// All six followers of a sample share a vector: lanes 0 and 1 the low
+// band's left and right, 2 and 3 the band's, 4 and 5 the high band's (6 and
+// 7 unused), so that one subtraction, blend, product and sum step them all.
+typedef float TFollowers __attribute__((vector_size(32)));
+typedef int32_t TFollowersBits __attribute__((vector_size(32)));
+
+// Per lane the follower of the input's magnitude: the attack coefficient
+// while the magnitude is above the follower, else the release. The choice
+// is made on the difference's sign bit (one blend, no compare): magnitudes
+// and followers are never -0, so the difference is negative exactly when the
+// magnitude is below, and where it is +0 (or flushed to a zero) either
+// coefficient leaves the follower as it is.
+ZOVUD_LOOP_INLINE void Follow(const TFollowers& i_x, TFollowers& io_e, const TFollowers& i_attack,
+                              const TFollowers& i_release)
 {
-    const TPair difference = i_x - io_e;
-    io_e += difference * (TPairBits(difference) < 0 ? i_release : i_attack);
+    // Taken by reference: a 32-byte vector by value changes the calling
+    // convention between the generic and the AVX builds.
+    const TFollowersBits mask = {0x7fffffff, 0x7fffffff, 0x7fffffff, 0x7fffffff,
+                                 0x7fffffff, 0x7fffffff, 0x7fffffff, 0x7fffffff};
+    const TFollowers difference = TFollowers(TFollowersBits(i_x) & mask) - io_e;
+    io_e += difference * (TFollowersBits(difference) < 0 ? i_release : i_attack);
 }
 
 // Per lane (a > b ? a : b) and (a < b ? a : b), one instruction each: the
@@ -187,13 +199,13 @@ ZOVUD_LOOP_INLINE void ReadInputs(const float* i_inL, const float* i_inR, int32_
     }
 }
 
-// The low and band followers share a vector: lanes 0 and 1 the low band's
-// left and right, lanes 2 and 3 the band's.
 struct SDetector {
-    TPair low, band, eLowBand, eHigh;
+    TPair low, band;
+    TFollowers e;
 };
 struct SDetectorCoefficients {
-    TPair f, kH, aLB, rLB, aH, rH;
+    TPair f, kH;
+    TFollowers attack, release;
 };
 
 // The detector of a part: the crossover filter and its followers, one
@@ -232,14 +244,17 @@ struct SDetectorRun {
     // The followers of the sample last filtered.
     ZOVUD_LOOP_INLINE void Followers(const SDetectorCoefficients& i_c)
     {
-        Follow(Magnitude(__builtin_shufflevector(d.low, d.band, 0, 1, 4, 5)), d.eLowBand, i_c.aLB, i_c.rLB);
-        Follow(Magnitude(hp * i_c.kH), d.eHigh, i_c.aH, i_c.rH);
+        const TPair lowBand = __builtin_shufflevector(d.low, d.band, 0, 1, 4, 5);
+        const TPair high = hp * i_c.kH;
+        Follow(__builtin_shufflevector(lowBand, high, 0, 1, 2, 3, 4, 5, 6, 7), d.e, i_c.attack, i_c.release);
 
         // The targets' pass scales the sums by the sensitivity and takes the
         // larger channel's with the inputs' magnitude into the level, four
         // samples at a time.
-        const TPair eBand = __builtin_shufflevector(d.eLowBand, d.eLowBand, 2, 3, 2, 3);
-        const double pair = THalf(d.eHigh + eBand + d.eLowBand)[0];
+        const TPair eLowBand = __builtin_shufflevector(d.e, d.e, 0, 1, 2, 3);
+        const TPair eHigh = __builtin_shufflevector(d.e, d.e, 4, 5, 6, 7);
+        const TPair eBand = __builtin_shufflevector(eLowBand, eLowBand, 2, 3, 2, 3);
+        const double pair = THalf(eHigh + eBand + eLowBand)[0];
         std::memcpy(at + c_sums, &pair, sizeof pair);
     }
     // The followers run a sample behind the filter: their instructions then
@@ -610,16 +625,12 @@ ZOVUD_EXACT_REGISTER_CLONES void CMaximizerEngine::ProcessSamples(const float* c
     SDetector detector;
     detector.low = TPair{m_lowL, m_lowR};
     detector.band = TPair{m_bandL, m_bandR};
-    detector.eLowBand = TPair{m_eLL, m_eLR, m_eBL, m_eBR};
-    detector.eHigh = TPair{m_eHL, m_eHR};
+    detector.e = TFollowers{m_eLL, m_eLR, m_eBL, m_eBR, m_eHL, m_eHR};
     const float aL = m_aL.load(c_relaxed), rL = m_rL.load(c_relaxed);
     const float aB = m_aB.load(c_relaxed), rB = m_rB.load(c_relaxed);
-    const SDetectorCoefficients coefficients = {Both(f),
-                                                Both(kH),
-                                                TPair{aL, aL, aB, aB},
-                                                TPair{rL, rL, rB, rB},
-                                                Both(m_aH.load(c_relaxed)),
-                                                Both(m_rH.load(c_relaxed))};
+    const float aH = m_aH.load(c_relaxed), rH = m_rH.load(c_relaxed);
+    const SDetectorCoefficients coefficients = {Both(f), Both(kH), TFollowers{aL, aL, aB, aB, aH, aH},
+                                                TFollowers{rL, rL, rB, rB, rH, rH}};
     float g = m_g;
     double sum = m_sum;
     float othersMax = m_othersMax;
@@ -781,9 +792,9 @@ ZOVUD_EXACT_REGISTER_CLONES void CMaximizerEngine::ProcessSamples(const float* c
     }
 
     m_lowL = detector.low[0], m_lowR = detector.low[1], m_bandL = detector.band[0], m_bandR = detector.band[1];
-    m_eLL = detector.eLowBand[0], m_eLR = detector.eLowBand[1];
-    m_eBL = detector.eLowBand[2], m_eBR = detector.eLowBand[3];
-    m_eHL = detector.eHigh[0], m_eHR = detector.eHigh[1];
+    m_eLL = detector.e[0], m_eLR = detector.e[1];
+    m_eBL = detector.e[2], m_eBR = detector.e[3];
+    m_eHL = detector.e[4], m_eHR = detector.e[5];
     m_g = g;
     m_i = line;
     m_sum = sum;
