@@ -89,6 +89,13 @@ inline void DotPairLanes(const double* i_x, const double* i_k0, const double* i_
         LoadLanes(a1, i_k0 + t + c_lanes);
         LoadLanes(b0, i_k1 + t);
         LoadLanes(b1, i_k1 + t + c_lanes);
+        // Each sample vector is weighed by both kernels. GCC would rather
+        // read it again for the second than keep it in a register, and the
+        // loop is bound by its loads; the empty statement hands it over in
+        // a register where the target's vectors fit one (else in memory).
+#if defined(__x86_64__)
+        __asm__("" : "+x,m"(x0), "+x,m"(x1));
+#endif
         p0 += x0 * a0;
         p1 += x1 * a1;
         q0 += x0 * b0;
