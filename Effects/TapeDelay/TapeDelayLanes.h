@@ -166,8 +166,14 @@ inline void Convolve(const double* const* i_rows, const double* const* i_kernels
                 const double* x = i_rows[r] + i + m;
                 TLanes xs[Vectors];
 #pragma GCC unroll 8
-                for (int32_t v = 0; v < Vectors; ++v)
+                for (int32_t v = 0; v < Vectors; ++v) {
                     LoadLanes(xs[v], x + v * c_lanes);
+                    // Read once for all the kernels, as in DotPairLanes.
+#if defined(__x86_64__)
+                    if constexpr (Kernels > 1)
+                        __asm__("" : "+x,m"(xs[v]));
+#endif
+                }
 #pragma GCC unroll 8
                 for (int32_t q = 0; q < Kernels; ++q) {
                     const TLanes c = TLanes{} + i_kernels[q][Rows * m + r];
