@@ -89,13 +89,6 @@ inline void DotPairLanes(const double* i_x, const double* i_k0, const double* i_
         LoadLanes(a1, i_k0 + t + c_lanes);
         LoadLanes(b0, i_k1 + t);
         LoadLanes(b1, i_k1 + t + c_lanes);
-        // Each sample vector is weighed by both kernels. GCC would rather
-        // read it again for the second than keep it in a register, and the
-        // loop is bound by its loads; the empty statement hands it over in
-        // a register where the target's vectors fit one (else in memory).
-#if defined(__x86_64__)
-        __asm__("" : "+x,m"(x0), "+x,m"(x1));
-#endif
         p0 += x0 * a0;
         p1 += x1 * a1;
         q0 += x0 * b0;
@@ -166,14 +159,8 @@ inline void Convolve(const double* const* i_rows, const double* const* i_kernels
                 const double* x = i_rows[r] + i + m;
                 TLanes xs[Vectors];
 #pragma GCC unroll 8
-                for (int32_t v = 0; v < Vectors; ++v) {
+                for (int32_t v = 0; v < Vectors; ++v)
                     LoadLanes(xs[v], x + v * c_lanes);
-                    // Read once for all the kernels, as in DotPairLanes.
-#if defined(__x86_64__)
-                    if constexpr (Kernels > 1)
-                        __asm__("" : "+x,m"(xs[v]));
-#endif
-                }
 #pragma GCC unroll 8
                 for (int32_t q = 0; q < Kernels; ++q) {
                     const TLanes c = TLanes{} + i_kernels[q][Rows * m + r];
