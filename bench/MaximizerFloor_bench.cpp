@@ -20,6 +20,7 @@
 // cycle: 3 cycles an addition on AMD Zen, so cycles a frame = ns a frame x
 // 3 / (ns an addition).
 #include "Common/DSP/DspClones.h"
+#include "Effects/Limiter/MaximizerFollowers.h"
 #include "Effects/Limiter/MaximizerModes.h"
 #include "bench/ContinuousSignal.h"
 
@@ -36,10 +37,7 @@ constexpr int32_t c_block = 512;
 constexpr int32_t c_rate = 48000;
 
 typedef float TPair __attribute__((vector_size(16)));
-typedef double THalf __attribute__((vector_size(16)));
-// The six followers: low, band and high, left and right (two lanes unused).
-typedef float TFollowers __attribute__((vector_size(32)));
-typedef int32_t TFollowersBits __attribute__((vector_size(32)));
+typedef TMaximizerFollowers TFollowers;
 
 struct SDetectorFloor {
     TPair f, kH;
@@ -47,18 +45,6 @@ struct SDetectorFloor {
     TPair low = {}, band = {};
     TFollowers e = {};
 };
-
-// The follower of each lane's magnitude, as the engine's.
-__attribute__((always_inline)) inline void Follow(const TFollowers& i_x, TFollowers& io_e,
-                                                  const TFollowers& i_attack, const TFollowers& i_release)
-{
-    // Taken by reference: a 32-byte vector by value changes the calling
-    // convention between the generic and the AVX builds.
-    const TFollowersBits mask = {0x7fffffff, 0x7fffffff, 0x7fffffff, 0x7fffffff,
-                                 0x7fffffff, 0x7fffffff, 0x7fffffff, 0x7fffffff};
-    const TFollowers difference = TFollowers(TFollowersBits(i_x) & mask) - io_e;
-    io_e += difference * (TFollowersBits(difference) < 0 ? i_release : i_attack);
-}
 
 // o_sums: each frame's two follower sums, as left/right pairs. The inputs
 // are read straight from the channels (the engine reads them into pairs in a
@@ -72,13 +58,7 @@ ZOVUD_WIDE_CLONES void DetectorFloorBlock(SDetectorFloor& io_d, const float* i_l
         d.low += d.f * d.band;
         const TPair hp = d.low + d.band - x;
         d.band -= hp * d.f;
-        const TPair lowBand = __builtin_shufflevector(d.low, d.band, 0, 1, 4, 5);
-        const TPair high = hp * d.kH;
-        Follow(__builtin_shufflevector(lowBand, high, 0, 1, 2, 3, 4, 5, 6, 7), d.e, d.attack, d.release);
-        const TPair eLowBand = __builtin_shufflevector(d.e, d.e, 0, 1, 2, 3);
-        const TPair eHigh = __builtin_shufflevector(d.e, d.e, 4, 5, 6, 7);
-        const TPair eBand = __builtin_shufflevector(eLowBand, eLowBand, 2, 3, 2, 3);
-        const double pair = THalf(eHigh + eBand + eLowBand)[0];
+        const double pair = MaximizerFollowersStep(d.low, d.band, hp, d.kH, d.e, d.attack, d.release);
         std::memcpy(o_sums + 2 * i, &pair, sizeof pair);
     }
     io_d = d;

@@ -4,6 +4,7 @@
 #include "Common/DSP/DspFiniteInput.h"
 #include "Common/QPlugIn/CDenormalScope.h"
 #include "Common/QPlugIn/QPlugInMath.h"
+#include "Effects/Limiter/MaximizerFollowers.h"
 
 #include <algorithm>
 #include <cmath>
@@ -46,28 +47,7 @@ ZOVUD_LOOP_INLINE TPair Magnitude(TPair i_x)
     return TPair(TPairBits(i_x) & mask);
 }
 
-// All six followers of a sample share a vector: lanes 0 and 1 the low
-// band's left and right, 2 and 3 the band's, 4 and 5 the high band's (6 and
-// 7 unused), so that one subtraction, blend, product and sum step them all.
-typedef float TFollowers __attribute__((vector_size(32)));
-typedef int32_t TFollowersBits __attribute__((vector_size(32)));
-
-// Per lane the follower of the input's magnitude: the attack coefficient
-// while the magnitude is above the follower, else the release. The choice
-// is made on the difference's sign bit (one blend, no compare): magnitudes
-// and followers are never -0, so the difference is negative exactly when the
-// magnitude is below, and where it is +0 (or flushed to a zero) either
-// coefficient leaves the follower as it is.
-ZOVUD_LOOP_INLINE void Follow(const TFollowers& i_x, TFollowers& io_e, const TFollowers& i_attack,
-                              const TFollowers& i_release)
-{
-    // Taken by reference: a 32-byte vector by value changes the calling
-    // convention between the generic and the AVX builds.
-    const TFollowersBits mask = {0x7fffffff, 0x7fffffff, 0x7fffffff, 0x7fffffff,
-                                 0x7fffffff, 0x7fffffff, 0x7fffffff, 0x7fffffff};
-    const TFollowers difference = TFollowers(TFollowersBits(i_x) & mask) - io_e;
-    io_e += difference * (TFollowersBits(difference) < 0 ? i_release : i_attack);
-}
+typedef TMaximizerFollowers TFollowers;
 
 // Per lane (a > b ? a : b) and (a < b ? a : b), one instruction each: the
 // compiler does not always find them in the selects.
@@ -244,17 +224,10 @@ struct SDetectorRun {
     // The followers of the sample last filtered.
     ZOVUD_LOOP_INLINE void Followers(const SDetectorCoefficients& i_c)
     {
-        const TPair lowBand = __builtin_shufflevector(d.low, d.band, 0, 1, 4, 5);
-        const TPair high = hp * i_c.kH;
-        Follow(__builtin_shufflevector(lowBand, high, 0, 1, 2, 3, 4, 5, 6, 7), d.e, i_c.attack, i_c.release);
-
         // The targets' pass scales the sums by the sensitivity and takes the
         // larger channel's with the inputs' magnitude into the level, four
         // samples at a time.
-        const TPair eLowBand = __builtin_shufflevector(d.e, d.e, 0, 1, 2, 3);
-        const TPair eHigh = __builtin_shufflevector(d.e, d.e, 4, 5, 6, 7);
-        const TPair eBand = __builtin_shufflevector(eLowBand, eLowBand, 2, 3, 2, 3);
-        const double pair = THalf(eHigh + eBand + eLowBand)[0];
+        const double pair = MaximizerFollowersStep(d.low, d.band, hp, i_c.kH, d.e, i_c.attack, i_c.release);
         std::memcpy(at + c_sums, &pair, sizeof pair);
     }
     // The followers run a sample behind the filter: their instructions then
