@@ -21,10 +21,14 @@ constexpr double c_distortionShapeD = 1.0 / 1.0005;
 // +-256 (C + A) / (D + B), about 0.4506.
 inline double DistortionWaveshape(double i_y)
 {
-    // Written as min, max and fabs so that it compiles without branches; the
-    // empty statement hides the clipped value from the optimiser, which would
-    // otherwise split off the clipped case (a constant) behind two
-    // branches that a driven signal mispredicts about every other sample.
+    // Written as min, max and fabs; the empty statement hides the clipped
+    // value from the optimiser, which would otherwise split off the clipped
+    // case (a constant) behind two branches that a driven signal
+    // mispredicts about every other sample. Inlined into the stage's loop,
+    // GCC 12 still makes the lower bound a compare and a branch (in every
+    // clone). Predicted, that branch keeps the maximum off the loop's
+    // chain: a form without it (the bounds as SSE minimum and maximum)
+    // made the pedal about 4 % slower.
     double y = std::min(std::max(i_y, -1.0), 1.0);
 #if defined(__x86_64__)
     __asm__("" : "+x"(y));
