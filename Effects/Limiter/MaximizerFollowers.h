@@ -3,7 +3,6 @@
 // benchmark both step them. Always inline, so that they take the
 // instruction set of the loop that calls them.
 #include <cstdint>
-#include <cstring>
 
 // Two channels' values (lanes 0 and 1; 2 and 3 unused).
 typedef float TMaximizerPair __attribute__((vector_size(16)));
