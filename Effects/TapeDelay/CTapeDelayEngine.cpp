@@ -488,15 +488,15 @@ __attribute__((always_inline)) inline void CTapeDelayEngine::Run(const float* i_
             }
         }
 
-        // The inputs (one that is not a number enters as silence) and the
-        // smoothed gains, one after the other; the lanes past the chunk's
-        // end hold zeros.
         // n is at most want, itself at most c_chunk, so the minimum changes
         // nothing; GCC loses that bound through the search above and, at
         // -O3, warns of lane stores past the chunk's buffers that cannot
         // happen. (An unreachable hint would not do: the sanitized build
         // turns it into a check.)
         const int32_t lanesEnd = std::min((n + c_lanes - 1) / c_lanes * c_lanes, c_chunk);
+        // The inputs (one that is not a number enters as silence) and the
+        // smoothed gains, one after the other; the lanes past the chunk's
+        // end hold zeros.
         ReadInputs(i_in + done, n, inputs);
         // Settled gains over whole lanes enter the output as they stand;
         // otherwise per sample, the lanes past the chunk's end at zero.
