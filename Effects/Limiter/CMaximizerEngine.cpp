@@ -561,7 +561,12 @@ void CMaximizerEngine::SetEditorAttached(bool i_attached)
     m_editor.store(i_attached, c_relaxed);
 }
 
-void CMaximizerEngine::StorePeak(std::atomic<float>& io_peak, float i_value)
+// Inlined into the loop's builds like its other helpers. As a call it ran
+// the generic build's SSE code four times at the end of every call with the
+// AVX builds' upper register halves still in use (GCC put no vzeroupper
+// before the calls, nor, after them, before the return): a transition that
+// cost about half a microsecond a call, a tenth of a 512-frame block.
+ZOVUD_LOOP_INLINE void CMaximizerEngine::StorePeak(std::atomic<float>& io_peak, float i_value)
 {
     float current = io_peak.load(c_relaxed);
     while (i_value > current && !io_peak.compare_exchange_weak(current, i_value, c_relaxed))
