@@ -11,11 +11,12 @@
 // Building with ZOVUD_GENERIC_ONLY (the CMake option ZOVUD_GENERIC_CLONES)
 // leaves only the generic clone, the code users without AVX2 run.
 //
-// A clone's helpers are inlined into it rather than called: a function
-// outside the clones is the generic build's SSE code, and GCC does not
-// always clear the AVX registers' upper halves (vzeroupper) before such a
-// call, nor before returning after one. SSE code run with them in use costs
-// a transition of tens to hundreds of nanoseconds on AMD Zen 3.
+// A helper a clone calls once its AVX registers are in use is inlined into
+// it rather than called: a function outside the clones is the generic
+// build's SSE code, and GCC does not always clear the registers' upper
+// halves (vzeroupper) before such a call, nor before returning after one.
+// SSE code run with them in use costs a transition of tens to hundreds of
+// nanoseconds on AMD Zen 3.
 
 #if defined(__GNUC__) && defined(__x86_64__) && !defined(__clang__) && !defined(ZOVUD_GENERIC_ONLY)
 // Set where the clones are built, for the few passes that pick their
