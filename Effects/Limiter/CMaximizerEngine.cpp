@@ -471,6 +471,17 @@ ZOVUD_LOOP_INLINE void WriteOutputs(const float* i_gains, float* io_xL, float* i
     }
 }
 
+// A meter's peak raised to i_value where that is larger, by compare and
+// exchange, so that a meter read taking the peak in between loses nothing.
+// Called at the end of the loop: as a call out of its AVX builds it cost a
+// transition of about half a microsecond a call (see DspClones.h).
+ZOVUD_LOOP_INLINE void StorePeak(std::atomic<float>& io_peak, float i_value)
+{
+    float current = io_peak.load(c_relaxed);
+    while (i_value > current && !io_peak.compare_exchange_weak(current, i_value, c_relaxed))
+        ;
+}
+
 }  // namespace
 
 CMaximizerEngine::CMaximizerEngine()
@@ -559,18 +570,6 @@ void CMaximizerEngine::ApplyModeSettings(const SMaximizerModeSettings& i_setting
 void CMaximizerEngine::SetEditorAttached(bool i_attached)
 {
     m_editor.store(i_attached, c_relaxed);
-}
-
-// Inlined into the loop's builds like its other helpers. As a call it ran
-// the generic build's SSE code four times at the end of every call with the
-// AVX builds' upper register halves still in use (GCC put no vzeroupper
-// before the calls, nor, after them, before the return): a transition that
-// cost about half a microsecond a call, a tenth of a 512-frame block.
-ZOVUD_LOOP_INLINE void CMaximizerEngine::StorePeak(std::atomic<float>& io_peak, float i_value)
-{
-    float current = io_peak.load(c_relaxed);
-    while (i_value > current && !io_peak.compare_exchange_weak(current, i_value, c_relaxed))
-        ;
 }
 
 // Built for AVX-512 and AVX2 as well, never with a product fused into its

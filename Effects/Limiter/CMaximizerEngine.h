@@ -104,7 +104,6 @@ public:
     }
 
 private:
-    void StorePeak(std::atomic<float>& io_peak, float i_value);
     void DesignCrossover();
 
     int32_t m_sampleRate = 44100;
