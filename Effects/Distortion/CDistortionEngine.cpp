@@ -95,9 +95,9 @@ CDistortionEngine::SStageParameters CDistortionEngine::LoadParameters() const
 // the few operations that need the previous output: while the input stays
 // inside the clip (nearly always) the band value is linear in it, so the
 // next waveshaper input is a sum formed beside the loop minus a multiple of
-// the previous output. The clip test itself only steers a branch. The
-// filter states are still updated as written; only the rounding of the
-// loop's sums differs.
+// the previous output. The clip test itself only steers a branch, on the
+// input's magnitude: one compare rather than two. The filter states are
+// still updated as written; only the rounding of the loop's sums differs.
 [[gnu::always_inline]] inline double CDistortionEngine::LoopStep(double i_u, double i_gain, const SStageParameters& i_p,
                                                                 SStageState& io_s)
 {
@@ -110,7 +110,7 @@ CDistortionEngine::SStageParameters CDistortionEngine::LoadParameters() const
     const double held = io_s.m_band + i_p.m_c1 * (i_p.m_c0 * low + io_s.m_band);
     const double lowPart = i_p.m_lowMix * low * i_gain + i_p.m_bias;
     double band, y;
-    if (__builtin_expect(u >= -1.0 && u <= 1.0, 1)) {
+    if (__builtin_expect(std::fabs(u) <= 1.0, 1)) {
         const double open = held + i_p.m_halfC1 * fed;
         band = open - i_p.m_bandFromShape * previous;
         y = (open * i_gain + lowPart) - (i_p.m_bandFromShape * i_gain) * previous;

@@ -135,9 +135,11 @@ public:
 
     // The 2x interpolator's two outputs for host samples n .. n + 3 of the
     // run (n a multiple of 4), into the short line: the four samples as the
-    // lanes of a vector, each tap a broadcast, so one load of samples feeds
-    // both phases. Window of output n: m_in[n .. n + 70]. Each lane sums the
-    // even and the odd taps apart, then the two.
+    // lanes of a vector, each tap held in all four lanes (m_upKernels), so
+    // one load of samples feeds both phases and each product takes its tap
+    // from memory with no broadcast of its own. Window of output n:
+    // m_in[n .. n + 70]. Each lane sums the even and the odd taps apart,
+    // then the two.
     [[gnu::always_inline]] void InterpolateGroup(int32_t i_n)
     {
         SGroupSums sums{};
@@ -155,19 +157,17 @@ public:
     template <int32_t t_from, int32_t t_to>
     [[gnu::always_inline]] void InterpolateGroupTaps(int32_t i_n, SGroupSums& io_sums) const
     {
-        const double* h0 = m_kernels.m_up2x71;
-        const double* h1 = m_kernels.m_up2x71 + c_distortionUpTaps;
         const double* x = m_in + i_n;
 #pragma GCC unroll 72
         for (int32_t k = t_from; k < t_to; ++k) {
             TQuad v;
             std::memcpy(&v, x + k, sizeof v);
             if (k % 2 == 0) {
-                io_sums.m_even0 += h0[k] * v;
-                io_sums.m_even1 += h1[k] * v;
+                io_sums.m_even0 += m_upKernels[k][0] * v;
+                io_sums.m_even1 += m_upKernels[k][1] * v;
             } else {
-                io_sums.m_odd0 += h0[k] * v;
-                io_sums.m_odd1 += h1[k] * v;
+                io_sums.m_odd0 += m_upKernels[k][0] * v;
+                io_sums.m_odd1 += m_upKernels[k][1] * v;
             }
         }
     }
@@ -348,6 +348,10 @@ private:
 
     SDistortionKernels m_kernels;
     TQuad m_quadKernel[c_distortionShortTaps];
+    // The 2x interpolator's taps, each in every lane: both phases' tap k at
+    // [k][0] and [k][1], so that each product takes its tap straight from
+    // memory rather than through a broadcast of its own.
+    TQuad m_upKernels[c_distortionUpTaps][2];
     double m_decimPadded[c_paddedDecimTaps];
     // The lines. A padded kernel's zero taps read past the newest sample of
     // its window: the lines have that room, are cleared and only ever hold
