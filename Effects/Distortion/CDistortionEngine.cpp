@@ -98,8 +98,8 @@ CDistortionEngine::SStageParameters CDistortionEngine::LoadParameters() const
 // the previous output. The clip test itself only steers a branch, on the
 // input's magnitude: one compare rather than two. The filter states are
 // still updated as written; only the rounding of the loop's sums differs.
-[[gnu::always_inline]] inline double CDistortionEngine::LoopStep(double i_u, double i_gain, const SStageParameters& i_p,
-                                                                SStageState& io_s)
+[[gnu::always_inline]] inline double CDistortionEngine::LoopStep(double i_u, double i_gain, double i_shapeGain,
+                                                                const SStageParameters& i_p, SStageState& io_s)
 {
     const double previous = io_s.m_lastShape;
     const double rest = io_s.m_feedbackRest;
@@ -113,7 +113,7 @@ CDistortionEngine::SStageParameters CDistortionEngine::LoadParameters() const
     if (__builtin_expect(std::fabs(u) <= 1.0, 1)) {
         const double open = held + i_p.m_halfC1 * fed;
         band = open - i_p.m_bandFromShape * previous;
-        y = (open * i_gain + lowPart) - (i_p.m_bandFromShape * i_gain) * previous;
+        y = (open * i_gain + lowPart) - i_shapeGain * previous;
     } else {
         band = held + i_p.m_halfC1 * Clamp1(u);
         y = band * i_gain + lowPart;
@@ -131,11 +131,11 @@ CDistortionEngine::SStageParameters CDistortionEngine::LoadParameters() const
 // One whole step of the stage with the loop on: the chain's step, then the
 // DC blocker and the tone filter on its output. Within a host sample's
 // steps the optimiser forms b0 z once and takes it as the next step's b0 z'.
-[[gnu::always_inline]] inline double CDistortionEngine::LoopStage(double i_u, double i_gain,
+[[gnu::always_inline]] inline double CDistortionEngine::LoopStage(double i_u, double i_gain, double i_shapeGain,
                                                                  const SStageParameters& i_p,
                                                                  double i_dcCoefficient, SStageState& io_s)
 {
-    const double w = LoopStep(i_u, i_gain, i_p, io_s);
+    const double w = LoopStep(i_u, i_gain, i_shapeGain, i_p, io_s);
     const double z = (w - io_s.m_dcPrevious) + i_dcCoefficient * io_s.m_dcState;
     io_s.m_dcPrevious = w;
     io_s.m_dcState = z;
@@ -262,7 +262,7 @@ template <bool t_feedback, int32_t t_from, int32_t t_to>
     if constexpr (t_feedback) {
 #pragma GCC unroll 4
         for (int32_t k = t_from; k < t_to; ++k)
-            o_first[k] = LoopStep(i_u[k], i_gain, i_p, io_s);
+            o_first[k] = LoopStep(i_u[k], i_gain, i_p.m_bandFromShape * i_gain, i_p, io_s);
     } else {
         double low = io_s.m_low, band = io_s.m_band;
 #pragma GCC unroll 4
@@ -423,24 +423,25 @@ template <bool t_lowRate, bool t_feedback>
                 double* next = u[(n + 1) & 1];
                 double* t = r.StageLine(8 * n);
                 const double gain = drive[n];
+                const double shapeGain = p.m_bandFromShape * gain;
                 const bool ahead = n + 1 < count;
                 const int32_t phase = n % c_group;
                 const int32_t group = n - phase + c_group;
-                t[0] = LoopStage(now[0], gain, p, dc, s);
-                t[1] = LoopStage(now[1], gain, p, dc, s);
+                t[0] = LoopStage(now[0], gain, shapeGain, p, dc, s);
+                t[1] = LoopStage(now[1], gain, shapeGain, p, dc, s);
                 if (group < count)
                     InterpolationPiece(r, phase, group, groupSums);
                 if (ahead)
                     r.QuadSample(2 * n + 2, next);
-                t[2] = LoopStage(now[2], gain, p, dc, s);
-                t[3] = LoopStage(now[3], gain, p, dc, s);
+                t[2] = LoopStage(now[2], gain, shapeGain, p, dc, s);
+                t[3] = LoopStage(now[3], gain, shapeGain, p, dc, s);
                 if (ahead)
                     r.QuadSample(2 * n + 3, next + 4);
-                t[4] = LoopStage(now[4], gain, p, dc, s);
-                t[5] = LoopStage(now[5], gain, p, dc, s);
+                t[4] = LoopStage(now[4], gain, shapeGain, p, dc, s);
+                t[5] = LoopStage(now[5], gain, shapeGain, p, dc, s);
                 DecimatorPiece(r, phase, n, y, quarters, halves);
-                t[6] = LoopStage(now[6], gain, p, dc, s);
-                t[7] = LoopStage(now[7], gain, p, dc, s);
+                t[6] = LoopStage(now[6], gain, shapeGain, p, dc, s);
+                t[7] = LoopStage(now[7], gain, shapeGain, p, dc, s);
             }
             EndLowRatePass(r, count, y, quarters, halves);
         } else if constexpr (t_lowRate) {
@@ -578,7 +579,7 @@ ZOVUD_REGISTER_CLONES double CDistortionEngine::RunLoopChain(const SStageParamet
         const double u = i_in[n];
 #pragma GCC unroll 8
         for (int32_t k = 0; k < 8; ++k)
-            w = LoopStep(u, i_gain, i_p, s);
+            w = LoopStep(u, i_gain, i_p.m_bandFromShape * i_gain, i_p, s);
     }
     io_s = s;
     return w;

@@ -110,9 +110,12 @@ private:
     // one step up to the waveshaper's output w, the feedback filter
     // updated; the DC blocker and the tone filter (DcAndTone) are the rest.
     // LoopStage is LoopStep with the DC blocker and the tone filter after it.
-    static double LoopStage(double i_u, double i_gain, const SStageParameters& i_p, double i_dcCoefficient,
-                            SStageState& io_s);
-    static double LoopStep(double i_u, double i_gain, const SStageParameters& i_p, SStageState& io_s);
+    // i_shapeGain is m_bandFromShape x i_gain, formed once for the steps
+    // that share a gain rather than at every step.
+    static double LoopStage(double i_u, double i_gain, double i_shapeGain, const SStageParameters& i_p,
+                            double i_dcCoefficient, SStageState& io_s);
+    static double LoopStep(double i_u, double i_gain, double i_shapeGain, const SStageParameters& i_p,
+                           SStageState& io_s);
     // With the loop off (FeedbackIdle) the chain is only the drive filter's
     // recursion: IdleFilter is one step of it on io_low and io_band;
     // IdleOutputs the rest (waveshaper, DC blocker, tone filter) for the
