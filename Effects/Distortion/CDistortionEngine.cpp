@@ -181,7 +181,8 @@ typedef int64_t TQuadBits __attribute__((vector_size(4 * sizeof(int64_t))));
     y = one < y ? one : y;
     const TQuadBits magnitude = {INT64_MAX, INT64_MAX, INT64_MAX, INT64_MAX};
     const TQuad a = TQuad(TQuadBits(y) & magnitude);
-    io_y = 256.0 * y * (c_distortionShapeC * a + c_distortionShapeA) / (c_distortionShapeD * a + c_distortionShapeB);
+    io_y = y * (256.0 * c_distortionShapeC * a + 256.0 * c_distortionShapeA) /
+           (c_distortionShapeD * a + c_distortionShapeB);
 }
 
 }  // namespace

@@ -34,7 +34,11 @@ inline double DistortionWaveshape(double i_y)
     __asm__("" : "+x"(y));
 #endif
     const double a = std::fabs(y);
-    return 256.0 * y * (c_distortionShapeC * a + c_distortionShapeA) / (c_distortionShapeD * a + c_distortionShapeB);
+    // The 256 scales the numerator's constants rather than y: scaling by a
+    // power of two is exact, so this is the same double as 256 y (C a + A)
+    // over the denominator, for one multiplication less.
+    return y * (256.0 * c_distortionShapeC * a + 256.0 * c_distortionShapeA) /
+           (c_distortionShapeD * a + c_distortionShapeB);
 }
 
 // Highest host rate that runs the 8x loop.
