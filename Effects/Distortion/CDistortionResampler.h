@@ -249,9 +249,9 @@ public:
                     sums[k & 1][m] += taps[m] * v;
             }
         }
-#pragma GCC unroll 4
-        for (int32_t m = 0; m < c_group; ++m)
-            m_decim[c_decimHistory + i_j + m] = Lanes(sums[0][m] + sums[1][m]);
+        TQuad y;
+        Lanes4(sums[0][0] + sums[1][0], sums[0][1] + sums[1][1], sums[0][2] + sums[1][2], sums[0][3] + sums[1][3], y);
+        std::memcpy(m_decim + c_decimHistory + i_j, &y, sizeof y);
     }
 
     // The 142-tap decimator's outputs n .. n + 3 of the run (n a multiple of
@@ -285,13 +285,26 @@ public:
                 sums[(i - 1) & 1][3] += tapsBefore * w;
             }
         }
-#pragma GCC unroll 4
-        for (int32_t m = 0; m < c_group; ++m)
-            o_y[m] = Lanes(sums[0][m] + sums[1][m]);
+        TQuad y;
+        Lanes4(sums[0][0] + sums[1][0], sums[0][1] + sums[1][1], sums[0][2] + sums[1][2], sums[0][3] + sums[1][3], y);
+        std::memcpy(o_y, &y, sizeof y);
     }
 
-    // The lanes of a sum pairwise, as DspDot adds them.
-    [[gnu::always_inline]] static double Lanes(const TQuad& i_s) { return (i_s[0] + i_s[2]) + (i_s[1] + i_s[3]); }
+    // The lanes of four sums pairwise, as DspDot adds them:
+    // o_y = [(a0 + a2) + (a1 + a3), the same of b, of c, of d]. The vectors
+    // go by reference: by value they would change the calling convention
+    // between the builds for each target.
+    [[gnu::always_inline]] static void Lanes4(const TQuad& i_a, const TQuad& i_b, const TQuad& i_c, const TQuad& i_d,
+                                              TQuad& o_y)
+    {
+        typedef int64_t TIndex __attribute__((vector_size(4 * sizeof(int64_t))));
+        // [a0 + a2, a1 + a3, b0 + b2, b1 + b3] and the same of c and d.
+        const TQuad ab =
+            __builtin_shuffle(i_a, i_b, TIndex{0, 1, 4, 5}) + __builtin_shuffle(i_a, i_b, TIndex{2, 3, 6, 7});
+        const TQuad cd =
+            __builtin_shuffle(i_c, i_d, TIndex{0, 1, 4, 5}) + __builtin_shuffle(i_c, i_d, TIndex{2, 3, 6, 7});
+        o_y = __builtin_shuffle(ab, cd, TIndex{0, 2, 4, 6}) + __builtin_shuffle(ab, cd, TIndex{1, 3, 5, 7});
+    }
 
     // After a run: the newest history of each line back to its front.
     [[gnu::always_inline]] void EndInterpolation(int32_t i_inCount, int32_t i_shortCount)
