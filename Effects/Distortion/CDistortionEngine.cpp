@@ -261,9 +261,10 @@ template <bool t_feedback, int32_t t_from, int32_t t_to>
                                                                  double* o_first, double* o_second)
 {
     if constexpr (t_feedback) {
+        const double shapeGain = i_p.m_bandFromShape * i_gain;
 #pragma GCC unroll 4
         for (int32_t k = t_from; k < t_to; ++k)
-            o_first[k] = LoopStep(i_u[k], i_gain, i_p.m_bandFromShape * i_gain, i_p, io_s);
+            o_first[k] = LoopStep(i_u[k], i_gain, shapeGain, i_p, io_s);
     } else {
         double low = io_s.m_low, band = io_s.m_band;
 #pragma GCC unroll 4
@@ -575,12 +576,13 @@ ZOVUD_REGISTER_CLONES double CDistortionEngine::RunLoopChain(const SStageParamet
 {
     const CDenormalScope flush;
     SStageState s = io_s;
+    const double shapeGain = i_p.m_bandFromShape * i_gain;
     double w = 0.0;
     for (int32_t n = 0; n < i_frames; ++n) {
         const double u = i_in[n];
 #pragma GCC unroll 8
         for (int32_t k = 0; k < 8; ++k)
-            w = LoopStep(u, i_gain, i_p.m_bandFromShape * i_gain, i_p, s);
+            w = LoopStep(u, i_gain, shapeGain, i_p, s);
     }
     io_s = s;
     return w;
