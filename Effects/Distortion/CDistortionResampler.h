@@ -249,9 +249,7 @@ public:
                     sums[k & 1][m] += taps[m] * v;
             }
         }
-        TQuad y;
-        Lanes4(sums[0][0] + sums[1][0], sums[0][1] + sums[1][1], sums[0][2] + sums[1][2], sums[0][3] + sums[1][3], y);
-        std::memcpy(m_decim + c_decimHistory + i_j, &y, sizeof y);
+        StoreGroupSums(sums, m_decim + c_decimHistory + i_j);
     }
 
     // The 142-tap decimator's outputs n .. n + 3 of the run (n a multiple of
@@ -285,25 +283,24 @@ public:
                 sums[(i - 1) & 1][3] += tapsBefore * w;
             }
         }
-        TQuad y;
-        Lanes4(sums[0][0] + sums[1][0], sums[0][1] + sums[1][1], sums[0][2] + sums[1][2], sums[0][3] + sums[1][3], y);
-        std::memcpy(o_y, &y, sizeof y);
+        StoreGroupSums(sums, o_y);
     }
 
-    // The lanes of four sums pairwise, as DspDot adds them:
-    // o_y = [(a0 + a2) + (a1 + a3), the same of b, of c, of d]. The vectors
-    // go by reference: by value they would change the calling convention
-    // between the builds for each target.
-    [[gnu::always_inline]] static void Lanes4(const TQuad& i_a, const TQuad& i_b, const TQuad& i_c, const TQuad& i_d,
-                                              TQuad& o_y)
+    // A decimator group's four outputs into o_y[0 .. 3]: output m is the sum
+    // of its even and odd vectors, i_sums[0][m] + i_sums[1][m], with the
+    // lanes then added pairwise as DspDot adds them, (s0 + s2) + (s1 + s3);
+    // the four outputs go through those additions side by side and are
+    // stored as one vector.
+    [[gnu::always_inline]] static void StoreGroupSums(const TQuad (&i_sums)[2][c_group], double* o_y)
     {
         typedef int64_t TIndex __attribute__((vector_size(4 * sizeof(int64_t))));
+        const TQuad a = i_sums[0][0] + i_sums[1][0], b = i_sums[0][1] + i_sums[1][1];
+        const TQuad c = i_sums[0][2] + i_sums[1][2], d = i_sums[0][3] + i_sums[1][3];
         // [a0 + a2, a1 + a3, b0 + b2, b1 + b3] and the same of c and d.
-        const TQuad ab =
-            __builtin_shuffle(i_a, i_b, TIndex{0, 1, 4, 5}) + __builtin_shuffle(i_a, i_b, TIndex{2, 3, 6, 7});
-        const TQuad cd =
-            __builtin_shuffle(i_c, i_d, TIndex{0, 1, 4, 5}) + __builtin_shuffle(i_c, i_d, TIndex{2, 3, 6, 7});
-        o_y = __builtin_shuffle(ab, cd, TIndex{0, 2, 4, 6}) + __builtin_shuffle(ab, cd, TIndex{1, 3, 5, 7});
+        const TQuad ab = __builtin_shuffle(a, b, TIndex{0, 1, 4, 5}) + __builtin_shuffle(a, b, TIndex{2, 3, 6, 7});
+        const TQuad cd = __builtin_shuffle(c, d, TIndex{0, 1, 4, 5}) + __builtin_shuffle(c, d, TIndex{2, 3, 6, 7});
+        const TQuad y = __builtin_shuffle(ab, cd, TIndex{0, 2, 4, 6}) + __builtin_shuffle(ab, cd, TIndex{1, 3, 5, 7});
+        std::memcpy(o_y, &y, sizeof y);
     }
 
     // After a run: the newest history of each line back to its front.
