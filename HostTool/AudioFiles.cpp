@@ -4,8 +4,10 @@
 #include <cctype>
 #include <cmath>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <filesystem>
 #include <regex>
 #include <thread>
@@ -347,6 +349,28 @@ size_t AudioReader::Read(std::vector<std::vector<float>>& o_channels, size_t i_f
     return done;
 }
 
+namespace {
+
+// A whole track's channel is tens of megabytes: its reserved storage is
+// offered the processor's large pages before it is first written, so that
+// filling it faults once for each 2 MB rather than for each 4 KB. Only the
+// whole large pages inside it; a system without them ignores the hint.
+void OfferLargePages(std::vector<float>& io_channel)
+{
+#if defined(MADV_HUGEPAGE)
+    constexpr uintptr_t c_largePage = uintptr_t(2) << 20;
+    const uintptr_t from = uintptr_t(io_channel.data());
+    const uintptr_t start = (from + c_largePage - 1) & ~(c_largePage - 1);
+    const uintptr_t end = (from + io_channel.capacity() * sizeof(float)) & ~(c_largePage - 1);
+    if (end >= start + 4 * c_largePage)
+        madvise(reinterpret_cast<void*>(start), end - start, MADV_HUGEPAGE);
+#else
+    (void)io_channel;
+#endif
+}
+
+}  // namespace
+
 std::vector<std::vector<float>> AudioReader::ReadRest()
 {
     constexpr size_t c_block = 65536;
@@ -356,8 +380,10 @@ std::vector<std::vector<float>> AudioReader::ReadRest()
     // grows as it is read, and the completeness check refuses it at its end.
     if (m_info.seekable && m_info.frames > 0) {
         try {
-            for (auto& channel : track)
+            for (auto& channel : track) {
                 channel.reserve(size_t(m_info.frames));
+                OfferLargePages(channel);
+            }
         } catch (const std::exception&) {
             for (auto& channel : track)
                 std::vector<float>().swap(channel);

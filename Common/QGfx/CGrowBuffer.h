@@ -2,17 +2,23 @@
 // An array that only grows: holds the array and its size in elements and
 // frees the array with itself. The pictures keep their bytes in one, the
 // drum detector its captured audio, rings and pattern.
+#include "Platform/ZeroedBlocks.h"
+
 #include <cstdint>
 #include <cstring>
+#include <type_traits>
 
 template <typename T>
 class CGrowBuffer
 {
+    // The elements live in zeroed system memory, never constructed.
+    static_assert(std::is_trivial_v<T>);
+
 public:
     CGrowBuffer() = default;
     CGrowBuffer(const CGrowBuffer&) = delete;
     CGrowBuffer& operator=(const CGrowBuffer&) = delete;
-    virtual ~CGrowBuffer() { delete[] m_data; }
+    virtual ~CGrowBuffer() { DisposeZeroedBlock(m_data); }
 
     T* Data() { return m_data; }
     const T* Data() const { return m_data; }
@@ -27,10 +33,10 @@ public:
     {
         if (i_size <= m_size)
             return;
-        T* grown = new T[i_size]();
+        T* grown = static_cast<T*>(NewZeroedBlock(i_size, sizeof(T)));
         if (m_data != nullptr)
             std::memcpy(grown, m_data, m_size * sizeof(T));
-        delete[] m_data;
+        DisposeZeroedBlock(m_data);
         m_data = grown;
         m_size = i_size;
     }

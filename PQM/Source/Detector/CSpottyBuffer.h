@@ -2,9 +2,12 @@
 // Sparse audio store addressed by absolute sample position: a sorted list of
 // non-overlapping segments [start, end), each owning its samples, with a
 // one-segment cache for the ascending sample-by-sample reads of a capture.
+#include "Platform/ZeroedBlocks.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <memory>
+#include <type_traits>
 #include <vector>
 
 // A stretch of samples. The empty segment (end 0, no data) stands for a
@@ -33,6 +36,9 @@ public:
 
 template <typename T>
 class CSpottyBuffer : public CSpottyBufferBase {
+    // The samples live in zeroed system memory, never constructed.
+    static_assert(std::is_trivial_v<T>);
+
 public:
     using SSegment = SSpottySegment<T>;
 
@@ -44,7 +50,7 @@ public:
     void Clear() override
     {
         for (SSpottySegment<T>& segment : m_segments)
-            delete[] segment.m_data;
+            DisposeZeroedBlock(segment.m_data);
         m_segments.clear();
         m_cache = SSpottySegment<T>{};
     }
@@ -62,7 +68,7 @@ public:
             SSpottySegment<T> segment;
             segment.m_start = i_start;
             segment.m_end = i_end;
-            segment.m_data = new T[i_end - i_start]();
+            segment.m_data = static_cast<T*>(NewZeroedBlock(i_end - i_start, sizeof(T)));
             m_segments.push_back(segment);
             std::sort(m_segments.begin(), m_segments.end(), SpottySegmentLess<T>);
             // The vector may have moved its records; the cache holds a copy.
