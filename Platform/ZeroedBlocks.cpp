@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <limits>
 #include <new>
 #include <sys/mman.h>
 
@@ -15,9 +16,12 @@ constexpr size_t c_adviseFrom = 4 * c_largePage;
 
 void* NewZeroedBlock(size_t i_count, size_t i_size)
 {
+    // A count and size whose product overflows are refused here, as new
+    // refuses them, before the C library sees them.
+    if (i_size != 0 && i_count > std::numeric_limits<size_t>::max() / i_size)
+        throw std::bad_alloc();
     // The C library takes a large block straight from the system, whose
-    // pages are zero and untouched, and then clears nothing itself; it also
-    // refuses a count and size whose product overflows.
+    // pages are zero and untouched, and then clears nothing itself.
     void* block = i_count > 0 && i_size > 0 ? std::calloc(i_count, i_size) : std::calloc(1, 1);
     if (block == nullptr)
         throw std::bad_alloc();
