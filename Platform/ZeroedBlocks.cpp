@@ -9,8 +9,8 @@
 namespace {
 
 constexpr size_t c_largePage = size_t(2) << 20;
-// Below this a block gains too few whole large pages to be worth a call.
-constexpr size_t c_adviseFrom = 4 * c_largePage;
+// A block holding fewer whole large pages than this is not worth a call.
+constexpr uintptr_t c_adviseFrom = 4 * c_largePage;
 
 }  // namespace
 
@@ -25,16 +25,14 @@ void* NewZeroedBlock(size_t i_count, size_t i_size)
     void* block = i_count > 0 && i_size > 0 ? std::calloc(i_count, i_size) : std::calloc(1, 1);
     if (block == nullptr)
         throw std::bad_alloc();
-    const size_t bytes = i_count * i_size;
 #if defined(MADV_HUGEPAGE)
-    if (bytes >= c_adviseFrom) {
-        // Only the whole large pages inside the block; the advice is a hint,
-        // and a system without large pages ignores it.
-        const uintptr_t start = (uintptr_t(block) + c_largePage - 1) & ~uintptr_t(c_largePage - 1);
-        const uintptr_t end = (uintptr_t(block) + bytes) & ~uintptr_t(c_largePage - 1);
-        if (end > start)
-            madvise(reinterpret_cast<void*>(start), end - start, MADV_HUGEPAGE);
-    }
+    const size_t bytes = i_count * i_size;
+    // Only the whole large pages inside the block; the advice is a hint,
+    // and a system without large pages ignores it.
+    const uintptr_t start = (uintptr_t(block) + c_largePage - 1) & ~uintptr_t(c_largePage - 1);
+    const uintptr_t end = (uintptr_t(block) + bytes) & ~uintptr_t(c_largePage - 1);
+    if (end >= start + c_adviseFrom)
+        madvise(reinterpret_cast<void*>(start), end - start, MADV_HUGEPAGE);
 #endif
     return block;
 }
