@@ -1,6 +1,7 @@
 #include "HostSim/SafeFile.h"
 
 #include <cerrno>
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
@@ -8,6 +9,7 @@
 #include <unistd.h>
 
 #include "HostSim/HostError.h"
+#include "HostSim/TemporaryFiles.h"
 
 namespace hostsim {
 
@@ -27,7 +29,35 @@ std::string NameOf(const std::string& i_path)
     return slash == std::string::npos ? i_path : i_path.substr(slash + 1);
 }
 
+// The kernel's own bound on the links one path may pass through.
+constexpr int c_linkHops = 40;
+
 } // namespace
+
+std::string SafeFile::WrittenPath(const std::string& i_path)
+{
+    std::string path = i_path;
+    for (int hop = 0; hop < c_linkHops; ++hop) {
+        struct stat info {};
+        if (::lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode))
+            break;
+        char link[PATH_MAX];
+        const ssize_t length = ::readlink(path.c_str(), link, sizeof link - 1);
+        if (length <= 0)
+            break;
+        const std::string to(link, size_t(length));
+        path = to.front() == '/' ? to : FolderOf(path) + "/" + to;
+    }
+    const std::string name = NameOf(path);
+    if (name.empty() || name == "." || name == ".." || path == "-")
+        return path;
+    char* folder = ::realpath(FolderOf(path).c_str(), nullptr);
+    if (!folder)
+        return path;
+    const std::string written = std::string(folder) + (folder[1] == '\0' ? "" : "/") + name;
+    std::free(folder);
+    return written;
+}
 
 SafeFile::SafeFile(std::string i_target) : m_target(std::move(i_target))
 {
@@ -47,16 +77,30 @@ SafeFile::SafeFile(std::string i_target) : m_target(std::move(i_target))
             Fail(std::strerror(errno));
         return;
     }
-    std::string pattern = FolderOf(m_target) + "/." + NameOf(m_target) + ".XXXXXX";
+    m_written = WrittenPath(m_target);
+    if (::stat(m_written.c_str(), &info) == 0 && S_ISREG(info.st_mode)) {
+        m_keepsOwnership = true;
+        m_mode = info.st_mode & 07777;
+        m_owner = info.st_uid;
+        m_group = info.st_gid;
+    }
+    std::string pattern = FolderOf(m_written) + "/." + NameOf(m_written) + ".XXXXXX";
     const int fd = ::mkstemp(pattern.data());
     if (fd < 0)
         Fail(std::strerror(errno));
     m_temporary = pattern;
-    // mkstemp makes the file readable by its owner only; a finished file
-    // gets the permissions an ordinary new file would.
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    ::fchmod(fd, 0666 & ~mask);
+    m_slot = RegisterTemporary(m_temporary);
+    // mkstemp makes the file readable by its owner only; a file replaced
+    // keeps its own permissions (set while its bytes are written, so they
+    // are never readable more widely than the old file's), a new one gets
+    // those an ordinary new file would.
+    if (m_keepsOwnership) {
+        KeepOwnership(fd);
+    } else {
+        const mode_t mask = ::umask(0);
+        ::umask(mask);
+        ::fchmod(fd, 0666 & ~mask);
+    }
     m_stream = ::fdopen(fd, "wb");
     if (!m_stream) {
         const int error = errno;
@@ -103,9 +147,31 @@ void SafeFile::Place()
 {
     if (m_stream)
         Fail("the file is still open");
-    if (!m_temporary.empty() && std::rename(m_temporary.c_str(), m_target.c_str()) != 0)
+    if (m_temporary.empty())
+        return;
+    // Another writer may have put a file of its own at the temporary path.
+    if (m_keepsOwnership) {
+        const int fd = ::open(m_temporary.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+        if (fd >= 0) {
+            KeepOwnership(fd);
+            ::close(fd);
+        }
+    }
+    if (std::rename(m_temporary.c_str(), m_written.c_str()) != 0)
         Fail(std::strerror(errno));
     m_temporary.clear();
+    ForgetTemporary(m_slot);
+    m_slot = -1;
+}
+
+void SafeFile::KeepOwnership(int i_descriptor) const
+{
+    // Owner and group where the process may give them (a file of another
+    // user's is replaced by one of ours), the group alone where it is one of
+    // ours; the mode after them, as a change of owner clears set-ID bits.
+    if (::fchown(i_descriptor, m_owner, m_group) != 0)
+        (void)::fchown(i_descriptor, uid_t(-1), m_group);
+    (void)::fchmod(i_descriptor, m_mode);
 }
 
 void SafeFile::Fail(const std::string& i_why)
@@ -125,6 +191,8 @@ void SafeFile::Discard()
         ::unlink(m_temporary.c_str());
         m_temporary.clear();
     }
+    ForgetTemporary(m_slot);
+    m_slot = -1;
 }
 
 } // namespace hostsim

@@ -8,10 +8,16 @@
 // allocation write a file renamed over another out with the rename), since
 // a sync of a long output costs more than its render. A target that is a
 // device or a pipe (/dev/stdout, /dev/full, a FIFO) is written in place, as
-// it cannot be replaced; "-" is standard output. Any error throws HostError
-// with the target's path in one line.
+// it cannot be replaced; "-" is standard output. A target that is a
+// symbolic link has the file it leads to replaced (the link stays a link),
+// and a file replaced keeps its permissions, and its owner and group where
+// the process may give them. A hard link to the old file is parted from the
+// new one by the rename. The temporary file is registered for removal
+// should a signal end the run. Any error throws HostError with the target's
+// path in one line.
 #include <cstdio>
 #include <string>
+#include <sys/types.h>
 
 namespace hostsim {
 
@@ -46,11 +52,26 @@ public:
     // Throws the one-line error for this target ("cannot write 'path': why").
     [[noreturn]] void Fail(const std::string& i_why);
 
+    // The file a write to i_path lands on: symbolic links followed to their
+    // end (a dangling one names the file it would create), the folder
+    // absolute and free of links. i_path itself when its folder does not
+    // exist or it names no file ("-", a folder's "." or "..").
+    static std::string WrittenPath(const std::string& i_path);
+
 private:
     void Discard();
+    // Gives the open temporary file the replaced file's mode, owner, group.
+    void KeepOwnership(int i_descriptor) const;
 
     std::string m_target;
+    std::string m_written;  // the file the rename replaces
     std::string m_temporary;
+    int m_slot = -1;        // the temporary file's place in the removal table
+    // The replaced file's mode, owner and group, given to the new one.
+    bool m_keepsOwnership = false;
+    mode_t m_mode = 0;
+    uid_t m_owner = 0;
+    gid_t m_group = 0;
     FILE* m_stream = nullptr;
     bool m_ownsStream = true;
 };

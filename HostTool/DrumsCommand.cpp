@@ -22,6 +22,7 @@
 #include "HostSim/OfflineSession.h"
 #include "HostSim/SafeFile.h"
 #include "HostSim/StateChunks.h"
+#include "HostSim/TemporaryFiles.h"
 #include "HostSim/TokenServer.h"
 #include "HostSim/WindowLink.h"
 #include "HostTool/AudioFiles.h"
@@ -283,9 +284,25 @@ std::vector<WindowMessage> RequestWithDialog(DrumSession& io_tool, const WindowM
     return heard;
 }
 
+// The entry an alert of the package load names (`... (entry "NAME" for
+// FILE)`), when the alert says the entry was skipped rather than changed;
+// "" otherwise.
+std::string SkippedEntry(const std::string& i_alert)
+{
+    const bool skipped = i_alert.rfind("Error", 0) == 0 || i_alert.rfind("Couldn't", 0) == 0;
+    const size_t start = i_alert.rfind("(entry \"");
+    if (!skipped || start == std::string::npos)
+        return "";
+    const size_t from = start + 8;
+    const size_t end = i_alert.find("\" for ", from);
+    return end == std::string::npos ? "" : i_alert.substr(from, end - from);
+}
+
 // A package the tool took ("PackageImported") may have had entries it
-// skipped or samples it changed: its alerts are the run's notes.
-void LoadPackage(DrumSession& io_tool, const std::string& i_path, std::vector<std::string>& io_notes)
+// skipped or samples it changed: its alerts are the run's notes. Answers
+// the entries it skipped.
+std::vector<std::string> LoadPackage(DrumSession& io_tool, const std::string& i_path,
+                                     std::vector<std::string>& io_notes)
 {
     io_tool.Desktop().ScriptDialog({DialogPath(i_path)});
     const std::vector<WindowMessage> heard = io_tool.Send(WindowMessage("Import"));
@@ -293,11 +310,32 @@ void LoadPackage(DrumSession& io_tool, const std::string& i_path, std::vector<st
     if (!HasMessage(heard, "PackageImported"))
         throw HostError("the package '" + i_path + "' was not loaded: " +
                         (alert.empty() ? std::string("the tool took nothing") : alert));
-    for (const std::string& text : io_tool.Alerts())
+    std::vector<std::string> skipped;
+    for (const std::string& text : io_tool.Alerts()) {
         io_notes.push_back("package '" + i_path + "': " + text);
+        if (std::string entry = SkippedEntry(text); !entry.empty())
+            skipped.push_back(std::move(entry));
+    }
     EchoPackagePath(io_tool, heard);
     // The package's playback settings reach the controls as user edits.
     io_tool.SettleEdits();
+    return skipped;
+}
+
+// A package loaded without some of its entries is saved whole elsewhere,
+// never over itself: that would lose the entries for good.
+void RefuseSavingShortOverItself(const std::string& i_package, const std::string& i_save,
+                                 const std::vector<std::string>& i_skipped)
+{
+    std::error_code ignored;
+    if (i_skipped.empty() || i_save.empty() || !std::filesystem::equivalent(i_package, i_save, ignored))
+        return;
+    std::string entries;
+    for (size_t k = 0; k < i_skipped.size(); ++k)
+        entries += (k == 0 ? "\"" : ", \"") + i_skipped[k] + "\"";
+    throw HostError("the package '" + i_package + "' is not saved over itself without the " +
+                    (i_skipped.size() == 1 ? "entry" : "entries") + " it could not load (" + entries +
+                    "): save it under another name");
 }
 
 // The tool's own import tells a file it refused ("Error: ...") from one it
@@ -436,23 +474,10 @@ int RunDrums(const std::string& i_bundle, const std::vector<std::string>& i_argu
     if (options.learn)
         learn = ToFrames("--learn", *options.learn, rate, frames);
 
-    // Every output is opened (as a temporary file) before the run, so a
-    // target that cannot be written fails first; none is in place before
-    // all are complete.
-    StagedOutputs staged;
-    std::unique_ptr<AudioWriter> output;
-    if (!options.out.empty()) {
-        output = std::make_unique<AudioWriter>(options.out, input.Info(), 2);
-        staged.AlsoPlace([&output] { output->Place(); });
-    }
-    hostsim::SafeFile* csv = options.triggers.empty() ? nullptr : &staged.Open(options.triggers);
-    const std::string midiPath = options.midi.empty() ? "" : staged.WriterPath(options.midi);
-    const std::string packagePath = options.savePackage.empty() ? "" : staged.WriterPath(options.savePackage);
-    hostsim::SafeFile* png = options.png.empty() ? nullptr : &staged.Open(options.png);
-    hostsim::SafeFile* state = options.saveState.empty() ? nullptr : &staged.Open(options.saveState);
-
     if (std::find(SupportedSampleRates().begin(), SupportedSampleRates().end(), rate) == SupportedSampleRates().end())
         throw HostError(RefusedRateMessage(inputName, rate));
+    StagedOutputs staged;
+    std::unique_ptr<AudioWriter> output;
     DrumSession tool(i_bundle, std::move(track), rate, options.block);
     const hostsim::Channels& audio = tool.Session().Track();
     // The render pass's deliveries go straight to the output file; the
@@ -477,9 +502,24 @@ int RunDrums(const std::string& i_bundle, const std::vector<std::string>& i_argu
     if (!options.png.empty())
         window = OpenWindow(tool, options);
     if (!options.package.empty())
-        LoadPackage(tool, options.package, notes);
+        RefuseSavingShortOverItself(options.package, options.savePackage, LoadPackage(tool, options.package, notes));
     for (const auto& [set, path] : options.samples)
         LoadSamples(tool, set, path, notes);
+
+    // Every output is opened (as a temporary file) once the inputs are
+    // taken and before the analysis, so a bad input is refused before any
+    // output (a FIFO waiting for its reader) is opened, and a target that
+    // cannot be written fails before the long work; none is in place before
+    // all are complete.
+    if (!options.out.empty()) {
+        output = std::make_unique<AudioWriter>(options.out, input.Info(), 2);
+        staged.AlsoPlace([&output] { output->Place(); });
+    }
+    hostsim::SafeFile* csv = options.triggers.empty() ? nullptr : &staged.Open(options.triggers);
+    const std::string midiPath = options.midi.empty() ? "" : staged.WriterPath(options.midi);
+    const std::string packagePath = options.savePackage.empty() ? "" : staged.WriterPath(options.savePackage);
+    hostsim::SafeFile* png = options.png.empty() ? nullptr : &staged.Open(options.png);
+    hostsim::SafeFile* state = options.saveState.empty() ? nullptr : &staged.Open(options.saveState);
 
     if (learn) {
         tool.Select(*learn);
@@ -532,10 +572,14 @@ int RunDrums(const std::string& i_bundle, const std::vector<std::string>& i_argu
         const std::string csvText = TriggerCsv(triggers, rate);
         csv->Write(csvText.data(), csvText.size());
     }
-    if (!midiPath.empty())
-        ExportMidi(tool, options.midi, midiPath, triggers);
-    if (!packagePath.empty())
-        SavePackage(tool, options.savePackage, packagePath);
+    {
+        // The tool's writers make temporary files of their own beside ours.
+        const hostsim::InterruptsHeld held;
+        if (!midiPath.empty())
+            ExportMidi(tool, options.midi, midiPath, triggers);
+        if (!packagePath.empty())
+            SavePackage(tool, options.savePackage, packagePath);
+    }
     if (window)
         window->WritePng(*png);
     if (state)

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "HostSim/NoCase.h"
+#include "HostTool/DistinctOutputs.h"
 #include "HostTool/Usage.h"
 
 namespace hosttool {
@@ -101,19 +102,12 @@ DrumsOptions ParseDrumsOptions(const std::vector<std::string>& i_arguments)
         throw UsageError("nothing to write: give --out FILE, --triggers, --midi, --save-package, --save-state or --png");
     if (options.in == "-")
         throw UsageError("option '--in' needs a file: the track is read whole before the analysis");
-    // Two files on one stream would arrive mixed, neither of them readable.
-    const std::pair<const char*, const std::string*> outputs[] = {
-        {"--out", &options.out},           {"--triggers", &options.triggers},
-        {"--midi", &options.midi},         {"--save-package", &options.savePackage},
-        {"--save-state", &options.saveState}, {"--png", &options.png}};
-    const char* toStandardOutput = nullptr;
-    for (const auto& [name, path] : outputs)
-        if (*path == "-") {
-            if (toStandardOutput)
-                throw UsageError(std::string(toStandardOutput) + " and " + name +
-                                 " cannot both write standard output");
-            toStandardOutput = name;
-        }
+    RefuseSharedOutputs({{"--out", &options.out},
+                         {"--triggers", &options.triggers},
+                         {"--midi", &options.midi},
+                         {"--save-package", &options.savePackage},
+                         {"--save-state", &options.saveState},
+                         {"--png", &options.png}});
     if (!page.empty()) {
         if (options.png.empty())
             throw UsageError("option '--page' needs --png FILE");

@@ -17,11 +17,13 @@
 #include "HostSim/NoCase.h"
 #include "HostSim/OfflineHost.h"
 #include "HostSim/OfflineSession.h"
+#include "HostSim/SafeFile.h"
 #include "HostSim/SessionMidi.h"
 #include "HostSim/TokenServer.h"
 #include "HostTool/AudioFiles.h"
 #include "HostTool/ControlSettings.h"
 #include "HostTool/RenderStart.h"
+#include "HostTool/StagedOutputs.h"
 #include "HostTool/TransportOption.h"
 #include "HostTool/TypeLookup.h"
 #include "HostTool/Usage.h"
@@ -236,6 +238,10 @@ int RunEditor(const std::string& i_bundle, const std::vector<std::string>& i_arg
                 throw UsageError("the point " + std::to_string(x) + "," + std::to_string(y) +
                                  " lies outside the editor's window (" + std::to_string(window.Width()) + " x " +
                                  std::to_string(window.Height()) + ")");
+    // The outputs are opened once every input has been taken, and go in
+    // place together at the end.
+    StagedOutputs staged;
+    hostsim::SafeFile& picture = staged.Open(png);
     if (input) {
         StartPlayback({instance.get()}, midi, [&] { window.Idle(1); });
         PlayThrough(*input, *instance, window, midi);
@@ -282,7 +288,8 @@ int RunEditor(const std::string& i_bundle, const std::vector<std::string>& i_arg
     // The picture shows the editor at rest, its fades run to their end on
     // the host's ticks.
     window.Settle();
-    window.WritePng(png);
+    window.WritePng(picture);
+    staged.PlaceAll();
     said << "wrote " << png << " (" << window.Width() << " x " << window.Height() << ")\n";
     return 0;
 }

@@ -13,13 +13,16 @@
 #include "HostSim/EditorWindow.h"
 #include "HostSim/Host.h"
 #include "HostSim/MeterWatch.h"
+#include "HostSim/SafeFile.h"
 #include "HostSim/HostError.h"
 #include "HostSim/StateChunks.h"
 #include "HostTool/AudioFiles.h"
 #include "HostTool/ControlSettings.h"
 #include "HostTool/DecibelText.h"
+#include "HostTool/DistinctOutputs.h"
 #include "HostTool/DrumsCommand.h"
 #include "HostTool/RenderStart.h"
+#include "HostTool/StagedOutputs.h"
 #include "HostTool/StreamRender.h"
 #include "HostTool/TransportOption.h"
 #include "HostTool/TempoOptions.h"
@@ -118,8 +121,7 @@ Options Parse(const std::vector<std::string>& i_arguments)
             throw UsageError(std::string("option ") + name + " is needed");
     if (options.in == "-" && options.sideChain == "-")
         throw UsageError("--in and --sidechain cannot both read standard input");
-    if (options.out == "-" && options.saveState == "-")
-        throw UsageError("--out and --save-state cannot both write standard output");
+    RefuseSharedOutputs({{"--out", &options.out}, {"--save-state", &options.saveState}});
     if (options.type.size() != 4)
         throw UsageError("option '--type' needs a four-character type ID, not '" + options.type + "'");
     return options;
@@ -265,8 +267,13 @@ int RunProcess(const std::string& i_bundle, const std::vector<std::string>& i_ar
 
     if (instance->NumOutputs() < 1)
         throw HostError("type '" + typeName + "' has no outputs");
+    // The audio and the state go in place together, once both are complete;
+    // a failure in either keeps both earlier files.
+    StagedOutputs staged;
     AudioWriter output(options.out, input.Info(), instance->NumOutputs() * int32_t(instances.size()),
                        OutputEncoding(options));
+    staged.AlsoPlace([&output] { output.Place(); });
+    hostsim::SafeFile* const state = options.saveState.empty() ? nullptr : &staged.Open(options.saveState);
     RenderRequest request;
     request.audioSuite = type.kind == ZV_KIND_AUDIOSUITE;
     request.block = options.block.value_or(request.audioSuite ? c_selectionDelivery : c_renderBlock);
@@ -274,9 +281,10 @@ int RunProcess(const std::string& i_bundle, const std::vector<std::string>& i_ar
     request.midi = midi;
     const RenderReport report = StreamRender(host, instances, request, input, sideChain.get(), output);
 
-    if (!options.saveState.empty())
-        hostsim::WriteSession(options.saveState, {{type.typeID, hostsim::SaveState(*instance)}});
-    output.Finish();
+    output.Close();
+    if (state)
+        hostsim::WriteSession(*state, {{type.typeID, hostsim::SaveState(*instance)}});
+    staged.PlaceAll();
     // The summary keeps off standard output whenever a file goes there.
     std::ostream& summary = options.out == "-" || options.saveState == "-" ? std::cerr : std::cout;
     WriteSummary(summary, type, input, output, report, options.keepLatency, notes);

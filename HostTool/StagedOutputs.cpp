@@ -8,14 +8,17 @@
 #include <unistd.h>
 
 #include "HostSim/HostError.h"
+#include "HostSim/TemporaryFiles.h"
 
 namespace hosttool {
 
 StagedOutputs::~StagedOutputs()
 {
     for (const Output& output : m_outputs)
-        if (!output.scratch.empty())
+        if (!output.scratch.empty()) {
             ::unlink(output.scratch.c_str());
+            hostsim::ForgetTemporary(output.scratchSlot);
+        }
 }
 
 hostsim::SafeFile& StagedOutputs::Open(const std::string& i_target)
@@ -39,6 +42,7 @@ std::string StagedOutputs::WriterPath(const std::string& i_target)
         file.Fail(std::string("no scratch file: ") + std::strerror(errno));
     ::close(fd);
     m_outputs.back().scratch = pattern;
+    m_outputs.back().scratchSlot = hostsim::RegisterTemporary(pattern);
     return pattern;
 }
 

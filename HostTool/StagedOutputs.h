@@ -40,6 +40,7 @@ private:
     struct Output {
         std::unique_ptr<hostsim::SafeFile> file;
         std::string scratch;  // the writer's file for an in-place target
+        int scratchSlot = -1; // its place in the table of files a signal removes
     };
     std::vector<Output> m_outputs;
     std::vector<std::function<void()>> m_alsoPlace;

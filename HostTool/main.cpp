@@ -6,6 +6,7 @@
 
 #include "HostSim/Host.h"
 #include "HostSim/HostError.h"
+#include "HostSim/TemporaryFiles.h"
 #include "HostTool/ControlsCommand.h"
 #include "HostTool/DrumsCommand.h"
 #include "HostTool/EditorCommand.h"
@@ -86,6 +87,8 @@ int main(int argc, char** argv)
         hosttool::WriteHelp(std::cout, name);
         return 0;
     }
+    // An interrupted run removes the temporary files it made.
+    hostsim::RemoveTemporariesOnInterrupt();
     try {
         return command(bundle, rest);
     } catch (const hosttool::UsageError& error) {

@@ -238,4 +238,34 @@ TEST(HostToolDrumsOutcomes, APackageWithUnreadableEntriesLoadsTheRestAndNotesThe
     const HostRun clicks = RunZovudHost({"drums", "--in", folder / "hits.wav", "--out", folder / "c.wav"});
     ASSERT_EQ(clicks.status, 0) << clicks.err;
     EXPECT_FALSE(ReadSamples(folder / "b.wav") == ReadSamples(folder / "c.wav"));
+
+    // Saved over itself (by its name or through a link) it would lose the
+    // skipped entries for good: refused, naming them, the package and the
+    // run's other outputs untouched. Saved elsewhere it holds what loaded.
+    const std::string gapped = ReadWhole(folder / "gapped.hpx");
+    std::filesystem::create_symlink("gapped.hpx", folder / "mine.hpx");
+    for (const std::string& save : {folder / "gapped.hpx", folder / "mine.hpx"}) {
+        SCOPED_TRACE(save);
+        const HostRun over = RunZovudHost({"drums", "--in", folder / "hits.wav", "--package", folder / "gapped.hpx",
+                                           "--save-package", save, "--triggers", folder / "d.csv"});
+        EXPECT_EQ(over.status, 1);
+        const std::string error = over.err.substr(over.err.rfind("zovud-host drums: "));
+        EXPECT_EQ(error.rfind("zovud-host drums: the package '" + folder / "gapped.hpx" + "' is not saved over itself", 0),
+                  0u)
+            << error;
+        for (const std::string& name : spoiled)
+            EXPECT_NE(error.find("\"" + name + "\""), std::string::npos) << name << "\n" << error;
+        EXPECT_NE(error.find("save it under another name"), std::string::npos) << error;
+        EXPECT_EQ(ReadWhole(folder / "gapped.hpx"), gapped);
+        EXPECT_FALSE(std::filesystem::exists(folder / "d.csv"));
+    }
+    const HostRun elsewhere = RunZovudHost({"drums", "--in", folder / "hits.wav", "--package", folder / "gapped.hpx",
+                                            "--save-package", folder / "kept.hpx", "--out", folder / "d.wav"});
+    ASSERT_EQ(elsewhere.status, 0) << elsewhere.err;
+    EXPECT_EQ(ReadWhole(folder / "gapped.hpx"), gapped);
+    // The package saved renders as the one it came from.
+    const HostRun again = RunZovudHost({"drums", "--in", folder / "hits.wav", "--package", folder / "kept.hpx",
+                                        "--out", folder / "e.wav"});
+    ASSERT_EQ(again.status, 0) << again.err;
+    EXPECT_EQ(ReadSamples(folder / "e.wav"), ReadSamples(folder / "b.wav"));
 }

@@ -11,6 +11,9 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <thread>
 #include <tuple>
 #include <sys/stat.h>
@@ -448,6 +451,86 @@ TEST(HostToolDrums, FifoTargetsAreWrittenInPlace)
     EXPECT_EQ(read[1].substr(0, 2), "PK");
     EXPECT_EQ(read[2].substr(0, 9), "position,");
     EXPECT_EQ(Sorted(folder.Names()), Sorted({"hit.wav", "kit.hpx", "snare.wav", "t.csv", "t.mid"}));
+}
+
+// A bad input is refused before any output is opened: a FIFO output with
+// no reader does not hold the run. Should a run open it all the same, the
+// guard opens the FIFO's other end after a while, so the run ends and the
+// test fails rather than hangs.
+TEST(HostToolDrums, ABadInputIsRefusedBeforeAFifoOutputIsOpened)
+{
+    ScratchFolder folder("zovud-drums-fifo-bad");
+    WriteTrack(folder / "snare.wav", SnareTrack(28, 1));
+    const std::string fifo = folder / "t.csv";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const struct {
+        std::vector<std::string> arguments;
+        std::string error;
+    } cases[] = {
+        {{"--package", "/nonexistent.hpx"}, "the package '/nonexistent.hpx' was not loaded"},
+        {{"--samples", "0=/nonexistent.wav"}, "the sample file '/nonexistent.wav' was not loaded"},
+        {{"--state", folder / "none.state"}, folder / "none.state"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.error);
+        std::vector<std::string> arguments = {"drums", "--in", folder / "snare.wav", "--triggers", fifo};
+        arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
+        std::mutex lock;
+        std::condition_variable ended;
+        bool done = false;
+        bool released = false;
+        std::thread guard([&] {
+            std::unique_lock<std::mutex> hold(lock);
+            if (ended.wait_for(hold, std::chrono::seconds(120), [&] { return done; }))
+                return;
+            released = true;
+            hold.unlock();
+            ReadWhole(fifo);
+        });
+        const HostRun run = RunZovudHost(arguments);
+        {
+            const std::lock_guard<std::mutex> hold(lock);
+            done = true;
+        }
+        ended.notify_all();
+        guard.join();
+        EXPECT_FALSE(released) << "the run opened the FIFO before refusing its input";
+        EXPECT_EQ(run.status, 1) << run.err;
+        EXPECT_NE(run.err.find(c.error), std::string::npos) << run.err;
+        EXPECT_EQ(std::filesystem::status(fifo).type(), std::filesystem::file_type::fifo);
+    }
+}
+
+// The drum tool's MIDI and package writers put their own file at the
+// temporary path; the file that goes in place still keeps the replaced
+// one's mode, and through a link the link's target is replaced.
+TEST(HostToolDrums, TheToolsWritersKeepTheModeAndTheLink)
+{
+    ScratchFolder folder("zovud-drums-modes");
+    WriteTrack(folder / "snare.wav", SnareTrack(27, 1));
+    WriteHitSample(folder / "hit.wav");
+    std::filesystem::create_directory(folder / "kits");
+    std::ofstream(folder / "kits/kit.hpx") << "EARLIER";
+    std::ofstream(folder / "t.mid") << "EARLIER";
+    ASSERT_EQ(chmod((folder / "kits/kit.hpx").c_str(), 0640), 0);
+    ASSERT_EQ(chmod((folder / "t.mid").c_str(), 0600), 0);
+    std::filesystem::create_symlink("kits/kit.hpx", folder / "kit.hpx");
+    const HostRun run = RunZovudHost({"drums", "--in", folder / "snare.wav", "--samples", "0=" + folder / "hit.wav",
+                                      "--midi", folder / "t.mid", "--save-package", folder / "kit.hpx"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_TRUE(std::filesystem::is_symlink(folder / "kit.hpx"));
+    EXPECT_EQ(ReadWhole(folder / "kits/kit.hpx").substr(0, 2), "PK");
+    EXPECT_EQ(ReadWhole(folder / "t.mid").substr(0, 4), "MThd");
+    for (const auto& [name, mode] : {std::pair{"kits/kit.hpx", 0640}, std::pair{"t.mid", 0600}}) {
+        struct stat info {};
+        ASSERT_EQ(stat((folder / name).c_str(), &info), 0);
+        EXPECT_EQ(info.st_mode & 07777, mode_t(mode)) << name;
+    }
+    EXPECT_EQ(Sorted(folder.Names()), Sorted({"hit.wav", "kit.hpx", "kits", "snare.wav", "t.mid"}));
+    std::vector<std::string> kits;
+    for (const auto& entry : std::filesystem::directory_iterator(folder / "kits"))
+        kits.push_back(entry.path().filename().string());
+    EXPECT_EQ(kits, std::vector<std::string>{"kit.hpx"});
 }
 
 #if defined(__SANITIZE_ADDRESS__)

@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "EndToEnd/HostToolRun.h"
 
@@ -78,4 +80,159 @@ TEST(HostToolFiles, AFailedRenderKeepsTheFileItWouldHaveReplaced)
     const auto permissions = std::filesystem::status(folder / "out.wav").permissions();
     EXPECT_NE(permissions & std::filesystem::perms::owner_read, std::filesystem::perms::none);
     EXPECT_NE(permissions & std::filesystem::perms::others_read, std::filesystem::perms::none);
+}
+
+namespace {
+
+std::vector<std::string> SortedNames(const ScratchFolder& i_folder)
+{
+    std::vector<std::string> names = i_folder.Names();
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+} // namespace
+
+// process with --save-state whose audio fails at its last write (the disk
+// full at the close): the state written before it stays a temporary file,
+// so the earlier state and the earlier audio are both kept.
+TEST(HostToolFiles, TheAudioAndTheStateGoInPlaceTogether)
+{
+    ScratchFolder folder("zovud-together");
+    WriteTestTone(folder / "in.wav", 44100, 4410);
+    std::ofstream(folder / "keep.zvs") << "EARLIER";
+    std::ofstream(folder / "out.wav") << "the earlier render";
+    // 8864 bytes of audio, all written at the close; the state is smaller
+    // than the limit.
+    HostRunOptions options;
+    options.fileSizeLimit = 4096;
+    const HostRun run = RunZovudHost({"process", "--type", "eqAS", "--in", folder / "in.wav", "--out",
+                                      folder / "out.wav", "--save-state", folder / "keep.zvs"},
+                                     options);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.err.find("cannot write '" + folder / "out.wav'"), std::string::npos) << run.err;
+    EXPECT_EQ(ReadWhole(folder / "keep.zvs"), "EARLIER");
+    EXPECT_EQ(ReadWhole(folder / "out.wav"), "the earlier render");
+    EXPECT_EQ(SortedNames(folder), (std::vector<std::string>{"in.wav", "keep.zvs", "out.wav"}));
+    // Without the limit both are replaced, and the state restores.
+    const HostRun good = RunZovudHost({"process", "--type", "eqAS", "--in", folder / "in.wav", "--out",
+                                       folder / "out.wav", "--save-state", folder / "keep.zvs"});
+    ASSERT_EQ(good.status, 0) << good.err;
+    EXPECT_EQ(ReadSamples(folder / "out.wav").size(), 4410u);
+    EXPECT_EQ(RunZovudHost({"process", "--type", "eqAS", "--in", folder / "in.wav", "--out", "/dev/null",
+                            "--state", folder / "keep.zvs"})
+                  .status,
+              0);
+}
+
+// Two outputs of one command naming one file, as written or through a
+// link or another spelling of its folder: a usage error before anything is
+// written, the earlier file kept. "-" twice keeps its own message.
+TEST(HostToolFiles, TwoOutputsOnOneFileAreRefusedBeforeAnyIsWritten)
+{
+    ScratchFolder folder("zovud-shared");
+    WriteTestTone(folder / "in.wav", 44100, 4410);
+    std::ofstream(folder / "both.wav") << "EARLIER";
+    std::filesystem::create_directory(folder / "sub");
+    std::filesystem::create_symlink("both.wav", folder / "link.wav");
+    std::filesystem::create_symlink("../new.csv", folder / "sub/dangling.csv");
+    const std::vector<std::string> names = SortedNames(folder);
+    const std::string in = folder / "in.wav";
+    const std::string both = folder / "both.wav";
+    const struct {
+        std::vector<std::string> arguments;
+        std::string error;
+    } cases[] = {
+        {{"process", "--type", "eqAS", "--in", in, "--out", both, "--save-state", both},
+         "zovud-host process: --out and --save-state name one file ('" + both + "'): give each its own"},
+        {{"process", "--type", "eqAS", "--in", in, "--out", both, "--save-state", folder / "link.wav"},
+         "zovud-host process: --out and --save-state name one file ('" + both + "' and '" + folder / "link.wav" +
+             "'): give each its own"},
+        {{"process", "--type", "eqAS", "--in", in, "--out", both, "--save-state", folder / "sub/../both.wav"},
+         "zovud-host process: --out and --save-state name one file"},
+        {{"process", "--type", "eqAS", "--in", in, "--out", "-", "--save-state", "-"},
+         "zovud-host process: --out and --save-state cannot both write standard output"},
+        {{"drums", "--in", in, "--triggers", both, "--midi", both},
+         "zovud-host drums: --triggers and --midi name one file"},
+        {{"drums", "--in", in, "--save-package", both, "--save-state", both},
+         "zovud-host drums: --save-package and --save-state name one file"},
+        {{"drums", "--in", in, "--triggers", folder / "link.wav", "--save-state", both},
+         "zovud-host drums: --triggers and --save-state name one file"},
+        {{"drums", "--in", in, "--triggers", folder / "sub/dangling.csv", "--save-state", folder / "new.csv"},
+         "zovud-host drums: --triggers and --save-state name one file"},
+        {{"drums", "--in", in, "--out", "-", "--png", "-"},
+         "zovud-host drums: --out and --png cannot both write standard output"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.error);
+        const HostRun run = RunZovudHost(c.arguments);
+        EXPECT_EQ(run.status, 2) << run.err;
+        EXPECT_EQ(LineCount(run.err), 1) << run.err;
+        EXPECT_EQ(run.FirstErrorLine().substr(0, c.error.size()), c.error);
+        EXPECT_EQ(SortedNames(folder), names);
+        EXPECT_EQ(ReadWhole(both), "EARLIER");
+    }
+}
+
+// A replaced output keeps what the user gave it: through a symbolic link
+// the file it leads to is replaced (relative, dangling or not) and the link
+// stays; the old file's mode (and, for a process that may give them, its
+// owner and group) is the new file's, also where the drum tool's own
+// writer makes the file.
+TEST(HostToolFiles, AReplacedFileKeepsItsLinkModeAndOwner)
+{
+    ScratchFolder folder("zovud-replace");
+    WriteTestTone(folder / "in.wav", 44100, 4410);
+    std::filesystem::create_directory(folder / "takes");
+    const bool root = geteuid() == 0;
+    const struct {
+        std::string name;    // the output named on the command line
+        std::string target;  // the file written, relative to the folder
+        bool link;
+        bool earlier;        // the target was there before
+        mode_t mode;         // its mode before (and after)
+    } cases[] = {
+        {"linked.wav", "takes/one.wav", true, true, 0644},
+        {"private.wav", "private.wav", false, true, 0600},
+        {"dangling.wav", "takes/two.wav", true, false, 0},
+        {"shared.wav", "shared.wav", false, true, 0660},
+    };
+    for (const auto& c : cases) {
+        if (c.link)
+            std::filesystem::create_symlink(c.target, folder / c.name);
+        if (c.earlier) {
+            std::ofstream(folder / c.target) << "EARLIER";
+            ASSERT_EQ(chmod((folder / c.target).c_str(), c.mode), 0);
+            if (root) {
+                ASSERT_EQ(chown((folder / c.target).c_str(), 4321, 4322), 0);
+            }
+        }
+    }
+    // The audio and the state: the first two outputs; then the others.
+    const HostRun first = RunZovudHost({"process", "--type", "eqAS", "--in", folder / "in.wav", "--out",
+                                        folder / cases[0].name, "--save-state", folder / cases[1].name});
+    ASSERT_EQ(first.status, 0) << first.err;
+    const HostRun second = RunZovudHost({"process", "--type", "eqAS", "--in", folder / "in.wav", "--out",
+                                         folder / cases[2].name, "--save-state", folder / cases[3].name});
+    ASSERT_EQ(second.status, 0) << second.err;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(std::filesystem::is_symlink(folder / c.name), c.link);
+        struct stat info {};
+        ASSERT_EQ(stat((folder / c.target).c_str(), &info), 0);
+        EXPECT_TRUE(S_ISREG(info.st_mode));
+        EXPECT_NE(ReadWhole(folder / c.target), "EARLIER");
+        if (c.earlier) {
+            EXPECT_EQ(info.st_mode & 07777, c.mode);
+            if (root) {
+                EXPECT_EQ(info.st_uid, 4321u);
+                EXPECT_EQ(info.st_gid, 4322u);
+            }
+        }
+    }
+    EXPECT_EQ(ReadSamples(folder / "takes/one.wav").size(), 4410u);
+    EXPECT_EQ(ReadSamples(folder / "takes/two.wav").size(), 4410u);
+    // No temporary file left in either folder.
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder.path))
+        EXPECT_NE(entry.path().filename().string().front(), '.') << entry.path();
 }
