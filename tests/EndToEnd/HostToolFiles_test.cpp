@@ -170,7 +170,7 @@ TEST(HostToolFiles, TwoOutputsOnOneFileAreRefusedBeforeAnyIsWritten)
         EXPECT_EQ(LineCount(run.err), 1) << run.err;
         EXPECT_EQ(run.FirstErrorLine().substr(0, c.error.size()), c.error);
         EXPECT_EQ(SortedNames(folder), names);
-        EXPECT_EQ(ReadWhole(both), "EARLIER");
+        EXPECT_TRUE(ReadWhole(both) == "EARLIER") << "the earlier file was replaced";
     }
 }
 
