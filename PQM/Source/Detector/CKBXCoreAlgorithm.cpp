@@ -274,6 +274,12 @@ void CKBXCoreAlgorithm::SetAnalysisPass(int32_t i_pass)
     case 1: {
         m_vote = 0;
         m_gateThreshold = m_gateSetting;
+        // The stored copy is written only when something reads it back:
+        // the gate passes, or the accessor after a learning run, whose
+        // capture is released at its end. Otherwise its pages stay
+        // untouched, which on a long window saves as much fresh memory as
+        // the capture takes.
+        m_storedKept = m_gateThreshold > 0.0f || m_learning;
         int64_t before = 0, after = 0;
         if (m_selectionSource != nullptr)
             m_selectionSource->GetSelection("SetAnalysisPass() ", &m_reference, &before, &after);
@@ -335,7 +341,7 @@ float CKBXCoreAlgorithm::GetStoredSample(int64_t i_index) const
 {
     if (i_index < 0 || i_index >= m_windowLength || uint64_t(i_index) >= m_stored.Size())
         return 0.0f;
-    return m_stored.Data()[i_index];
+    return m_storedKept ? m_stored.Data()[i_index] : m_capture.GetSample(m_windowStart + i_index);
 }
 
 // -- Passes ---------------------------------------------------------------
@@ -416,10 +422,10 @@ ZOVUD_WIDE_CLONES double DotProduct(const double* i_a, const double* i_b, int32_
 
 void CKBXCoreAlgorithm::CaptureRun(const float* i_left, const float* i_right, int32_t i_from, int32_t i_count)
 {
-    // Each frame is stored and captured, and counts towards the peak and
-    // the polarity vote; the follower's state and the tallies stay in
-    // locals for the run.
-    float* stored = m_stored.Data();
+    // Each frame is captured (and stored, when a later pass reads it back),
+    // and counts towards the peak and the polarity vote; the follower's
+    // state and the tallies stay in locals for the run.
+    float* const stored = m_storedKept ? m_stored.Data() : nullptr;
     CSpottyBuffer<float>& capture = m_learning ? m_learningCapture : m_capture;
     // A run that lies in one segment of the capture is written there
     // straight; one that does not goes sample by sample.
@@ -438,7 +444,8 @@ void CKBXCoreAlgorithm::CaptureRun(const float* i_left, const float* i_right, in
         const int32_t f = i_from + k;
         const float x = MonoInput(i_left, i_right, f);
         const int64_t position = m_position + k;
-        stored[position] = x;
+        if (stored != nullptr)
+            stored[position] = x;
         if (direct != nullptr)
             direct[k] = x;
         else

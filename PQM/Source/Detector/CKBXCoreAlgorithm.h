@@ -122,6 +122,9 @@ public:
     int32_t GetPatternCapacity() const { return m_capacity; }
     double GetParameter(int32_t i_index) const;
     // The window's stored mono audio (gated after pass 2); 0 outside it.
+    // An analysis without a gate keeps no copy of its own (no pass reads
+    // one back): its audio is answered from the capture, which holds the
+    // same samples.
     float GetStoredSample(int64_t i_index) const;
 
 protected:
@@ -174,6 +177,9 @@ private:
 
     // Capture.
     CGrowBuffer<float> m_stored;
+    // Whether the last capture pass wrote the stored audio: only a gated
+    // analysis reads it back, and a learning run's capture goes at its end.
+    bool m_storedKept = true;
     CSpottyBuffer<float> m_capture;
     CSpottyBuffer<float> m_learningCapture;
     bool m_learning = false;

@@ -119,6 +119,19 @@ public:
         return s.m_data != nullptr ? s.m_data[uint64_t(i_position) - s.m_start] : T(0);
     }
 
+    // The same for a reader that may not move the cache.
+    T GetSample(int64_t i_position) const
+    {
+        if (i_position < 0)
+            return T(0);
+        auto it = std::upper_bound(m_segments.begin(), m_segments.end(), uint64_t(i_position),
+                                   [](uint64_t i_at, const SSpottySegment<T>& i_s) { return i_at < i_s.m_start; });
+        if (it == m_segments.begin())
+            return T(0);
+        --it;
+        return it->Holds(uint64_t(i_position)) ? it->m_data[uint64_t(i_position) - it->m_start] : T(0);
+    }
+
     // Writes the sample where a segment holds the position; elsewhere the
     // value is dropped.
     void SetSample(int64_t i_position, T i_value)
