@@ -70,6 +70,15 @@ TEST(CSpottyBuffer, SamplesOutsideEverySegment)
     EXPECT_EQ(buffer.GetSample(5), 0.0f);
     EXPECT_EQ(buffer.GetSample(15), 2.0f);
     EXPECT_EQ(buffer.GetSample(-1), 0.0f);
+    // A reader that may not move the cache finds the same samples, in the
+    // segments, at their edges, in the gap between them and beyond.
+    buffer.AddSegment(30, 40);
+    buffer.SetSample(30, 4.0f);
+    buffer.SetSample(39, 5.0f);
+    const CSpottyBuffer<float>& reader = buffer;
+    for (const int64_t p : {-1, 0, 9, 10, 15, 19, 20, 25, 29, 30, 39, 40, 1000})
+        EXPECT_EQ(reader.GetSample(p), buffer.GetSample(p)) << p;
+    EXPECT_EQ(reader.GetSample(39), 5.0f);
     buffer.Clear();
     EXPECT_TRUE(buffer.GetSegments().empty());
     EXPECT_EQ(buffer.FindSegment(15).m_data, nullptr);
