@@ -261,6 +261,32 @@ TEST(CKBXCoreAlgorithm, HitOpenAtTheWindowEnd)
     EXPECT_EQ(Positions(over.detector.TakeNewTriggers()), Positions(records));
 }
 
+// The host's block size does not reach the records, to the bit: blocks
+// shorter than the detector's runs of 256 frames, longer ones that end
+// inside a run, and whole runs; with the gate on and off.
+TEST(CKBXCoreAlgorithm, RecordsDoNotDependOnTheBlockSize)
+{
+    const drumtrack::STrack track = ThreeSnares();
+    for (const float gate : {0.0f, 1.0f}) {
+        std::vector<std::vector<SKbxEvent>> runs;
+        for (const int32_t block : {1024, 1, 7, 256, 333, 700, 4096}) {
+            SDetector d;
+            d.detector.SetGate(gate);
+            runs.push_back(d.Analyse(track, 0, track.Frames(), block));
+        }
+        ASSERT_FALSE(runs[0].empty()) << gate;
+        for (size_t r = 1; r < runs.size(); ++r) {
+            ASSERT_EQ(runs[r].size(), runs[0].size()) << gate << " run " << r;
+            for (size_t k = 0; k < runs[0].size(); ++k) {
+                EXPECT_EQ(runs[r][k].position, runs[0][k].position) << gate << " run " << r;
+                EXPECT_EQ(runs[r][k].loudness, runs[0][k].loudness) << gate << " run " << r;
+                EXPECT_EQ(runs[r][k].onset, runs[0][k].onset) << gate << " run " << r;
+                EXPECT_EQ(runs[r][k].flags, runs[0][k].flags) << gate << " run " << r;
+            }
+        }
+    }
+}
+
 TEST(CKBXCoreAlgorithm, RecordFields)
 {
     SDetector d;
