@@ -5,7 +5,9 @@
 // settings applied as `zovud-host process --set` applies them, the file read
 // into memory first (interleaved, as it is stored), then R renders of all of
 // it in blocks of N frames through the render entry, each block
-// deinterleaved into the instance's inputs and its outputs interleaved back.
+// deinterleaved into the instance's inputs and its outputs interleaved back
+// (the next block's input fetched from memory while the instance renders,
+// the output stored past the cache, as a host bouncing to a file would).
 // One instance runs all repeats, so its state carries from one to the next as
 // a workstation looping the file would have it.
 //
@@ -26,6 +28,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
@@ -165,20 +168,57 @@ void Deinterleave(const float* i_from, size_t i_channels, size_t i_frames, std::
     }
 }
 
+// The next block's input set on its way from memory while the instance
+// renders this one. The files are far larger than the caches; left to
+// itself, each block's deinterleave would wait on its lines as it reached
+// them, with nothing else for the processor to do.
+void PrefetchInput(const float* i_from, size_t i_count)
+{
+#if defined(__SSE2__)
+    const char* const bytes = reinterpret_cast<const char*>(i_from);
+    for (size_t b = 0; b < i_count * sizeof(float); b += 64)
+        _mm_prefetch(bytes + b, _MM_HINT_T0);
+#else
+    (void)i_from;
+    (void)i_count;
+#endif
+}
+
+// The rendered file is written once and never read while the loop runs, so
+// its stores go straight to memory rather than through the cache: an
+// ordinary store first fetches the line it writes, which doubles the
+// traffic, and the lines would only push the instance's own out of the
+// cache. Frames before the first 16-byte boundary and after the last whole
+// four go one by one. The caller fences the stores (StoreFence) before the
+// buffer is read.
 void Interleave(const std::vector<std::vector<float>>& i_from, size_t i_channels, size_t i_frames, float* o_to)
 {
+    auto aligned = [](const float* i_at) { return (reinterpret_cast<uintptr_t>(i_at) & 15) == 0; };
     if (i_channels == 1) {
-        std::copy_n(i_from[0].data(), i_frames, o_to);
+        const float* from = i_from[0].data();
+        size_t i = 0;
+#if defined(__SSE2__)
+        for (; i < i_frames && !aligned(o_to + i); ++i)
+            o_to[i] = from[i];
+        for (; i + 4 <= i_frames; i += 4)
+            _mm_stream_ps(o_to + i, _mm_loadu_ps(from + i));
+#endif
+        for (; i < i_frames; ++i)
+            o_to[i] = from[i];
     } else if (i_channels == 2) {
         const float* left = i_from[0].data();
         const float* right = i_from[1].data();
         size_t i = 0;
 #if defined(__SSE2__)
+        for (; i < i_frames && !aligned(o_to + 2 * i); ++i) {
+            o_to[2 * i] = left[i];
+            o_to[2 * i + 1] = right[i];
+        }
         for (; i + 4 <= i_frames; i += 4) {
             const __m128 l = _mm_loadu_ps(left + i);
             const __m128 r = _mm_loadu_ps(right + i);
-            _mm_storeu_ps(o_to + 2 * i, _mm_unpacklo_ps(l, r));      // L0 R0 L1 R1
-            _mm_storeu_ps(o_to + 2 * i + 4, _mm_unpackhi_ps(l, r));  // L2 R2 L3 R3
+            _mm_stream_ps(o_to + 2 * i, _mm_unpacklo_ps(l, r));      // L0 R0 L1 R1
+            _mm_stream_ps(o_to + 2 * i + 4, _mm_unpackhi_ps(l, r));  // L2 R2 L3 R3
         }
 #endif
         for (; i < i_frames; ++i) {
@@ -190,6 +230,13 @@ void Interleave(const std::vector<std::vector<float>>& i_from, size_t i_channels
             for (size_t i = 0; i < i_frames; ++i)
                 o_to[i * i_channels + c] = i_from[c][i];
     }
+}
+
+void StoreFence()
+{
+#if defined(__SSE2__)
+    _mm_sfence();
+#endif
 }
 
 // One bundle's instance of the type, set up as zovud-host sets one up, with
@@ -224,7 +271,13 @@ public:
             m_inPointers.push_back(m_in[c].data());
         for (size_t c = 0; c < m_outputs; ++c)
             m_outPointers.push_back(m_out[c].data());
-        m_rendered.assign(i_sound.frames * m_outputs, 0.0f);
+        // The rendered file begins on a cache line, so that a block's
+        // streamed stores fill whole lines (the spare floats leave room to
+        // move it there).
+        m_renderedCount = i_sound.frames * m_outputs;
+        m_rendered.assign(m_renderedCount + c_lineFloats, 0.0f);
+        const uintptr_t at = reinterpret_cast<uintptr_t>(m_rendered.data());
+        m_renderedAt = m_rendered.data() + ((64 - at % 64) % 64) / sizeof(float);
     }
 
     const std::string& TypeName() const { return m_typeName; }
@@ -237,18 +290,22 @@ public:
         for (size_t first = i_first; first < i_end; first += i_block) {
             const size_t frames = std::min(i_block, i_end - first);
             Deinterleave(i_sound.samples.data() + first * channels, channels, frames, m_in);
+            if (const size_t next = first + frames; next < i_sound.frames)
+                PrefetchInput(i_sound.samples.data() + next * channels,
+                              std::min(i_block, i_sound.frames - next) * channels);
             if (const int32_t status = m_instance->Render(m_inPointers, m_outPointers, int32_t(frames)))
                 throw HostError("rendering through type '" + m_typeName +
                                     "' failed: " + hosttool::DescribeStatus(*m_instance, status),
                                 status);
-            Interleave(m_out, m_outputs, frames, m_rendered.data() + first * m_outputs);
+            Interleave(m_out, m_outputs, frames, m_renderedAt + first * m_outputs);
         }
+        StoreFence();
     }
 
     // Read once, so that the interleaving into it is never optimised away.
     void Sink() const
     {
-        volatile float sink = m_rendered.empty() ? 0.0f : m_rendered[m_rendered.size() / 2];
+        volatile float sink = m_renderedCount == 0 ? 0.0f : m_renderedAt[m_renderedCount / 2];
         (void)sink;
     }
 
@@ -260,7 +317,10 @@ private:
     std::vector<std::vector<float>> m_in, m_out;
     std::vector<const float*> m_inPointers;
     std::vector<float*> m_outPointers;
+    static constexpr size_t c_lineFloats = 64 / sizeof(float);
     std::vector<float> m_rendered;
+    float* m_renderedAt = nullptr;
+    size_t m_renderedCount = 0;
 };
 
 double Median(std::vector<double> i_values)
