@@ -1,6 +1,6 @@
 #include "Common/XPlatform/CXFile.h"
 
-#include <cerrno>
+#include <string>
 #include <utility>
 
 CXFile::CXFile() = default;
@@ -15,16 +15,11 @@ CXFile::CXFile(const std::string& i_path, uint32_t i_flags)
     const bool write = (i_flags & e_write) != 0;
     if (!read && !write)
         return;
-    const char* binary = (i_flags & e_binary) ? "b" : "";
+    // The write bit wins: with both bits the file is made or truncated and
+    // opened for writing only.
+    const std::string mode = std::string(write ? "w" : "r") + ((i_flags & e_binary) ? "b" : "");
     m_path = i_path;
-    if (read && write) {
-        // Both: keep what the file holds; make it only when it is not there.
-        m_handle = std::fopen(i_path.c_str(), (std::string("r+") + binary).c_str());
-        if (!m_handle && errno == ENOENT)
-            m_handle = std::fopen(i_path.c_str(), (std::string("w+") + binary).c_str());
-    } else {
-        m_handle = std::fopen(i_path.c_str(), (std::string(write ? "w" : "r") + binary).c_str());
-    }
+    m_handle = std::fopen(i_path.c_str(), mode.c_str());
 }
 
 CXFile::CXFile(const CXFile& i_other) : CXRef(i_other) { m_handle = nullptr; }

@@ -11,11 +11,10 @@ public:
     enum { c_notOpenForWrite = -999, c_notOpenForRead = -998 };
 
     CXFile();
-    // Flags 0 store the path without opening. Write alone creates or
-    // truncates; read alone opens an existing file; read and write open the
-    // file for both without truncating it (creating it when missing). Flags
-    // with neither bit open nothing and store no path. A failed open keeps the
-    // path with nothing open.
+    // Flags 0 store the path without opening. The write bit creates or
+    // truncates and opens for writing, whether or not the read bit is set;
+    // read alone opens an existing file. Flags with neither bit open nothing
+    // and store no path. A failed open keeps the path with nothing open.
     CXFile(const std::string& i_path, uint32_t i_flags);
     // A copy names the same file but never shares the open stream.
     CXFile(const CXFile& i_other);
