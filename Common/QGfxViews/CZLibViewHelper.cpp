@@ -29,7 +29,7 @@ struct CZLibViewHelper::SLayout {
 };
 
 // Checks every size of the stored form against the block; the record
-// streams themselves are checked separately.
+// streams themselves are inflated only when a frame needs them.
 CZLibViewHelper::ELoadError CZLibViewHelper::ParseLayout(const uint8_t* i_block, size_t i_size, SLayout& o_layout,
                                                          std::string& o_why)
 {
@@ -196,11 +196,6 @@ bool CZLibViewHelper::Load(const std::string& i_key, const uint8_t* i_data, size
         if (m_flags & c_flagDeltaGroups)
             m_bufferB.assign(m_bufferSize, 0);
     }
-    // Blocks enter the cache only once every record has been seen to decode,
-    // so a corrupt image is refused here rather than shown as garbage later.
-    if (isNew && !CheckRecordStreams(block, layout, why))
-        return Refuse(i_key, e_badRecordStream, why);
-
     if (isNew) {
         cached = g_imageCache.emplace(i_key, std::move(offered)).first;
         block = cached->second.data();
@@ -221,27 +216,6 @@ bool CZLibViewHelper::Load(const std::string& i_key, const uint8_t* i_data, size
 
     if (i_makePixelBuffer)
         SetPixelBuffer(nullptr, 0, int32_t(m_width), int32_t(m_height));
-    return true;
-}
-
-bool CZLibViewHelper::CheckRecordStreams(const uint8_t* i_block, const SLayout& i_layout, std::string& o_why)
-{
-    uint8_t spare[c_bufferSlack];
-    uint8_t* out = m_bufferA.empty() ? spare : m_bufferA.data();
-    const uint32_t outSize = m_bufferA.empty() ? c_bufferSlack : m_bufferSize;
-    for (size_t i = 0; i < i_layout.recordOffsets.size(); ++i) {
-        uint32_t produced = 0;
-        const bool complete =
-            Inflate(out, outSize, i_block + i_layout.recordOffsets[i], i_layout.recordLengths[i], &produced);
-        if (!complete || produced != i_layout.frameBytes) {
-            o_why = "frame record " + std::to_string(i) + " of " + std::to_string(i_layout.recordOffsets.size()) +
-                    (complete ? " inflates to " + std::to_string(produced) + " bytes instead of " +
-                                    std::to_string(i_layout.frameBytes)
-                              : " is not one complete zlib stream of " + std::to_string(i_layout.frameBytes) +
-                                    " bytes");
-            return false;
-        }
-    }
     return true;
 }
 

@@ -17,9 +17,14 @@
 // their neighbours are K - D(neighbour's group reference) - D(own).
 //
 // Images are outside input: every size, count and record length is checked
-// against the bytes offered and every record must inflate completely to
-// exactly one frame, or the image is refused (the helper then has no image,
-// draws nothing and stays usable; the reason is kept).
+// against the bytes offered, or the image is refused (the helper then has no
+// image, draws nothing and stays usable; the reason is kept). A record whose
+// stream is damaged (it does not inflate completely, or not to exactly one
+// frame) fails only the frames that need it, when they are selected: a frame
+// whose own record fails shows its group's reference frame K - D(reference);
+// when its only record or its group's reference fails, the key frame is
+// drawn with the use-key flag, and without it nothing is drawn, so the
+// surface keeps what it showed. A damaged strip thus shows what it can.
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -46,8 +51,7 @@ public:
         e_headerTruncated,   // fewer than 16 bytes
         e_sizeTooLarge,      // width, height or frame count out of range
         e_keyFrameTruncated, // the key frame runs past the end of the data
-        e_recordsTruncated,  // a record length or body runs past the end
-        e_badRecordStream    // a record is not one complete stream of one frame
+        e_recordsTruncated   // a record length or body runs past the end
     };
 
     // The bytes of an image, asked for only when the cache does not hold the
@@ -102,7 +106,6 @@ private:
               bool i_useKeyAsFirstFrame, bool i_makePixelBuffer);
     static ELoadError ParseLayout(const uint8_t* i_block, size_t i_size, SLayout& o_layout, std::string& o_why);
     bool Refuse(const std::string& i_key, ELoadError i_error, const std::string& i_why);
-    bool CheckRecordStreams(const uint8_t* i_block, const SLayout& i_layout, std::string& o_why);
     bool InflateRecord(int32_t i_record, uint8_t* o_buffer);
     void DecodeFrame(int32_t i_frame);
 

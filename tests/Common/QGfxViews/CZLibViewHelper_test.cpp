@@ -538,49 +538,6 @@ TEST_F(FilmstripLoader, DamagedImagesAreRefusedAndLeaveTheHelperUsable)
         b.resize(b.size() - 3);
         cases.push_back({"last record cut", b, CZLibViewHelper::e_recordsTruncated});
     }
-    {
-        // The length agrees with the data but the stream stops early.
-        auto b = good;
-        const size_t at = RecordOffset(b, 4);
-        const uint32_t length = uint32_t(b.size() - at - 4);
-        SetBigEndian32(b, at, length - 3);
-        b.resize(b.size() - 3);
-        cases.push_back({"stream cut short", b, CZLibViewHelper::e_badRecordStream});
-    }
-    {
-        auto b = good;
-        b[RecordOffset(b, 1) + 4 + 3] ^= 0x5A;
-        cases.push_back({"corrupt stream", b, CZLibViewHelper::e_badRecordStream});
-    }
-    {
-        auto b = good;
-        b[b.size() - 1] ^= 0x01; // the last record's checksum
-        cases.push_back({"bad checksum", b, CZLibViewHelper::e_badRecordStream});
-    }
-    {
-        auto shorter = Difference(0);
-        shorter.pop_back();
-        cases.push_back({"record one byte short",
-                         BuildImageFromDifferences(c_w, c_h, 0, Key(), {Difference(0), shorter}),
-                         CZLibViewHelper::e_badRecordStream});
-    }
-    {
-        auto longer = Difference(0);
-        longer.resize(c_frameBytes + 100, 1); // still inside the buffer's slack
-        cases.push_back({"record inflating past one frame",
-                         BuildImageFromDifferences(c_w, c_h, 0, Key(), {longer}),
-                         CZLibViewHelper::e_badRecordStream});
-    }
-    {
-        auto longer = Difference(0);
-        longer.resize(c_frameBytes + 1000, 1);
-        cases.push_back({"record inflating past the buffer",
-                         BuildImageFromDifferences(c_w, c_h, 0, Key(), {longer}),
-                         CZLibViewHelper::e_badRecordStream});
-    }
-    cases.push_back({"record that is not zlib",
-                     BuildImage(c_w, c_h, 1, 0, Key(), {std::vector<uint8_t>(c_frameBytes, 0)}),
-                     CZLibViewHelper::e_badRecordStream});
     cases.push_back({"nothing", {}, CZLibViewHelper::e_noData});
 
     for (const Case& c : cases) {
@@ -603,6 +560,122 @@ TEST_F(FilmstripLoader, DamagedImagesAreRefusedAndLeaveTheHelperUsable)
         EXPECT_EQ(helper.GetFrameCount(), 6);
         EXPECT_TRUE(helper.SetFrame(0));
         EXPECT_EQ(ReadCairo(helper, 2, 2), Expected({}));
+    }
+}
+
+// Ways a record's stream can be damaged while its length still fits the data.
+enum class EDamage {
+    e_checksum,
+    e_corruptBody,
+    e_cutShort,
+    e_oneByteShort,
+    e_pastOneFrame,
+    e_pastTheBuffer,
+    e_notZlib
+};
+
+// Record i's stream as MakeDeltaImage would store it, damaged.
+std::vector<uint8_t> DamagedStream(int i_record, EDamage i_damage)
+{
+    std::vector<uint8_t> plain = Difference(i_record);
+    switch (i_damage) {
+    case EDamage::e_oneByteShort: plain.pop_back(); break;
+    case EDamage::e_pastOneFrame: plain.resize(c_frameBytes + 100, 1); break; // inside the buffer's slack
+    case EDamage::e_pastTheBuffer: plain.resize(c_frameBytes + 1000, 1); break;
+    case EDamage::e_notZlib: return plain;
+    default: break;
+    }
+    std::vector<uint8_t> stream = Deflate(plain);
+    if (i_damage == EDamage::e_checksum)
+        stream.back() ^= 0x01;
+    else if (i_damage == EDamage::e_corruptBody)
+        stream[3] ^= 0x5A;
+    else if (i_damage == EDamage::e_cutShort)
+        stream.resize(stream.size() - 3);
+    return stream;
+}
+
+// Records 0 .. i_records - 1 of MakeDeltaImage's form, record i_damaged
+// damaged.
+std::vector<uint8_t> ImageWithDamagedRecord(int i_records, uint32_t i_flags, int i_damaged, EDamage i_damage)
+{
+    std::vector<std::vector<uint8_t>> streams;
+    for (int i = 0; i < i_records; ++i)
+        streams.push_back(i == i_damaged ? DamagedStream(i, i_damage) : Deflate(Difference(i)));
+    return BuildImage(c_w, c_h, i_records, i_flags, Key(), streams);
+}
+
+TEST_F(FilmstripLoader, EveryKindOfDamagedRecordFailsOnlyItsFrame)
+{
+    const EDamage damages[] = {EDamage::e_checksum,     EDamage::e_corruptBody,  EDamage::e_cutShort,
+                               EDamage::e_oneByteShort, EDamage::e_pastOneFrame, EDamage::e_pastTheBuffer,
+                               EDamage::e_notZlib};
+    for (const EDamage damage : damages) {
+        SCOPED_TRACE("damage " + std::to_string(int(damage)));
+        // Plain image of three records, record 1 damaged, use-key flag off:
+        // frame 1 draws nothing, frames 0 and 2 decode.
+        const auto image = ImageWithDamagedRecord(3, 0, 1, damage);
+        QGfxZLibViewHelper helper;
+        ASSERT_TRUE(helper.LoadImage("damaged", image.data(), image.size(), false, true))
+            << helper.GetLoadErrorText();
+        ASSERT_EQ(helper.GetFrameCount(), 3);
+        EXPECT_TRUE(helper.SetFrame(0));
+        EXPECT_EQ(ReadCairo(helper, 2, 2), Expected({0}));
+        EXPECT_TRUE(helper.SetFrame(1));
+        EXPECT_EQ(ReadCairo(helper, 2, 2), Expected({0}));
+        EXPECT_TRUE(helper.SetFrame(2));
+        EXPECT_EQ(ReadCairo(helper, 2, 2), Expected({2}));
+    }
+}
+
+TEST_F(FilmstripLoader, DamagedRecordShowsWhatTheStripStillHolds)
+{
+    // The frame drawn when frame `frame` is selected over a surface of marked
+    // pixels: K minus the listed records, or nothing (the marks stay).
+    struct Case {
+        const char* what;
+        bool delta;
+        bool useKey;
+        int damaged;
+        int32_t frame;
+        bool drawn;
+        std::vector<int> records;
+    };
+    const Case cases[] = {
+        {"plain, own record, no key flag", false, false, 1, 1, false, {}},
+        {"plain, own record, key flag", false, true, 1, 2, true, {}},
+        {"plain, key frame itself", false, true, 1, 0, true, {}},
+        {"plain, other record", false, true, 1, 3, true, {2}},
+        // Delta groups of six records; without the flag frames 0, 1, 2 use
+        // records 0, 1, 2 with reference record 1.
+        {"delta, own record of a neighbour, no key flag", true, false, 0, 0, true, {1}},
+        {"delta, own record of the other neighbour", true, false, 2, 2, true, {1}},
+        {"delta, the group's reference as own record", true, false, 1, 1, false, {}},
+        {"delta, the group's reference of a neighbour", true, false, 1, 0, false, {}},
+        {"delta, the group's reference of the other", true, false, 1, 2, false, {}},
+        {"delta, next group untouched", true, false, 1, 3, true, {4, 3}},
+        // With the flag frames 1, 2, 3 use records 0, 1, 2; the reference of
+        // frames 1 and 2 is record 0, that of frame 3 record 3.
+        {"delta, own record of a neighbour, key flag", true, true, 1, 2, true, {0}},
+        {"delta, the reference as own record, key flag", true, true, 0, 1, true, {}},
+        {"delta, the reference of a neighbour, key flag", true, true, 0, 2, true, {}},
+        {"delta, reference of the next group, key flag", true, true, 3, 3, true, {}},
+        {"delta, own record in the next group, key flag", true, true, 2, 3, true, {3}},
+    };
+    constexpr uint8_t c_mark = 0xEE;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const uint32_t flags = c.delta ? CZLibViewHelper::c_flagDeltaGroups : 0;
+        const auto image = ImageWithDamagedRecord(c.delta ? 6 : 3, flags, c.damaged, EDamage::e_checksum);
+        QGfxZLibViewHelper helper;
+        ASSERT_TRUE(helper.LoadImage("one damaged", image.data(), image.size(), c.useKey, true));
+        uint8_t* base = nullptr;
+        int32_t rowBytes = 0;
+        ASSERT_TRUE(helper.GetPixels(base, rowBytes));
+        std::memset(base, c_mark, size_t(rowBytes) * c_h);
+        EXPECT_TRUE(helper.SetFrame(c.frame));
+        const std::vector<uint8_t> kept(c_frameBytes, c_mark);
+        EXPECT_EQ(ReadCairo(helper, 2, 2), c.drawn ? Expected(c.records) : kept);
     }
 }
 

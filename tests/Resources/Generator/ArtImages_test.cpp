@@ -173,16 +173,13 @@ TEST(GeneratedArt, KnobShowsTheFrameForItsValueAndTurnsWhenDragged)
     EXPECT_NE(drawn(), Colours(resgen::RenderFrame(*art, 32)));
 }
 
-TEST(GeneratedArt, TruncatedOrCorruptedStripsAreRefusedByTheViews)
+TEST(GeneratedArt, TruncatedStripsAreRefusedByTheViews)
 {
     const std::vector<uint8_t> good = ReadFile(c_resources / "pk4.compress.117x106.z");
     ASSERT_GT(good.size(), 1000u);
     std::vector<std::vector<uint8_t>> bad;
     for (size_t cut : {size_t(10), size_t(16 + 117 * 106 * 3 - 1), good.size() / 2, good.size() - 1})
         bad.emplace_back(good.begin(), good.begin() + std::ptrdiff_t(cut));
-    std::vector<uint8_t> flipped = good;
-    flipped[good.size() - 300] ^= 0x40;
-    bad.push_back(flipped);
     std::vector<uint8_t> huge = good;
     huge[0] = 0x7F; // width 2^30 and more
     bad.push_back(huge);
@@ -200,6 +197,37 @@ TEST(GeneratedArt, TruncatedOrCorruptedStripsAreRefusedByTheViews)
         pixels.Draw(*knob);
         EXPECT_EQ(pixels.At(58, 53), 0x00010203u);
     }
+}
+
+// A flipped byte inside one record's stream costs at most the frames of that
+// record's group; the strip still loads and every other frame is intact.
+TEST(GeneratedArt, StripWithOneDamagedRecordKeepsItsOtherFrames)
+{
+    const resgen::FilmstripArt* art = resgen::FindFilmstrip("pk4.compress.117x106");
+    ASSERT_NE(art, nullptr);
+    const std::vector<uint8_t> good = ReadFile(c_resources / "pk4.compress.117x106.z");
+    ASSERT_GT(good.size(), 1000u);
+    std::vector<uint8_t> flipped = good;
+    flipped[good.size() - 300] ^= 0x40;
+
+    QGfxZLibViewHelper helper;
+    ASSERT_TRUE(helper.LoadImage("flipped.z", flipped.data(), flipped.size(), art->useKeyAsFirstFrame, true))
+        << helper.GetLoadErrorText();
+    ASSERT_EQ(helper.GetFrameCount(), art->frames);
+    int damaged = 0;
+    for (int f = 0; f < art->frames; ++f) {
+        helper.SetFrame(f);
+        damaged += Surface(helper) != Colours(resgen::RenderFrame(*art, f));
+    }
+    EXPECT_GE(damaged, 1);
+    EXPECT_LE(damaged, 3);
+
+    ResourceCanvas canvas;
+    canvas.resources["flipped.z"] = flipped;
+    auto* knob = new QGfxZKnob("flipped", QAttributes());
+    canvas.Root().AddChild(QGfxRectF(0, 0, 117, 106), knob);
+    EXPECT_TRUE(knob->GetHelper().HasImage());
+    EXPECT_TRUE(knob->GetHelper().GetLoadErrorText().empty());
 }
 
 namespace
