@@ -59,7 +59,10 @@ int32_t CKBXUI::MoveEvent(int32_t i_id, int64_t i_position)
     if (!trigger.HasPosition())
         return 0;
     trigger.position = i_position;
-    return events->ModifyEvent(trigger) ? 1 : 0;
+    if (!events->ModifyEvent(trigger))
+        return 0;
+    UpdateButtonStates();
+    return 1;
 }
 
 float CKBXUI::GetEventVelocity(int32_t i_id)
@@ -79,6 +82,7 @@ void CKBXUI::AdjustEventVelocity(int32_t i_id, float i_delta)
     events->AdjustEventVelocity(i_id, i_delta);
     RefreshSnapshots(true);
     UpdateHistograms();
+    UpdateButtonStates();  // the trigger is forced in
 }
 
 bool CKBXUI::AddEventAt(int64_t i_position)
@@ -96,6 +100,9 @@ bool CKBXUI::AddEventAt(int64_t i_position)
     RefreshSnapshots(false);
     if (m_timeline)
         m_timeline->Invalidate();
+    // ERASE VISIBLE and the MIDI drag follow the included triggers of the
+    // range after every edit, not only after an analysis or an erase.
+    UpdateButtonStates();
     return true;
 }
 
@@ -108,6 +115,7 @@ bool CKBXUI::DeleteEvent(int32_t i_id)
     RefreshSnapshots(true);
     if (m_timeline)
         m_timeline->Invalidate();
+    UpdateButtonStates();
     return true;
 }
 

@@ -265,23 +265,35 @@ TEST_F(DrumWindow, AnalyzeSendsItsRequestAndAnAnalysisRuns)
     EXPECT_FALSE(Enabled(ui().FindView("reset")));
 }
 
-TEST_F(DrumWindow, EraseVisibleFollowsTheIncludedTriggersOfTheRange)
+// ERASE VISIBLE and the MIDI drag are enabled exactly while the range holds
+// an included trigger, after every edit of the list.
+TEST_F(DrumWindow, EraseVisibleAndMidiDragFollowTheIncludedTriggersOfTheRange)
 {
     tool.session->SetTrack(kbxtest::FlatTrack(8000, 0.25f));
     ASSERT_EQ(tool.session->Select(0, 8000), 0);
     CKbxEventManager& events = tool.PlugIn().GetEventManager();
+    const auto expectButtons = [&](bool i_enabled) {
+        EXPECT_EQ(Enabled(ui().GetEraseVisibleButton()), i_enabled);
+        EXPECT_EQ(Enabled(ui().GetMidiDragButton()), i_enabled);
+    };
     Tell(Bounds(0, 8000));
-    EXPECT_FALSE(Enabled(ui().GetEraseVisibleButton()));
-    EXPECT_FALSE(Enabled(ui().GetMidiDragButton()));
+    expectButtons(false);
     ASSERT_TRUE(ui().AddEventAt(1000));
-    ASSERT_TRUE(ui().AddEventAt(5000));
-    ui().UpdateButtonStates();
-    EXPECT_TRUE(Enabled(ui().GetEraseVisibleButton()));
-    EXPECT_TRUE(Enabled(ui().GetMidiDragButton()));
+    expectButtons(true);
     ClickOn(ui().GetEraseVisibleButton());
     EXPECT_EQ(events.GetCount(CKbxEventManager::e_mainList), 0);
-    EXPECT_FALSE(Enabled(ui().GetEraseVisibleButton()));
-    EXPECT_FALSE(Enabled(ui().GetMidiDragButton()));
+    expectButtons(false);
+
+    // A trigger added after the erase enables both again.
+    ASSERT_TRUE(ui().AddEventAt(3000));
+    expectButtons(true);
+    const int32_t id = ui().GetNearestEventId(3000);
+    ASSERT_NE(ui().MoveEvent(id, 9000), 0);  // out of the range
+    expectButtons(false);
+    ASSERT_NE(ui().MoveEvent(id, 4000), 0);
+    expectButtons(true);
+    ASSERT_TRUE(ui().DeleteEvent(id));
+    expectButtons(false);
 }
 
 TEST_F(DrumWindow, TheConversionNoticeNamesTheFileAndBlocksTheWindowWhileItRuns)
