@@ -52,37 +52,46 @@ void CPK4::SetShell(IQPlugInShellInterface* i_shell)
     i_shell->SetVersion(version);
     m_compressor = dynamic_cast<CPK4Algorithm*>(m_algorithm);
 
-    // Every control is published so that the host lists, automates and
-    // saves it. Value texts take SI prefixes from unity upward only.
+    // Every control is published so that the host lists, saves and sets it;
+    // like every control of the older effects none is declared automatable,
+    // which leaves the editor's edits (posted to the host's automation as
+    // user edits) working. Value texts take SI prefixes from unity upward
+    // only.
+    constexpr bool c_automatable = false;
+    constexpr bool c_publish = true;
     const SIPrefixEntry* unit = &SIPrefixTable[c_siRowUnit];
     const SIPrefixEntry* exa = &SIPrefixTable[c_siRowExa];
     i_shell->AddControl(e_compress,
                         new QPluginControl_Linear(FourCC("comp"), "Compress,Comp,Com", c_compressMin, c_compressMax,
-                                                  0.1, 1.0, true, unit, exa),
-                        true);
+                                                  0.1, 1.0, c_automatable, unit, exa),
+                        c_publish);
     m_valueSignals[e_compress].clear();
     m_valueSignals[e_compress].connect(sigc::mem_fun(*this, &CPK4::OnCompressChanged));
-    i_shell->AddControl(e_attack, new QPluginControl_List(FourCC("atck"), "Attack,Atck,Atk", SpeedItems(), 0, true),
-                        true);
+    i_shell->AddControl(e_attack,
+                        new QPluginControl_List(FourCC("atck"), "Attack,Atck,Atk", SpeedItems(), 0, c_automatable),
+                        c_publish);
     i_shell->AddControl(e_release,
-                        new QPluginControl_List(FourCC("rlse"), "Release,Rlse,Rel", SpeedItems(), 0, true), true);
+                        new QPluginControl_List(FourCC("rlse"), "Release,Rlse,Rel", SpeedItems(), 0, c_automatable),
+                        c_publish);
     i_shell->AddControl(e_output,
                         new QPluginControl_LogGain(FourCC("ceil"), "Output,Out", 1.0, DBToGain(c_outputMaxDB), 1.0,
-                                                   true, unit, exa, c_outputSteps),
-                        true);
-    i_shell->AddControl(e_limit, new QPluginControl_OnOff(FourCC("limt"), "Limit", 0, true, "On", "Off"), true);
+                                                   c_automatable, unit, exa, c_outputSteps),
+                        c_publish);
+    i_shell->AddControl(e_limit, new QPluginControl_OnOff(FourCC("limt"), "Limit", 0, c_automatable, "On", "Off"),
+                        c_publish);
     i_shell->AddControl(e_blend,
-                        new QPluginControl_Linear(FourCC("blnd"), "Blend,Blnd", 0.0, 100.0, 0.1, 100.0, true, unit,
-                                                  exa),
-                        true);
+                        new QPluginControl_Linear(FourCC("blnd"), "Blend,Blnd", 0.0, 100.0, 0.1, 100.0, c_automatable,
+                                                  unit, exa),
+                        c_publish);
     m_valueSignals[e_blend].clear();
     m_valueSignals[e_blend].connect(sigc::mem_fun(*this, &CPK4::OnBlendChanged));
     i_shell->AddControl(e_sidechain,
-                        new QPluginControl_OnOff(FourCC("schn"), "Sidechain,Sidechn,SC", 1, true, "In", "Out"), true);
+                        new QPluginControl_OnOff(FourCC("schn"), "Sidechain,Sidechn,SC", 1, c_automatable, "In", "Out"),
+                        c_publish);
     i_shell->AddControl(e_listen,
-                        new QPluginControl_OnOff(FourCC("scls"), "Sidechain Listen,SdChnLstn,SChnLsn,SCLsn", 0, true,
-                                                 "On", "Off"),
-                        true);
+                        new QPluginControl_OnOff(FourCC("scls"), "Sidechain Listen,SdChnLstn,SChnLsn,SCLsn", 0,
+                                                 c_automatable, "On", "Off"),
+                        c_publish);
 
     i_shell->AddMeter(0, "Reduction", 2, 1, -30.0f, 0);
     if (i_shell->GetNumChannels() == 2) {

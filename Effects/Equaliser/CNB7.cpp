@@ -30,14 +30,19 @@ void CNB7::SetShell(IQPlugInShellInterface* i_shell)
     i_shell->SetIdentity("Kelvoy", "Kelvoy nb7 EQ", c_productCode, 1);
     const int32_t version[3] = {1, 2, 5512};
     i_shell->SetVersion(version);
-    // The gains are published so that the host lists and automates them.
-    // Value texts take SI prefixes from unity upward only.
+    // The gains are published so that the host lists, saves and sets them;
+    // like every control of the older effects they are not declared
+    // automatable, which leaves the editor's edits (posted to the host's
+    // automation as user edits) working. Value texts take SI prefixes from
+    // unity upward only.
+    constexpr bool c_automatable = false;
+    constexpr bool c_publish = true;
     for (int32_t index = 0; index < e_numControls; ++index)
         i_shell->AddControl(index,
                             new QPluginControl_Linear(c_gains[index].id, c_gains[index].name, c_minGain, c_maxGain,
-                                                      c_gainStep, 0.0, true, &SIPrefixTable[c_siRowUnit],
+                                                      c_gainStep, 0.0, c_automatable, &SIPrefixTable[c_siRowUnit],
                                                       &SIPrefixTable[c_siRowExa]),
-                            true);
+                            c_publish);
     if (i_shell->GetNumInputs() == 2) {
         i_shell->AddMeter(0, "Out Left", 1, 0, 0.0f, 0);
         i_shell->AddMeter(1, "Out Right", 1, 0, 0.0f, 0);

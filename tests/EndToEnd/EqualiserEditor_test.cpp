@@ -69,6 +69,9 @@ TEST_F(Editor, DraggingTheBassKnobSetsBassThroughTheHostAndTurnsTheKnob)
     const std::vector<uint32_t> bassBefore = Region(window, c_bass);
     const std::vector<uint32_t> midBefore = Region(window, c_mid);
     hostsim::InstanceControls controls(*instance);
+    // Published, not declared automatable: the editor's edits still reach
+    // the control through the host's automation.
+    EXPECT_FALSE(controls.IsAutomatable(1));
     const int32_t before = controls.Value(1);
 
     tokens.ClearEvents();

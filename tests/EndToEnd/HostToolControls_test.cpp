@@ -46,14 +46,14 @@ TEST(HostToolControls, CompressorControlsAsJson)
     ASSERT_EQ(status, 0) << lines;
     EXPECT_EQ(lines,
               "k4R1 8\n"
-              "1|comp|Compress|continuous|1.0..10.0||1.0||91|True\n"
-              "2|atck|Attack|list|Fast..Slow|Fast/Medium/Slow|Fast||3|True\n"
-              "3|rlse|Release|list|Fast..Slow|Fast/Medium/Slow|Fast||3|True\n"
-              "4|ceil|Output|continuous|0.0 dB..31.0 dB||0.0 dB|dB|200|True\n"
-              "5|limt|Limit|switch|Off..On|Off/On|Off||2|True\n"
-              "6|blnd|Blend|continuous|0.0..100.0||100.0||1001|True\n"
-              "7|schn|Sidechain|switch|Out..In|Out/In|In||2|True\n"
-              "8|scls|Sidechain Listen|switch|Off..On|Off/On|Off||2|True\n");
+              "1|comp|Compress|continuous|1.0..10.0||1.0||91|False\n"
+              "2|atck|Attack|list|Fast..Slow|Fast/Medium/Slow|Fast||3|False\n"
+              "3|rlse|Release|list|Fast..Slow|Fast/Medium/Slow|Fast||3|False\n"
+              "4|ceil|Output|continuous|0.0 dB..31.0 dB||0.0 dB|dB|200|False\n"
+              "5|limt|Limit|switch|Off..On|Off/On|Off||2|False\n"
+              "6|blnd|Blend|continuous|0.0..100.0||100.0||1001|False\n"
+              "7|schn|Sidechain|switch|Out..In|Out/In|In||2|False\n"
+              "8|scls|Sidechain Listen|switch|Off..On|Off/On|Off||2|False\n");
 
     // The short names are the control's own; each item's value selects it.
     const std::string detail = Python(folder / "controls.json",
@@ -70,7 +70,7 @@ TEST(HostToolControls, TextListingAndTheTypesAsJson)
     const HostRun text = RunZovudHost({"controls", "--type", "eqAS"});
     ASSERT_EQ(text.status, 0) << text.err;
     EXPECT_EQ(text.FirstLine(), "eqAS (nb7 EQ): 3 controls");
-    EXPECT_NE(text.out.find("1  bd00  Bass (Bas)  continuous  -20.0 .. 20.0  default 0.0  401 steps  automatable"),
+    EXPECT_NE(text.out.find("1  bd00  Bass (Bas)  continuous  -20.0 .. 20.0  default 0.0  401 steps\n"),
               std::string::npos)
         << text.out;
 

@@ -159,7 +159,8 @@ TEST_F(PK4PlugIn, DeclaresItsControlsAndMonoMeters)
         const QPluginControl* control = Shell().GetControl(i);
         ASSERT_NE(control, nullptr);
         EXPECT_EQ(control->GetID(), FourCC(controls[i].id));
-        EXPECT_FALSE(control->IsHidden());
+        EXPECT_FALSE(control->IsHidden());  // published
+        EXPECT_FALSE(control->IsAutomatable());
         char name[32] = {};
         control->GetNameOfLength(name, int32_t(std::string(controls[i].shortName).size()), 0);
         EXPECT_STREQ(name, controls[i].shortName);

@@ -47,6 +47,7 @@ TEST_F(HostCPU, DeclaresTheProductItsThreeGainsAndOneMeterPerOutput)
         EXPECT_EQ(control->GetMin(), -20.0);
         EXPECT_EQ(control->GetMax(), 20.0);
         EXPECT_EQ(control->GetNumSteps(), 401);
+        EXPECT_FALSE(control->IsAutomatable());
         EXPECT_NEAR(control->GetValue(), 0.0, 1e-7);
     }
     // The gains are announced to the host.
