@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "Platform/PlatformString.h"
+
 void SafeStrCopy(char* i_dst, const char* i_src, size_t i_size)
 {
     if (!i_dst || i_size < 2)
@@ -23,4 +25,14 @@ std::vector<std::string> MakeStringList(const char* i_s1, const char* i_s2, cons
         if (s)
             list.emplace_back(s);
     return list;
+}
+
+void CFStringToStdString(std::string& o_text, CFStringRef i_string)
+{
+    constexpr size_t c_capacity = 4096;  // 4095 bytes and the NUL
+    char buffer[c_capacity];
+    if (i_string && i_string->GetUTF8(buffer, c_capacity))
+        o_text = buffer;
+    else
+        o_text.clear();
 }

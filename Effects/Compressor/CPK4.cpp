@@ -8,6 +8,7 @@
 #include "Common/QGfx/EpMessage.h"
 #include "Common/QPlugIn/IQPlugInShellInterface.h"
 #include "Common/QPlugIn/QPlugInMath.h"
+#include "Common/XPlatform/XStrings.h"
 #include "Effects/Compressor/CPK4Algorithm.h"
 
 #include <cmath>
@@ -20,7 +21,7 @@ using zovud::FourCC;
 
 const std::vector<std::string>& SpeedItems()
 {
-    static const std::vector<std::string> items = {"Fast,Fst", "Medium,Medm", "Slow"};
+    static const std::vector<std::string> items = MakeStringList("Fast,Fst", "Medium,Medm", "Slow");
     return items;
 }
 

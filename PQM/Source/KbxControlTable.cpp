@@ -8,6 +8,7 @@
 #include "Common/Controls/QPluginControl_List.h"
 #include "Common/Controls/QPluginControl_OnOff.h"
 #include "Common/QPlugIn/IQPlugInShellInterface.h"
+#include "Common/XPlatform/XStrings.h"
 #include "HostABI/FourCC.h"
 #include "PQM/Source/Midi/MidiNoteNames.h"
 
@@ -44,7 +45,8 @@ std::array<SKbxControlSpec, e_kbxControlCount> BuildTable()
     minLength.precision = 0;
     minLength.firstPrefixRow = c_siRowMilli;
     std::array<SKbxControlSpec, e_kbxControlCount> table = {{
-        List(e_kbxPage, FourCC("page"), "Page", 0, {"Timeline", "Samples", "Inspect", "Learn", "Config."}),
+        List(e_kbxPage, FourCC("page"), "Page", 0,
+             MakeStringList("Timeline", "Samples", "Inspect", "Learn", "Config.")),
         Linear(e_kbxSensitivity, FourCC("sens"), "Sensitivity", 1.0),
         Linear(e_kbxLoudness, FourCC("thrs"), "Loudness", 1.0),
         Linear(e_kbxFiltering, FourCC("corr"), "Filtering", 1.0),
@@ -54,19 +56,19 @@ std::array<SKbxControlSpec, e_kbxControlCount> BuildTable()
         Stepped(e_kbxSamplesViewHeight, FourCC("svht"), "Samples View Height", K::e_discrete, 5, 0),
         List(e_kbxMidiNote, FourCC("midi"), "MIDI Note", 36, MakeMidiNoteNames(c_noteOctaveOffset)),
         minLength,
-        List(e_kbxMidiAlignment, FourCC("alin"), "MIDI Alignment", 0, {"SESSION START", "SELECTION"}),
+        List(e_kbxMidiAlignment, FourCC("alin"), "MIDI Alignment", 0, MakeStringList("SESSION START", "SELECTION")),
         Linear(e_kbxProgressBar, FourCC("pbar"), "Progress Bar", 0.0),
         Stepped(e_kbxExpert, FourCC("xxxx"), "Expert", K::e_onOff, 1, 0, {"On", "Off"}),
         Linear(e_kbxGate, FourCC("gate"), "Gate", 0.0),
         Linear(e_kbxLayer, FourCC("layr"), "Layer", 0.0),
-        List(e_kbxPlaySample, FourCC("plsm"), "Play Sample", 0, {"AUDITION", "AUDITION"}),
-        List(e_kbxPlaybackMode, FourCC("pmod"), "Playback Mode", 1, {"CIRCULAR", "RANDOM"}),
-        List(e_kbxLayerBlending, FourCC("xfad"), "Layer Blending", 0, {"OFF", "ON"}),
-        List(e_kbxIntervalSpacing, FourCC("ints"), "Interval Spacing", 1, {"NATURAL", "NORMALIZED"}),
-        List(e_kbxVoicing, FourCC("voic"), "Voicing", 0, {"CHOKE", "SUSTAIN"}),
+        List(e_kbxPlaySample, FourCC("plsm"), "Play Sample", 0, MakeStringList("AUDITION", "AUDITION")),
+        List(e_kbxPlaybackMode, FourCC("pmod"), "Playback Mode", 1, MakeStringList("CIRCULAR", "RANDOM")),
+        List(e_kbxLayerBlending, FourCC("xfad"), "Layer Blending", 0, MakeStringList("OFF", "ON")),
+        List(e_kbxIntervalSpacing, FourCC("ints"), "Interval Spacing", 1, MakeStringList("NATURAL", "NORMALIZED")),
+        List(e_kbxVoicing, FourCC("voic"), "Voicing", 0, MakeStringList("CHOKE", "SUSTAIN")),
         Linear(e_kbxWetDry, FourCC("wtdr"), "Wet / Dry", 1.0),
-        List(e_kbxPad, FourCC("pad "), "Pad", 0, {"0 dB", "-3 dB", "-6 dB"}),
-        List(e_kbxPhaseInvert, FourCC("pinv"), "Phase Invert", 0, {"OFF", "ON"}),
+        List(e_kbxPad, FourCC("pad "), "Pad", 0, MakeStringList("0 dB", "-3 dB", "-6 dB")),
+        List(e_kbxPhaseInvert, FourCC("pinv"), "Phase Invert", 0, MakeStringList("OFF", "ON")),
     }};
     // Names that begin alike would be cut by a host's narrow display into
     // one text for two controls ("Trigger", "MIDI", "Layer", "Play"): their
