@@ -294,6 +294,25 @@ TEST_F(DrumWindow, EraseVisibleAndMidiDragFollowTheIncludedTriggersOfTheRange)
     expectButtons(true);
     ASSERT_TRUE(ui().DeleteEvent(id));
     expectButtons(false);
+
+    // A detected trigger the sensitivity leaves out counts once the user's
+    // velocity edit forces it in.
+    const auto detected = [](int64_t i_position, float i_onset) {
+        SKbxEvent e = MakeEmptyTrigger();
+        e.position = i_position;
+        e.loudness = 1.0f;
+        e.onset = i_onset;
+        return e;
+    };
+    events.AddEvents({detected(2000, 1.0f), detected(20000, 5.0f)});
+    events.SetSensitivity(0.5);
+    const SKbxEvent weak = events.GetEvent(0);
+    ASSERT_EQ(weak.position, 2000);
+    ASSERT_FALSE(weak.IsIncluded());
+    ui().UpdateButtonStates();
+    expectButtons(false);
+    ui().AdjustEventVelocity(weak.id, 0.0f);
+    expectButtons(true);
 }
 
 TEST_F(DrumWindow, TheConversionNoticeNamesTheFileAndBlocksTheWindowWhileItRuns)
