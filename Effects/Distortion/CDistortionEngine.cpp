@@ -36,6 +36,53 @@ void CDistortionEngine::Initialize(int32_t i_sampleRate)
     m_runningPeak = 0.0f;
 }
 
+void CDistortionEngine::StartAtRest()
+{
+    if (m_sampleRate <= 0)
+        return;
+    const SStageParameters p = LoadParameters();
+    m_driveGain = p.m_driveTarget;
+    m_level = p.m_levelTarget;
+    m_resampler.Clear();
+    // With silence in, the stage settles where the waveshaper's output w
+    // feeds itself back: the feedback filter's steady output is s = gamma w,
+    // the drive filter's band value 0 and its low value -h / c0 for the
+    // input h = -clamp(-s / 256) / 2, so w = shape(bias + m gain low). The
+    // right side falls as w rises (it is the loop's negative feedback), so
+    // one w in the shaper's range solves it: found by halving.
+    const bool loop = p.m_k2 != 0.0;
+    const double oneLessK1 = 1.0 - p.m_k1;
+    const double gamma = loop ? p.m_k2 * p.m_k2 / (oneLessK1 * oneLessK1 + p.m_k2 * p.m_k2) : 0.0;
+    const auto lowFor = [&](double i_w) {
+        const double h = -0.5 * Clamp1(-gamma * i_w * c_feedbackScale);
+        return loop ? -h / p.m_c0 : 0.0;
+    };
+    const auto excess = [&](double i_w) {
+        return DistortionWaveshape(p.m_lowMix * lowFor(i_w) * m_driveGain + p.m_bias) - i_w;
+    };
+    double below = -1.0, above = 1.0;  // the shaper's output stays within +-0.46
+    for (int32_t k = 0; loop && k < 200; ++k) {
+        const double middle = 0.5 * (below + above);
+        if (middle <= below || middle >= above)
+            break;
+        if (excess(middle) > 0.0)
+            below = middle;
+        else
+            above = middle;
+    }
+    const double w = loop ? 0.5 * (below + above) : DistortionWaveshape(p.m_bias);
+    SStageState s{};
+    s.m_dcPrevious = w;
+    s.m_lastShape = w;
+    if (loop) {
+        s.m_low = lowFor(w);
+        s.m_feedbackS = gamma * w;
+        s.m_feedbackV = s.m_feedbackS * oneLessK1 / p.m_k2;
+        s.m_feedbackRest = p.m_fbS * s.m_feedbackS + p.m_fbV * s.m_feedbackV;
+    }
+    m_state = s;
+}
+
 void CDistortionEngine::SetDrive(double i_gain, double i_bias)
 {
     m_driveTarget.store(i_gain, c_relaxed);

@@ -11,7 +11,8 @@
 //   t  = b0 (z + z') + a1 t'           (tone low-pass)
 //
 // then the output level and a clip to -1..1. Drive gain and level glide to
-// their targets by 35.28 / fs per host sample; both start at 0.
+// their targets by 35.28 / fs per host sample; both start at 0, or at their
+// targets from StartAtRest.
 //
 // Setters may be called from any thread between or during renders; the loop
 // reads them once per block. The meter is handed over without a lock: a read
@@ -46,6 +47,15 @@ public:
     // On: the loop coefficients for Fw; off: k1 = k2 = 0, which clears the
     // loop's states at its next working-rate sample.
     void SetFeedbackLoop(bool i_on);
+
+    // Starts the engine afresh where silence leaves it with the parameters
+    // in force: the drive gain and the level at their targets, the lines
+    // cleared, the stage at the point silence holds it at (the bias's
+    // constant through the waveshaper, the feedback loop and the drive
+    // filter at their steady values, the DC blocker holding that constant),
+    // so nothing of the bias reaches the output. The host part calls it when
+    // playback starts. Not to be called while the loop runs.
+    void StartAtRest();
 
     // The audio loop for the rate (silence before Initialize).
     void Process(const float* i_in, float* o_out, int32_t i_frames);

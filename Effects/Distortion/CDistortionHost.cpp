@@ -28,6 +28,12 @@ void CDistortionHost::RenderEngine(float** i_inputs, float** o_outputs, int32_t 
     (m_engine.*m_loop)(i_inputs[0], out, i_frames);
 }
 
+int32_t CDistortionHost::ResetSignal()
+{
+    m_engine.StartAtRest();
+    return 0;
+}
+
 int32_t CDistortionHost::EngineLatency() const
 {
     const int32_t rate = CEffectProcess::GetSampleRate();

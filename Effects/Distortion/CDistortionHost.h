@@ -22,6 +22,10 @@ public:
     // set-up.
     void RenderEngine(float** i_inputs, float** o_outputs, int32_t i_frames);
 
+    // The host starts playback: the engine starts at its settings, where
+    // silence leaves it (CDistortionEngine::StartAtRest).
+    int32_t ResetSignal() override;
+
 protected:
     // Engine cleared for the rate, controls 1, 3, 2 and 4 applied, then the
     // loop for the rate chosen.

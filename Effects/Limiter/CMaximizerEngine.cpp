@@ -497,18 +497,7 @@ void CMaximizerEngine::Initialize(int32_t i_sampleRate)
     m_blocks = LookAheadBlocksForRate(i_sampleRate);
     m_n = c_lookAheadBlockSize * m_blocks;
     m_chunk = MaximizerChunkLength(i_sampleRate);
-    std::fill(std::begin(m_xL), std::end(m_xL), 0.0f);
-    std::fill(std::begin(m_xR), std::end(m_xR), 0.0f);
-    std::fill(std::begin(m_level), std::end(m_level), 0.0f);
-    std::fill(std::begin(m_target), std::end(m_target), 1.0);
-    std::fill(std::begin(m_blockMax), std::end(m_blockMax), 0.0f);
-    std::fill(std::begin(m_laterMax), std::end(m_laterMax), 0.0f);
-    m_othersMax = 0.0f;
-    m_sum = double(m_n);
-    m_i = 0;
-    m_lowL = m_lowR = m_bandL = m_bandR = 0.0f;
-    m_eLL = m_eLR = m_eBL = m_eBR = m_eHL = m_eHR = 0.0f;
-    m_g = 1.0f;
+    Reset();
     m_pInL.store(0.0f, c_relaxed);
     m_pInR.store(0.0f, c_relaxed);
     m_pOutL.store(0.0f, c_relaxed);
@@ -521,6 +510,26 @@ void CMaximizerEngine::Initialize(int32_t i_sampleRate)
     m_ring[w].store(1.0f, c_relaxed);
     m_staleEnd.store(w, std::memory_order_release);
     DesignCrossover();
+}
+
+void CMaximizerEngine::Reset()
+{
+    std::fill(std::begin(m_xL), std::end(m_xL), 0.0f);
+    std::fill(std::begin(m_xR), std::end(m_xR), 0.0f);
+    std::fill(std::begin(m_level), std::end(m_level), 0.0f);
+    // Silence's targets are the threshold itself, and so is their mean: the
+    // gain reduction T / g reads none until a level passes the threshold.
+    const float threshold = m_threshold.load(c_relaxed);
+    const float target = threshold > 0.0f && threshold <= std::numeric_limits<float>::max() ? threshold : 1.0f;
+    std::fill(std::begin(m_target), std::end(m_target), double(target));
+    std::fill(std::begin(m_blockMax), std::end(m_blockMax), 0.0f);
+    std::fill(std::begin(m_laterMax), std::end(m_laterMax), 0.0f);
+    m_othersMax = 0.0f;
+    m_sum = double(target) * double(m_n);
+    m_i = 0;
+    m_lowL = m_lowR = m_bandL = m_bandR = 0.0f;
+    m_eLL = m_eLR = m_eBL = m_eBR = m_eHL = m_eHR = 0.0f;
+    m_g = Mean(m_sum, m_n);
 }
 
 void CMaximizerEngine::SetThreshold(double i_linear)

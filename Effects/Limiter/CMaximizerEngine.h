@@ -40,9 +40,16 @@ public:
     CMaximizerEngine();
 
     // Sets the engine up for the host rate: look-ahead, chunk length, every
-    // line and ring cleared (targets at 1.0), peaks cleared, the crossover
+    // line and ring cleared (as Reset), peaks cleared, the crossover
     // redesigned for the rate. Parameters set before stay.
     void Initialize(int32_t i_sampleRate);
+
+    // Clears the look-ahead lines, the levels and the detector's filters and
+    // followers, and starts every gain target and the divisor g at the
+    // threshold in force (1.0 for one that is not a positive number), the
+    // values silence gives them: the first samples show no reduction. The
+    // meters are left alone. Not to be called while the loop runs.
+    void Reset();
 
     int32_t GetSampleRate() const { return m_sampleRate; }
     int32_t GetLookAhead() const { return m_n; }

@@ -8,6 +8,13 @@ int32_t CMaximizerHost::InitializeEngine()
 {
     m_engine.Initialize(CEffectProcess::GetSampleRate());
     ApplyControls({c_thresholdControl, c_ceilingControl, c_modeControl, c_releaseControl});
+    m_engine.Reset();
+    return 0;
+}
+
+int32_t CMaximizerHost::ResetSignal()
+{
+    m_engine.Reset();
     return 0;
 }
 

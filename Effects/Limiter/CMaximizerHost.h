@@ -2,7 +2,8 @@
 // The limiter's host part: the effect class with its host-CPU engine
 // (CMaximizerEngine), which the engine setters reach directly. The engine is
 // set up for the process's rate when the effect initialises, then every
-// control is applied (threshold, ceiling, mode, release). Its meters are the
+// control is applied (threshold, ceiling, mode, release) and the engine is
+// reset so it starts at the threshold set. Its meters are the
 // engine's peaks since the last read and the deepest gain reduction of the
 // chunks finished since then; the chunks only advance while an editor window
 // is attached, so without one the reduction is kept until a window opens.
@@ -27,6 +28,10 @@ public:
     // The window's port, then the gain-reduction ring advances while a
     // window is attached.
     void SetViewPort(ZvWindowPort* i_port) override;
+
+    // Playback starts from a reset engine (CMaximizerEngine::Reset): the
+    // gain targets at the threshold then in force.
+    int32_t ResetSignal() override;
 
     void SetThreshold(double i_linear) override { m_engine.SetThreshold(i_linear); }
     void SetCeiling(double i_linear) override { m_engine.SetCeiling(i_linear); }

@@ -296,19 +296,44 @@ void CTapeDelayEngine::Reset()
     m_heldOut.store(0.0, c_relaxed);
     m_meterRequest.store(false, c_relaxed);
     m_Ls = m_Bs = m_toneState = m_env = 0.0;
-    // The DC blockers and the hiss smoother start from rest as well, so that
-    // a reset engine fed silence stays silent.
-    m_s1 = m_s2 = m_hissState = 0.0;
     std::fill(m_line.begin(), m_line.end(), 0.0);
     std::fill(m_record.begin(), m_record.end(), 0.0);
-    std::fill(m_upIn.begin(), m_upIn.end(), 0.0);
-    std::fill(m_downIn.begin(), m_downIn.end(), 0.0);
     m_wet = m_wetTarget.load(c_relaxed);
     m_dry = m_dryTarget.load(c_relaxed);
     m_gin = m_ginTarget.load(c_relaxed);
     m_gout = m_goutTarget.load(c_relaxed);
     m_fb = m_fbTarget.load(c_relaxed);
     m_p = m_q = m_target.load(c_relaxed);
+}
+
+void CTapeDelayEngine::SettleRecordPath()
+{
+    if (m_sampleRate == 0)
+        return;
+    ApplyPendingDesigns();
+    // In silence (the tone filter at 0 after Reset) the first DC blocker and
+    // the compressor's output are 0, so the saturation's filter
+    // rests at 0 and each band's soft clip gives its bias alone: the low
+    // band's scaled by the low-clip gain at the tape position.
+    const double u = std::clamp(m_p * m_headIndexScale, 0.0, double(c_tapeDelayHeadEntries - 1) - 1e-9);
+    const int32_t j = int32_t(u);
+    const double fr = u - double(j);
+    const double C = m_clipGain[j] + (m_clipGain[j + 1] - m_clipGain[j]) * fr;
+    const double low = TapeDelayCubic(TapeDelayClamp(m_b1.load(c_relaxed)));
+    const double band = TapeDelayCubic(TapeDelayClamp(m_b2.load(c_relaxed)));
+    const double high = TapeDelayCubic(TapeDelayClamp(-m_o3.load(c_relaxed)));
+    const double rest = TapeDelayClamp(
+        (low * C * m_g1.load(c_relaxed) + band * m_g2.load(c_relaxed) + high * m_g3.load(c_relaxed)) * 0.5);
+    m_s1 = 0.0;
+    std::fill(m_upIn.begin(), m_upIn.end(), 0.0);
+    std::fill(m_downIn.begin(), m_downIn.end(), rest);
+    // The down-sampler's output on that constant, which the DC blocker then
+    // holds: its level is 0 from the first sample.
+    const double* kernel = m_resampler->GetDecimationKernel();
+    double decimated = 0.0;
+    for (int32_t k = 0; k < m_oversampling * c_resamplerTaps; ++k)
+        decimated += rest * kernel[k];
+    m_s2 = decimated;
 }
 
 void CTapeDelayEngine::ApplyPendingDesigns()

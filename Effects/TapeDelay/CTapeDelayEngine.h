@@ -74,10 +74,20 @@ public:
     void AdvanceRecordMute(int64_t i_samples);
     bool IsRecordMuted() const { return m_muteLeft.load(std::memory_order_relaxed) > 0; }
 
-    // Clears the meters, the filter states, the tape line and the record
-    // ring, and jumps every smoothed value (and the delay) to its target.
-    // Not to be called while the loop runs.
+    // Clears the meters, the tone filter, the compressor's envelope, the
+    // saturation's filter, the tape line and the record ring, and jumps every
+    // smoothed value (and the delay) to its target. The DC blockers, the
+    // hiss, the over-sampler's histories, the write positions, the noise,
+    // wow and flutter keep their state. Not to be called while the loop runs.
     void Reset();
+
+    // Puts the record path behind the tone filter where silence leaves it
+    // with the settings in force: the first DC blocker and the over-sampler's
+    // inputs at 0, the down-sampler's inputs at the constant the
+    // saturation's biases give and the second DC blocker holding it, so the
+    // biases record nothing onto the tape. The host's playback start calls
+    // it after Reset. Not to be called while the loop runs.
+    void SettleRecordPath();
 
     // Reads i_in[0], writes o_out[0]; nothing for i_frames <= 0.
     void Process(const float* const* i_in, float* const* o_out, int32_t i_frames);

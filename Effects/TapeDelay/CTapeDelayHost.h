@@ -33,6 +33,9 @@ public:
     void GetEngineMeters(int32_t* o_values) { m_engine.GetMeters(o_values); }
 
     const CTapeDelayEngine& Engine() const { return m_engine; }
+    // The record path where silence leaves it (the host's playback start,
+    // after Reset: CTapeDelayEngine::SettleRecordPath).
+    void SettleRecordPath() { m_engine.SettleRecordPath(); }
     // The running sample count the event times are stamped with.
     uint32_t GetSampleCounter() const { return m_counter; }
 

@@ -6,6 +6,13 @@ CTapeDelayRTAS::CTapeDelayRTAS() = default;
 
 CTapeDelayRTAS::~CTapeDelayRTAS() = default;
 
+int32_t CTapeDelayRTAS::ResetSignal()
+{
+    const int32_t status = CLegacyAlgorithmRTAS<CTapeDelayHost>::ResetSignal();
+    SettleRecordPath();
+    return status;
+}
+
 CEffectProcess* CreateTapeDelayRTASProcess()
 {
     return CreateLegacyProcess<CTapeDelayRTAS>();

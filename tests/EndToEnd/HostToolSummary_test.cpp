@@ -229,7 +229,8 @@ TEST(HostToolSummary, NonFiniteInputSamplesAreCountedNotRead)
 // The limiter's reduction meter moves only while its editor is open; the
 // summary's figure is the one a user watching the editor sees, and it is
 // what the audio shows: the gain a quiet tone gets minus the gain a steady
-// loud tone gets.
+// loud tone gets. The threshold is no reduction of its own: a tone it
+// reduces by less than the threshold reads as such.
 TEST(HostToolSummary, LimiterReductionIsWhatItsAudioShows)
 {
     ScratchFolder folder("zovud-limiter-reduction");
@@ -241,30 +242,38 @@ TEST(HostToolSummary, LimiterReductionIsWhatItsAudioShows)
         }
         return both;
     };
-    auto gainDb = [&](double i_amplitude, std::string* o_summary) {
-        const std::vector<float> tone = stereo(Sine(i_amplitude, 1000.0, size_t(c_rate) * 2));
-        WriteFloatWav(folder / "in.wav", tone, c_rate, 2);
-        const HostRun run = RunZovudHost({"process", "--type", "qj2R", "--set", "thrs=-12", "--in", folder / "in.wav",
-                                          "--out", folder / "out.wav"});
-        EXPECT_EQ(run.status, 0) << run.err;
-        if (o_summary)
-            *o_summary = run.out;
-        const std::vector<float> out = ReadSamples(folder / "out.wav");
-        // The last second, the limiter long settled.
-        double in = 0.0, level = 0.0;
-        for (size_t i = tone.size() / 2; i < tone.size() && i < out.size(); ++i) {
-            in += double(tone[i]) * tone[i];
-            level += double(out[i]) * out[i];
-        }
-        return 10.0 * std::log10(level / in);
-    };
-    std::string summary;
-    const double loud = gainDb(0.9, &summary);
-    const double quiet = gainDb(0.01, nullptr);
-    const std::string figure = After(summary, "meter Gain Reduction: deepest reduction ");
-    ASSERT_FALSE(figure.empty()) << summary;
-    const double shown = std::stod(figure);
-    std::printf("limiter on a steady tone 0.9: the audio shows %.2f dB, the summary %.2f dB\n", loud - quiet, shown);
-    EXPECT_LT(loud - quiet, -6.0);
-    EXPECT_NEAR(shown, loud - quiet, 1.0) << summary;
+    const struct {
+        const char* threshold;
+        double loud, quiet;  // amplitudes
+    } cases[] = {{"-12", 0.9, 0.01}, {"-20", 0.5, 0.01}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string("threshold ") + c.threshold);
+        auto gainDb = [&](double i_amplitude, std::string* o_summary) {
+            const std::vector<float> tone = stereo(Sine(i_amplitude, 1000.0, size_t(c_rate) * 2));
+            WriteFloatWav(folder / "in.wav", tone, c_rate, 2);
+            const HostRun run = RunZovudHost({"process", "--type", "qj2R", "--set", std::string("thrs=") + c.threshold,
+                                              "--in", folder / "in.wav", "--out", folder / "out.wav"});
+            EXPECT_EQ(run.status, 0) << run.err;
+            if (o_summary)
+                *o_summary = run.out;
+            const std::vector<float> out = ReadSamples(folder / "out.wav");
+            // The last second, the limiter long settled.
+            double in = 0.0, level = 0.0;
+            for (size_t i = tone.size() / 2; i < tone.size() && i < out.size(); ++i) {
+                in += double(tone[i]) * tone[i];
+                level += double(out[i]) * out[i];
+            }
+            return 10.0 * std::log10(level / in);
+        };
+        std::string summary;
+        const double loud = gainDb(c.loud, &summary);
+        const double quiet = gainDb(c.quiet, nullptr);
+        const std::string figure = After(summary, "meter Gain Reduction: deepest reduction ");
+        ASSERT_FALSE(figure.empty()) << summary;
+        const double shown = std::stod(figure);
+        std::printf("limiter at %s dB on a steady tone %.2f: the audio shows %.2f dB, the summary %.2f dB\n",
+                    c.threshold, c.loud, loud - quiet, shown);
+        EXPECT_LT(loud - quiet, -6.0);
+        EXPECT_NEAR(shown, loud - quiet, 1.0) << summary;
+    }
 }

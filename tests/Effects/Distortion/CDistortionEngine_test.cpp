@@ -137,6 +137,39 @@ TEST(CDistortionEngine, GainsGlideFromZeroToTheirTargets)
     EXPECT_NEAR(1.0 / c / 44100.0, 0.02834, 0.0001);
 }
 
+TEST(CDistortionEngine, StartedAtRestItGivesSilenceForSilenceFromTheFirstSample)
+{
+    // Full drive with the loop on among them: once kicked it sings, so a
+    // start that kicks it is heard for as long as the silence lasts.
+    struct {
+        int32_t rate;
+        double drive;
+        bool feedback;
+    } const cases[] = {{44100, 3.0, true}, {44100, 11.0, true}, {48000, 1.0, true}, {44100, 11.0, false},
+                       {96000, 8.0, true}, {96000, 11.0, false}, {192000, 11.0, true}, {192000, 3.0, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.rate << " Hz, drive " << c.drive << (c.feedback ? "" : ", loop off"));
+        auto engine = MakeEngine(c.rate, c.drive, 10.0, 11.0, c.feedback);
+        engine->StartAtRest();
+        EXPECT_EQ(engine->GetDriveGain(), DistortionDriveFromControl(c.drive).m_gain);
+        EXPECT_EQ(engine->GetLevel(), DistortionLevelFromControl(11.0));
+        const std::vector<float> out = Render(*engine, std::vector<float>(size_t(c.rate), 0.0f), 333);
+        float peak = 0.0f;
+        for (float y : out)
+            peak = std::max(peak, std::fabs(y));
+        EXPECT_LT(peak, 1e-5f);  // -100 dBFS
+        if (!c.feedback || c.drive > 8.0)
+            continue;
+        // Where it starts is where the loop settles on its own: an engine
+        // left to glide from nothing through seconds of silence ends there.
+        auto settled = MakeEngine(c.rate, c.drive, 10.0, 11.0, c.feedback);
+        Render(*settled, std::vector<float>(size_t(c.rate) * 3, 0.0f));
+        EXPECT_NEAR(engine->GetFeedbackState(), settled->GetFeedbackState(),
+                    1e-6 * std::fabs(settled->GetFeedbackState()));
+        EXPECT_NE(settled->GetFeedbackState(), 0.0);
+    }
+}
+
 TEST(CDistortionEngine, LatencyFollowsTheRate)
 {
     for (int32_t rate : {44100, 48000, 88200, 96000, 176400, 192000}) {

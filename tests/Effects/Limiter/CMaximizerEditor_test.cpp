@@ -133,6 +133,45 @@ TEST_F(MaximizerEditor, ReadoutDeepensUntilTheClickAreaResetsIt)
     EXPECT_LT(process->GetMeterView(4)->GetMarker(), 0) << "the deepest-extent marker went";
 }
 
+// Playback starts from a reset engine: the readout then shows the
+// reduction the audio shows (the gain a quiet tone gets minus the gain a
+// steady loud one gets), not the threshold.
+TEST_F(MaximizerEditor, FromAResetTheReadoutShowsTheReductionTheAudioShows)
+{
+    HostSets(1, DbToGain(-20.0));
+    // The gain a steady tone of this amplitude gets, over its last second,
+    // from a reset process; the readout after it.
+    auto gainDb = [&](CMaximizerRtas_Stereo& io_process, float i_amplitude) {
+        io_process.ResetSignal();
+        constexpr int32_t frames = 88200;
+        std::vector<float> left(frames), right(frames);
+        for (int32_t k = 0; k < frames; ++k)
+            left[size_t(k)] = right[size_t(k)] = i_amplitude * float(std::sin(2.0 * 3.14159265358979 * 1000.0 * k / 44100.0));
+        std::vector<float> outL(left.size()), outR(left.size());
+        double in = 0.0, out = 0.0;
+        for (int32_t at = 0; at < frames; at += 735) {  // a tick's worth at a time
+            float* ins[2] = {left.data() + at, right.data() + at};
+            float* outs[2] = {outL.data() + at, outR.data() + at};
+            io_process.RenderAudio(ins, outs, 735);
+            io_process.CallIdle(++tick);
+        }
+        for (size_t k = size_t(frames) / 2; k < size_t(frames); ++k) {
+            in += double(left[k]) * left[k];
+            out += double(outL[k]) * outL[k];
+        }
+        return 10.0 * std::log10(out / in);
+    };
+    const double loud = gainDb(*process, 0.5f);  // -6 dBFS
+    const float readout = process->GetMeterDisplay().PeakDb();
+    auto quietProcess = MakeProcess<CMaximizerRtas_Stereo>(*type, 44100);
+    ASSERT_TRUE(quietProcess);
+    SetContinuous(*quietProcess, 1, DbToGain(-20.0));
+    const double quiet = gainDb(*quietProcess, 0.01f);  // -40 dBFS
+    ASSERT_LT(loud - quiet, -10.0);
+    EXPECT_NEAR(readout, loud - quiet, 1.5);
+    EXPECT_EQ(Readout(), CMaximizerMeterDisplay::ReadoutText(readout));
+}
+
 TEST_F(MaximizerEditor, WithoutAWindowTheReductionWaitsAndClosingClearsTheViews)
 {
     HostSets(1, DbToGain(-20.0));

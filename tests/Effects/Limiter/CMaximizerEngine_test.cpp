@@ -67,9 +67,9 @@ SMeters ReadMeters(CMaximizerEngine& io_engine, int32_t i_channels = 2)
 }
 
 // Runs one chunk of silence with the editor attached and consumes its
-// meter values: a fresh engine's targets start at 1.0, so its first
-// samples apply K instead of K / T, which the first chunk reports as a
-// reduction down to T.
+// meter values: the targets of an engine set up before its threshold start
+// at the threshold it had then (1.0), so its first samples apply K instead
+// of K / T, which the first chunk reports as a reduction down to T.
 void Settle(CMaximizerEngine& io_engine)
 {
     io_engine.SetEditorAttached(true);
@@ -227,6 +227,39 @@ TEST(CMaximizerEngine, GainReductionMeterReadsTheDeepestChunk)
     EXPECT_EQ(again.values[0], 0);
 }
 
+TEST(CMaximizerEngine, AResetStartsAtTheThresholdSoTheMeterReadsOnlyTheReductionApplied)
+{
+    for (const int32_t rate : {44100, 96000, 192000})
+        for (const double t : {0.1, 0.5}) {
+            SCOPED_TRACE(testing::Message() << rate << " Hz, threshold " << t);
+            auto engine = MakeEngine(rate, t, 1.0);
+            engine->SetEditorAttached(true);
+            engine->Reset();
+            EXPECT_EQ(engine->GetGainDivisor(), float(t));
+            // Below the threshold: no reduction, the first chunks included.
+            Render(*engine, Sine(size_t(rate) / 2, 1000.0, 0.5 * t, rate));
+            const SMeters quiet = ReadMeters(*engine);
+            EXPECT_TRUE(quiet.read.m_gainConsumed);
+            EXPECT_GT(double(quiet.values[4]) / c_full, 0.9999);
+            // Above it: the reduction the peaks call for, T / peak.
+            Render(*engine, Sine(size_t(rate) / 2, 1000.0, 0.8, rate));
+            const SMeters loud = ReadMeters(*engine);
+            EXPECT_NEAR(double(loud.values[4]) / c_full, t / 0.8, 0.01 * t / 0.8);
+            // A reset in the middle of loud material starts from silence:
+            // nothing held from before leaves, the look-ahead's worth of
+            // samples after it is silent and the ceiling holds.
+            engine->Reset();
+            const SStereo after = Render(*engine, Sine(size_t(rate) / 4, 1000.0, 0.8, rate));
+            for (size_t n = 0; n < after.left.size(); ++n) {
+                if (n < size_t(engine->GetLatency())) {
+                    ASSERT_EQ(after.left[n], 0.0f) << n;
+                }
+                ASSERT_LE(std::fabs(after.left[n]), 1.0f) << n;
+                ASSERT_LE(std::fabs(after.right[n]), 1.0f) << n;
+            }
+        }
+}
+
 TEST(CMaximizerEngine, WithoutAnEditorOneSlotKeepsTheMinimum)
 {
     const double t = 0.25;
@@ -265,8 +298,9 @@ TEST(CMaximizerEngine, AnUnreadRingWrapsAndReadsEmpty)
 // A rate change starts the meter afresh: chunks finished before it and not
 // yet read, and the slot being filled, are not shown after it. With or
 // without an editor attached, a deep reduction at a low threshold, then a
-// higher threshold and a new rate: the first read after shows only the new
-// start's reduction to the new threshold, and chunks after it still count.
+// higher threshold and a new rate: the first read after shows the silence
+// after the change (no reduction: the targets start at the new threshold),
+// and chunks after it still count.
 TEST(CMaximizerEngine, ARateChangeDropsTheUnreadReduction)
 {
     for (const bool editor : {true, false}) {
@@ -282,7 +316,7 @@ TEST(CMaximizerEngine, ARateChangeDropsTheUnreadReduction)
         Render(*engine, {std::vector<float>(chunk, 0.0f), std::vector<float>(chunk, 0.0f)}, int32_t(chunk));
         const SMeters start = ReadMeters(*engine);
         EXPECT_TRUE(start.read.m_gainConsumed);
-        EXPECT_NEAR(double(start.values[4]) / c_full, 0.5, 0.01);
+        EXPECT_GT(double(start.values[4]) / c_full, 0.9999);
         Render(*engine, Sine(4 * chunk, 1000.0, 0.8, 48000.0), int32_t(chunk));
         const SMeters loud = ReadMeters(*engine);
         EXPECT_TRUE(loud.read.m_gainConsumed);

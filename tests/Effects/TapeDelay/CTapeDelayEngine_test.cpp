@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <complex>
 #include <cstdio>
@@ -243,6 +244,66 @@ TEST(TapeDelayEngine, SilenceStaysSilentAndTailsCarryNoDenormals)
     for (float v : out)
         ASSERT_NE(std::fpclassify(v), FP_SUBNORMAL);
     EXPECT_NE(out[520], 0.0f);
+}
+
+TEST(TapeDelayEngine, ASettledRecordPathRecordsNothingOfTheSaturationsBiases)
+{
+    // The whole chain at work but the hiss: head comb, tone, DC blockers,
+    // compressor, wow and flutter, the three soft clips with their biases
+    // (those of Vintage, and larger ones), a 24-bit tape.
+    struct {
+        int32_t rate;
+        double b1, b2, o3, delay;  // delay in seconds
+    } const cases[] = {{44100, 0.00448155, 0.0853942, 0.254647, 0.3}, {44100, 0.05, -0.02, 0.01, 1.2},
+                       {96000, 0.00448155, 0.0853942, 0.1273235, 0.05}, {192000, 0.05, 0.02, -0.2, 0.5}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.rate << " Hz, delay " << c.delay << " s");
+        auto configure = [&](CTapeDelayEngine& io_engine) {
+            ASSERT_TRUE(io_engine.Initialize(c.rate));
+            io_engine.SetHeadComb(0.72, 0, 0);
+            io_engine.SetToneLowPass(0.5);
+            io_engine.SetDCBlocker(std::exp(-100.0 * c_pi / c.rate));
+            io_engine.SetCompressor(0.65, 1.0 / 0.9);
+            io_engine.SetCompressorDrive(4.3);
+            io_engine.SetWowAmDepth(0.03);
+            io_engine.SetWowFlutter(20.0 * c.rate / 44100.0, 4.44 * c.rate / 44100.0, 210.0);
+            io_engine.SetHiss(0.5, 0.0);
+            io_engine.SetTapeBits(24);
+            const double k = 2.0 * std::sin(c_pi * 364.6 / (c.rate * io_engine.GetOversampling()));
+            io_engine.SetSaturationFilter(k, 1.0 / 3.0, -k * 3.0);
+            io_engine.SetLowClip(0.4, c.b1, 0.71);
+            io_engine.SetBandClip(0.68, c.b2, 1.0);
+            io_engine.SetHighClip(-2.0, c.o3, 0.0019);
+            io_engine.SetRecordGain(3.915);
+            io_engine.SetInputGain(1.0);
+            io_engine.SetOutputGain(1.0);
+            io_engine.SetBlend(1.0, 0.0025);
+            io_engine.SetFeedback(1.0, 0.6);
+            io_engine.SetDelaySamples(c.delay * c.rate);
+            io_engine.Reset();
+        };
+        const size_t span = size_t((c.delay + 0.3) * c.rate);
+        auto peakOf = [](const std::vector<float>& i_out) {
+            float peak = 0.0f;
+            for (float v : i_out)
+                peak = std::max(peak, std::fabs(v));
+            return peak;
+        };
+        // Unsettled, the biases' constant steps through the DC blocker onto
+        // the tape and comes back at the delay.
+        CTapeDelayEngine unsettled;
+        configure(unsettled);
+        ASSERT_GT(peakOf(RunEngine(unsettled, std::vector<float>(span, 0.0f))), 1e-3f);
+
+        CTapeDelayEngine engine;
+        configure(engine);
+        engine.SettleRecordPath();
+        EXPECT_LT(peakOf(RunEngine(engine, std::vector<float>(span, 0.0f), 333)), 1e-5f);
+        // A reset at the next playback start leaves the DC blockers where
+        // the silence holds them.
+        engine.Reset();
+        EXPECT_LT(peakOf(RunEngine(engine, std::vector<float>(span, 0.0f), 64)), 1e-5f);
+    }
 }
 
 TEST(TapeDelayEngine, NotANumberEntersAsSilence)
