@@ -438,7 +438,7 @@ __attribute__((always_inline)) inline void CTapeDelayEngine::Run(const float* i_
     int64_t muteLeft = muteAtStart;
 
     // Per sample of the chunk: the read position, the tape position, the
-    // wow oscillator and the hiss noise, computed ahead (and kept for the
+    // wow oscillator and the smoothed hiss, computed ahead (and kept for the
     // next chunk when the chunk ends early); the comb's output and the
     // low-clip gain; the over-sampled signal.
     double readAt[c_chunk], tapeAt[c_chunk], wowAt[c_chunk], hissAt[c_chunk];
@@ -456,8 +456,8 @@ __attribute__((always_inline)) inline void CTapeDelayEngine::Run(const float* i_
     double over[F][c_chunk], lows[F][c_chunk], bands[F][c_chunk], highs[F][c_chunk];
     double decimated[c_chunk];
     // The compressor's input and envelope; the record path's DC-blocked
-    // level, hiss and recorded samples.
-    double driven[c_chunk], envelopes[c_chunk], blocked[c_chunk], hisses[c_chunk], recorded[c_chunk];
+    // level and recorded samples.
+    double driven[c_chunk], envelopes[c_chunk], blocked[c_chunk], recorded[c_chunk];
     const double* downRows[F];
     double* overRows[F];
     for (int32_t k = 0; k < F; ++k) {
@@ -495,7 +495,10 @@ __attribute__((always_inline)) inline void CTapeDelayEngine::Run(const float* i_
             readAt[ahead] = std::clamp(p + (fl * dn + wc * dw) * 512.0, lowestRead, highestRead);
             tapeAt[ahead] = p;
             wowAt[ahead] = ws;
-            hissAt[ahead] = double(int32_t(x1)) * c_two32;
+            // The hiss smoother waits on nothing the signal does, so it runs
+            // here beside the other chains that do not.
+            hissState += (double(int32_t(x1)) * c_two32 - hissState) * ch;
+            hissAt[ahead] = hissState;
         }
         // Sample i reads c_padded samples from `back` behind its write
         // position; the chunk's first i samples lie 1..i behind it. The
@@ -620,13 +623,15 @@ __attribute__((always_inline)) inline void CTapeDelayEngine::Run(const float* i_
         // Input gain, output and meters, record ring.
         {
             TLanes peakA = {}, peakO = {};
+            const STapeDelayMixGains settled = {TLanes{} + gin, TLanes{} + dry, TLanes{} + wet, TLanes{} + gout,
+                                                 TLanes{} + fb};
             for (int32_t i = 0; i < n; i += c_lanes) {
                 TLanes x, y, o, r;
                 LoadLanes(x, inputs + i);
                 LoadLanes(y, reads + i);
                 STapeDelayMixGains g;
                 if (gainsStand) {
-                    g = {TLanes{} + gin, TLanes{} + dry, TLanes{} + wet, TLanes{} + gout, TLanes{} + fb};
+                    g = settled;
                 } else {
                     LoadLanes(g.m_in, gins + i);
                     LoadLanes(g.m_dry, drys + i);
@@ -755,16 +760,15 @@ __attribute__((always_inline)) inline void CTapeDelayEngine::Run(const float* i_
             for (int32_t k = 0; k < F; ++k)
                 lows[k][i] = bands[k][i] = highs[k][i] = 0.0;
         }
+        const TLanes standingClip = TLanes{} + headC;
         for (int32_t k = 0; k < F; ++k) {
             double* row = downIn + k * rowLength + upHistory;
             for (int32_t i = 0; i < n; i += c_lanes) {
-                TLanes c1, c2, c3, C;
+                TLanes c1, c2, c3, C = standingClip;
                 LoadLanes(c1, lows[k] + i);
                 LoadLanes(c2, bands[k] + i);
                 LoadLanes(c3, highs[k] + i);
-                if (clipStands)
-                    C = TLanes{} + headC;
-                else
+                if (!clipStands)
                     LoadLanes(C, clipGain + i);
                 c1 = c1 * d1 + b1;
                 ClipLanes(c1);
@@ -787,16 +791,14 @@ __attribute__((always_inline)) inline void CTapeDelayEngine::Run(const float* i_
         // integers: the conversion truncates without a range check.
         const int32_t muted = int32_t(std::min<int64_t>(muteLeft, n));
         muteLeft -= muted;
-        // The DC blocker and the hiss one sample after the other, then the
-        // record level, the quantiser and the hiss four lanes at a time,
-        // then onto the line (the first c_padded samples kept again behind
-        // its end) in runs up to its end.
+        // The DC blocker one sample after the other, then the record level,
+        // the quantiser and the hiss four lanes at a time, then onto the line
+        // (the first c_padded samples kept again behind its end) in runs up
+        // to its end.
         for (int32_t i = 0; i < n; ++i) {
             const double zd = decimated[i];
             s2 = zd * oneMinusE + e * s2;
             blocked[i] = zd - s2;
-            hissState += (hissAt[i] - hissState) * ch;
-            hisses[i] = hissState;
         }
         {
             int32_t i = 0;
@@ -807,7 +809,7 @@ __attribute__((always_inline)) inline void CTapeDelayEngine::Run(const float* i_
                     for (int32_t s = 0; s < c_lanes; ++s)
                         gain[s] = i + s < muted ? 0.0 : grec;
                 LoadLanes(level, blocked + i);
-                LoadLanes(h, hisses + i);
+                LoadLanes(h, hissAt + i);
                 TLanes rr = level * gain;
                 ClampLanes(rr);
                 const TIntLanes steps = __builtin_convertvector(rr * qs, TIntLanes);
@@ -815,7 +817,7 @@ __attribute__((always_inline)) inline void CTapeDelayEngine::Run(const float* i_
             }
             for (; i < n; ++i) {
                 const double rr = TapeDelayClamp(blocked[i] * (i < muted ? 0.0 : grec));
-                recorded[i] = double(int32_t(rr * qs)) * qsInv + hisses[i] * hiss;
+                recorded[i] = double(int32_t(rr * qs)) * qsInv + hissAt[i] * hiss;
             }
         }
         for (int32_t i = 0; i < n;) {

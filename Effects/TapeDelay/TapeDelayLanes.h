@@ -153,6 +153,7 @@ inline void Convolve(const double* const* i_rows, const double* const* i_kernels
     constexpr int32_t block = Vectors * c_lanes;
     for (int32_t i = 0; i < i_count; i += block) {
         TLanes sums[Kernels][Vectors] = {};
+#pragma GCC unroll 2
         for (int32_t m = 0; m < Taps; ++m) {
 #pragma GCC unroll 8
             for (int32_t r = 0; r < Rows; ++r) {
@@ -163,7 +164,10 @@ inline void Convolve(const double* const* i_rows, const double* const* i_kernels
                     LoadLanes(xs[v], x + v * c_lanes);
 #pragma GCC unroll 8
                 for (int32_t q = 0; q < Kernels; ++q) {
-                    const TLanes c = TLanes{} + i_kernels[q][Rows * m + r];
+                    // Each lane the tap itself: a sum that starts at +0
+                    // never turns -0, so a zero tap's sign cannot show.
+                    const double k = i_kernels[q][Rows * m + r];
+                    const TLanes c = {k, k, k, k};
 #pragma GCC unroll 8
                     for (int32_t v = 0; v < Vectors; ++v)
                         sums[q][v] += xs[v] * c;
