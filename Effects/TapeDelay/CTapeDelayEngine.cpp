@@ -343,6 +343,8 @@ void CTapeDelayEngine::ApplyPendingDesigns()
         m_headApplied = head;
         TapeDelayBuildHeadTables(m_period, m_headGain, m_clipGain, m_sampleRate, m_headMode.load(c_relaxed),
                                  m_headTone.load(c_relaxed));
+        m_headAt = std::numeric_limits<double>::quiet_NaN();
+        m_combMadeFor = -1;
     }
     const uint32_t flutter = m_flutterVersion.load(std::memory_order_acquire);
     if (flutter != m_flutterApplied) {
@@ -470,12 +472,14 @@ __attribute__((always_inline)) inline void CTapeDelayEngine::Run(const float* i_
     bool delaySettled = false, gainsSettled = false;
     // The head tables' values at the tape position headAt, and the comb's
     // kernel between the phases at combMadeFor, combMadeAt of the way.
-    double headAt = std::numeric_limits<double>::quiet_NaN();
-    double headG = 0.0, headC = 0.0, headFraction = 0.0;
-    int32_t headKernel = 0, headBehind = 0;
-    int32_t combMadeFor = -1;
-    double combMadeAt = 0.0;
-    alignas(32) double combTaps[c_padded] = {};
+    double headAt = m_headAt;
+    double headG = m_headG, headC = m_headC, headFraction = m_headFraction;
+    int32_t headKernel = m_headKernel, headBehind = m_headBehind;
+    int32_t combMadeFor = m_combMadeFor;
+    double combMadeAt = m_combMadeAt;
+    static_assert(sizeof m_combTaps == c_padded * sizeof(double), "the comb's kernel is padded");
+    alignas(32) double combTaps[c_padded];
+    std::copy_n(m_combTaps, c_padded, combTaps);
 
     for (int32_t done = 0; done < i_frames;) {
         const int32_t want = std::min(i_frames - done, c_chunk);
@@ -854,6 +858,11 @@ __attribute__((always_inline)) inline void CTapeDelayEngine::Run(const float* i_
     m_write = write;
     m_toneState = toneState, m_s1 = s1, m_env = env, m_Ls = Ls, m_Bs = Bs, m_s2 = s2;
     m_hissState = hissState;
+    m_headAt = headAt;
+    m_headG = headG, m_headC = headC, m_headFraction = headFraction;
+    m_headKernel = headKernel, m_headBehind = headBehind;
+    m_combMadeFor = combMadeFor, m_combMadeAt = combMadeAt;
+    std::copy_n(combTaps, c_padded, m_combTaps);
     // A mute set while the loop ran stands as set.
     int64_t expected = muteAtStart;
     if (muteLeft != muteAtStart)

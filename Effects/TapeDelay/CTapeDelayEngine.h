@@ -18,6 +18,7 @@
 // start of the next block.
 #include <atomic>
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -180,6 +181,16 @@ private:
     double m_env = 0.0, m_envRate = 0.0;
     double m_Ls = 0.0, m_Bs = 0.0;
     double m_hissState = 0.0;
+    // The head tables' values at the tape position m_headAt and the comb's
+    // kernel between the phases at m_combMadeFor, m_combMadeAt of the way,
+    // kept from block to block so that a standing delay makes them once;
+    // rebuilt tables forget them.
+    double m_headAt = std::numeric_limits<double>::quiet_NaN();
+    double m_headG = 0.0, m_headC = 0.0, m_headFraction = 0.0;
+    int32_t m_headKernel = 0, m_headBehind = 0;
+    int32_t m_combMadeFor = -1;
+    double m_combMadeAt = 0.0;
+    double m_combTaps[32] = {};
 
     // Meters.
     double m_peakIn = 0.0, m_peakOut = 0.0;

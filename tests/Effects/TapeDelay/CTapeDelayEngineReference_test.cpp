@@ -44,7 +44,7 @@ double Clamp(double i_x)
 
 class CPlainTapeDelay {
 public:
-    CPlainTapeDelay(int32_t i_rate, const SSettings& i_s) : m_s(i_s)
+    CPlainTapeDelay(int32_t i_rate, const SSettings& i_s) : m_s(i_s), m_rate(i_rate)
     {
         const double fs = double(i_rate);
         m_L = TapeDelayLineLength(i_rate);
@@ -83,6 +83,13 @@ public:
     {
         m_target = (double(m_L) - std::clamp(i_delay, double(c_taps), double(m_L - 64))) * 512.0;
         m_s.wet = i_wet, m_s.dry = i_dry, m_s.inputGain = i_inputGain;
+    }
+
+    // A new comb amount and head tables for another mode and tone.
+    void ChangeHeads(double i_comb, int32_t i_mode, int32_t i_tone)
+    {
+        TapeDelayBuildHeadTables(m_period, m_headGain, m_clipGain, m_rate, i_mode, i_tone);
+        m_s.comb = i_comb, m_s.mode = i_mode, m_s.tone = i_tone;
     }
 
     void Process(const float* i_in, float* o_out, size_t i_count)
@@ -198,6 +205,7 @@ private:
     }
 
     SSettings m_s;
+    int32_t m_rate = 0;
     int32_t m_L = 0, m_M = 0, m_F = 0;
     std::vector<double> m_line, m_ring, m_table, m_up, m_down, m_upIn, m_downIn;
     double m_period[c_tapeDelayHeadEntries] = {}, m_headGain[c_tapeDelayHeadEntries] = {},
@@ -336,6 +344,42 @@ TEST_P(CTapeDelayEngineChange, MatchesThePlainLoopAcrossAChange)
             engine.SetInputGain(input);
             plain.Change(delay, wet, dry, input);
         }
+        const size_t frames = std::min(blocks[b % 5], count - n);
+        const float* inP[1] = {in.data() + n};
+        float* outP[1] = {out.data() + n};
+        engine.Process(inP, outP, int32_t(frames));
+        plain.Process(in.data() + n, expected.data() + n, frames);
+        n += frames;
+    }
+    ExpectWithinRounding(out, expected);
+}
+
+// The mode and tone changed while the delay stands: the head values and the
+// comb's kernel made for the standing tape position give way to the new
+// tables' from the next block on, and again on a second change.
+TEST_P(CTapeDelayEngineChange, MatchesThePlainLoopAcrossNewHeads)
+{
+    const int32_t rate = GetParam();
+    SSettings settings;
+    settings.delayFraction = 0.02;
+    CTapeDelayEngine engine;
+    Configure(engine, rate, settings);
+    CPlainTapeDelay plain(rate, settings);
+    const size_t count = size_t(0.3 * rate);
+    const std::vector<float> in = MakeSignal(e_noise, count);
+    std::vector<float> out(count), expected(count);
+    const size_t blocks[] = {512, 7, 64, 1, 333};
+    const struct {
+        size_t block;
+        double comb;
+        int32_t mode, tone;
+    } changes[] = {{30, 0.0, 2, 2}, {60, 0.7, 1, 0}};
+    for (size_t n = 0, b = 0; n < count; ++b) {
+        for (const auto& c : changes)
+            if (b == c.block) {
+                engine.SetHeadComb(c.comb, c.mode, c.tone);
+                plain.ChangeHeads(c.comb, c.mode, c.tone);
+            }
         const size_t frames = std::min(blocks[b % 5], count - n);
         const float* inP[1] = {in.data() + n};
         float* outP[1] = {out.data() + n};
