@@ -224,8 +224,10 @@ SAudioExtent AudioExtent(SNDFILE* i_file, const SF_INFO& i_info, const std::stri
         // libsndfile reads what there is and notes the declared size
         // ("data : 4000000000 (should be 2000)"). 0 and all ones are the
         // placeholders of a file written to a pipe.
-        const double bytes = std::stod(match[1].str());
-        const double present = std::stod(match[2].str());
+        // A CAF data chunk's size counts its 4-byte edit count.
+        const double counted = (i_info.format & SF_FORMAT_TYPEMASK) == SF_FORMAT_CAF ? 4.0 : 0.0;
+        const double bytes = std::stod(match[1].str()) - counted;
+        const double present = std::stod(match[2].str()) - counted;
         if (bytes > present && bytes < c_allOnes32) {
             if (bytesPerFrame > 0)
                 declared = int64_t(bytes) / bytesPerFrame;

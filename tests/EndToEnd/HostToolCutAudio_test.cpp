@@ -321,3 +321,31 @@ TEST(HostToolCutAudio, StandardInputIsCheckedAsFilesAre)
         EXPECT_FALSE(std::filesystem::exists(folder / "cut-out.wav"));
     }
 }
+
+// An AU stream written without its length (as the host writes one to a
+// pipe) runs to its end: one that ends inside a frame is refused, a whole
+// one renders every frame.
+TEST(HostToolCutAudio, AnAuStreamOfUnknownLengthCutInsideAFrameIsRefused)
+{
+    ScratchFolder folder("zovud-cut-au-stream");
+    std::string stream = AnnotatedAu(2);
+    for (size_t i = 8; i < 12; ++i)
+        stream[i] = char(0xFF);
+    Put(folder / "whole.au", stream);
+    Put(folder / "cut.au", stream.substr(0, stream.size() - 2));
+    const HostRun whole = ProcessFromPipe(folder, folder / "whole.au", folder / "whole.wav");
+    ASSERT_EQ(whole.status, 0) << whole.err;
+    SF_INFO info{};
+    SNDFILE* file = sf_open((folder / "whole.wav").c_str(), SFM_READ, &info);
+    ASSERT_NE(file, nullptr);
+    EXPECT_EQ(info.frames, c_frames);
+    sf_close(file);
+
+    Put(folder / "out.wav", "EARLIER");
+    const HostRun cut = ProcessFromPipe(folder, folder / "cut.au", folder / "out.wav");
+    EXPECT_EQ(cut.status, 1);
+    EXPECT_EQ(LineCount(cut.err), 1) << cut.err;
+    EXPECT_NE(cut.err.find("standard input ends inside frame 4800: it is cut short or damaged"), std::string::npos)
+        << cut.err;
+    EXPECT_EQ(ReadWhole(folder / "out.wav"), "EARLIER");
+}
