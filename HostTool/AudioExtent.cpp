@@ -193,11 +193,14 @@ SAudioExtent AudioExtent(SNDFILE* i_file, const SF_INFO& i_info, const std::stri
 
     // A data chunk followed by more bytes than it holds, in which libsndfile
     // finds no chunk: the chunk's size is damaged, not the audio absent.
-    static const std::regex c_smallData(
-        R"((?:^|\n)\s*data\s*:\s*(\d+)\s*\n[\s\S]*(?:\*\*\* |Unknown chunk marker))");
+    static const std::regex c_dataSize(R"((?:^|\n)\s*data\s*:\s*(\d+)\s*\n)");
     std::smatch match;
-    if (std::regex_search(log, match, c_smallData) && match[1].length() < 18 && length >= 0 &&
-        2 * std::stoll(match[1].str()) < length) {
+    const auto lost = [&log](size_t i_from) {
+        return log.find("*** ", i_from) != std::string::npos ||
+               log.find("Unknown chunk marker", i_from) != std::string::npos;
+    };
+    if (std::regex_search(log, match, c_dataSize) && match[1].length() < 18 && length >= 0 &&
+        2 * std::stoll(match[1].str()) < length && lost(size_t(match.position(0) + match.length(0)))) {
         const std::string size = match[1].str();
         if (size == "0")
             Refuse(i_name, "declares an empty data chunk with more bytes after it: its header is damaged");

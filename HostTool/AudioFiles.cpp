@@ -96,7 +96,7 @@ uint32_t BigEndian32(const char* i_bytes)
 // The descriptor standard input is read from: itself; for a pipe that
 // carries a format that does not stream through one, an unnamed temporary
 // file holding all of it; for an AU stream written without its length, the
-// counted relay (the audio then starts at io_streamOffset).
+// counted relay (the audio then starts at m_streamOffset).
 int AudioReader::StandardInput()
 {
     char head[12] = {};
