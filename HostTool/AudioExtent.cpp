@@ -191,15 +191,18 @@ SAudioExtent AudioExtent(SNDFILE* i_file, const SF_INFO& i_info, const std::stri
         std::regex_search(log, c_negativeData))
         Refuse(i_name, "ends inside its header: it is cut short or damaged");
 
-    // A data chunk followed by more bytes than it holds, in which libsndfile
-    // finds no chunk: the chunk's size is damaged, not the audio absent.
+    // A WAV data chunk followed by more bytes than it holds, in which
+    // libsndfile finds no chunk: the chunk's size is damaged, not the audio
+    // absent.
+    const int major = i_info.format & SF_FORMAT_TYPEMASK;
     static const std::regex c_dataSize(R"((?:^|\n)\s*data\s*:\s*(\d+)\s*\n)");
     std::smatch match;
     const auto lost = [&log](size_t i_from) {
         return log.find("*** ", i_from) != std::string::npos ||
                log.find("Unknown chunk marker", i_from) != std::string::npos;
     };
-    if (std::regex_search(log, match, c_dataSize) && match[1].length() < 18 && length >= 0 &&
+    if ((major == SF_FORMAT_WAV || major == SF_FORMAT_WAVEX) && std::regex_search(log, match, c_dataSize) &&
+        match[1].length() < 18 && length >= 0 &&
         2 * std::stoll(match[1].str()) < length && lost(size_t(match.position(0) + match.length(0)))) {
         const std::string size = match[1].str();
         if (size == "0")
@@ -225,10 +228,10 @@ SAudioExtent AudioExtent(SNDFILE* i_file, const SF_INFO& i_info, const std::stri
         declared = std::stoll(match[1].str());
     } else if (std::regex_search(log, match, c_dataLine)) {
         // libsndfile reads what there is and notes the declared size
-        // ("data : 4000000000 (should be 2000)"). 0 and all ones are the
-        // placeholders of a file written to a pipe.
-        // A CAF data chunk's size counts its 4-byte edit count.
-        const double counted = (i_info.format & SF_FORMAT_TYPEMASK) == SF_FORMAT_CAF ? 4.0 : 0.0;
+        // ("data : 4000000000 (should be 2000)"); a CAF data chunk's size
+        // counts its 4-byte edit count. 0 and all ones are the placeholders
+        // of a file written to a pipe.
+        const double counted = major == SF_FORMAT_CAF ? 4.0 : 0.0;
         const double bytes = std::stod(match[1].str()) - counted;
         const double present = std::stod(match[2].str()) - counted;
         if (bytes > present && bytes < c_allOnes32) {
@@ -247,7 +250,7 @@ SAudioExtent AudioExtent(SNDFILE* i_file, const SF_INFO& i_info, const std::stri
     // A dump cut short still reads as all its frames, the missing blocks
     // made up: only its whole blocks are audio (a 21-byte header, then
     // blocks of 127 bytes).
-    if ((i_info.format & SF_FORMAT_TYPEMASK) == SF_FORMAT_SDS && length >= 21) {
+    if (major == SF_FORMAT_SDS && length >= 21) {
         const int64_t perBlock = Number(log, R"(Samples/Block\s*:\s*(\d+))");
         if (perBlock > 0) {
             const int64_t held = (length - 21) / 127 * perBlock;
