@@ -9,12 +9,12 @@
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <filesystem>
-#include <regex>
 #include <thread>
 #include <unistd.h>
 
 #include "HostSim/HostError.h"
 #include "HostSim/NoCase.h"
+#include "HostTool/AudioExtent.h"
 
 namespace hosttool {
 
@@ -49,93 +49,10 @@ constexpr double c_intScale = 2147483648.0;
 // renders in small blocks, the file moves in large pieces.
 constexpr size_t c_chunkSamples = 65536;
 
-// Bytes per frame of the uncompressed encodings, 0 for the others.
-int64_t BytesPerFrame(const SF_INFO& i_info)
-{
-    int64_t bytes = 0;
-    switch (i_info.format & SF_FORMAT_SUBMASK) {
-    case SF_FORMAT_PCM_S8:
-    case SF_FORMAT_PCM_U8:
-    case SF_FORMAT_ULAW:
-    case SF_FORMAT_ALAW:
-        bytes = 1;
-        break;
-    case SF_FORMAT_PCM_16:
-        bytes = 2;
-        break;
-    case SF_FORMAT_PCM_24:
-        bytes = 3;
-        break;
-    case SF_FORMAT_PCM_32:
-    case SF_FORMAT_FLOAT:
-        bytes = 4;
-        break;
-    case SF_FORMAT_DOUBLE:
-        bytes = 8;
-        break;
-    default:
-        return 0;
-    }
-    return bytes * i_info.channels;
-}
-
-constexpr double c_allOnes32 = 4294967295.0;
-
-// The frames a stream's header declares: libsndfile takes them from the
-// header as it cannot measure a pipe. A writer that did not know the length
-// leaves a placeholder (0, or all ones, which reads as a huge count).
-int64_t StreamFrames(const SF_INFO& i_info)
-{
-    const int64_t bytesPerFrame = std::max<int64_t>(BytesPerFrame(i_info), 1);
-    if (i_info.frames <= 0 || i_info.frames >= (int64_t(1) << 40) ||
-        double(i_info.frames) * double(bytesPerFrame) > c_allOnes32 - double(bytesPerFrame))
-        return -1;
-    return i_info.frames;
-}
-
-// What the file's header says about its data, where libsndfile found it at
-// odds with the file's length: libsndfile reads what there is and notes the
-// declared size in its log ("data : 4000000000 (should be 2000)"), or for
-// an AIFF the frames its COMM chunk declares against those its SSND chunk
-// holds. Throws for a data chunk declared empty with bytes after it.
-int64_t HeaderFrames(SNDFILE* i_file, const SF_INFO& i_info, const std::string& i_name)
-{
-    if (!i_info.seekable)
-        return StreamFrames(i_info);
-    if (i_info.frames < 0)
-        return -1;
-    std::string log(16384, '\0');
-    sf_command(i_file, SFC_GET_LOG_INFO, log.data(), int(log.size()));
-    log.resize(log.find('\0'));
-    static const std::regex c_commLine(
-        R"(Frame count read from 'COMM' chunk \((\d+)\) not equal to frame count\s*\n\s*\*\*\* calculated from length of 'SSND' chunk \((\d+)\))");
-    static const std::regex c_emptyData(R"((?:^|\n)\s*data\s*:\s*0\s*\n[\s\S]*\*\*\* )");
-    static const std::regex c_dataLine(R"((?:^|\n)\s*(?:data|SSND|Data Size)\s*:\s*(\d+)\s*\(should be (\d+)\))");
-    std::smatch match;
-    if (std::regex_search(log, match, c_commLine)) {
-        const int64_t declared = std::stoll(match[1].str());
-        if (declared > std::stoll(match[2].str()) && declared > i_info.frames)
-            return declared;
-    }
-    if (i_info.frames == 0 && std::regex_search(log, c_emptyData))
-        throw HostError(i_name + " declares an empty data chunk with more bytes after it: its header is damaged");
-    if (!std::regex_search(log, match, c_dataLine))
-        return i_info.frames;
-    const double declared = std::stod(match[1].str());
-    const double present = std::stod(match[2].str());
-    // 0 and all ones are the placeholders of a file written to a pipe.
-    if (declared <= present || declared >= c_allOnes32)
-        return i_info.frames;
-    if (const int64_t bytesPerFrame = BytesPerFrame(i_info))
-        return std::max(i_info.frames, int64_t(declared) / bytesPerFrame);
-    if (present <= 0.0 || i_info.frames == 0)
-        return i_info.frames;
-    return int64_t(double(i_info.frames) * declared / present);
-}
-
-// The first four bytes waiting in a pipe, left in it (tee copies them to a
-// pipe of our own); false when i_fd is no pipe or ends first.
-bool PeekPipe(int i_fd, char (&o_head)[4])
+// The first bytes waiting in a pipe, left in it (tee copies them to a pipe
+// of our own); false when i_fd is no pipe or ends first.
+template <size_t N>
+bool PeekPipe(int i_fd, char (&o_head)[N])
 {
     int copy[2];
     if (::pipe(copy) != 0)
@@ -157,15 +74,41 @@ bool PeekPipe(int i_fd, char (&o_head)[4])
     return peeked;
 }
 
-// The descriptor standard input is read from: itself, or for a pipe that
-// carries a format libsndfile reads only by seeking (FLAC, Ogg) an
-// unnamed temporary file holding all of it.
-int StandardInput()
+// Whether libsndfile reads the format that begins with i_head from a pipe as
+// it reads it from a file: AU, WAV and AIFF do. The others it reads only by
+// seeking (FLAC, Ogg, CAF, VOC), or reads short or without the checks a
+// file's length allows.
+bool StreamsThroughAPipe(const char (&i_head)[12])
 {
-    char head[4] = {};
-    if (::lseek(STDIN_FILENO, 0, SEEK_CUR) >= 0 || !PeekPipe(STDIN_FILENO, head) ||
-        (std::memcmp(head, "fLaC", 4) != 0 && std::memcmp(head, "OggS", 4) != 0))
+    const std::string magic(i_head, 4), kind(i_head + 8, 4);
+    return magic == ".snd" || ((magic == "RIFF" || magic == "RIFX") && kind == "WAVE") ||
+           (magic == "FORM" && (kind == "AIFF" || kind == "AIFC"));
+}
+
+uint32_t BigEndian32(const char* i_bytes)
+{
+    return uint32_t(uint8_t(i_bytes[0])) << 24 | uint32_t(uint8_t(i_bytes[1])) << 16 |
+           uint32_t(uint8_t(i_bytes[2])) << 8 | uint32_t(uint8_t(i_bytes[3]));
+}
+
+} // namespace
+
+// The descriptor standard input is read from: itself; for a pipe that
+// carries a format that does not stream through one, an unnamed temporary
+// file holding all of it; for an AU stream written without its length, the
+// counted relay (the audio then starts at m_streamOffset).
+int AudioReader::StandardInput()
+{
+    char head[12] = {};
+    if (::lseek(STDIN_FILENO, 0, SEEK_CUR) >= 0 || !PeekPipe(STDIN_FILENO, head))
         return STDIN_FILENO;
+    if (StreamsThroughAPipe(head)) {
+        if (std::memcmp(head, ".snd", 4) != 0 || BigEndian32(head + 8) != 0xFFFFFFFFu)
+            return STDIN_FILENO;
+        m_counted = std::make_unique<CountedInput>();
+        m_streamOffset = int64_t(BigEndian32(head + 4));
+        return m_counted->Release();
+    }
     std::error_code ignored;
     std::string pattern = (std::filesystem::temp_directory_path(ignored) / "zovud-input.XXXXXX").string();
     const int fd = ::mkstemp(pattern.data());
@@ -197,6 +140,26 @@ int StandardInput()
     }
     ::lseek(fd, 0, SEEK_SET);
     return fd;
+}
+
+namespace {
+
+// The first kilobyte of a file whose header libsndfile does not note in
+// full (a NIST file's text header), "" for the others and for a stream.
+std::string HeadOf(const SF_INFO& i_info, const std::string& i_path, int i_fd)
+{
+    if (!i_info.seekable || (i_info.format & SF_FORMAT_TYPEMASK) != SF_FORMAT_NIST)
+        return "";
+    std::string head(1024, '\0');
+    ssize_t got = -1;
+    if (i_fd >= 0) {
+        got = ::pread(i_fd, head.data(), head.size(), 0);
+    } else if (const int fd = ::open(i_path.c_str(), O_RDONLY | O_CLOEXEC); fd >= 0) {
+        got = ::pread(fd, head.data(), head.size(), 0);
+        ::close(fd);
+    }
+    head.resize(size_t(std::max<ssize_t>(got, 0)));
+    return head;
 }
 
 std::string ExtensionOf(const std::string& i_path)
@@ -261,9 +224,12 @@ int FormatForExtension(const std::string& i_extension)
 
 AudioReader::AudioReader(std::string i_path) : m_path(std::move(i_path))
 {
+    int fd = -1;
     if (m_path == "-") {
-        const int fd = StandardInput();
+        fd = StandardInput();
         m_file = sf_open_fd(fd, SFM_READ, &m_info, fd != STDIN_FILENO ? 1 : 0);
+        if (!m_file && fd != STDIN_FILENO)
+            ::close(fd);
     }
     else
         m_file = sf_open(m_path.c_str(), SFM_READ, &m_info);
@@ -274,7 +240,9 @@ AudioReader::AudioReader(std::string i_path) : m_path(std::move(i_path))
     try {
         if (m_info.channels < 1 || m_info.samplerate < 1)
             throw HostError(name + " has no usable audio");
-        m_declared = HeaderFrames(m_file, m_info, name);
+        const SAudioExtent extent = AudioExtent(m_file, m_info, name, HeadOf(m_info, m_path, fd));
+        m_declared = extent.declared;
+        m_held = extent.held;
     } catch (...) {
         sf_close(m_file);
         m_file = nullptr;
@@ -311,12 +279,26 @@ void AudioReader::Refill()
     m_chunkFrames = size_t(std::max<sf_count_t>(got, 0));
     m_chunkAt = 0;
     m_ended = m_chunkFrames == 0;
+    m_delivered += int64_t(m_chunkFrames);
+    if (m_ended && m_counted) {
+        // Bytes beyond the last whole frame are half a frame libsndfile
+        // dropped.
+        const int64_t bytesPerFrame = BytesPerFrame(m_info);
+        const int64_t rest = m_counted->Total() - m_streamOffset - m_delivered * bytesPerFrame;
+        if (bytesPerFrame > 0 && rest > 0)
+            throw HostError(Name() + " ends inside frame " + std::to_string(m_delivered + 1) +
+                            ": it is cut short or damaged");
+    }
 }
 
 size_t AudioReader::Read(std::vector<std::vector<float>>& o_channels, size_t i_frames)
 {
     const size_t channels = size_t(m_info.channels);
     const bool integers = IsIntegerFormat(m_info.format);
+    // libsndfile would make up the frames of some formats past what the
+    // file holds: the reader ends there.
+    if (m_held >= 0)
+        i_frames = size_t(std::min<int64_t>(int64_t(i_frames), std::max<int64_t>(m_held - m_read, 0)));
     size_t done = 0;
     while (done < i_frames && !m_ended) {
         if (m_chunkAt == m_chunkFrames) {

@@ -2,7 +2,8 @@
 // Audio files read and written block by block through libsndfile, so that
 // memory stays flat whatever a file's length. "-" is standard input or
 // output. A file that declares more audio than it holds is read as far as
-// its data goes; Finish then refuses it.
+// its data goes; CheckComplete then refuses it. A header that ends or is
+// damaged before its audio is refused as the file opens.
 #include <cstdint>
 #include <memory>
 #include <sndfile.h>
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "HostSim/SafeFile.h"
+#include "HostTool/CountedInput.h"
 
 namespace hosttool {
 
@@ -43,11 +45,19 @@ public:
 private:
     // The next piece of the file into the interleaved buffer.
     void Refill();
+    int StandardInput();
 
     std::string m_path;
     SF_INFO m_info{};
     SNDFILE* m_file = nullptr;
     int64_t m_declared = -1;
+    // The frames the file holds where libsndfile would read on (-1: all it reads).
+    int64_t m_held = -1;
+    // A stream whose bytes are counted, where its audio starts, and the
+    // frames libsndfile gave of it.
+    std::unique_ptr<CountedInput> m_counted;
+    int64_t m_streamOffset = 0;
+    int64_t m_delivered = 0;
     int64_t m_read = 0;
     // The piece read ahead, interleaved, and the frames of it handed out.
     std::vector<float> m_floats;

@@ -49,13 +49,22 @@ struct FrameRange {
     int64_t end = 0;
 };
 
+// A range in seconds to the nearest frames. The times are checked against
+// the track before they become frame counts, so that no time is too large
+// to convert; a range that rounds to no frame at all is too short.
 FrameRange ToFrames(const char* i_option, const TimeRange& i_range, int32_t i_rate, int64_t i_frames)
 {
-    const FrameRange frames{std::llround(i_range.start * i_rate), std::llround(i_range.end * i_rate)};
-    if (frames.end > i_frames || frames.start >= frames.end) {
-        char text[160];
+    char text[200];
+    const double end = i_range.end * i_rate;
+    if (!(end < double(i_frames) + 0.5)) {
         std::snprintf(text, sizeof text, "%s %g:%g lies outside the track (0 to %.3f s)", i_option, i_range.start,
                       i_range.end, double(i_frames) / i_rate);
+        throw HostError(text);
+    }
+    const FrameRange frames{std::llround(i_range.start * i_rate), std::llround(end)};
+    if (frames.start >= frames.end) {
+        std::snprintf(text, sizeof text, "%s %g:%g is too short: less than one frame at %d Hz", i_option,
+                      i_range.start, i_range.end, int(i_rate));
         throw HostError(text);
     }
     return frames;

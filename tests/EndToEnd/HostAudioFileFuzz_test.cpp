@@ -72,11 +72,16 @@ TEST(HostAudioFileFuzz, FilesAreRenderedFiniteOrRefusedInOneLine)
         int format;
     } kinds[] = {{"wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16}, {"wav", SF_FORMAT_WAV | SF_FORMAT_FLOAT},
                  {"aiff", SF_FORMAT_AIFF | SF_FORMAT_PCM_24}, {"flac", SF_FORMAT_FLAC | SF_FORMAT_PCM_16},
-                 {"ogg", SF_FORMAT_OGG | SF_FORMAT_VORBIS}};
+                 {"ogg", SF_FORMAT_OGG | SF_FORMAT_VORBIS}, {"w64", SF_FORMAT_W64 | SF_FORMAT_PCM_16},
+                 {"caf", SF_FORMAT_CAF | SF_FORMAT_PCM_16}, {"rf64", SF_FORMAT_RF64 | SF_FORMAT_PCM_24},
+                 {"voc", SF_FORMAT_VOC | SF_FORMAT_PCM_16}, {"sds", SF_FORMAT_SDS | SF_FORMAT_PCM_16},
+                 {"au", SF_FORMAT_AU | SF_FORMAT_PCM_16},  {"mat5", SF_FORMAT_MAT5 | SF_FORMAT_PCM_16}};
     for (const auto& kind : kinds)
-        for (const int rate : {44100, 48000, 88200, 96000, 176400, 192000})
-            seeds.push_back({MakeFile(folder + "/seed." + kind.extension, kind.format, rate, 1 + int(seeds.size() % 2)),
-                             kind.extension});
+        for (const int rate : {44100, 48000, 88200, 96000, 176400, 192000}) {
+            // A sample dump holds one channel.
+            const int channels = (kind.format & SF_FORMAT_TYPEMASK) == SF_FORMAT_SDS ? 1 : 1 + int(seeds.size() % 2);
+            seeds.push_back({MakeFile(folder + "/seed." + kind.extension, kind.format, rate, channels), kind.extension});
+        }
 
     hostsim::Host host{ZOVUD_BUNDLE_DIR};
     ASSERT_NO_THROW(host.Load());

@@ -300,6 +300,13 @@ TEST(HostToolDrums, BadInputGivesOneErrorAndWritesNothing)
          "zovud-host drums: --learn 1:60 lies outside the track " + std::string(length)},
         {{"--in", folder / "snare.wav", "--selection", "59:60"},
          "zovud-host drums: --selection 59:60 lies outside the track " + std::string(length)},
+        // Inside the track, but rounding to no frame.
+        {{"--in", folder / "snare.wav", "--selection", "1:1.00001"},
+         "zovud-host drums: --selection 1:1.00001 is too short: less than one frame at 44100 Hz"},
+        {{"--in", folder / "snare.wav", "--selection", "0:1e-300"},
+         "zovud-host drums: --selection 0:1e-300 is too short: less than one frame at 44100 Hz"},
+        {{"--in", folder / "snare.wav", "--learn", "0:1e300"},
+         "zovud-host drums: --learn 0:1e+300 lies outside the track " + std::string(length)},
         {{"--in", folder / "mono.wav"},
          "zovud-host drums: audio file '" + folder / "mono.wav" + "' has 1 channel; the drum tool takes 2"},
         {{"--in", folder / "missing.wav"}, "zovud-host drums: cannot read"},

@@ -1,5 +1,6 @@
 #include "PQM/Source/Packages/HpxPackageReader.h"
 
+#include <algorithm>
 #include <cstring>
 #include <new>
 
@@ -51,10 +52,20 @@ CKbxError ReadHpxPackageInfo(HpxPackageReader& io_reader, const std::string& i_p
         return CKbxError::Failure("Sorry, I couldn't open the .hpx file. Tough luck.");
     unzFile archive = io_reader.m_archive;
 
-    std::vector<char> comment(HpxPackageReader::c_maxCommentBytes + 1, '\0');
-    const int commentLength = unzGetGlobalComment(archive, comment.data(), uLong(HpxPackageReader::c_maxCommentBytes));
-    if (commentLength > 0)
-        ParseHpxComment(std::string(comment.data(), strnlen(comment.data(), size_t(commentLength))), io_reader.m_commentItems);
+    // The archive's end record is found without a check that the comment it
+    // announces is all there: a package cut inside its comment is cut, and
+    // refused as an archive that does not open. The comment (at most 65535
+    // bytes, its length being 16 bits) is read whole to tell.
+    unz_global_info64 global{};
+    if (unzGetGlobalInfo64(archive, &global) != UNZ_OK)
+        return CKbxError::Failure("Sorry, I couldn't open the .hpx file. Tough luck.");
+    std::vector<char> comment(size_t(global.size_comment) + 1, '\0');
+    const int commentLength = unzGetGlobalComment(archive, comment.data(), uLong(comment.size()));
+    if (commentLength < 0 || uLong(commentLength) != global.size_comment)
+        return CKbxError::Failure("Sorry, I couldn't open the .hpx file. Tough luck.");
+    const size_t commentText = std::min(size_t(commentLength), HpxPackageReader::c_maxCommentBytes);
+    if (commentText > 0)
+        ParseHpxComment(std::string(comment.data(), strnlen(comment.data(), commentText)), io_reader.m_commentItems);
 
     if (unzLocateFile(archive, c_packageInfoName, c_caseSensitive) != UNZ_OK)
         return CKbxError::Failure("The .hpx is missing its data file.");

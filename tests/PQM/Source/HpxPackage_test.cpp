@@ -460,3 +460,29 @@ TEST_F(HpxPackageTest, DamagedPackagesNeverYieldWrongData)
         check(bytes);
     }
 }
+
+// An archive cut inside its comment still shows its end record, and minizip
+// opens it: every such cut (of the comment's last byte up to all of it) is
+// refused as an archive that does not open, and no comment item is taken
+// from it.
+TEST_F(HpxPackageTest, PackageCutInsideItsCommentIsRefused)
+{
+    ASSERT_EQ(Write(m_package).m_code, 0);
+    const std::vector<uint8_t> good = ReadBytes(m_package);
+    const size_t commentBytes = Unzip(m_package).m_comment.size();
+    ASSERT_GT(commentBytes, 0u);
+    {
+        HpxPackageReader whole;
+        ASSERT_EQ(ReadHpxPackageInfo(whole, m_package).m_code, 0);
+        EXPECT_FALSE(whole.m_commentItems.empty());
+    }
+    const std::string cut = m_folder.Path("cut.hpx");
+    for (size_t missing = 1; missing <= commentBytes; ++missing) {
+        SCOPED_TRACE(missing);
+        kbxtest::WriteBytes(cut, std::vector<uint8_t>(good.begin(), good.end() - long(missing)));
+        HpxPackageReader reader;
+        EXPECT_EQ(ReadHpxPackageInfo(reader, cut).m_text, "Sorry, I couldn't open the .hpx file. Tough luck.");
+        EXPECT_TRUE(reader.m_commentItems.empty());
+        EXPECT_EQ(HpxPackageData(reader), nullptr);
+    }
+}

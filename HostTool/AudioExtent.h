@@ -1,0 +1,30 @@
+#pragma once
+// How much audio a file's header declares against how much the file holds,
+// for every format libsndfile reads. libsndfile reads a file that declares
+// more than it holds as far as its data goes, and notes what the header said
+// in its log; each format notes it in its own words.
+#include <cstdint>
+#include <sndfile.h>
+#include <string>
+
+namespace hosttool {
+
+struct SAudioExtent {
+    // The frames the header declares; -1 when it does not say.
+    int64_t declared = -1;
+    // The frames the file holds, where libsndfile would hand out more than
+    // that (it fills the missing part of some formats with what it finds);
+    // -1 when what libsndfile reads is what the file holds.
+    int64_t held = -1;
+};
+
+// i_head is the start of the file (up to its first kilobyte), "" for a
+// stream. Throws HostError, naming i_name, for a header that ends or is
+// damaged before its audio, and for audio that ends inside a frame.
+SAudioExtent AudioExtent(SNDFILE* i_file, const SF_INFO& i_info, const std::string& i_name,
+                         const std::string& i_head);
+
+// Bytes per frame of the uncompressed encodings, 0 for the others.
+int64_t BytesPerFrame(const SF_INFO& i_info);
+
+} // namespace hosttool
