@@ -24,6 +24,7 @@
 #include "HostSim/TokenServer.h"
 #include "HostTool/AudioFiles.h"
 #include "HostTool/ControlSettings.h"
+#include "HostTool/DistinctOutputs.h"
 #include "HostTool/RenderStart.h"
 #include "HostTool/StagedOutputs.h"
 #include "HostTool/TransportOption.h"
@@ -207,8 +208,7 @@ int RunEditor(const std::string& i_bundle, const std::vector<std::string>& i_arg
         throw UsageError("option --type ID is needed");
     if (png.empty())
         throw UsageError("option --png FILE is needed");
-    if (png == "-" && saveState == "-")
-        throw UsageError("--png and --save-state cannot both write standard output");
+    RefuseSharedOutputs({{"--png", &png}, {"--save-state", &saveState}});
     if (png != "-" && (png.size() < 4 || !hostsim::SameNoCase(png.substr(png.size() - 4), ".png")))
         throw UsageError("option '--png' writes a PNG picture: give it a name ending in .png, not '" + png + "'");
 
