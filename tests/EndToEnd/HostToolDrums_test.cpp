@@ -468,8 +468,8 @@ TEST(HostToolDrums, ABadInputIsRefusedBeforeAFifoOutputIsOpened)
         std::vector<std::string> arguments;
         std::string error;
     } cases[] = {
-        {{"--package", "/nonexistent.hpx"}, "the package '/nonexistent.hpx' was not loaded"},
-        {{"--samples", "0=/nonexistent.wav"}, "the sample file '/nonexistent.wav' was not loaded"},
+        {{"--package", "/nonexistent.hpx"}, "cannot open '/nonexistent.hpx': No such file or directory"},
+        {{"--samples", "0=/nonexistent.wav"}, "cannot open '/nonexistent.wav': No such file or directory"},
         {{"--state", folder / "none.state"}, folder / "none.state"},
     };
     for (const auto& c : cases) {
