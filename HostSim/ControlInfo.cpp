@@ -73,6 +73,12 @@ std::string UnitOfText(const std::string& i_text)
     return unit;
 }
 
+std::string ShownUnit(const InstanceControls& i_controls, int32_t i_number)
+{
+    const std::string unit = UnitOfText(i_controls.ValueText(i_number, i_controls.Default(i_number), c_textLength));
+    return unit.empty() ? UnitOfText(i_controls.ValueText(i_number, INT32_MAX, c_textLength)) : unit;
+}
+
 std::vector<ControlInfo> DescribeControls(Instance& io_instance)
 {
     InstanceControls controls(io_instance);
@@ -105,10 +111,7 @@ std::vector<ControlInfo> DescribeControls(Instance& io_instance)
                 info.items.push_back(item);
             }
         }
-        // The unit as the control's own text shows it at its default.
-        info.unit = UnitOfText(info.defaultText);
-        if (info.unit.empty())
-            info.unit = UnitOfText(info.maximumText);
+        info.unit = ShownUnit(controls, number);
         info.automatable = controls.IsAutomatable(number);
         info.announced = std::find(announced.begin(), announced.end(), info.id) != announced.end();
         list.push_back(std::move(info));

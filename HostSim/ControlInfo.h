@@ -46,4 +46,8 @@ std::vector<ControlInfo> DescribeControls(Instance& io_instance);
 // carry one.
 std::string UnitOfText(const std::string& i_text);
 
+// The unit a host shows for a control (ControlInfo::unit): the one its text
+// at its default carries, else the one at its top; "" when neither has one.
+std::string ShownUnit(const InstanceControls& i_controls, int32_t i_number);
+
 } // namespace hostsim

@@ -163,6 +163,13 @@ ZvEventRecord EditorWindow::EventAt(uint16_t i_what, int32_t i_x, int32_t i_y, u
     return event;
 }
 
+void EditorWindow::Hover(int32_t i_x, int32_t i_y)
+{
+    m_mouseH = int16_t(i_x);
+    m_mouseV = int16_t(i_y);
+    Idle(1);
+}
+
 void EditorWindow::Click(int32_t i_x, int32_t i_y, uint16_t i_modifiers)
 {
     Drag(i_x, i_y, i_x, i_y, 0, i_modifiers);

@@ -53,9 +53,16 @@ public:
     Area CurrentRect() const;
     uint32_t Tick() const { return m_tick; }
 
+    // The pointer arrives at a point without a press: the host delivers a
+    // move as it does, as the next idle tick's null event with the pointer
+    // there (one tick of editor and instance idle).
+    void Hover(int32_t i_x, int32_t i_y);
     // A press and release at one point.
     void Click(int32_t i_x, int32_t i_y, uint16_t i_modifiers = 0);
     // A press at the first point, i_steps moves to the second, the release.
+    // The moves and the release may lie outside the window, as a pointer
+    // pulled past its edge with the button down: the host keeps answering
+    // the mouse position in the editor's coordinates.
     void Drag(int32_t i_x1, int32_t i_y1, int32_t i_x2, int32_t i_y2, int32_t i_steps = 8,
               uint16_t i_modifiers = 0);
     // A press at a point held for i_steps still-down queries, then the

@@ -15,6 +15,8 @@
 #include "HostSim/HostError.h"
 #include "HostSim/NoCase.h"
 #include "HostTool/AudioExtent.h"
+#include "HostTool/FileReasons.h"
+#include "HostTool/OutputEncodings.h"
 
 namespace hosttool {
 
@@ -235,7 +237,7 @@ AudioReader::AudioReader(std::string i_path) : m_path(std::move(i_path))
         m_file = sf_open(m_path.c_str(), SFM_READ, &m_info);
     const std::string name = Name();
     if (!m_file)
-        throw HostError("cannot read " + name + ": " + sf_strerror(nullptr));
+        throw HostError(AudioOpenFailure(name, m_path));
     // A constructor that throws runs no destructor: the file is closed here.
     try {
         if (m_info.channels < 1 || m_info.samplerate < 1)
@@ -409,7 +411,7 @@ AudioWriter::AudioWriter(std::string i_path, const SF_INFO& i_input, int i_chann
     if (i_encoding != 0) {
         m_info.format = major | i_encoding;
         if (!sf_format_check(&m_info))
-            Fail("this format cannot hold that encoding");
+            Fail(EncodingRefusal(major, i_encoding, i_channels, i_input.samplerate));
     } else {
         m_info.format = (major == (i_input.format & SF_FORMAT_TYPEMASK)) ? i_input.format : 0;
         if (m_info.format == 0 || !sf_format_check(&m_info))
@@ -417,7 +419,7 @@ AudioWriter::AudioWriter(std::string i_path, const SF_INFO& i_input, int i_chann
     }
     if (m_info.format == 0)
         Fail("libsndfile cannot write " + std::to_string(i_channels) + " channels at " +
-             std::to_string(i_input.samplerate) + " Hz in this format");
+             std::to_string(i_input.samplerate) + " Hz in " + FormatName(major));
     m_sound = sf_open_fd(m_file.Descriptor(), SFM_WRITE, &m_info, 0);
     if (!m_sound)
         Fail(sf_strerror(nullptr));

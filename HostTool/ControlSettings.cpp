@@ -4,6 +4,7 @@
 #include <iostream>
 
 #include <cctype>
+#include <climits>
 #include <cmath>
 #include <cstdlib>
 #include <vector>
@@ -54,6 +55,87 @@ bool LeadingNumber(const std::string& i_text, double* o_value, double* o_place, 
     return true;
 }
 
+// A unit as an SI prefix and its base ("kHz": 1000 and "Hz", "ms": 0.001
+// and "s", "k": 1000 and nothing); a unit of one letter is a prefix only
+// when it is a prefix alone.
+struct Scaled {
+    double scale = 1.0;
+    std::string base;
+};
+
+Scaled Split(const std::string& i_unit)
+{
+    static const struct {
+        const char* prefix;
+        double scale;
+    } prefixes[] = {{"k", 1e3}, {"M", 1e6}, {"m", 1e-3}, {"u", 1e-6}, {"\xC2\xB5", 1e-6}};
+    for (const auto& each : prefixes) {
+        const std::string prefix = each.prefix;
+        if (i_unit.compare(0, prefix.size(), prefix) != 0)
+            continue;
+        const std::string rest = i_unit.substr(prefix.size());
+        // "min" is minutes, "mono" no prefix: the rest must be a unit the
+        // prefix scales.
+        if (rest.empty() || rest == "Hz" || rest == "s")
+            return Scaled{each.scale, rest};
+    }
+    return Scaled{1.0, i_unit};
+}
+
+// A numeric text's quantity in its unit's base ("250 ms" -> 0.25 and "s").
+bool Quantity(const std::string& i_text, double* o_value, std::string* o_base)
+{
+    double number = 0.0, place = 0.0;
+    std::string unit;
+    if (!LeadingNumber(i_text, &number, &place, &unit))
+        return false;
+    const Scaled scaled = Split(unit);
+    *o_value = number * scaled.scale;
+    *o_base = scaled.base;
+    return true;
+}
+
+// The host value for a numeric text as written, and whether it lies beyond
+// the control's range. A control may read a number by its size whatever
+// unit follows it (the tape delay's time takes 4.9 as seconds, 5 as
+// milliseconds): a quantity beyond the range is its nearer end, one inside
+// it that the control read otherwise (i_read) the value whose text shows
+// it, found over the host range (texts rise or fall with the value).
+struct Reading {
+    int32_t value = 0;
+    bool beyond = false;
+};
+
+Reading AsWritten(const hostsim::InstanceControls& i_controls, int32_t i_number, const std::string& i_text,
+                  int32_t i_read)
+{
+    double wanted = 0.0, low = 0.0, high = 0.0;
+    std::string base, lowBase, highBase;
+    if (!i_controls.IsContinuous(i_number) || !Quantity(i_text, &wanted, &base) ||
+        !Quantity(i_controls.ValueText(i_number, INT32_MIN), &low, &lowBase) ||
+        !Quantity(i_controls.ValueText(i_number, INT32_MAX), &high, &highBase) || lowBase != highBase ||
+        !(base.empty() || hostsim::SameNoCase(base, lowBase)) || low == high)
+        return {i_read, false};
+    const bool rising = high > low;
+    const double slack = 1e-9 * std::max(std::fabs(low), std::fabs(high));
+    if (wanted < std::min(low, high) - slack)
+        return {rising ? INT32_MIN : INT32_MAX, true};
+    if (wanted > std::max(low, high) + slack)
+        return {rising ? INT32_MAX : INT32_MIN, true};
+    if (TextTakenAsIs(i_text, i_controls.ValueText(i_number, i_read)))
+        return {i_read, false};
+    int64_t below = INT32_MIN, above = INT32_MAX;
+    while (above - below > 1) {
+        const int64_t middle = below + (above - below) / 2;
+        double at = 0.0;
+        std::string atBase;
+        if (!Quantity(i_controls.ValueText(i_number, int32_t(middle)), &at, &atBase))
+            return {i_read, false};
+        ((at < wanted) == rising ? below : above) = middle;
+    }
+    return {int32_t(above), false};
+}
+
 std::string LongName(const hostsim::InstanceControls& i_controls, int32_t i_number)
 {
     const std::vector<std::string> forms = hostsim::ControlNameForms(i_controls, i_number);
@@ -62,21 +144,35 @@ std::string LongName(const hostsim::InstanceControls& i_controls, int32_t i_numb
 
 } // namespace
 
-bool TextTakenAsIs(const std::string& i_given, const std::string& i_taken, const std::string& i_top)
+bool TextTakenAsIs(const std::string& i_given, const std::string& i_taken)
 {
-    double given = 0.0, taken = 0.0, top = 0.0, givenPlace = 0.0, takenPlace = 0.0, topPlace = 0.0;
-    std::string givenUnit, takenUnit, topUnit;
+    double given = 0.0, taken = 0.0, givenPlace = 0.0, takenPlace = 0.0;
+    std::string givenUnit, takenUnit;
     const bool givenNumber = LeadingNumber(i_given, &given, &givenPlace, &givenUnit);
     const bool takenNumber = LeadingNumber(i_taken, &taken, &takenPlace, &takenUnit);
     if (givenNumber && takenNumber) {
-        if (givenUnit.empty() && LeadingNumber(i_top, &top, &topPlace, &topUnit))
-            givenUnit = topUnit;
-        return std::fabs(given - taken) <= takenPlace / 2.0 + 1e-9 * std::fabs(taken) &&
-               (givenUnit.empty() || hostsim::SameNoCase(givenUnit, takenUnit));
+        // "6k" says what "6.00 kHz" says, "1.5s" what "1.500 s" does: the
+        // numbers are compared in their units' common base.
+        const Scaled givenScaled = Split(givenUnit);
+        const Scaled takenScaled = Split(takenUnit);
+        const double givenBase = given * givenScaled.scale;
+        const double takenBase = taken * takenScaled.scale;
+        return std::fabs(givenBase - takenBase) <= (takenPlace / 2.0 + 1e-9 * std::fabs(taken)) * takenScaled.scale &&
+               (givenScaled.base.empty() || hostsim::SameNoCase(givenScaled.base, takenScaled.base));
     }
     if (givenNumber != takenNumber)
         return false;
     return hostsim::SameNoCase(i_given, i_taken);
+}
+
+std::string InShownUnit(const hostsim::InstanceControls& i_controls, int32_t i_number, const std::string& i_value)
+{
+    double number = 0.0, place = 0.0;
+    std::string unit;
+    if (!LeadingNumber(i_value, &number, &place, &unit) || !unit.empty())
+        return i_value;
+    const std::string shown = hostsim::ShownUnit(i_controls, i_number);
+    return shown.empty() ? i_value : i_value + " " + shown;
 }
 
 int32_t FindControlNamed(hostsim::Instance& i_instance, const std::string& i_name)
@@ -121,7 +217,7 @@ int32_t FindControlNamed(hostsim::Instance& i_instance, const std::string& i_nam
     throw UsageError("control name '" + i_name + "' is shared by " + both + "; name one by its ID");
 }
 
-std::string ApplySetting(hostsim::Instance& io_instance, const std::string& i_setting)
+std::string ApplySetting(hostsim::Instance& io_instance, const std::string& i_setting, bool i_bareInShownUnit)
 {
     const size_t equals = i_setting.find('=');
     if (equals == std::string::npos || equals == 0)
@@ -130,17 +226,20 @@ std::string ApplySetting(hostsim::Instance& io_instance, const std::string& i_se
     const std::string value = i_setting.substr(equals + 1);
     hostsim::InstanceControls controls(io_instance);
     const int32_t number = FindControlNamed(io_instance, name);
+    // A bare number is in the unit the control shows (its prefix
+    // included); a number with a unit or prefix is read as written.
+    const std::string read = i_bareInShownUnit ? InShownUnit(controls, number, value) : value;
     int32_t hostValue = 0;
-    if (controls.ValueFromText(number, value, &hostValue) != 0)
+    if (controls.ValueFromText(number, read, &hostValue) != 0 &&
+        (read == value || controls.ValueFromText(number, value, &hostValue) != 0))
         throw UsageError("control '" + LongName(controls, number) + "' cannot take the value '" + value + "'");
-    if (const int32_t status = controls.SetValue(number, hostValue))
+    const Reading reading = AsWritten(controls, number, read, hostValue);
+    if (const int32_t status = controls.SetValue(number, reading.value))
         throw hostsim::HostError("setting control '" + name + "': " + DescribeStatus(io_instance, status), status);
     // What the control made of the value, when it is not what was given: a
-    // clamp, or a bare number it read in another unit than its own (the
-    // unit it shows at its top).
+    // clamp, or a text it read otherwise.
     const std::string taken = controls.ValueText(number, controls.Value(number));
-    const std::string top = controls.ValueText(number, 2147483647);
-    if (TextTakenAsIs(value, taken, top))
+    if (!reading.beyond && TextTakenAsIs(read, taken))
         return "";
     return LongName(controls, number) + "=" + value + " -> " + taken;
 }
@@ -148,7 +247,8 @@ std::string ApplySetting(hostsim::Instance& io_instance, const std::string& i_se
 void RestoreSavedState(hostsim::Instance& io_instance, const std::string& i_path)
 {
     const uint32_t typeID = io_instance.Type().typeID;
-    for (const hostsim::SessionInstance& entry : hostsim::ReadSession(i_path))
+    const std::vector<hostsim::SessionInstance> session = hostsim::ReadSession(i_path);
+    for (const hostsim::SessionInstance& entry : session)
         if (entry.typeID == typeID) {
             // A refused chunk throws (one line, non-zero exit); values the
             // instance clamped into range are said, and the run goes on.
@@ -158,7 +258,21 @@ void RestoreSavedState(hostsim::Instance& io_instance, const std::string& i_path
                 std::cerr << "zovud-host: state file '" << i_path << "': " << note << "\n";
             return;
         }
-    throw hostsim::HostError("state file '" + i_path + "' holds no state of type '" + zovud::FourCCToString(typeID) + "'");
+    // Said with what the file holds instead: a state saved from another type.
+    std::vector<std::string> held;
+    for (const hostsim::SessionInstance& entry : session) {
+        const std::string type = "'" + zovud::FourCCToString(entry.typeID) + "'";
+        if (std::find(held.begin(), held.end(), type) == held.end())
+            held.push_back(type);
+    }
+    const std::string wanted = "'" + zovud::FourCCToString(typeID) + "'";
+    if (held.empty())
+        throw hostsim::HostError("state file '" + i_path + "' holds no state");
+    std::string types;
+    for (size_t i = 0; i < held.size(); ++i)
+        types += (i == 0 ? "" : i + 1 == held.size() ? " and " : ", ") + held[i];
+    throw hostsim::HostError("state file '" + i_path + "' holds " +
+                             (held.size() == 1 ? "a state of type " : "states of types ") + types + ", not " + wanted);
 }
 
 } // namespace hosttool

@@ -5,6 +5,7 @@
 
 namespace hostsim {
 class Instance;
+class InstanceControls;
 }
 
 namespace hosttool {
@@ -18,19 +19,28 @@ std::string DescribeStatus(const hostsim::Instance& i_instance, int32_t i_status
 // several share (all listed).
 int32_t FindControlNamed(hostsim::Instance& i_instance, const std::string& i_name);
 
-// NAME as FindControlNamed takes it; VALUE any text that control reads.
+// NAME as FindControlNamed takes it; VALUE any text that control reads, a
+// bare number in the unit the control shows (InShownUnit).
 // Throws UsageError for a setting it cannot take, hostsim::HostError when
 // the instance fails the set, each with one clear line. Answers
 // "NAME=VALUE -> TEXT" when the control clamped the value or read a bare
 // number in another unit than its own (TEXT its own text for what it
 // took), "" when it took it as given.
-std::string ApplySetting(hostsim::Instance& io_instance, const std::string& i_setting);
+// With i_bareInShownUnit false a bare number goes to the control as the
+// bundle's own text reading takes it (the speed peers' settings are written
+// so: "Frequency=6000").
+std::string ApplySetting(hostsim::Instance& io_instance, const std::string& i_setting,
+                         bool i_bareInShownUnit = true);
+
+// A bare number as the control reads it in the unit the host shows for it
+// ("6" -> "6 kHz"); any other text as given.
+std::string InShownUnit(const hostsim::InstanceControls& i_controls, int32_t i_number, const std::string& i_value);
 
 // Whether a value text the control shows (i_taken) says what the user gave:
-// the same number to the shown precision in the same unit (a bare number
-// in the unit of i_top, the control's text at its top), or the same text in
-// any case.
-bool TextTakenAsIs(const std::string& i_given, const std::string& i_taken, const std::string& i_top = "");
+// the same number to the shown precision in the same unit, its prefix as
+// written ("6k" is "6.00 kHz", "250ms" is "0.250 s"), a bare number in any
+// unit, or the same text in any case.
+bool TextTakenAsIs(const std::string& i_given, const std::string& i_taken);
 
 // Restores the instance from the state of its type in a session file;
 // throws hostsim::HostError when the file holds none or is damaged.

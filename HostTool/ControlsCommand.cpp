@@ -7,6 +7,7 @@
 
 #include "HostABI/FourCC.h"
 #include "HostSim/Host.h"
+#include "HostTool/DrumsCommand.h"
 #include "HostTool/JsonWriter.h"
 #include "HostTool/TempoOptions.h"
 #include "HostTool/TypeLookup.h"
@@ -55,7 +56,21 @@ void WriteControlsJson(std::ostream& o_out, const std::vector<hostsim::ControlIn
     o_out << pad << "]";
 }
 
-void WriteControlLines(std::ostream& o_out, const std::vector<hostsim::ControlInfo>& i_controls)
+namespace {
+
+// What a control's line alone would mislead about: the drum tool's window
+// shows its pages by the "Page" control's step, not by its item texts.
+std::string ControlRemark(uint32_t i_typeID, const hostsim::ControlInfo& i_control)
+{
+    if (i_typeID == c_drumToolType && i_control.id == zovud::FourCC("page"))
+        return "  the window shows its own pages by step (Timeline, Config, Learn, Samples), not these items: "
+               "drums --png FILE --page NAME picks one";
+    return "";
+}
+
+} // namespace
+
+void WriteControlLines(std::ostream& o_out, const std::vector<hostsim::ControlInfo>& i_controls, uint32_t i_typeID)
 {
     for (const hostsim::ControlInfo& control : i_controls) {
         o_out << control.number << "  " << zovud::FourCCToString(control.id) << "  " << control.name;
@@ -93,7 +108,8 @@ void WriteControlLines(std::ostream& o_out, const std::vector<hostsim::ControlIn
         if (!control.unit.empty())
             o_out << "  unit " << control.unit;
         o_out << "  " << control.steps << " steps" << (control.automatable ? "  automatable" : "")
-              << (control.followsTempo ? "  needs --tempo or --midi-clock" : "") << "\n";
+              << (control.followsTempo ? "  needs --tempo or --midi-clock" : "") << ControlRemark(i_typeID, control)
+              << "\n";
     }
 }
 
@@ -132,7 +148,7 @@ int RunControls(const std::string& i_bundle, const std::vector<std::string>& i_a
     } else {
         out << zovud::FourCCToString(type.typeID) << " (" << type.typeName << "): " << controls.size()
             << (controls.size() == 1 ? " control\n" : " controls\n");
-        WriteControlLines(out, controls);
+        WriteControlLines(out, controls, type.typeID);
     }
     std::cout << out.str();
     return 0;

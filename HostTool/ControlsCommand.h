@@ -1,5 +1,6 @@
 #pragma once
 // zovud-host controls --type ID [--json]: every control of one type.
+#include <cstdint>
 #include <iosfwd>
 #include <string>
 #include <vector>
@@ -21,7 +22,10 @@ std::vector<hostsim::ControlInfo> DescribeMarkedControls(hostsim::Host& io_host,
 
 // The controls as a JSON array, each line indented by i_indent spaces.
 void WriteControlsJson(std::ostream& o_out, const std::vector<hostsim::ControlInfo>& i_controls, int i_indent);
-void WriteControlLines(std::ostream& o_out, const std::vector<hostsim::ControlInfo>& i_controls);
+// One line per control; i_typeID adds what a line of that type would
+// mislead about.
+void WriteControlLines(std::ostream& o_out, const std::vector<hostsim::ControlInfo>& i_controls,
+                       uint32_t i_typeID = 0);
 
 int RunControls(const std::string& i_bundle, const std::vector<std::string>& i_arguments);
 

@@ -8,6 +8,9 @@
 #include <filesystem>
 #include <iostream>
 #include <memory>
+#include <cerrno>
+#include <cstring>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "HostABI/FourCC.h"
@@ -30,6 +33,7 @@
 #include "HostTool/DecibelText.h"
 #include "HostTool/RenderStart.h"
 #include "HostTool/DrumsOptions.h"
+#include "HostTool/FileReasons.h"
 #include "HostTool/ProcessCommand.h"
 #include "HostTool/StagedOutputs.h"
 
@@ -313,6 +317,7 @@ std::string SkippedEntry(const std::string& i_alert)
 std::vector<std::string> LoadPackage(DrumSession& io_tool, const std::string& i_path,
                                      std::vector<std::string>& io_notes)
 {
+    CheckReadable(i_path);
     io_tool.Desktop().ScriptDialog({DialogPath(i_path)});
     const std::vector<WindowMessage> heard = io_tool.Send(WindowMessage("Import"));
     const std::string alert = io_tool.LastAlert();
@@ -352,6 +357,7 @@ void RefuseSavingShortOverItself(const std::string& i_package, const std::string
 // the remark is a note.
 void LoadSamples(DrumSession& io_tool, int32_t i_set, const std::string& i_path, std::vector<std::string>& io_notes)
 {
+    CheckReadable(i_path);
     io_tool.Desktop().ScriptDialog({DialogPath(i_path)});
     const std::vector<WindowMessage> heard = io_tool.Send(WindowMessage("LoadSamples").Int32("set", i_set));
     const std::vector<std::string> alerts = io_tool.Alerts();
@@ -364,13 +370,64 @@ void LoadSamples(DrumSession& io_tool, int32_t i_set, const std::string& i_path,
         io_notes.push_back("sample '" + i_path + "': " + text);
 }
 
-// The tool writes the package to i_writePath, which goes in place at
-// i_target later: the tool is told the package's path is i_target.
+// Whether the tool can save the package at its target's own path (a
+// regular file or none yet, through a symbolic link or not), rather than
+// into the staged file: a device, a pipe or "-" is written in place.
+bool SavesAtTarget(const std::string& i_target)
+{
+    if (i_target == "-")
+        return false;
+    struct stat info {};
+    if (::lstat(i_target.c_str(), &info) != 0)
+        return errno == ENOENT;
+    return S_ISREG(info.st_mode) || (S_ISLNK(info.st_mode) && ::stat(i_target.c_str(), &info) == 0 &&
+                                     S_ISREG(info.st_mode));
+}
+
+// The tool saves the package through its dialog, and its window names the
+// path the dialog answered: it is answered with the target, so the window
+// shows the package the user saved. The earlier file at the target steps
+// aside for the save and comes back at once; the package moves into the
+// staged file (i_writePath), which goes in place with the run's other
+// outputs. A target written in place takes the staged file's path.
 void SavePackage(DrumSession& io_tool, const std::string& i_target, const std::string& i_writePath)
 {
-    RequestWithDialog(io_tool, WindowMessage("ExportAs"), i_writePath, "PackageExported",
-                      "the package '" + i_target + "' was not written", "the tool holds no samples");
-    io_tool.Send(WindowMessage("SetPackagePath").Text("package", DialogPath(i_target)));
+    const std::string failed = "the package '" + i_target + "' was not written";
+    if (!SavesAtTarget(i_target)) {
+        RequestWithDialog(io_tool, WindowMessage("ExportAs"), i_writePath, "PackageExported", failed,
+                          "the tool holds no samples");
+        io_tool.Send(WindowMessage("SetPackagePath").Text("package", DialogPath(i_target)));
+        return;
+    }
+    const std::string target = DialogPath(i_target);
+    std::string aside;
+    struct stat info {};
+    if (::lstat(target.c_str(), &info) == 0) {
+        aside = (std::filesystem::path(target).parent_path() / ".zovud-aside.XXXXXX").string();
+        const int fd = ::mkstemp(aside.data());
+        if (fd < 0 || ::close(fd) != 0 || ::rename(target.c_str(), aside.c_str()) != 0) {
+            const int error = errno;
+            if (fd >= 0)
+                ::unlink(aside.c_str());
+            throw HostError("cannot write '" + i_target + "': " + std::strerror(error));
+        }
+    }
+    const auto putBack = [&] {
+        if (!aside.empty() && ::rename(aside.c_str(), target.c_str()) != 0)
+            throw HostError("cannot put '" + i_target + "' back from '" + aside + "': " + std::strerror(errno));
+        aside.clear();
+    };
+    try {
+        RequestWithDialog(io_tool, WindowMessage("ExportAs"), target, "PackageExported", failed,
+                          "the tool holds no samples");
+        if (::rename(target.c_str(), i_writePath.c_str()) != 0)
+            throw HostError("cannot write '" + i_target + "': " + std::strerror(errno));
+    } catch (...) {
+        ::unlink(target.c_str());
+        putBack();
+        throw;
+    }
+    putBack();
 }
 
 void ExportMidi(DrumSession& io_tool, const std::string& i_target, const std::string& i_writePath,
@@ -444,21 +501,27 @@ std::vector<std::string> CheckLearnt(const hostsim::Channels& i_track, const Fra
     return warnings;
 }
 
-// The tool's window opened offscreen as the editor command opens it, then
-// turned to the page asked for as a click on its tab does (the window
-// follows the "Page" control), and left to come to rest: its page and tab
-// fades run to their end on the host's ticks.
+// The window turned to the page asked for as a click on its tab does (the
+// window follows the "Page" control), and left to come to rest: its page
+// and tab fades run to their end on the host's ticks.
+void ShowPage(DrumSession& io_tool, hostsim::EditorWindow& io_window, const DrumsOptions& i_options)
+{
+    if (!i_options.page.empty()) {
+        ApplySetting(io_tool.Instance(), "Page=" + i_options.page);
+        io_window.Idle(2);
+    }
+    io_window.Settle();
+}
+
+// The tool's window opened offscreen as the editor command opens it, on the
+// page asked for.
 std::unique_ptr<hostsim::EditorWindow> OpenWindow(DrumSession& io_tool, const DrumsOptions& i_options)
 {
     if (const int32_t status = io_tool.Tokens().Idle(io_tool.Instance(), 0))
         throw HostError("the instance failed its idle (" + std::to_string(status) + ")", status);
     auto window = std::make_unique<hostsim::EditorWindow>(io_tool.Host(), io_tool.Instance(), &io_tool.Tokens());
     window->Idle(2);
-    if (!i_options.page.empty()) {
-        ApplySetting(io_tool.Instance(), "Page=" + i_options.page);
-        window->Idle(2);
-    }
-    window->Settle();
+    ShowPage(io_tool, *window, i_options);
     return window;
 }
 
@@ -571,28 +634,30 @@ int RunDrums(const std::string& i_bundle, const std::vector<std::string>& i_argu
         output->Close();
     }
 
-    // The window was open through the package load and the analysis; it
-    // comes to rest before its picture is taken.
-    if (window) {
-        window->Idle(2);
-        window->Settle();
-    }
     if (csv) {
         const std::string csvText = TriggerCsv(triggers, rate);
         csv->Write(csvText.data(), csvText.size());
     }
     {
-        // The tool's writers make temporary files of their own beside ours.
+        // The tool's writers make temporary files of their own beside ours
+        // (and the earlier package steps aside for its save).
         const hostsim::InterruptsHeld held;
         if (!midiPath.empty())
             ExportMidi(tool, options.midi, midiPath, triggers);
         if (!packagePath.empty())
             SavePackage(tool, options.savePackage, packagePath);
     }
-    if (window)
-        window->WritePng(*png);
     if (state)
         hostsim::WriteSession(*state, {{c_drumType, hostsim::SaveState(tool.Instance())}});
+    // The window was open through the package load, the analysis and the
+    // saves, as a user's is; it is drawn once every other output is
+    // complete (the Samples page names the package saved), on the page
+    // asked for whatever the restored state turned it to, and at rest.
+    if (window) {
+        window->Idle(2);
+        ShowPage(tool, *window, options);
+        window->WritePng(*png);
+    }
     staged.PlaceAll();
 
     const bool toStandardOutput = options.out == "-" || options.triggers == "-" || options.midi == "-" ||
@@ -610,9 +675,13 @@ int RunDrums(const std::string& i_bundle, const std::vector<std::string>& i_argu
     summary << "triggers: " << triggers.size() << " found, " << included << " included\n";
     summary << "detected polarity: " << polarity << "\n";
     for (const std::string* written : {&options.out, &options.triggers, &options.midi, &options.savePackage,
-                                       &options.saveState, &options.png})
+                                       &options.saveState})
         if (!written->empty() && *written != "-")
             summary << "wrote " << *written << "\n";
+    // The picture's size, as the editor command says it.
+    if (window)
+        summary << "wrote " << options.png << " (" << window->Width() << " x "
+                << window->Height() << ")\n";
     return 0;
 }
 

@@ -10,6 +10,7 @@
 
 #include "HostABI/FourCC.h"
 #include "HostSim/AudioRender.h"
+#include "HostSim/ControlInfo.h"
 #include "HostSim/EditorWindow.h"
 #include "HostSim/Host.h"
 #include "HostSim/HostError.h"
@@ -19,9 +20,11 @@
 #include "HostSim/OfflineSession.h"
 #include "HostSim/SafeFile.h"
 #include "HostSim/SessionMidi.h"
+#include "HostSim/StateChunks.h"
 #include "HostSim/TokenServer.h"
 #include "HostTool/AudioFiles.h"
 #include "HostTool/ControlSettings.h"
+#include "HostTool/DistinctOutputs.h"
 #include "HostTool/RenderStart.h"
 #include "HostTool/StagedOutputs.h"
 #include "HostTool/TransportOption.h"
@@ -52,11 +55,23 @@ std::optional<std::pair<int, int>> ParsePoint(const std::string& i_text)
 
 constexpr size_t c_renderBlock = 512;
 
-// Plays the file through the instance with its editor open, the window
-// idling after every block as a workstation's does, so the editor's meters
-// show the audio's last moments.
-void PlayThrough(AudioReader& io_input, hostsim::Instance& io_instance, hostsim::EditorWindow& io_window,
-                 hostsim::SessionMidi* io_midi)
+// The instances of a multi-mono insert beside the first (whose window's
+// idle tick runs the bundle's idle clients and the first instance's idle):
+// each one's own idle on the same tick.
+void IdleOthers(const std::vector<hostsim::Instance*>& io_instances, uint32_t i_tick)
+{
+    for (size_t k = 1; k < io_instances.size(); ++k)
+        if (const int32_t status = io_instances[k]->Idle(i_tick))
+            throw hostsim::HostError("the instance failed its idle: " + DescribeStatus(*io_instances[k], status),
+                                     status);
+}
+
+// Plays the file through the instances with the first one's editor open,
+// the window idling after every block as a workstation's does, so the
+// editor's meters show the audio's last moments. Several instances are a
+// multi-mono insert: each renders its own channel.
+void PlayThrough(AudioReader& io_input, const std::vector<hostsim::Instance*>& io_instances,
+                 hostsim::EditorWindow& io_window, hostsim::SessionMidi* io_midi)
 {
     hostsim::Channels block(size_t(io_input.Channels()), std::vector<float>(c_renderBlock));
     hostsim::Channels out;
@@ -66,9 +81,14 @@ void PlayThrough(AudioReader& io_input, hostsim::Instance& io_instance, hostsim:
             channel.resize(frames);
         if (io_midi)
             io_midi->BeginBlock(int32_t(frames));
-        if (const int32_t status = hostsim::RenderSignal(io_instance, in, out, int32_t(frames)))
-            throw hostsim::HostError("the instance failed its render (" + std::to_string(status) + ")", status);
+        for (size_t k = 0; k < io_instances.size(); ++k) {
+            const hostsim::Channels own = io_instances.size() == 1 ? in : hostsim::Channels{in[k]};
+            if (const int32_t status = hostsim::RenderSignal(*io_instances[k], own, out, int32_t(frames)))
+                throw hostsim::HostError("the instance failed its render (" + std::to_string(status) + ")", status);
+        }
+        const uint32_t tick = io_window.Tick();
         io_window.Idle(1);
+        IdleOthers(io_instances, tick);
     }
     io_input.CheckComplete();
 }
@@ -86,14 +106,33 @@ std::vector<std::string> ControlTexts(hostsim::Instance& i_instance)
     return texts;
 }
 
-// One line per control whose text changed: "<when>: Name text".
+// One line per control whose text changed: "<when>: Name text", or with
+// the text before it, "<when>: Name before -> after".
 void SayChanges(std::ostream& o_said, hostsim::Instance& i_instance, const std::vector<std::string>& i_before,
-                const std::vector<std::string>& i_after, const char* i_when)
+                const std::vector<std::string>& i_after, const std::string& i_when, bool i_withBefore = false)
 {
     hostsim::InstanceControls controls(i_instance);
-    for (size_t i = 0; i < i_before.size() && i < i_after.size(); ++i)
-        if (i_before[i] != i_after[i])
-            o_said << i_when << ": " << controls.Name(int32_t(i + 1)) << " " << i_after[i] << "\n";
+    for (size_t i = 0; i < i_before.size() && i < i_after.size(); ++i) {
+        if (i_before[i] == i_after[i])
+            continue;
+        const std::vector<std::string> names = hostsim::ControlNameForms(controls, int32_t(i + 1));
+        o_said << i_when << ": " << (names.empty() ? controls.Name(int32_t(i + 1)) : names.front()) << " "
+               << (i_withBefore ? i_before[i] + " -> " : "") << i_after[i] << "\n";
+    }
+}
+
+// The gesture as the command line gave it ("--click 584,19").
+std::string GestureText(const Gesture& i_gesture)
+{
+    const auto point = [](int x, int y) { return std::to_string(x) + "," + std::to_string(y); };
+    switch (i_gesture.kind) {
+    case Gesture::e_click: return "--click " + point(i_gesture.x1, i_gesture.y1);
+    case Gesture::e_drag:
+        return "--drag " + point(i_gesture.x1, i_gesture.y1) + ":" + point(i_gesture.x2, i_gesture.y2);
+    case Gesture::e_hold: return "--hold " + point(i_gesture.x1, i_gesture.y1);
+    case Gesture::e_key: return std::string("--key ") + i_gesture.key;
+    }
+    return "";
 }
 
 // Runs the offline passes the editor asked for (each idle tick runs the
@@ -112,6 +151,7 @@ int RunEditor(const std::string& i_bundle, const std::vector<std::string>& i_arg
     std::string type;
     std::string png;
     std::string state;
+    std::string saveState;
     std::string in;
     std::vector<Gesture> gestures;
     std::vector<std::string> settings;
@@ -129,6 +169,8 @@ int RunEditor(const std::string& i_bundle, const std::vector<std::string>& i_arg
             settings.push_back(value);
         } else if (option == "--state") {
             state = value;
+        } else if (option == "--save-state") {
+            saveState = value;
         } else if (option == "--transport") {
             transport = ParseTransport(value);
         } else if (option == "--in") {
@@ -166,6 +208,7 @@ int RunEditor(const std::string& i_bundle, const std::vector<std::string>& i_arg
         throw UsageError("option --type ID is needed");
     if (png.empty())
         throw UsageError("option --png FILE is needed");
+    RefuseSharedOutputs({{"--png", &png}, {"--save-state", &saveState}});
     if (png != "-" && (png.size() < 4 || !hostsim::SameNoCase(png.substr(png.size() - 4), ".png")))
         throw UsageError("option '--png' writes a PNG picture: give it a name ending in .png, not '" + png + "'");
 
@@ -186,7 +229,10 @@ int RunEditor(const std::string& i_bundle, const std::vector<std::string>& i_arg
         if (info.kind != ZV_KIND_HOST_CPU && info.kind != ZV_KIND_AUDIOSUITE)
             throw hostsim::HostError("type '" + type +
                                      "' renders nothing on this computer; --in needs a host-CPU or AudioSuite type");
-        if (info.kind == ZV_KIND_HOST_CPU && info.inputChannels != input->Channels())
+        // A mono type on a wider file is a multi-mono insert, as process
+        // runs it: the editor shown is the first channel's.
+        if (info.kind == ZV_KIND_HOST_CPU && info.inputChannels != input->Channels() &&
+            !(info.inputChannels == 1 && input->Channels() > 1))
             throw hostsim::HostError(inputName + " has " + ChannelCount(input->Channels()) + "; type '" +
                                      type + "' takes " + std::to_string(info.inputChannels));
         if (host.SetSampleRate(input->SampleRate()) != 0)
@@ -197,6 +243,10 @@ int RunEditor(const std::string& i_bundle, const std::vector<std::string>& i_arg
         midi->sampleRate = input->SampleRate();
     std::unique_ptr<hostsim::OfflineSession> session;
     auto instance = host.CreateInstance(info.typeID);
+    std::vector<std::unique_ptr<hostsim::Instance>> channelInstances;
+    if (input && info.kind == ZV_KIND_HOST_CPU && info.inputChannels == 1)
+        for (int c = 1; c < input->Channels(); ++c)
+            channelInstances.push_back(host.CreateInstance(info.typeID));
     if (!hostsim::OpensAnEditor(*instance))
         throw hostsim::HostError("type '" + zovud::FourCCToString(info.typeID) + "' (" + info.typeName +
                                  ") has no editor to draw");
@@ -220,33 +270,54 @@ int RunEditor(const std::string& i_bundle, const std::vector<std::string>& i_arg
             throw hostsim::HostError("the instance failed its idle (" + std::to_string(status) + ")", status);
     };
     settleEdits();
-    // With the picture on standard output every line the run prints goes to
-    // standard error, so that the picture's bytes stand alone.
-    std::ostream& said = png == "-" ? std::cerr : std::cout;
+    // With the picture or the state on standard output every line the run
+    // prints goes to standard error, so that the file's bytes stand alone.
+    std::ostream& said = png == "-" || saveState == "-" ? std::cerr : std::cout;
     for (const std::string& setting : settings) {
         if (const std::string note = ApplySetting(*instance, setting); !note.empty())
             said << note << "\n";
         settleEdits();
     }
+    // Every channel's instance with the first one's state and settings.
+    std::vector<hostsim::Instance*> instances = {instance.get()};
+    for (const auto& each : channelInstances) {
+        hostsim::RestoreState(*each, hostsim::SaveState(*instance), nullptr);
+        instances.push_back(each.get());
+    }
     ReportTransport(host, transport);
     settleEdits();
     hostsim::EditorWindow window(host, *instance, &tokens);
     window.Idle(2);
-    for (const Gesture& gesture : gestures)
-        for (const auto& [x, y] : {std::pair{gesture.x1, gesture.y1}, std::pair{gesture.x2, gesture.y2}})
-            if (gesture.kind != Gesture::e_key && (x < 0 || y < 0 || x >= window.Width() || y >= window.Height()))
-                throw UsageError("the point " + std::to_string(x) + "," + std::to_string(y) +
-                                 " lies outside the editor's window (" + std::to_string(window.Width()) + " x " +
-                                 std::to_string(window.Height()) + ")");
     // The outputs are opened once every input has been taken, and go in
     // place together at the end.
     StagedOutputs staged;
     hostsim::SafeFile& picture = staged.Open(png);
+    hostsim::SafeFile* savedState = saveState.empty() ? nullptr : &staged.Open(saveState);
     if (input) {
-        StartPlayback({instance.get()}, midi, [&] { window.Idle(1); });
-        PlayThrough(*input, *instance, window, midi);
+        StartPlayback(instances, midi, [&] {
+            const uint32_t tick = window.Tick();
+            window.Idle(1);
+            IdleOthers(instances, tick);
+        });
+        PlayThrough(*input, instances, window, midi);
     }
     for (const Gesture& gesture : gestures) {
+        // A press lands in the window as it is when the gesture starts (an
+        // earlier click may have grown it); a drag's moves and release may
+        // leave it, as a pointer pulled past the window's edge does.
+        if (gesture.kind != Gesture::e_key &&
+            (gesture.x1 < 0 || gesture.y1 < 0 || gesture.x1 >= window.Width() || gesture.y1 >= window.Height()))
+            throw UsageError("the point " + std::to_string(gesture.x1) + "," + std::to_string(gesture.y1) + " of " +
+                             GestureText(gesture) + " lies outside the editor's window (" +
+                             std::to_string(window.Width()) + " x " + std::to_string(window.Height()) + ")");
+        // The pointer arrives at the press's point before it presses, as a
+        // user's does, and what moves to a hovering pointer (the drum
+        // tool's "+" button) comes to rest there before the press.
+        if (gesture.kind != Gesture::e_key) {
+            window.Hover(gesture.x1, gesture.y1);
+            window.Settle();
+        }
+        const std::vector<std::string> before = ControlTexts(*instance);
         switch (gesture.kind) {
         case Gesture::e_click:
             window.Click(gesture.x1, gesture.y1);
@@ -260,7 +331,6 @@ int RunEditor(const std::string& i_bundle, const std::vector<std::string>& i_arg
         case Gesture::e_hold: {
             // The workstation's automation runs while the button is held,
             // so the edits the press makes take effect before the release.
-            const std::vector<std::string> before = ControlTexts(*instance);
             std::vector<std::string> held;
             window.Hold(gesture.x1, gesture.y1, c_holdSteps, [&](int32_t i_step) {
                 if (const int32_t status = tokens.Idle(*instance, window.Tick()))
@@ -281,6 +351,7 @@ int RunEditor(const std::string& i_bundle, const std::vector<std::string>& i_arg
         // fade) to run their course, as a user's eye does.
         window.Idle(2);
         window.Settle();
+        SayChanges(said, *instance, before, ControlTexts(*instance), GestureText(gesture), true);
     }
     for (const hostsim::OfflineHost::StatusText& status : offline.statusTexts)
         if (status.process == instance->Handle())
@@ -288,8 +359,13 @@ int RunEditor(const std::string& i_bundle, const std::vector<std::string>& i_arg
     // The picture shows the editor at rest, its fades run to their end on
     // the host's ticks.
     window.Settle();
+    // What the gestures set is saved, for process --state to render.
+    if (savedState)
+        hostsim::WriteSession(*savedState, {{info.typeID, hostsim::SaveState(*instance)}});
     window.WritePng(picture);
     staged.PlaceAll();
+    if (!saveState.empty() && saveState != "-")
+        said << "wrote " << saveState << "\n";
     said << "wrote " << png << " (" << window.Width() << " x " << window.Height() << ")\n";
     return 0;
 }

@@ -2,7 +2,8 @@
 //
 // The host's render loop over a whole file, timed: the bundle loaded as a
 // workstation loads it, one instance of TYPE at the file's rate, the
-// settings applied as `zovud-host process --set` applies them, the file read
+// settings applied as `zovud-host process --set` applies them (a bare
+// number as the bundle's own text reading takes it), the file read
 // into memory first (interleaved, as it is stored), then R renders of all of
 // it in blocks of N frames through the render entry, each block
 // deinterleaved into the instance's inputs and its outputs interleaved back
@@ -257,8 +258,10 @@ public:
         if (m_host.SetSampleRate(i_sound.rate) != 0)
             throw HostError("the bundle refuses the rate " + std::to_string(i_sound.rate) + " Hz");
         m_instance = m_host.CreateInstance(type.typeID);
+        // A bare number as the bundle reads it, as the speed peers' settings
+        // are written ("Frequency=6000" in Hz).
         for (const std::string& setting : i_options.sets)
-            if (const std::string note = hosttool::ApplySetting(*m_instance, setting); !note.empty())
+            if (const std::string note = hosttool::ApplySetting(*m_instance, setting, false); !note.empty())
                 std::cerr << "zovud_render_file: " << note << "\n";
 
         const size_t block = size_t(i_options.block);

@@ -371,7 +371,8 @@ TEST_F(CompressorCommand, BadSideChainFilesFailWithOneClearLine)
         std::string arguments, message;
     } cases[] = {
         {base + "--type k4R1 --sidechain " + File("stereo.wav"), "the side chain takes 1"},
-        {base + "--type k4R1 --sidechain " + File("missing.wav"), "cannot read audio file"},
+        {base + "--type k4R1 --sidechain " + File("missing.wav"),
+         "cannot open '" + File("missing.wav") + "': No such file or directory"},
         {base + "--type eqAS --sidechain " + File("main.wav"), "takes no side-chain input"},
     };
     for (const auto& c : cases) {

@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <optional>
@@ -14,6 +16,7 @@
 #include <sstream>
 
 #include "EndToEnd/HostToolRun.h"
+#include "Support/PngReadBack.h"
 
 using namespace hosttooltest;
 
@@ -201,3 +204,37 @@ TEST(DemoRenders, EachProductsTableShowsWhatItDoes)
         check->second(ReadTable(compared.out));
     }
 }
+
+#ifdef ZOVUD_DRUM_TRACK_EXE
+// The demo's drum run and its two pictures, run as scripts/demo runs them
+// (its lines from the drum track to the pictures' scratch folder): the
+// Samples picture is the Samples page, drawn after a --state restore.
+TEST(DemoRenders, TheDrumsSamplesPictureIsTheSamplesPage)
+{
+    const std::string script = ReadWhole(std::string(ZOVUD_SOURCE_DIR) + "/scripts/demo");
+    const size_t from = script.find("\"$drummer\" track");
+    const std::string last = "rm -rf \"$scratch\"\n";
+    const size_t to = script.find(last, from);
+    ASSERT_NE(from, std::string::npos);
+    ASSERT_NE(to, std::string::npos);
+    const std::string lines = script.substr(from, to + last.size() - from);
+    ASSERT_NE(lines.find("--state out/drums.state"), std::string::npos) << lines;
+    ASSERT_NE(lines.find("--png out/drums-samples.png --page Samples"), std::string::npos) << lines;
+    ScratchFolder folder("zovud-demo-drums");
+    std::filesystem::create_directories(folder.path / "out");
+    const HostRun run = RunProgram({"/bin/bash", "-c",
+                                    "set -euo pipefail; cd '" + folder.path.string() + "'; export ZOVUD_BUNDLE='" +
+                                        ZOVUD_BUNDLE_DIR + "'; host='" + ZOVUD_HOST_EXE + "'; drummer='" +
+                                        ZOVUD_DRUM_TRACK_EXE + "'\n" + lines + "test -n \"$drumpicture\""});
+    ASSERT_EQ(run.status, 0) << run.err << ReadWhole(folder / "out/drums-progress.txt");
+    int width = 0, height = 0;
+    const std::vector<uint8_t> rgb = testsupport::ReadPngRgb(folder / "out/drums-samples.png", &width, &height);
+    EXPECT_EQ(width, 1044);
+    EXPECT_EQ(height, 460);
+    // The Samples tab lit blue, the Timeline tab grey.
+    ASSERT_EQ(rgb.size(), size_t(width) * size_t(height) * 3);
+    const auto at = [&](int i_x, int i_y) { return &rgb[(size_t(i_y) * size_t(width) + size_t(i_x)) * 3]; };
+    EXPECT_GT(int(at(584, 12)[2]), int(at(584, 12)[0]) + 100);
+    EXPECT_LT(std::abs(int(at(394, 12)[2]) - int(at(394, 12)[0])), 30);
+}
+#endif

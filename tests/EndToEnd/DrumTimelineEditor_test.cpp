@@ -105,6 +105,12 @@ TEST_F(DrumTimelineEditor, ThePlusButtonAddsATriggerAtThePointersColumnAndTheMin
     ASSERT_EQ(added.size(), 5u);
     EXPECT_EQ(added[2], column) << "between the second and third hits";
 
+    // The pointer arrives before it presses: one click where the button
+    // will be moves it there and presses it.
+    const std::vector<int> clicked = Markers(MarkedColumns({"--click", Point(c_left + column, c_top + 12)}));
+    ASSERT_EQ(clicked.size(), 5u);
+    EXPECT_EQ(clicked[2], column);
+
     // The pointer now rests on the new trigger: the button there deletes it.
     std::vector<std::string> addAndDelete = add;
     addAndDelete.insert(addAndDelete.end(), {"--click", Point(c_left + column, c_top + 12)});

@@ -309,7 +309,8 @@ TEST(HostToolDrums, BadInputGivesOneErrorAndWritesNothing)
          "zovud-host drums: --learn 0:1e+300 lies outside the track " + std::string(length)},
         {{"--in", folder / "mono.wav"},
          "zovud-host drums: audio file '" + folder / "mono.wav" + "' has 1 channel; the drum tool takes 2"},
-        {{"--in", folder / "missing.wav"}, "zovud-host drums: cannot read"},
+        {{"--in", folder / "missing.wav"},
+         "zovud-host drums: cannot open '" + folder / "missing.wav" + "': No such file or directory"},
         {{"--in", folder / "snare.wav", "--samples", "1=" + folder / "notes.wav"},
          "zovud-host drums: the sample file '" + folder / "notes.wav" + "' was not loaded into set 1: "},
         {{"--in", folder / "snare.wav", "--package", folder / "cut.hpx"},
@@ -474,8 +475,8 @@ TEST(HostToolDrums, ABadInputIsRefusedBeforeAFifoOutputIsOpened)
         std::vector<std::string> arguments;
         std::string error;
     } cases[] = {
-        {{"--package", "/nonexistent.hpx"}, "the package '/nonexistent.hpx' was not loaded"},
-        {{"--samples", "0=/nonexistent.wav"}, "the sample file '/nonexistent.wav' was not loaded"},
+        {{"--package", "/nonexistent.hpx"}, "cannot open '/nonexistent.hpx': No such file or directory"},
+        {{"--samples", "0=/nonexistent.wav"}, "cannot open '/nonexistent.wav': No such file or directory"},
         {{"--state", folder / "none.state"}, folder / "none.state"},
     };
     for (const auto& c : cases) {

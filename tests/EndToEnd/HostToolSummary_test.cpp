@@ -141,7 +141,7 @@ TEST(HostToolSummary, SibilanceMetersReadTheSameAtEveryBlock)
     WriteMono(folder / "burst.wav", burst, SF_FORMAT_WAV | SF_FORMAT_FLOAT);
     auto meters = [&](const std::string& i_block) {
         const HostRun run = RunZovudHost({"process", "--type", "ixR1", "--set", "Reduction=12", "--set",
-                                          "Frequency=5000", "--block", i_block, "--in", folder / "burst.wav",
+                                          "Frequency=5k", "--block", i_block, "--in", folder / "burst.wav",
                                           "--out", folder / "out.wav"});
         EXPECT_EQ(run.status, 0) << run.err;
         return After(run.out, "meter Gain Reduction: ") + " / " + After(run.out, "meter Output: ");

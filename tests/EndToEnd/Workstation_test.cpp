@@ -300,7 +300,8 @@ TEST_F(ProcessCommand, BadInputIsOneLineAndAFailingStatus)
         std::string says;
         int status = 1;  // 2: a command line the host cannot take
     } cases[] = {
-        {"--type dlcr --in '" + Path("missing.wav") + "'" + out, "cannot read audio file"},
+        {"--type dlcr --in '" + Path("missing.wav") + "'" + out,
+         "cannot open '" + Path("missing.wav") + "': No such file or directory"},
         {"--type dlcr --in '" + Path("junk.wav") + "'" + out, "cannot read audio file"},
         {"--type dlcr --in '" + Path("damaged.ogg") + "'" + out, "cannot read audio file"},
         {"--type dlcr --in '" + Path("stereo.wav") + "'" + out, "has 2 channels; type 'dlcr' takes 3"},
