@@ -277,7 +277,7 @@ void AudioReader::Refill()
     }
     if (sf_error(m_file) != SF_ERR_NO_ERROR)
         throw HostError("cannot decode audio file '" + m_path + "' after frame " + std::to_string(m_read) + ": " +
-                        sf_strerror(m_file));
+                        LibraryReason(sf_strerror(m_file)));
     m_chunkFrames = size_t(std::max<sf_count_t>(got, 0));
     m_chunkAt = 0;
     m_ended = m_chunkFrames == 0;
@@ -422,7 +422,7 @@ AudioWriter::AudioWriter(std::string i_path, const SF_INFO& i_input, int i_chann
              std::to_string(i_input.samplerate) + " Hz in " + FormatName(major));
     m_sound = sf_open_fd(m_file.Descriptor(), SFM_WRITE, &m_info, 0);
     if (!m_sound)
-        Fail(sf_strerror(nullptr));
+        Fail(LibraryReason(sf_strerror(nullptr)));
 }
 
 AudioWriter::~AudioWriter()
@@ -493,7 +493,7 @@ void AudioWriter::Flush()
     const sf_count_t written = IsIntegerFormat(m_info.format) ? sf_writef_int(m_sound, m_ints.data(), frames)
                                                               : sf_writef_float(m_sound, m_floats.data(), frames);
     if (written != frames)
-        Fail(sf_strerror(m_sound));
+        Fail(LibraryReason(sf_strerror(m_sound)));
 }
 
 void AudioWriter::Finish()
@@ -510,7 +510,7 @@ void AudioWriter::Close()
     const int error = sf_error(sound);
     const int closed = sf_close(sound);
     if (error != SF_ERR_NO_ERROR || closed != 0)
-        Fail(sf_error_number(error != SF_ERR_NO_ERROR ? error : closed));
+        Fail(LibraryReason(sf_error_number(error != SF_ERR_NO_ERROR ? error : closed)));
     m_file.Close();
 }
 

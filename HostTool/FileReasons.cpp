@@ -28,16 +28,21 @@ void CheckReadable(const std::string& i_path)
         throw hostsim::HostError("cannot open '" + i_path + "': " + reason);
 }
 
-std::string AudioOpenFailure(const std::string& i_name, const std::string& i_path)
+std::string LibraryReason(const std::string& i_text)
 {
-    const int error = sf_error(nullptr);
-    // libsndfile's own text, without its "Error : " framing.
-    std::string text = sf_strerror(nullptr);
+    std::string text = i_text;
     for (const char* framing : {"System error : ", "Error : "})
         if (text.rfind(framing, 0) == 0)
             text.erase(0, std::strlen(framing));
     while (!text.empty() && (text.back() == '.' || text.back() == ' ' || text.back() == '\n'))
         text.pop_back();
+    return text;
+}
+
+std::string AudioOpenFailure(const std::string& i_name, const std::string& i_path)
+{
+    const int error = sf_error(nullptr);
+    const std::string text = LibraryReason(sf_strerror(nullptr));
     if (i_path != "-") {
         if (const std::string reason = UnopenableReason(i_path); !reason.empty())
             return "cannot open '" + i_path + "': " + reason;

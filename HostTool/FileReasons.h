@@ -14,6 +14,11 @@ std::string UnopenableReason(const std::string& i_path);
 // opened for reading.
 void CheckReadable(const std::string& i_path);
 
+// libsndfile's text for an error without its "System error : " or
+// "Error : " framing and its closing full stop, so that the system's reason
+// reads as the host's other messages do ("No space left on device").
+std::string LibraryReason(const std::string& i_text);
+
 // The one line for an audio file libsndfile did not open (i_name as
 // messages name it, "audio file 'x.wav'"; i_path "-" for standard input);
 // call it right after the failed open.

@@ -4,7 +4,9 @@
 #include <sndfile.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <cstring>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -111,6 +113,9 @@ TEST(HostToolFiles, TheAudioAndTheStateGoInPlaceTogether)
                                      options);
     EXPECT_EQ(run.status, 1);
     EXPECT_NE(run.err.find("cannot write '" + folder / "out.wav'"), std::string::npos) << run.err;
+    // The system's reason in the host's words, not the library's framing.
+    EXPECT_EQ(run.err.find("System error"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find(std::strerror(EFBIG)), std::string::npos) << run.err;
     EXPECT_EQ(ReadWhole(folder / "keep.zvs"), "EARLIER");
     EXPECT_EQ(ReadWhole(folder / "out.wav"), "the earlier render");
     EXPECT_EQ(SortedNames(folder), (std::vector<std::string>{"in.wav", "keep.zvs", "out.wav"}));
