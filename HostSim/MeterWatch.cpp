@@ -1,8 +1,6 @@
 #include "HostSim/MeterWatch.h"
 
 #include <algorithm>
-#include <cmath>
-#include <cstdio>
 
 #include "HostABI/ProcessEntries.h"
 #include "HostSim/Instance.h"
@@ -57,19 +55,6 @@ void MeterWatch::Read()
             meter.extreme = meter.reduction ? std::min(meter.extreme, value) : std::max(meter.extreme, value);
         meter.seen = true;
     }
-}
-
-std::string DescribeExtreme(const MeterExtreme& i_meter)
-{
-    if (!i_meter.seen)
-        return "no reading";
-    char text[64];
-    if (i_meter.extreme <= 0.0)
-        std::snprintf(text, sizeof text, "%s -inf dB", i_meter.reduction ? "deepest reduction" : "highest");
-    else
-        std::snprintf(text, sizeof text, "%s %.2f dB", i_meter.reduction ? "deepest reduction" : "highest",
-                      20.0 * std::log10(i_meter.extreme));
-    return text;
 }
 
 } // namespace hostsim

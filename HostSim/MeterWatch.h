@@ -34,7 +34,4 @@ private:
     std::vector<int32_t> m_values;
 };
 
-// "deepest reduction -9.81 dB", "highest -3.20 dB", "no reading".
-std::string DescribeExtreme(const MeterExtreme& i_meter);
-
 } // namespace hostsim

@@ -1,9 +1,10 @@
 #include "HostSim/StateChunks.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <iterator>
+#include <memory>
 
 #include "HostABI/ChunkEntries.h"
 #include "HostABI/FourCC.h"
@@ -22,6 +23,12 @@ constexpr uint32_t c_sessionMagic = 0x4E53565Au;  // "ZVSN" as bytes
 constexpr uint32_t c_sessionVersion = 1;
 // Far beyond any state a session holds; a bigger count means a damaged file.
 constexpr uint32_t c_maxCount = 1u << 16;
+// A state holds a type's settings: a few dozen bytes a control, under a
+// kilobyte for the biggest type here (the drum tool's; its samples and
+// what it learnt are not in it). A session of every type a hundred times
+// over stays far below this, and reading a file this big still costs
+// little; a bigger one is no session, however it goes on (/dev/zero).
+constexpr size_t c_maxSessionBytes = size_t(1) << 20;
 
 void PutWord(std::vector<uint8_t>& io_bytes, uint32_t i_word)
 {
@@ -64,6 +71,38 @@ private:
     const std::string& m_path;
     size_t m_at = 0;
 };
+
+// The file's bytes, read through the system's calls so that a folder or a
+// failed read is said with the system's reason. A device or a pipe may not
+// end (/dev/zero): no more than c_maxSessionBytes and one byte is read, and
+// a file beyond that is refused before it is read whole. Its first bytes
+// are read first, so a file of another kind is refused at once.
+std::vector<uint8_t> ReadBounded(const std::string& i_path)
+{
+    std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(i_path.c_str(), "rb"), std::fclose);
+    if (!file)
+        throw HostError("cannot open '" + i_path + "': " + std::strerror(errno));
+    std::vector<uint8_t> bytes;
+    size_t want = 4;
+    while (bytes.size() <= c_maxSessionBytes) {
+        const size_t at = bytes.size();
+        bytes.resize(at + want);
+        const size_t got = std::fread(bytes.data() + at, 1, want, file.get());
+        bytes.resize(at + got);
+        if (got < want) {
+            if (std::ferror(file.get()))
+                throw HostError("cannot read '" + i_path + "': " + std::strerror(errno));
+            return bytes;
+        }
+        if (at == 0 && (bytes.size() < 4 || Reader(bytes, i_path).Word() != c_sessionMagic))
+            return bytes;
+        want = std::min<size_t>(c_maxSessionBytes + 1 - bytes.size(), size_t(1) << 16);
+        if (want == 0)
+            break;
+    }
+    throw HostError("'" + i_path + "' is not a session file: it holds more than " +
+                    std::to_string(c_maxSessionBytes >> 20) + " MiB, far beyond any saved state");
+}
 
 } // namespace
 
@@ -208,10 +247,7 @@ void WriteSession(SafeFile& io_file, const std::vector<SessionInstance>& i_insta
 
 std::vector<SessionInstance> ReadSession(const std::string& i_path)
 {
-    std::ifstream file(i_path, std::ios::binary);
-    if (!file)
-        throw HostError("cannot open session file '" + i_path + "': " + std::strerror(errno));
-    const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    const std::vector<uint8_t> bytes = ReadBounded(i_path);
     Reader reader(bytes, i_path);
     if (bytes.size() < 4 || reader.Word() != c_sessionMagic)
         throw HostError("'" + i_path + "' is not a session file");

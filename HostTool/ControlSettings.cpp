@@ -6,7 +6,9 @@
 #include <cctype>
 #include <climits>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
+#include <sys/stat.h>
 #include <vector>
 
 #include "HostABI/FourCC.h"
@@ -18,6 +20,7 @@
 #include "HostSim/LoadedBundle.h"
 #include "HostSim/NoCase.h"
 #include "HostSim/StateChunks.h"
+#include "HostTool/FileReasons.h"
 #include "HostTool/NearestName.h"
 #include "HostTool/Usage.h"
 
@@ -169,10 +172,26 @@ std::string InShownUnit(const hostsim::InstanceControls& i_controls, int32_t i_n
 {
     double number = 0.0, place = 0.0;
     std::string unit;
-    if (!LeadingNumber(i_value, &number, &place, &unit) || !unit.empty())
+    if (!LeadingNumber(i_value, &number, &place, &unit))
+        return i_value;
+    const Scaled prefix = Split(unit);
+    const bool barePrefix = !unit.empty() && prefix.base.empty() && prefix.scale != 1.0;
+    if (!unit.empty() && !barePrefix)
         return i_value;
     const std::string shown = hostsim::ShownUnit(i_controls, i_number);
-    return shown.empty() ? i_value : i_value + " " + shown;
+    if (shown.empty())
+        return i_value;
+    if (!barePrefix)
+        return i_value + " " + shown;
+    // A prefix without a unit is read against the shown unit as a bare
+    // number is: the shown unit's own prefix names that unit ("6k" on a kHz
+    // control is 6 kHz), any other scales the number in it ("1k" on a ms
+    // control is 1000 ms, as "1000" is).
+    const Scaled own = Split(shown);
+    const double scale = !own.base.empty() && own.scale == prefix.scale ? 1.0 : prefix.scale;
+    char text[48];
+    std::snprintf(text, sizeof text, "%.15g %s", number * scale, shown.c_str());
+    return text;
 }
 
 int32_t FindControlNamed(hostsim::Instance& i_instance, const std::string& i_name)
@@ -247,6 +266,12 @@ std::string ApplySetting(hostsim::Instance& io_instance, const std::string& i_se
 void RestoreSavedState(hostsim::Instance& io_instance, const std::string& i_path)
 {
     const uint32_t typeID = io_instance.Type().typeID;
+    // A folder or a file that does not open is said as for every other
+    // input. A pipe or a device is opened once only: a second open could
+    // part a pipe from its writer, and the read says why it fails.
+    struct stat info {};
+    if (stat(i_path.c_str(), &info) != 0 || S_ISREG(info.st_mode) || S_ISDIR(info.st_mode))
+        CheckReadable(i_path);
     const std::vector<hostsim::SessionInstance> session = hostsim::ReadSession(i_path);
     for (const hostsim::SessionInstance& entry : session)
         if (entry.typeID == typeID) {

@@ -20,7 +20,7 @@ std::string DescribeStatus(const hostsim::Instance& i_instance, int32_t i_status
 int32_t FindControlNamed(hostsim::Instance& i_instance, const std::string& i_name);
 
 // NAME as FindControlNamed takes it; VALUE any text that control reads, a
-// bare number in the unit the control shows (InShownUnit).
+// bare number or prefix in the unit the control shows (InShownUnit).
 // Throws UsageError for a setting it cannot take, hostsim::HostError when
 // the instance fails the set, each with one clear line. Answers
 // "NAME=VALUE -> TEXT" when the control clamped the value or read a bare
@@ -33,7 +33,10 @@ std::string ApplySetting(hostsim::Instance& io_instance, const std::string& i_se
                          bool i_bareInShownUnit = true);
 
 // A bare number as the control reads it in the unit the host shows for it
-// ("6" -> "6 kHz"); any other text as given.
+// ("6" -> "6 kHz"), and so a number with a bare SI prefix: the shown unit's
+// own prefix names that unit ("6k" -> "6 kHz"), another scales the number
+// in it ("1k" -> "1000 ms" where the control shows ms); any other text as
+// given.
 std::string InShownUnit(const hostsim::InstanceControls& i_controls, int32_t i_number, const std::string& i_value);
 
 // Whether a value text the control shows (i_taken) says what the user gave:
@@ -43,7 +46,9 @@ std::string InShownUnit(const hostsim::InstanceControls& i_controls, int32_t i_n
 bool TextTakenAsIs(const std::string& i_given, const std::string& i_taken);
 
 // Restores the instance from the state of its type in a session file;
-// throws hostsim::HostError when the file holds none or is damaged.
+// throws hostsim::HostError when the file does not open (a folder among
+// them: "cannot open 'd': it is a folder"), holds no such state, is damaged
+// or is larger than any session.
 void RestoreSavedState(hostsim::Instance& io_instance, const std::string& i_path);
 
 } // namespace hosttool

@@ -161,7 +161,7 @@ void WriteSummary(std::ostream& o_out, const hostsim::TypeInfo& i_type, const Au
         for (const hostsim::MeterExtreme& meter : i_report.meters[k])
             o_out << "meter " << meter.name
                   << (i_report.meters.size() > 1 ? " (channel " + std::to_string(k + 1) + ")" : std::string())
-                  << ": " << hostsim::DescribeExtreme(meter) << "\n";
+                  << ": " << MeterExtremeText(meter) << "\n";
 }
 
 } // namespace
@@ -247,6 +247,11 @@ int RunProcess(const std::string& i_bundle, const std::vector<std::string>& i_ar
     for (const std::string& setting : options.sets)
         if (std::string note = ApplySetting(*instance, setting); !note.empty())
             notes.push_back(note);
+    // A tempo lock the state turns on is refused as a --set one is, and the
+    // tempo a lock goes by is said.
+    options.tempo.CheckRestored(host, *midi, *instance, options.state);
+    if (std::string note = options.tempo.FollowedTempo(host, *midi, *instance); !note.empty())
+        notes.push_back(note);
     // Every channel's instance with the first one's state and settings.
     for (size_t k = 1; k < instances.size(); ++k)
         hostsim::RestoreState(*instances[k], hostsim::SaveState(*instance), nullptr);

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
+#include "HostABI/FourCC.h"
 #include "HostSim/Host.h"
 #include "HostSim/InstanceControls.h"
 #include "HostSim/SessionMidi.h"
@@ -25,6 +27,34 @@ double ParseTempo(const std::string& i_option, const std::string& i_text)
     if (used != i_text.size() || !std::isfinite(bpm) || bpm < 5.0 || bpm > 500.0)
         throw UsageError("option '" + i_option + "' needs a tempo from 5 to 500 BPM, not '" + i_text + "'");
     return bpm;
+}
+
+// The first line of a control's name: its long name.
+std::string LongName(const hostsim::InstanceControls& i_controls, int32_t i_number)
+{
+    const std::string name = i_controls.Name(i_number);
+    return name.substr(0, name.find('\n'));
+}
+
+// The host numbers of the controls that follow a tempo source and are off
+// their default: on.
+std::vector<int32_t> FollowingOn(hostsim::Host& io_host, hostsim::SessionMidi& io_midi, hostsim::Instance& i_instance)
+{
+    const std::vector<uint32_t> following = TempoSourceControls(io_host, io_midi, i_instance);
+    std::vector<int32_t> on;
+    hostsim::InstanceControls controls(i_instance);
+    for (int32_t n = 1; n <= controls.Count(); ++n)
+        if (std::find(following.begin(), following.end(), controls.ID(n)) != following.end() &&
+            controls.Value(n) != controls.Default(n))
+            on.push_back(n);
+    return on;
+}
+
+std::string Bpm(double i_bpm)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%g BPM", i_bpm);
+    return text;
 }
 
 } // namespace
@@ -93,9 +123,47 @@ void TempoOptions::CheckSettings(hostsim::Host& io_host, hostsim::SessionMidi& i
             controls.ValueFromText(number, setting.substr(equals + 1), &value) != 0 ||
             value == controls.Default(number))
             continue;
-        throw UsageError("control '" + controls.Name(number).substr(0, controls.Name(number).find('\n')) +
-                         "' follows the session's tempo: give --tempo BPM or --midi-clock BPM");
+        throw UsageError("control '" + LongName(controls, number) + "' follows the session's tempo: give --tempo BPM or --midi-clock BPM");
     }
+}
+
+void TempoOptions::CheckRestored(hostsim::Host& io_host, hostsim::SessionMidi& io_midi, hostsim::Instance& i_instance,
+                                 const std::string& i_statePath) const
+{
+    if (Any() || i_statePath.empty())
+        return;
+    const std::vector<int32_t> on = FollowingOn(io_host, io_midi, i_instance);
+    if (on.empty())
+        return;
+    hostsim::InstanceControls controls(i_instance);
+    const int32_t number = on.front();
+    throw UsageError("state file '" + i_statePath + "' has control '" + LongName(controls, number) + "' " +
+                     controls.ValueText(number, controls.Value(number)) +
+                     ", which follows the session's tempo: give --tempo BPM or --midi-clock BPM, or --set " +
+                     zovud::FourCCToString(controls.ID(number)) + "=" +
+                     controls.ValueText(number, controls.Default(number)));
+}
+
+std::string TempoOptions::FollowedTempo(hostsim::Host& io_host, hostsim::SessionMidi& io_midi,
+                                        hostsim::Instance& i_instance) const
+{
+    if (!Any())
+        return "";
+    const std::vector<int32_t> on = FollowingOn(io_host, io_midi, i_instance);
+    if (on.empty())
+        return "";
+    hostsim::InstanceControls controls(i_instance);
+    std::string names;
+    for (size_t i = 0; i < on.size(); ++i)
+        names += (i == 0 ? "" : i + 1 == on.size() ? " and " : ", ") + LongName(controls, on[i]) + " " +
+                 controls.ValueText(on[i], controls.Value(on[i]));
+    std::string sources;
+    if (tempo)
+        sources = "the session tempo, " + Bpm(*tempo) + " (--tempo)";
+    if (midiClock)
+        sources += (sources.empty() ? "" : ", and ") + std::string("the MIDI clock, ") + Bpm(*midiClock) +
+                   " (--midi-clock)";
+    return names + ": " + (on.size() == 1 ? "follows " : "follow ") + sources;
 }
 
 } // namespace hosttool

@@ -32,6 +32,20 @@ struct TempoOptions {
     // follows one is refused (UsageError saying which options give one).
     void CheckSettings(hostsim::Host& io_host, hostsim::SessionMidi& io_midi, hostsim::Instance& i_instance,
                        const std::vector<std::string>& i_settings) const;
+
+    // The same for a state restored from i_statePath (checked after the
+    // settings, so that a --set may turn the control off again): without a
+    // tempo source, a control that follows one and is on is refused
+    // (UsageError naming the file), never left to go by the tempo the
+    // state happened to keep.
+    void CheckRestored(hostsim::Host& io_host, hostsim::SessionMidi& io_midi, hostsim::Instance& i_instance,
+                       const std::string& i_statePath) const;
+
+    // With a tempo source, the line saying the tempo each control that
+    // follows one goes by ("Session Tempo Lock on: follows the session
+    // tempo, 100 BPM (--tempo)"); "" when none is on.
+    std::string FollowedTempo(hostsim::Host& io_host, hostsim::SessionMidi& io_midi,
+                              hostsim::Instance& i_instance) const;
 };
 
 // The IDs of the instance's controls that exist only with a tempo source:

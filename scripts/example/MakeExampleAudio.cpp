@@ -140,8 +140,12 @@ std::string Decibels(double i_level)
 {
     if (i_level <= 1e-9)
         return "-inf dB";
+    // A level a hair below the other's is no change, "0.0 dB", not "-0.0 dB".
+    double decibels = 20.0 * std::log10(i_level);
+    if (std::fabs(decibels) < 0.05)
+        decibels = 0.0;
     char text[32];
-    std::snprintf(text, sizeof text, "%.1f dB", 20.0 * std::log10(i_level));
+    std::snprintf(text, sizeof text, "%.1f dB", decibels);
     return text;
 }
 
