@@ -235,6 +235,23 @@ TEST(HostToolCommandLines, ABareNumberIsInTheUnitTheControlShows)
         {.arguments = run("wqR1", "Delay=250ms"), .status = 0, .firstLine = wq, .state = state, .type = "wqR1",
          .control = "time", .text = "250 ms"},
         {.arguments = run("wqR1", "Delay=10 s"), .status = 0, .firstLine = "Delay Time=10 s -> 2.000 s"},
+        // A prefix without a unit is read against the shown unit as a bare
+        // number is: 1k is 1000 (ms), as 1000 and 1000ms are; the shown
+        // unit's own prefix names it (1500m is 1500 ms, 6k above 6 kHz).
+        {.arguments = run("wqR1", "Delay=1k"), .status = 0, .firstLine = wq, .state = state, .type = "wqR1",
+         .control = "time", .text = "1.000 s"},
+        {.arguments = run("wqR1", "Delay=1000"), .status = 0, .firstLine = wq, .state = state, .type = "wqR1",
+         .control = "time", .text = "1.000 s"},
+        {.arguments = run("wqR1", "Delay=1000ms"), .status = 0, .firstLine = wq, .state = state, .type = "wqR1",
+         .control = "time", .text = "1.000 s"},
+        {.arguments = run("wqR1", "Delay=1s"), .status = 0, .firstLine = wq, .state = state, .type = "wqR1",
+         .control = "time", .text = "1.000 s"},
+        {.arguments = run("wqR1", "Delay=0.25k"), .status = 0, .firstLine = wq, .state = state, .type = "wqR1",
+         .control = "time", .text = "250 ms"},
+        {.arguments = run("wqR1", "Delay=1500m"), .status = 0, .firstLine = wq, .state = state, .type = "wqR1",
+         .control = "time", .text = "1.500 s"},
+        {.arguments = run("wqR1", "Delay=1"), .status = 0, .firstLine = "Delay Time=1 -> 5 ms"},
+        {.arguments = run("wqR1", "Delay=5k"), .status = 0, .firstLine = "Delay Time=5k -> 2.000 s"},
         // A control without a unit reads its number as before.
         {.arguments = run("eqAS", "Bass=3"), .status = 0, .firstLine = eq, .state = state, .type = "eqAS",
          .control = "Bass", .text = "3.0"},

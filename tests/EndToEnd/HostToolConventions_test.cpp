@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <sndfile.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "EndToEnd/HostToolRun.h"
@@ -169,4 +170,43 @@ TEST(HostToolConventions, TheEditorOpensOnASavedState)
     // the defaults.
     EXPECT_EQ(ReadWhole(folder / "state.png"), ReadWhole(folder / "set.png"));
     EXPECT_NE(ReadWhole(folder / "state.png"), ReadWhole(folder / "default.png"));
+}
+
+// Every option the process usage names has a line of its own that says what
+// it does, as the standard tools' help gives it, and each is one the
+// command takes.
+TEST(HostToolConventions, EveryProcessOptionHasItsOwnLine)
+{
+    const HostRun help = RunZovudHost({"process", "--help"});
+    ASSERT_EQ(help.status, 0);
+    std::vector<std::string> lines;
+    for (size_t at = 0; at < help.out.size();) {
+        const size_t end = help.out.find('\n', at);
+        lines.push_back(help.out.substr(at, end - at));
+        at = end == std::string::npos ? help.out.size() : end + 1;
+    }
+    std::vector<std::string> named;
+    for (const std::string& line : lines) {
+        if (line.empty())
+            break;
+        for (size_t at = line.find("--"); at != std::string::npos; at = line.find("--", at + 2)) {
+            const size_t end = line.find_first_of(" ]", at);
+            named.push_back(line.substr(at, end - at));
+        }
+    }
+    EXPECT_EQ(named.size(), 14u) << help.out;
+    for (const std::string& option : named) {
+        SCOPED_TRACE(option);
+        // "  --bits 16|24|32   writes integer samples ...": the option, its
+        // value, then words.
+        const auto own = std::find_if(lines.begin(), lines.end(), [&](const std::string& i_line) {
+            return i_line.rfind("  " + option + " ", 0) == 0;
+        });
+        ASSERT_NE(own, lines.end()) << help.out;
+        const size_t words = own->find("  ", option.size() + 2);
+        ASSERT_NE(words, std::string::npos) << *own;
+        EXPECT_GE(std::count(own->begin() + long(words), own->end(), ' '), 4) << *own;
+        const HostRun taken = RunZovudHost({"process", option});
+        EXPECT_EQ(taken.err.find("unknown option"), std::string::npos) << taken.err;
+    }
 }

@@ -7,6 +7,7 @@
 #include <sndfile.h>
 
 #include "EndToEnd/HostToolRun.h"
+#include "HostTool/DecibelText.h"
 
 using namespace hosttooltest;
 
@@ -276,4 +277,39 @@ TEST(HostToolSummary, LimiterReductionIsWhatItsAudioShows)
         EXPECT_LT(loud - quiet, -6.0);
         EXPECT_NEAR(shown, loud - quiet, 1.0) << summary;
     }
+}
+
+// No change reads "0.00 dB" wherever the arithmetic put it beside zero: the
+// limiter on silence has reduced nothing; the formatter drops the sign only
+// when every digit shown is zero.
+TEST(HostToolSummary, NoChangeReadsZeroNeverMinusZero)
+{
+    ScratchFolder folder("zovud-zero-reading");
+    WriteFloatWav(folder / "silence.wav", std::vector<float>(size_t(c_rate) * 2, 0.0f), c_rate, 2);
+    const HostRun run = RunZovudHost({"process", "--type", "qj2R", "--set", "Threshold=-15", "--in",
+                                      folder / "silence.wav", "--out", folder / "out.wav"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(After(run.out, "meter Gain Reduction: "), "deepest reduction 0.00 dB") << run.out;
+    EXPECT_EQ(run.out.find("-0.0"), std::string::npos) << run.out;
+
+    // 20 log10 of each ratio: 0.999 is -0.0087 dB, 0.9995 -0.0043 dB.
+    const struct {
+        double ratio;
+        int decimals;
+        const char* text;
+    } table[] = {
+        {1.0, 2, "0.00 dB"},   {1.0 - 1e-9, 2, "0.00 dB"}, {1.0 + 1e-9, 2, "0.00 dB"}, {0.9995, 2, "0.00 dB"},
+        {0.999, 2, "-0.01 dB"}, {0.9995, 1, "0.0 dB"},     {0.99, 1, "-0.1 dB"},       {0.5, 2, "-6.02 dB"},
+        {2.0, 1, "6.0 dB"},     {0.0, 2, "-inf dB"},       {-1.0, 2, "-inf dB"},
+    };
+    for (const auto& row : table)
+        EXPECT_EQ(hosttool::DecibelText(row.ratio, row.decimals), row.text) << row.ratio;
+
+    // The example maker's tables as well: a file a hair below full scale
+    // against itself.
+    WriteFloatWav(folder / "near.wav", std::vector<float>(4410, 0.9999f), c_rate, 1);
+    const HostRun compare = RunProgram({ZOVUD_EXAMPLE_EXE, "compare", folder / "near.wav", folder / "near.wav"});
+    ASSERT_EQ(compare.status, 0) << compare.err;
+    EXPECT_NE(compare.out.find("0.0 dB"), std::string::npos) << compare.out;
+    EXPECT_EQ(compare.out.find("-0.0"), std::string::npos) << compare.out;
 }
