@@ -79,7 +79,10 @@ private:
 // are read first, so a file of another kind is refused at once.
 std::vector<uint8_t> ReadBounded(const std::string& i_path)
 {
-    std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(i_path.c_str(), "rb"), std::fclose);
+    struct Closer {
+        void operator()(FILE* i_file) const { std::fclose(i_file); }
+    };
+    const std::unique_ptr<FILE, Closer> file(std::fopen(i_path.c_str(), "rb"));
     if (!file)
         throw HostError("cannot open '" + i_path + "': " + std::strerror(errno));
     std::vector<uint8_t> bytes;
@@ -94,7 +97,7 @@ std::vector<uint8_t> ReadBounded(const std::string& i_path)
                 throw HostError("cannot read '" + i_path + "': " + std::strerror(errno));
             return bytes;
         }
-        if (at == 0 && (bytes.size() < 4 || Reader(bytes, i_path).Word() != c_sessionMagic))
+        if (at == 0 && Reader(bytes, i_path).Word() != c_sessionMagic)
             return bytes;
         want = std::min<size_t>(c_maxSessionBytes + 1 - bytes.size(), size_t(1) << 16);
         if (want == 0)
