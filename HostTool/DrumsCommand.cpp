@@ -9,9 +9,6 @@
 #include <iostream>
 #include <map>
 #include <memory>
-#include <cerrno>
-#include <cstring>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include "HostABI/FourCC.h"
