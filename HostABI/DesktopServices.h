@@ -19,6 +19,7 @@ extern "C" {
 #define ZV_SERVICE_DRAG_PUT_ITEM "Desktop.DragPutItem"
 #define ZV_SERVICE_DRAG_TRACK "Desktop.DragTrack"
 #define ZV_SERVICE_RUN_FILE_DIALOG "Desktop.RunFileDialog"
+#define ZV_SERVICE_SAVE_DESTINATION "Desktop.SaveDestination"
 #define ZV_SERVICE_RUN_ALERT "Desktop.RunAlert"
 #define ZV_SERVICE_SET_THEME_CURSOR "Desktop.SetThemeCursor"
 #define ZV_SERVICE_HIDE_CURSOR "Desktop.HideCursor"
@@ -92,6 +93,13 @@ typedef void (*ZvFileDialogItemFn)(void* i_replyContext, const char* i_path, con
 // error status.
 typedef int32_t (*ZvRunFileDialogFn)(void* i_host, const ZvFileDialogRequest* i_request,
                                      ZvFileDialogItemFn i_onItem, void* i_replyContext);
+// Where the bytes of a save to a path the save dialog answered go. A host
+// that puts a save in place itself (beside its other outputs, all at once)
+// names the user's file in the dialog and takes the bytes in a file of its
+// own, so that the user's file is never opened for writing. Copies at most
+// capacity bytes of that file's path and answers its full length, or
+// ZV_DESKTOP_FAILED when a save to i_path is written at i_path itself.
+typedef int32_t (*ZvSaveDestinationFn)(void* i_host, const char* i_path, char* o_buffer, uint32_t i_capacity);
 
 // Standard alert: button 1 is the default button, 2 the cancel button.
 enum { ZV_ALERT_CAUTION = 2 };

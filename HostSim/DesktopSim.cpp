@@ -132,6 +132,19 @@ int32_t RunFileDialog(void* i_host, const ZvFileDialogRequest* i_request, ZvFile
     return ZV_DESKTOP_OK;
 }
 
+int32_t SaveDestination(void* i_host, const char* i_path, char* o_buffer, uint32_t i_capacity)
+{
+    DesktopSim* sim = DesktopSim::FromContext(i_host);
+    if (!sim || !i_path)
+        return ZV_DESKTOP_FAILED;
+    const auto found = sim->saveDestinations.find(i_path);
+    if (found == sim->saveDestinations.end() || found->second.size() > INT32_MAX)
+        return ZV_DESKTOP_FAILED;
+    if (o_buffer)
+        std::memcpy(o_buffer, found->second.data(), std::min<size_t>(found->second.size(), i_capacity));
+    return int32_t(found->second.size());
+}
+
 int32_t RunAlert(void* i_host, int32_t i_type, const char* i_text, const char* i_explanation,
                  const char* i_defaultButton, const char* i_cancelButton, int32_t* o_buttonHit)
 {
@@ -253,6 +266,7 @@ const Service c_services[] = {
     {ZV_SERVICE_DRAG_PUT_ITEM, Raw<ZvDragPutItemFn>(&DragPutItem)},
     {ZV_SERVICE_DRAG_TRACK, Raw<ZvDragTrackFn>(&DragTrack)},
     {ZV_SERVICE_RUN_FILE_DIALOG, Raw<ZvRunFileDialogFn>(&RunFileDialog)},
+    {ZV_SERVICE_SAVE_DESTINATION, Raw<ZvSaveDestinationFn>(&SaveDestination)},
     {ZV_SERVICE_RUN_ALERT, Raw<ZvRunAlertFn>(&RunAlert)},
     {ZV_SERVICE_SET_THEME_CURSOR, Raw<ZvSetThemeCursorFn>(&SetThemeCursor)},
     {ZV_SERVICE_HIDE_CURSOR, Raw<ZvCursorVisibilityFn>(&HideCursor)},

@@ -1,7 +1,8 @@
 #pragma once
 // The simulated desktop of the host: clipboard and drag pasteboards held in
-// memory, file dialogs and alerts answered from a script, the cursor's state,
-// Finder reveals and opened web pages recorded.
+// memory, file dialogs and alerts answered from a script (a save the host
+// takes itself written where the host says), the cursor's state, Finder
+// reveals and opened web pages recorded.
 //
 // Lookup answers the desktop services by name (HostABI/DesktopServices.h).
 // The services are called with the host's context, so a host binds its
@@ -79,6 +80,10 @@ public:
         std::optional<std::vector<std::pair<std::string, std::string>>> filters;
     };
     std::vector<DialogRecord> dialogs;
+    // Saves the host takes itself: a save to a path a dialog answered (the
+    // key, as the dialog gave it) goes to the host's own file (the value),
+    // while the dialog and the tool name the user's file.
+    std::map<std::string, std::string> saveDestinations;
 
     // Alerts: scripted buttons (1 default, 2 cancel) or an error status; with
     // none left the cancel button is pressed.

@@ -7,10 +7,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
+#include <map>
 #include <memory>
-#include <cerrno>
-#include <cstring>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include "HostABI/FourCC.h"
@@ -256,12 +254,22 @@ void RunTool(DrumSession& io_tool, const char* i_request, const char* i_what, co
     }
 }
 
-// A path as the host's file dialog answers it: absolute.
+// A path as the host's file dialog answers it: absolute, naming the file
+// the system opens for the path given. Its folder is resolved by the system
+// (a ".." after a link leads out of the link's target, not back out of the
+// link), its last component kept as given.
 std::string DialogPath(const std::string& i_path)
 {
+    const std::filesystem::path given(i_path);
+    const std::filesystem::path folder = given.has_parent_path() ? given.parent_path() : ".";
+    if (char* resolved = ::realpath(folder.c_str(), nullptr)) {
+        const std::filesystem::path path = std::filesystem::path(resolved) / given.filename();
+        std::free(resolved);
+        return path.string();
+    }
     std::error_code ignored;
-    const std::filesystem::path absolute = std::filesystem::absolute(i_path, ignored);
-    return absolute.empty() ? i_path : absolute.lexically_normal().string();
+    const std::filesystem::path absolute = std::filesystem::absolute(given, ignored);
+    return absolute.empty() ? i_path : absolute.string();
 }
 
 // The sample panel's echo: the package path the tool tells it goes back to
@@ -311,11 +319,31 @@ std::string SkippedEntry(const std::string& i_alert)
     return end == std::string::npos ? "" : i_alert.substr(from, end - from);
 }
 
+// The sample file an alert of the package load names (FILE of `... (entry
+// "NAME" for FILE)`), when the alert says the load cut the sample down (to
+// 20 seconds, or to its first two channels) and so lost some of what the
+// package holds; "" otherwise. Samples made finite lose nothing a user had.
+std::string ShortenedSample(const std::string& i_alert)
+{
+    const bool shortened = i_alert.find("File has been truncated to ") != std::string::npos ||
+                           i_alert.find("Only the first two channels were imported.") != std::string::npos;
+    const size_t start = i_alert.rfind("(entry \"");
+    const size_t from = start == std::string::npos ? start : i_alert.find("\" for ", start);
+    if (!shortened || from == std::string::npos || i_alert.back() != ')')
+        return "";
+    return i_alert.substr(from + 6, i_alert.size() - 1 - (from + 6));
+}
+
+// What a package's load left out of what the package holds.
+struct PackageLosses {
+    std::vector<std::string> skippedEntries;
+    std::vector<std::string> shortenedSamples;
+};
+
 // A package the tool took ("PackageImported") may have had entries it
 // skipped or samples it changed: its alerts are the run's notes. Answers
-// the entries it skipped.
-std::vector<std::string> LoadPackage(DrumSession& io_tool, const std::string& i_path,
-                                     std::vector<std::string>& io_notes)
+// the entries it skipped and the samples it cut down.
+PackageLosses LoadPackage(DrumSession& io_tool, const std::string& i_path, std::vector<std::string>& io_notes)
 {
     CheckReadable(i_path);
     io_tool.Desktop().ScriptDialog({DialogPath(i_path)});
@@ -324,32 +352,48 @@ std::vector<std::string> LoadPackage(DrumSession& io_tool, const std::string& i_
     if (!HasMessage(heard, "PackageImported"))
         throw HostError("the package '" + i_path + "' was not loaded: " +
                         (alert.empty() ? std::string("the tool took nothing") : alert));
-    std::vector<std::string> skipped;
+    PackageLosses losses;
     for (const std::string& text : io_tool.Alerts()) {
         io_notes.push_back("package '" + i_path + "': " + text);
         if (std::string entry = SkippedEntry(text); !entry.empty())
-            skipped.push_back(std::move(entry));
+            losses.skippedEntries.push_back(std::move(entry));
+        if (std::string sample = ShortenedSample(text); !sample.empty())
+            losses.shortenedSamples.push_back(std::move(sample));
     }
     EchoPackagePath(io_tool, heard);
     // The package's playback settings reach the controls as user edits.
     io_tool.SettleEdits();
-    return skipped;
+    return losses;
 }
 
-// A package loaded without some of its entries is saved whole elsewhere,
-// never over itself: that would lose the entries for good.
+// Quoted names, comma-separated.
+std::string QuotedList(const std::vector<std::string>& i_names)
+{
+    std::string list;
+    for (size_t k = 0; k < i_names.size(); ++k)
+        list += (k == 0 ? "\"" : ", \"") + i_names[k] + "\"";
+    return list;
+}
+
+// A package loaded without some of its entries, or with samples cut down,
+// is saved whole elsewhere, never over itself: that would lose the entries
+// or the cut audio for good.
 void RefuseSavingShortOverItself(const std::string& i_package, const std::string& i_save,
-                                 const std::vector<std::string>& i_skipped)
+                                 const PackageLosses& i_losses)
 {
     std::error_code ignored;
-    if (i_skipped.empty() || i_save.empty() || !std::filesystem::equivalent(i_package, i_save, ignored))
+    if ((i_losses.skippedEntries.empty() && i_losses.shortenedSamples.empty()) || i_save.empty() ||
+        !std::filesystem::equivalent(i_package, i_save, ignored))
         return;
-    std::string entries;
-    for (size_t k = 0; k < i_skipped.size(); ++k)
-        entries += (k == 0 ? "\"" : ", \"") + i_skipped[k] + "\"";
-    throw HostError("the package '" + i_package + "' is not saved over itself without the " +
-                    (i_skipped.size() == 1 ? "entry" : "entries") + " it could not load (" + entries +
-                    "): save it under another name");
+    std::vector<std::string> losses;
+    if (const auto& entries = i_losses.skippedEntries; !entries.empty())
+        losses.push_back(std::string("without the ") + (entries.size() == 1 ? "entry" : "entries") +
+                         " it could not load (" + QuotedList(entries) + ")");
+    if (const auto& samples = i_losses.shortenedSamples; !samples.empty())
+        losses.push_back(std::string("with the ") + (samples.size() == 1 ? "sample" : "samples") +
+                         " its load shortened (" + QuotedList(samples) + ")");
+    throw HostError("the package '" + i_package + "' is not saved over itself " + losses.front() +
+                    (losses.size() > 1 ? " and " + losses.back() : std::string()) + ": save it under another name");
 }
 
 // The tool's own import tells a file it refused ("Error: ...") from one it
@@ -370,64 +414,25 @@ void LoadSamples(DrumSession& io_tool, int32_t i_set, const std::string& i_path,
         io_notes.push_back("sample '" + i_path + "': " + text);
 }
 
-// Whether the tool can save the package at its target's own path (a
-// regular file or none yet, through a symbolic link or not), rather than
-// into the staged file: a device, a pipe or "-" is written in place.
-bool SavesAtTarget(const std::string& i_target)
-{
-    if (i_target == "-")
-        return false;
-    struct stat info {};
-    if (::lstat(i_target.c_str(), &info) != 0)
-        return errno == ENOENT;
-    return S_ISREG(info.st_mode) || (S_ISLNK(info.st_mode) && ::stat(i_target.c_str(), &info) == 0 &&
-                                     S_ISREG(info.st_mode));
-}
-
 // The tool saves the package through its dialog, and its window names the
 // path the dialog answered: it is answered with the target, so the window
-// shows the package the user saved. The earlier file at the target steps
-// aside for the save and comes back at once; the package moves into the
-// staged file (i_writePath), which goes in place with the run's other
-// outputs. A target written in place takes the staged file's path.
+// shows the package the user saved, while the host's desktop sends the
+// tool's writing of that path to the staged file (i_writePath), which goes
+// in place with the run's other outputs. The user's file keeps its name and
+// its bytes until that one rename.
 void SavePackage(DrumSession& io_tool, const std::string& i_target, const std::string& i_writePath)
 {
-    const std::string failed = "the package '" + i_target + "' was not written";
-    if (!SavesAtTarget(i_target)) {
-        RequestWithDialog(io_tool, WindowMessage("ExportAs"), i_writePath, "PackageExported", failed,
-                          "the tool holds no samples");
-        io_tool.Send(WindowMessage("SetPackagePath").Text("package", DialogPath(i_target)));
-        return;
-    }
     const std::string target = DialogPath(i_target);
-    std::string aside;
-    struct stat info {};
-    if (::lstat(target.c_str(), &info) == 0) {
-        aside = (std::filesystem::path(target).parent_path() / ".zovud-aside.XXXXXX").string();
-        const int fd = ::mkstemp(aside.data());
-        if (fd < 0 || ::close(fd) != 0 || ::rename(target.c_str(), aside.c_str()) != 0) {
-            const int error = errno;
-            if (fd >= 0)
-                ::unlink(aside.c_str());
-            throw HostError("cannot write '" + i_target + "': " + std::strerror(error));
-        }
-    }
-    const auto putBack = [&] {
-        if (!aside.empty() && ::rename(aside.c_str(), target.c_str()) != 0)
-            throw HostError("cannot put '" + i_target + "' back from '" + aside + "': " + std::strerror(errno));
-        aside.clear();
-    };
+    std::map<std::string, std::string>& destinations = io_tool.Desktop().saveDestinations;
+    destinations[target] = i_writePath;
     try {
-        RequestWithDialog(io_tool, WindowMessage("ExportAs"), target, "PackageExported", failed,
-                          "the tool holds no samples");
-        if (::rename(target.c_str(), i_writePath.c_str()) != 0)
-            throw HostError("cannot write '" + i_target + "': " + std::strerror(errno));
+        RequestWithDialog(io_tool, WindowMessage("ExportAs"), target, "PackageExported",
+                          "the package '" + i_target + "' was not written", "the tool holds no samples");
     } catch (...) {
-        ::unlink(target.c_str());
-        putBack();
+        destinations.erase(target);
         throw;
     }
-    putBack();
+    destinations.erase(target);
 }
 
 void ExportMidi(DrumSession& io_tool, const std::string& i_target, const std::string& i_writePath,
@@ -639,8 +644,7 @@ int RunDrums(const std::string& i_bundle, const std::vector<std::string>& i_argu
         csv->Write(csvText.data(), csvText.size());
     }
     {
-        // The tool's writers make temporary files of their own beside ours
-        // (and the earlier package steps aside for its save).
+        // The tool's writers make temporary files of their own beside ours.
         const hostsim::InterruptsHeld held;
         if (!midiPath.empty())
             ExportMidi(tool, options.midi, midiPath, triggers);

@@ -100,6 +100,23 @@ int32_t RunFileDialog(const FileDialogRequest& i_request, std::vector<FileDialog
     return status;
 }
 
+std::string SaveDestination(const std::string& i_path)
+{
+    auto destination = FindHostService<ZvSaveDestinationFn>(ZV_SERVICE_SAVE_DESTINATION);
+    if (!destination)
+        return i_path;
+    std::string buffer(256, '\0');
+    int32_t length = destination(HostContext(), i_path.c_str(), buffer.data(), uint32_t(buffer.size()));
+    if (length > int32_t(buffer.size())) {
+        buffer.assign(size_t(length), '\0');
+        length = destination(HostContext(), i_path.c_str(), buffer.data(), uint32_t(buffer.size()));
+    }
+    if (length <= 0 || length > int32_t(buffer.size()))
+        return i_path;
+    buffer.resize(size_t(length));
+    return buffer;
+}
+
 int32_t RunAlert(int32_t i_type, const std::string& i_text, const std::string& i_explanation,
                  const std::string& i_defaultButton, const std::string& i_cancelButton,
                  int32_t& o_button)

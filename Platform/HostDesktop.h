@@ -53,6 +53,10 @@ struct FileDialogRequest {
 // ZV_DESKTOP_OK with the items, ZV_DESKTOP_CANCELLED, or a negative status
 // (-2802 when the host has no dialogs).
 int32_t RunFileDialog(const FileDialogRequest& i_request, std::vector<FileDialogItem>& o_items);
+// The file a save to i_path (a path a save dialog answered) writes: the
+// host's own file for it when the host takes the save's bytes itself,
+// otherwise i_path.
+std::string SaveDestination(const std::string& i_path);
 
 // The alert's status; o_button is 1 (default) or 2 (cancel) on success.
 int32_t RunAlert(int32_t i_type, const std::string& i_text, const std::string& i_explanation,

@@ -17,6 +17,7 @@
 #include "PQM/Source/KbxMessages.h"
 #include "PQM/Source/Chunks/KbxSettingsChunk.h"
 #include "PQM/Source/SKbxContext.h"
+#include "Platform/HostDesktop.h"
 #include "PQM/Source/Packages/SKbxPackageSample.h"
 
 #include <algorithm>
@@ -117,7 +118,10 @@ CKbxError CKBX::ExportPackage(bool i_askForLocation)
         }
     }
 
-    const CKbxError result = WriteHpxArchive(target, info.data(), info.size(), DefaultHpxCommentItems(), entries,
+    // The window and the messages name the file chosen; the bytes go where
+    // the host's desktop says a save to it goes (the host may put the file
+    // in place itself).
+    const CKbxError result = WriteHpxArchive(zovud::desktop::SaveDestination(target), info.data(), info.size(), DefaultHpxCommentItems(), entries,
                                              [this](const std::string& i_text) { ShowMessage(i_text); });
     if (!result.IsSuccess())
         return result;

@@ -394,27 +394,37 @@ TEST(HostToolCommandLines, TheDrumWindowShowsThePageAskedFor)
     });
 
     // A picture of the run that saves a package names the package saved,
-    // in the same pixels as a run that loads it.
+    // in the same pixels as a run that loads it; so does one saving over
+    // the package that is there.
     const std::string package = folder / "kit.hpx";
     WriteTrack(folder / "sample.wav", SnareTrack(34, 1));
-    const HostRun saving = RunZovudHost({"drums", "--in", track, "--samples", "0=" + folder / "sample.wav",
-                                         "--save-package", package, "--png", samples, "--page", "Samples"});
+    const std::vector<std::string> save = {"drums", "--in", track, "--samples", "0=" + folder / "sample.wav",
+                                           "--save-package", package, "--page", "Samples", "--png"};
+    std::vector<std::string> first = save, over = save;
+    first.push_back(samples);
+    over.push_back(folder / "over.png");
+    const HostRun saving = RunZovudHost(first);
     ASSERT_EQ(saving.status, 0) << saving.err;
     const HostRun loading =
         RunZovudHost({"drums", "--in", track, "--package", package, "--png", timeline, "--page", "Samples"});
     ASSERT_EQ(loading.status, 0) << loading.err;
+    const HostRun savingOver = RunZovudHost(over);
+    ASSERT_EQ(savingOver.status, 0) << savingOver.err;
     int width = 0, height = 0;
-    const std::vector<uint8_t> saved = testsupport::ReadPngRgb(samples, &width, &height);
     const std::vector<uint8_t> loaded = testsupport::ReadPngRgb(timeline, &width, &height);
-    ASSERT_EQ(saved.size(), loaded.size());
     ASSERT_EQ(width, 1044);
-    // The package line: its path after the LOAD and SAVE buttons.
-    size_t inked = 0;
-    for (int y = 50; y < 64; ++y)
-        for (int x = 120; x < 900; ++x) {
-            const size_t at = (size_t(y) * size_t(width) + size_t(x)) * 3;
-            ASSERT_EQ(saved[at], loaded[at]) << x << "," << y;
-            inked += saved[at] > 150 ? 1 : 0;
-        }
-    EXPECT_GT(inked, 100u) << "the path is written";
+    for (const std::string& picture : {samples, folder / "over.png"}) {
+        SCOPED_TRACE(picture);
+        const std::vector<uint8_t> saved = testsupport::ReadPngRgb(picture, &width, &height);
+        ASSERT_EQ(saved.size(), loaded.size());
+        // The package line: its path after the LOAD and SAVE buttons.
+        size_t inked = 0;
+        for (int y = 50; y < 64; ++y)
+            for (int x = 120; x < 900; ++x) {
+                const size_t at = (size_t(y) * size_t(width) + size_t(x)) * 3;
+                ASSERT_EQ(saved[at], loaded[at]) << x << "," << y;
+                inked += saved[at] > 150 ? 1 : 0;
+            }
+        EXPECT_GT(inked, 100u) << "the path is written";
+    }
 }

@@ -2,6 +2,7 @@
 // Runs zovud-host (or another program) as a user does, without a shell: arguments as given,
 // standard input from a file when asked, standard output and error
 // captured, and the process's own peak resident size from the kernel.
+#include <atomic>
 #include <cmath>
 #include <csignal>
 #include <cstdlib>
@@ -43,12 +44,15 @@ inline std::string ReadWhole(const std::filesystem::path& i_path)
 struct HostRunOptions {
     std::string stdinFile;                 // "" for /dev/null
     long fileSizeLimit = -1;               // bytes; a full disk for the files it writes
+    bool fileSizeSignal = false;           // a write past the limit ends the run (SIGXFSZ), as
+                                           // under a shell's ulimit, instead of failing
 };
 
 // A program (i_words[0], a path) with its arguments.
 inline HostRun RunProgram(std::vector<std::string> i_words, const HostRunOptions& i_options = {})
 {
-    static int counter = 0;
+    // Runs may be started from several threads at once.
+    static std::atomic<int> counter = 0;
     const auto base = std::filesystem::temp_directory_path() /
                       ("zovud-run-" + std::to_string(getpid()) + "-" + std::to_string(++counter));
     const std::string outPath = base.string() + ".out";
@@ -70,8 +74,9 @@ inline HostRun RunProgram(std::vector<std::string> i_words, const HostRunOptions
         dup2(out, 1);
         dup2(err, 2);
         if (i_options.fileSizeLimit >= 0) {
-            // Writes past the limit fail with EFBIG, as on a full disk.
-            signal(SIGXFSZ, SIG_IGN);
+            // Writes past the limit fail with EFBIG, as on a full disk, or
+            // end the run by the signal.
+            signal(SIGXFSZ, i_options.fileSizeSignal ? SIG_DFL : SIG_IGN);
             const rlimit limit{rlim_t(i_options.fileSizeLimit), rlim_t(i_options.fileSizeLimit)};
             setrlimit(RLIMIT_FSIZE, &limit);
         }
