@@ -270,6 +270,37 @@ std::vector<uint32_t> Pixels(const hostsim::EditorWindow& i_window, const SButto
     return pixels;
 }
 
+// Where a button is clicked: its corners, edges' middles and middle; for
+// a zoned button, along its middle row both sides of every zone's edges and
+// of the margins, and each zone's middle, and down its middle column both
+// sides of the margins.
+std::vector<std::pair<int, int>> ClickPoints(const SButtonArea& i_area, const SZonedButton* i_zoned)
+{
+    const int midX = (i_area.left + i_area.right) / 2, midY = (i_area.top + i_area.bottom) / 2;
+    std::set<int> xs{i_area.left, midX, i_area.right - 1}, ys{i_area.top, midY, i_area.bottom - 1};
+    if (i_zoned) {
+        const SZonedButton& z = *i_zoned;
+        for (const int edge : {z.left + z.marginLeft, z.left + z.width - z.marginRight})
+            xs.insert({edge - 1, edge});
+        for (const int edge : {z.top + z.marginTop, z.top + z.height - z.marginBottom})
+            ys.insert({edge - 1, edge});
+        for (int edge = z.left + z.start, k = 0; edge < z.left + z.width; edge += z.size, ++k) {
+            xs.insert({edge - 1, edge, edge - (k == 0 ? z.start : z.size) / 2});
+            if (z.size <= 0)
+                break;
+        }
+    }
+    std::vector<std::pair<int, int>> points;
+    const auto inside = [&](int i_x, int i_y) {
+        return i_x >= i_area.left && i_x < i_area.right && i_y >= i_area.top && i_y < i_area.bottom;
+    };
+    for (const int x : xs)
+        for (const int y : ys)
+            if (inside(x, y) && (x == midX || y == midY || !i_zoned))
+                points.emplace_back(x, y);
+    return points;
+}
+
 // The host's value of step i of n: the steps spread over the 32-bit range.
 int32_t StepValue(int i_step, int i_steps)
 {
@@ -367,12 +398,7 @@ void EveryEditorButton::SweepForm(const hostsim::TypeInfo& i_type, const Form& i
         totals.found.insert(
             Place(Code(i_type.productID).c_str(), Code(controls.ID(c)).c_str(), area.left, area.top));
 
-        std::vector<std::pair<int, int>> points;
-        const int midX = (area.left + area.right) / 2, midY = (area.top + area.bottom) / 2;
-        for (int x = area.left; x < area.right; ++x)
-            points.emplace_back(x, midY);
-        for (int y = area.top; y < area.bottom; ++y)
-            points.emplace_back(midX, y);
+        const std::vector<std::pair<int, int>> points = ClickPoints(area, model.zoned);
         int wrong = 0, unseen = 0;
         std::set<int> reached;
         for (const auto& [x, y] : points)
