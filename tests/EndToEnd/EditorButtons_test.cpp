@@ -9,16 +9,18 @@
 // covered by another, or bound to no control, is not a button), in every
 // form of the editor (the forms a click resizes it to) and with and without
 // the session's MIDI (the tape delay adds its tempo-lock switches then).
-// Each is clicked through the host's editor window at every point of its
-// middle row and column, from each step of its control: a zoned button of
-// the table below selects the step of the zone clicked by the zone rule of
-// its layout settings; every other button (push, hover and toggle buttons)
-// advances its control by one step. A click that changes the step changes
-// the button's pixels.
+// Each is clicked through the host's editor window from each step of its
+// control: a zoned button of the table below on both sides of every zone
+// edge and margin, where it selects the step of the zone clicked by the
+// zone rule of its layout settings; every other button (push, hover and
+// toggle buttons) at its corners, edges and middle, where it advances its
+// control by one step. A click that changes the step changes the button's
+// pixels, and every step is reached. The tables' buttons must all be found.
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <filesystem>
 #include <gtest/gtest.h>
 #include <memory>
 #include <set>
@@ -77,9 +79,13 @@ TEST(ListenModeButton, AClickInEachZoneSelectsThatZonesValue)
         const std::string point = std::to_string(click.x) + ",209";
         SCOPED_TRACE(point + " from " + click.from);
         const std::string setting = std::string("Listen Mode=") + click.from;
-        const auto plain = hosttooltest::RunZovudHost(
-            {"editor", "--type", "ixR1", "--set", setting, "--png", folder / "plain.png"});
-        ASSERT_EQ(plain.status, 0) << plain.err;
+        // The untouched editor at the value before the click.
+        const std::string plainPng = folder / (std::string("plain-") + click.from + ".png");
+        if (!std::filesystem::exists(plainPng)) {
+            const auto plain =
+                hosttooltest::RunZovudHost({"editor", "--type", "ixR1", "--set", setting, "--png", plainPng});
+            ASSERT_EQ(plain.status, 0) << plain.err;
+        }
         const auto run = hosttooltest::RunZovudHost({"editor", "--type", "ixR1", "--set", setting, "--png",
                                                      folder / "clicked.png", "--click", point, "--save-state",
                                                      folder / "s.zvs"});
@@ -91,7 +97,7 @@ TEST(ListenModeButton, AClickInEachZoneSelectsThatZonesValue)
 
         int width = 0, height = 0, plainWidth = 0, plainHeight = 0;
         const std::vector<uint8_t> clicked = testsupport::ReadPngRgb(folder / "clicked.png", &width, &height);
-        const std::vector<uint8_t> still = testsupport::ReadPngRgb(folder / "plain.png", &plainWidth, &plainHeight);
+        const std::vector<uint8_t> still = testsupport::ReadPngRgb(plainPng, &plainWidth, &plainHeight);
         ASSERT_FALSE(clicked.empty());
         ASSERT_EQ(clicked.size(), still.size());
         int inside = 0, outside = 0;
