@@ -44,6 +44,10 @@ const SItem c_items[] = {
     {EHow::e_item, "!ToggleSwitch[('NoID')('reEs')(915 1)]", 253, 318, 47, 48, true},
     {EHow::e_zview, "('NoID')('trim')(916)", 327, 340, 73, 26, true},
 };
+// Qualified wherever it is used: inside the process's own functions an
+// unqualified name would find the process's control numbers first (its
+// e_listenMode is control 5, not item 6).
+namespace items {
 enum EItem : size_t {
     e_reductionFader = 1,
     e_listenButton = 5,
@@ -55,6 +59,7 @@ enum EItem : size_t {
     e_speedFader = 11,
     e_trimFader = 13,
 };
+} // namespace items
 
 constexpr double c_meterScale = 4.656612875245797e-10;  // 2^-31
 constexpr float c_holdDecay = 0.7f;                      // per tick
@@ -74,7 +79,7 @@ CPlugInView* CIxOrnel::CreateView()
     CPlugInView* views[std::size(c_items)] = {};
     for (size_t i = 0; i < std::size(c_items); ++i) {
         const SItem& item = c_items[i];
-        if (i == e_expandBar && card)
+        if (i == items::e_expandBar && card)
             continue;
         switch (item.how) {
         case EHow::e_item:
@@ -90,21 +95,21 @@ CPlugInView* CIxOrnel::CreateView()
             break;
         }
     }
-    if (auto* fader = dynamic_cast<CZLibView*>(views[e_reductionFader]))
+    if (auto* fader = dynamic_cast<CZLibView*>(views[items::e_reductionFader]))
         fader->SetDragScales(1.0f, 2.0f);
-    if (auto* zones = dynamic_cast<CZonedButton*>(views[e_listenMode]))
+    if (auto* zones = dynamic_cast<CZonedButton*>(views[items::e_listenMode]))
         zones->SetZones(CZonedButton::e_axisHorizontal, 26, 100);
-    if (auto* zones = dynamic_cast<CZonedButton*>(views[e_responseButton])) {
+    if (auto* zones = dynamic_cast<CZonedButton*>(views[items::e_responseButton])) {
         zones->SetZones(CZonedButton::e_axisHorizontal, 23, 15);
         zones->SetMode(CZonedButton::e_modeFollow);
     }
-    for (const size_t fader : {size_t(e_speedFader), size_t(e_trimFader)})
+    for (const size_t fader : {size_t(items::e_speedFader), size_t(items::e_trimFader)})
         if (auto* view = dynamic_cast<CZLibView*>(views[fader]))
             view->SetHorizontal();
-    HoldEditorView(m_listenButton, dynamic_cast<CPushButton*>(views[e_listenButton]));
-    HoldEditorView(m_outputMeterView, dynamic_cast<CZLibView*>(views[e_outputStrip]));
-    HoldEditorView(m_reductionMeterView, dynamic_cast<CZLibView*>(views[e_reductionStrip]));
-    HoldEditorView(m_expandButton, dynamic_cast<CHoverButton*>(views[e_expandBar]));
+    HoldEditorView(m_listenButton, dynamic_cast<CPushButton*>(views[items::e_listenButton]));
+    HoldEditorView(m_outputMeterView, dynamic_cast<CZLibView*>(views[items::e_outputStrip]));
+    HoldEditorView(m_reductionMeterView, dynamic_cast<CZLibView*>(views[items::e_reductionStrip]));
+    HoldEditorView(m_expandButton, dynamic_cast<CHoverButton*>(views[items::e_expandBar]));
     return root;
 }
 
