@@ -287,3 +287,50 @@ TEST(ZovudHostEditor, APressOutsideTheWindowIsRefusedBeforeAnyOutputIsOpened)
     }
     EXPECT_EQ(folder.Names().size(), 2u) << "only the two FIFOs";
 }
+
+// A drag that stops between two of a control's shown steps prints the value
+// in text that --set reads back to it: process --set with the printed text
+// renders the same bytes as process --state with the state the drag saved,
+// where the control's own rounded text renders something else.
+TEST(ZovudHostEditor, ADraggedValueIsPrintedInTextThatSetsItAgain)
+{
+    hosttooltest::ScratchFolder folder("zovud-editor-read-back");
+    const std::string tone = folder / "tone.wav";
+    hosttooltest::WriteTestTone(tone, 44100, 22050);
+    const struct {
+        std::string type;
+        std::vector<std::string> gesture;
+        std::string control, rounded;
+    } cases[] = {
+        {"k4R1", {"--drag", "390,131:390,160"}, "Blend", "54.7"},
+        {"k4R1", {"--drag", "347,207:347,180"}, "Output", "8.3 dB"},
+        {"eqAS", {"--set", "Bass=-20", "--drag", "83,50:83,0"}, "Bass", "11.2"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.control);
+        const std::string state = folder / "dragged.state";
+        std::vector<std::string> editor = {"editor", "--type", c.type, "--save-state", state, "--png",
+                                           folder / "dragged.png"};
+        editor.insert(editor.end(), c.gesture.begin(), c.gesture.end());
+        const hosttooltest::HostRun dragged = hosttooltest::RunZovudHost(editor);
+        ASSERT_EQ(dragged.status, 0) << dragged.err;
+        const std::string line = dragged.FirstLine();
+        const std::string said = line.substr(0, line.find(" -> "));
+        ASSERT_EQ(said.substr(said.find(": ") + 2, c.control.size() + 1), c.control + " ") << line;
+        const std::string printed = line.substr(line.find(" -> ") + 4);
+        EXPECT_NE(printed, c.rounded) << "the drag stops between two shown steps";
+
+        const auto render = [&](const std::vector<std::string>& i_setting, const std::string& i_out) {
+            std::vector<std::string> process = {"process", "--type", c.type, "--in", tone, "--out", i_out};
+            process.insert(process.end(), i_setting.begin(), i_setting.end());
+            const hosttooltest::HostRun run = hosttooltest::RunZovudHost(process);
+            EXPECT_EQ(run.status, 0) << run.err;
+            return hosttooltest::ReadWhole(i_out);
+        };
+        const std::string fromState = render({"--state", state}, folder / "state.wav");
+        ASSERT_FALSE(fromState.empty());
+        EXPECT_TRUE(render({"--set", c.control + "=" + printed}, folder / "printed.wav") == fromState) << printed;
+        EXPECT_FALSE(render({"--set", c.control + "=" + c.rounded}, folder / "rounded.wav") == fromState)
+            << "the shown text sets another value";
+    }
+}
