@@ -296,7 +296,7 @@ int RunEditor(const std::string& i_bundle, const std::vector<std::string>& i_arg
         instances.push_back(each.get());
     std::unique_ptr<SideChainFile> keyInput;
     if (!sideChain.empty())
-        keyInput = std::make_unique<SideChainFile>(sideChain, input ? input->SampleRate() : 0, instances);
+        keyInput = std::make_unique<SideChainFile>(sideChain, input->SampleRate(), instances);
     if (info.kind == ZV_KIND_AUDIOSUITE) {
         // The file is the track, selected whole.
         session = std::make_unique<hostsim::OfflineSession>(host, offline, *instance);
