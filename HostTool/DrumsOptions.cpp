@@ -7,6 +7,7 @@
 
 #include "HostSim/NoCase.h"
 #include "HostTool/DistinctOutputs.h"
+#include "HostTool/DrumWindowPages.h"
 #include "HostTool/Usage.h"
 
 namespace hosttool {
@@ -26,8 +27,8 @@ bool ReadNumber(const std::string& i_text, double* o_value)
 // the window follows (its own order, not that of the control's texts).
 std::string PageStep(const std::string& i_name)
 {
-    static const char* const pages[] = {"Timeline", "Config", "Learn", "Samples"};
-    for (size_t step = 0; step < std::size(pages); ++step)
+    const std::vector<std::string>& pages = DrumWindowPages();
+    for (size_t step = 0; step < pages.size(); ++step)
         if (hostsim::SameNoCase(i_name, pages[step]))
             return std::to_string(step);
     throw UsageError("option '--page' takes Timeline, Config, Learn or Samples, not '" + i_name + "'");

@@ -25,7 +25,11 @@
 #include "HostTool/AudioFiles.h"
 #include "HostTool/ControlSettings.h"
 #include "HostTool/DistinctOutputs.h"
+#include "HostTool/DrumWindowPages.h"
+#include "HostTool/DrumsCommand.h"
+#include "HostTool/ReadBackTexts.h"
 #include "HostTool/RenderStart.h"
+#include "HostTool/SideChainFile.h"
 #include "HostTool/StagedOutputs.h"
 #include "HostTool/TransportOption.h"
 #include "HostTool/TypeLookup.h"
@@ -69,9 +73,10 @@ void IdleOthers(const std::vector<hostsim::Instance*>& io_instances, uint32_t i_
 // Plays the file through the instances with the first one's editor open,
 // the window idling after every block as a workstation's does, so the
 // editor's meters show the audio's last moments. Several instances are a
-// multi-mono insert: each renders its own channel.
+// multi-mono insert: each renders its own channel. A side chain plays
+// beside the input, into every instance.
 void PlayThrough(AudioReader& io_input, const std::vector<hostsim::Instance*>& io_instances,
-                 hostsim::EditorWindow& io_window, hostsim::SessionMidi* io_midi)
+                 hostsim::EditorWindow& io_window, hostsim::SessionMidi* io_midi, SideChainFile* io_sideChain)
 {
     hostsim::Channels block(size_t(io_input.Channels()), std::vector<float>(c_renderBlock));
     hostsim::Channels out;
@@ -79,10 +84,13 @@ void PlayThrough(AudioReader& io_input, const std::vector<hostsim::Instance*>& i
         hostsim::Channels in = block;
         for (auto& channel : in)
             channel.resize(frames);
+        const std::vector<float> side = io_sideChain ? io_sideChain->Next(frames) : std::vector<float>();
         if (io_midi)
             io_midi->BeginBlock(int32_t(frames));
         for (size_t k = 0; k < io_instances.size(); ++k) {
-            const hostsim::Channels own = io_instances.size() == 1 ? in : hostsim::Channels{in[k]};
+            hostsim::Channels own = io_instances.size() == 1 ? in : hostsim::Channels{in[k]};
+            if (io_sideChain)
+                own.push_back(side);
             if (const int32_t status = hostsim::RenderSignal(*io_instances[k], own, out, int32_t(frames)))
                 throw hostsim::HostError("the instance failed its render (" + std::to_string(status) + ")", status);
         }
@@ -96,28 +104,51 @@ void PlayThrough(AudioReader& io_input, const std::vector<hostsim::Instance*>& i
 // Still-down queries a --hold lasts: half a second of the host's ticks.
 constexpr int32_t c_holdSteps = 30;
 
-// Every control's value as its text, by host number.
-std::vector<std::string> ControlTexts(hostsim::Instance& i_instance)
+// The controls as a gesture finds or leaves them: each one's value and
+// text by host number, and the state they were read in.
+struct ControlsNow {
+    std::vector<int32_t> values;
+    std::vector<std::string> texts;
+    std::vector<hostsim::StateChunk> state;
+};
+
+ControlsNow ReadControls(hostsim::Instance& i_instance)
 {
     hostsim::InstanceControls controls(i_instance);
-    std::vector<std::string> texts;
-    for (int32_t n = 1; n <= controls.Count(); ++n)
-        texts.push_back(controls.ValueText(n, controls.Value(n)));
-    return texts;
+    ControlsNow now;
+    for (int32_t n = 1; n <= controls.Count(); ++n) {
+        now.values.push_back(controls.Value(n));
+        now.texts.push_back(controls.ValueText(n, now.values.back()));
+    }
+    now.state = hostsim::SaveState(i_instance);
+    return now;
 }
 
-// One line per control whose text changed: "<when>: Name text", or with
-// the text before it, "<when>: Name before -> after".
-void SayChanges(std::ostream& o_said, hostsim::Instance& i_instance, const std::vector<std::string>& i_before,
-                const std::vector<std::string>& i_after, const std::string& i_when, bool i_withBefore = false)
+// One line per control whose value changed: "<when>: Name text", or with
+// the text before it, "<when>: Name before -> after". Each text is one
+// --set reads back to the value. The drum tool's Page control names the
+// page its window shows as well where its item text does not ("Page
+// Timeline -> Inspect (the window shows Learn)").
+void SayChanges(std::ostream& o_said, hostsim::Instance& i_instance, ReadBackTexts& io_texts,
+                const ControlsNow& i_before, const ControlsNow& i_after, const std::string& i_when,
+                bool i_withBefore = false)
 {
     hostsim::InstanceControls controls(i_instance);
-    for (size_t i = 0; i < i_before.size() && i < i_after.size(); ++i) {
-        if (i_before[i] == i_after[i])
+    for (size_t i = 0; i < i_before.values.size() && i < i_after.values.size(); ++i) {
+        if (i_before.values[i] == i_after.values[i])
             continue;
-        const std::vector<std::string> names = hostsim::ControlNameForms(controls, int32_t(i + 1));
-        o_said << i_when << ": " << (names.empty() ? controls.Name(int32_t(i + 1)) : names.front()) << " "
-               << (i_withBefore ? i_before[i] + " -> " : "") << i_after[i] << "\n";
+        const int32_t number = int32_t(i + 1);
+        const std::vector<std::string> names = hostsim::ControlNameForms(controls, number);
+        o_said << i_when << ": " << (names.empty() ? controls.Name(number) : names.front()) << " ";
+        if (i_withBefore)
+            o_said << io_texts.Text(i_before.state, number, i_before.values[i], i_before.texts[i]) << " -> ";
+        const std::string after = io_texts.Text(i_after.state, number, i_after.values[i], i_after.texts[i]);
+        o_said << after;
+        if (i_instance.Type().typeID == c_drumToolType && controls.ID(number) == zovud::FourCC("page"))
+            if (const std::string page = DrumWindowPageAt(i_instance, number, i_after.values[i]);
+                !page.empty() && page != after)
+                o_said << " (the window shows " << page << ")";
+        o_said << "\n";
     }
 }
 
@@ -153,6 +184,7 @@ int RunEditor(const std::string& i_bundle, const std::vector<std::string>& i_arg
     std::string state;
     std::string saveState;
     std::string in;
+    std::string sideChain;
     std::vector<Gesture> gestures;
     std::vector<std::string> settings;
     std::optional<bool> transport;
@@ -175,6 +207,8 @@ int RunEditor(const std::string& i_bundle, const std::vector<std::string>& i_arg
             transport = ParseTransport(value);
         } else if (option == "--in") {
             in = value;
+        } else if (option == "--sidechain") {
+            sideChain = value;
         } else if (option == "--png") {
             png = value;
         } else if (option == "--click") {
@@ -208,6 +242,11 @@ int RunEditor(const std::string& i_bundle, const std::vector<std::string>& i_arg
         throw UsageError("option --type ID is needed");
     if (png.empty())
         throw UsageError("option --png FILE is needed");
+    // The side chain plays beside the input, as process plays it.
+    if (!sideChain.empty() && in.empty())
+        throw UsageError("option '--sidechain' plays beside the input: it needs --in FILE");
+    if (in == "-" && sideChain == "-")
+        throw UsageError("--in and --sidechain cannot both read standard input");
     RefuseSharedOutputs({{"--png", &png}, {"--save-state", &saveState}});
     if (png != "-" && (png.size() < 4 || !hostsim::SameNoCase(png.substr(png.size() - 4), ".png")))
         throw UsageError("option '--png' writes a PNG picture: give it a name ending in .png, not '" + png + "'");
@@ -250,6 +289,14 @@ int RunEditor(const std::string& i_bundle, const std::vector<std::string>& i_arg
     if (!hostsim::OpensAnEditor(*instance))
         throw hostsim::HostError("type '" + zovud::FourCCToString(info.typeID) + "' (" + info.typeName +
                                  ") has no editor to draw");
+    // Every channel's instance takes the side chain, connected before the
+    // state and settings as a workstation's key input is.
+    std::vector<hostsim::Instance*> instances = {instance.get()};
+    for (const auto& each : channelInstances)
+        instances.push_back(each.get());
+    std::unique_ptr<SideChainFile> keyInput;
+    if (!sideChain.empty())
+        keyInput = std::make_unique<SideChainFile>(sideChain, input->SampleRate(), instances);
     if (info.kind == ZV_KIND_AUDIOSUITE) {
         // The file is the track, selected whole.
         session = std::make_unique<hostsim::OfflineSession>(host, offline, *instance);
@@ -279,28 +326,30 @@ int RunEditor(const std::string& i_bundle, const std::vector<std::string>& i_arg
         settleEdits();
     }
     // Every channel's instance with the first one's state and settings.
-    std::vector<hostsim::Instance*> instances = {instance.get()};
-    for (const auto& each : channelInstances) {
+    for (const auto& each : channelInstances)
         hostsim::RestoreState(*each, hostsim::SaveState(*instance), nullptr);
-        instances.push_back(each.get());
-    }
     ReportTransport(host, transport);
     settleEdits();
     hostsim::EditorWindow window(host, *instance, &tokens);
     window.Idle(2);
-    // The outputs are opened once every input has been taken, and go in
-    // place together at the end.
-    StagedOutputs staged;
-    hostsim::SafeFile& picture = staged.Open(png);
-    hostsim::SafeFile* savedState = saveState.empty() ? nullptr : &staged.Open(saveState);
+    // The status texts of the passes the instance's editor asked for, said
+    // after the gesture that started them.
+    size_t statusSaid = 0;
+    const auto sayStatus = [&] {
+        for (; statusSaid < offline.statusTexts.size(); ++statusSaid)
+            if (offline.statusTexts[statusSaid].process == instance->Handle())
+                said << "status: " << offline.statusTexts[statusSaid].text << "\n";
+    };
+    ReadBackTexts texts(host, info.typeID);
     if (input) {
         StartPlayback(instances, midi, [&] {
             const uint32_t tick = window.Tick();
             window.Idle(1);
             IdleOthers(instances, tick);
         });
-        PlayThrough(*input, instances, window, midi);
+        PlayThrough(*input, instances, window, midi, keyInput.get());
     }
+    sayStatus();
     for (const Gesture& gesture : gestures) {
         // A press lands in the window as it is when the gesture starts (an
         // earlier click may have grown it); a drag's moves and release may
@@ -317,7 +366,8 @@ int RunEditor(const std::string& i_bundle, const std::vector<std::string>& i_arg
             window.Hover(gesture.x1, gesture.y1);
             window.Settle();
         }
-        const std::vector<std::string> before = ControlTexts(*instance);
+        const ControlsNow before = ReadControls(*instance);
+        ControlsNow held;  // a hold's, as its last still-down query finds them
         switch (gesture.kind) {
         case Gesture::e_click:
             window.Click(gesture.x1, gesture.y1);
@@ -331,18 +381,13 @@ int RunEditor(const std::string& i_bundle, const std::vector<std::string>& i_arg
         case Gesture::e_hold: {
             // The workstation's automation runs while the button is held,
             // so the edits the press makes take effect before the release.
-            std::vector<std::string> held;
             window.Hold(gesture.x1, gesture.y1, c_holdSteps, [&](int32_t i_step) {
                 if (const int32_t status = tokens.Idle(*instance, window.Tick()))
                     throw hostsim::HostError("the instance failed its idle (" + std::to_string(status) + ")", status);
                 if (i_step == c_holdSteps)
-                    held = ControlTexts(*instance);
+                    held = ReadControls(*instance);
             });
-            window.Idle(2);
-            window.Settle();
-            SayChanges(said, *instance, before, held, "while held");
-            SayChanges(said, *instance, held, ControlTexts(*instance), "after the release");
-            continue;
+            break;
         }
         }
         if (session)
@@ -351,14 +396,24 @@ int RunEditor(const std::string& i_bundle, const std::vector<std::string>& i_arg
         // fade) to run their course, as a user's eye does.
         window.Idle(2);
         window.Settle();
-        SayChanges(said, *instance, before, ControlTexts(*instance), GestureText(gesture), true);
+        if (gesture.kind == Gesture::e_hold) {
+            SayChanges(said, *instance, texts, before, held, "while held");
+            SayChanges(said, *instance, texts, held, ReadControls(*instance), "after the release");
+        } else {
+            SayChanges(said, *instance, texts, before, ReadControls(*instance), GestureText(gesture), true);
+        }
+        sayStatus();
     }
-    for (const hostsim::OfflineHost::StatusText& status : offline.statusTexts)
-        if (status.process == instance->Handle())
-            said << "status: " << status.text << "\n";
     // The picture shows the editor at rest, its fades run to their end on
     // the host's ticks.
     window.Settle();
+    sayStatus();
+    // The outputs are opened only now, every argument checked and the work
+    // done (a FIFO waits for its reader as it opens), and go in place
+    // together.
+    StagedOutputs staged;
+    hostsim::SafeFile& picture = staged.Open(png);
+    hostsim::SafeFile* savedState = saveState.empty() ? nullptr : &staged.Open(saveState);
     // What the gestures set is saved, for process --state to render.
     if (savedState)
         hostsim::WriteSession(*savedState, {{info.typeID, hostsim::SaveState(*instance)}});

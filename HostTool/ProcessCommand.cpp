@@ -22,6 +22,7 @@
 #include "HostTool/DistinctOutputs.h"
 #include "HostTool/DrumsCommand.h"
 #include "HostTool/RenderStart.h"
+#include "HostTool/SideChainFile.h"
 #include "HostTool/StagedOutputs.h"
 #include "HostTool/StreamRender.h"
 #include "HostTool/TransportOption.h"
@@ -225,20 +226,9 @@ int RunProcess(const std::string& i_bundle, const std::vector<std::string>& i_ar
         instances.push_back(each.get());
     hostsim::Instance* const instance = instances.front();
 
-    std::unique_ptr<AudioReader> sideChain;
-    if (!options.sideChain.empty()) {
-        sideChain = std::make_unique<AudioReader>(options.sideChain);
-        if (sideChain->Channels() != 1)
-            throw HostError("side-chain file '" + options.sideChain + "' has " +
-                            ChannelCount(sideChain->Channels()) + "; the side chain takes 1");
-        if (sideChain->SampleRate() != rate)
-            throw HostError("side-chain file '" + options.sideChain + "' runs at " +
-                            std::to_string(sideChain->SampleRate()) + " Hz; the input runs at " +
-                            std::to_string(rate) + " Hz");
-        for (hostsim::Instance* each : instances)
-            if (const int32_t status = each->SetSideChain(true))
-                throw HostError("connecting the side chain: " + DescribeStatus(*each, status), status);
-    }
+    std::unique_ptr<SideChainFile> sideChain;
+    if (!options.sideChain.empty())
+        sideChain = std::make_unique<SideChainFile>(options.sideChain, rate, instances);
 
     options.tempo.CheckSettings(host, *midi, *instance, options.sets);
     if (!options.state.empty())
@@ -284,7 +274,8 @@ int RunProcess(const std::string& i_bundle, const std::vector<std::string>& i_ar
     request.block = options.block.value_or(request.audioSuite ? c_selectionDelivery : c_renderBlock);
     request.compensate = !options.keepLatency;
     request.midi = midi;
-    const RenderReport report = StreamRender(host, instances, request, input, sideChain.get(), output);
+    const RenderReport report =
+        StreamRender(host, instances, request, input, sideChain ? &sideChain->Reader() : nullptr, output);
 
     output.Close();
     if (state)

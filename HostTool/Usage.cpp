@@ -87,8 +87,8 @@ constexpr const char* c_process =
 
 constexpr const char* c_editor =
     "usage: zovud-host editor --type ID --png FILE [--state FILE] [--set NAME=VALUE ...]\n"
-    "                         [--in FILE] [--click X,Y] [--drag X1,Y1:X2,Y2] [--hold X,Y]\n"
-    "                         [--key K] [--save-state FILE] [--transport play|stop]\n"
+    "                         [--in FILE [--sidechain FILE]] [--click X,Y] [--drag X1,Y1:X2,Y2]\n"
+    "                         [--hold X,Y] [--key K] [--save-state FILE] [--transport play|stop]\n"
     "                         [--tempo BPM] [--midi-clock BPM]\n"
     "\n"
     "Opens the type's editor offscreen (after the saved state, the settings\n"
@@ -96,16 +96,22 @@ constexpr const char* c_editor =
     "is given (host-CPU types; the editor's meters then show its end; a mono\n"
     "type on a wider file runs one instance per channel and shows the first\n"
     "channel's editor), applies the gestures in order and writes the window as\n"
-    "a PNG. Each press must lie in the window as it is when its gesture starts;\n"
-    "the pointer first moves to it, and a drag's moves and release may leave\n"
-    "the window. After each gesture the controls it changed are printed with\n"
-    "their text before and after. For an AudioSuite type --in is the track,\n"
-    "selected whole; the passes the editor asks for run after each gesture and\n"
-    "their status texts are listed. --hold presses at the point for half a\n"
-    "second while the host's automation runs, then releases, and says which\n"
-    "controls changed while held and after the release. --save-state writes\n"
-    "the state after the gestures, for process --state. --tempo and\n"
-    "--midi-clock offer the host's DirectMIDI service as for process.\n";
+    "a PNG. --sidechain connects the type's side chain and plays a mono file\n"
+    "into it beside --in, as process does. Each press must lie in the window as\n"
+    "it is when its gesture starts (else nothing is written, exit 2); the\n"
+    "pointer first moves to it, and a drag's moves and release may leave the\n"
+    "window. After each gesture the controls it changed are printed with their\n"
+    "values before and after, each in text that --set reads back to that value\n"
+    "(more digits than the control shows where it stopped between two). For an\n"
+    "AudioSuite type --in is the track, selected whole; the passes the editor\n"
+    "asks for run after each gesture and their status texts follow its lines.\n"
+    "The drum tool's Page line names the page its window shows. --hold\n"
+    "presses at the point for half a second while the host's automation runs,\n"
+    "then releases, and says which controls changed while held and after the\n"
+    "release. --save-state writes the state after the gestures, for process\n"
+    "--state. --tempo and --midi-clock offer the host's DirectMIDI service as\n"
+    "for process. The picture and the state are opened only once the gestures\n"
+    "are done.\n";
 
 constexpr const char* c_drums =
     "usage: zovud-host drums --in TRACK [--out OUT] [--selection START:END] [--set NAME=VALUE ...]\n"

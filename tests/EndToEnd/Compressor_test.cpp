@@ -24,6 +24,7 @@
 #include "HostSim/InstanceControls.h"
 #include "HostSim/StateChunks.h"
 #include "HostToolRun.h"
+#include "Support/PngReadBack.h"
 #include "tests/EndToEnd/SetByText.h"
 
 using zovud::FourCC;
@@ -206,14 +207,15 @@ TEST_F(Compressor, DraggingTheEditorsCompressKnobChangesTheControl)
 
 // Where the red needle is on the gain-reduction face: the mean column of
 // its pixels (the face spans columns 191 to 292; "0" is on the right, "30"
-// on the left), or -1 when no needle is seen.
-double NeedleColumn(hostsim::EditorWindow& io_window)
+// on the left), or -1 when no needle is seen. i_pixel answers 0xRRGGBB.
+template <class PixelAt>
+double NeedleColumnOf(const PixelAt& i_pixel)
 {
     double sum = 0.0;
     int count = 0;
     for (int32_t y = 50; y < 91; ++y)
         for (int32_t x = 191; x < 293; ++x) {
-            const uint32_t p = io_window.Pixel(x, y);
+            const uint32_t p = i_pixel(x, y);
             const int r = int((p >> 16) & 0xFF), g = int((p >> 8) & 0xFF), b = int(p & 0xFF);
             if (r > 140 && g < 90 && b < 90) {
                 sum += x;
@@ -221,6 +223,11 @@ double NeedleColumn(hostsim::EditorWindow& io_window)
             }
         }
     return count > 0 ? sum / count : -1.0;
+}
+
+double NeedleColumn(hostsim::EditorWindow& io_window)
+{
+    return NeedleColumnOf([&](int32_t i_x, int32_t i_y) { return io_window.Pixel(i_x, i_y); });
 }
 
 TEST_F(Compressor, TheNeedleRestsAtNoReductionUntilAudioPlays)
@@ -399,4 +406,77 @@ TEST_F(CompressorCommand, TheEditorCommandPicturesTheDraggedCompressKnob)
     ASSERT_EQ(dragged.status, 0) << dragged.err;
     ASSERT_TRUE(std::filesystem::exists(File("dragged.png")));
     EXPECT_NE(hosttooltest::ReadWhole(File("still.png")), hosttooltest::ReadWhole(File("dragged.png")));
+}
+
+// editor --sidechain plays the key beside --in as process does: the editor
+// shows the side-chain switches, which it shows only with a side chain
+// connected, and its needle the reduction the loud key drives on a quiet
+// input, which alone drives none.
+TEST_F(CompressorCommand, TheEditorCommandPicturesTheKeyedCompressor)
+{
+    const size_t frames = size_t(c_rate);
+    WriteWav(File("main.wav"), Sine(0.02, 440.0, frames));
+    WriteWav(File("key.wav"), Sine(0.9, 110.0, frames));
+    const auto picture = [&](const std::string& i_name, const std::vector<std::string>& i_key) {
+        std::vector<std::string> arguments = {"editor", "--type", "k4R1", "--in", File("main.wav"),
+                                              "--set", "Compress=10", "--png", File(i_name.c_str())};
+        arguments.insert(arguments.end(), i_key.begin(), i_key.end());
+        const HostRun run = hosttooltest::RunZovudHost(arguments);
+        EXPECT_EQ(run.status, 0) << run.err;
+        int width = 0, height = 0;
+        std::vector<uint8_t> rgb = testsupport::ReadPngRgb(File(i_name.c_str()), &width, &height);
+        EXPECT_EQ(width, 481);
+        EXPECT_EQ(height, 300);
+        return rgb;
+    };
+    const std::vector<uint8_t> plain = picture("plain.png", {});
+    const std::vector<uint8_t> keyed = picture("keyed.png", {"--sidechain", File("key.wav")});
+    ASSERT_EQ(plain.size(), size_t(481 * 300 * 3));
+    ASSERT_EQ(keyed.size(), plain.size());
+    const auto pixel = [](const std::vector<uint8_t>& i_rgb) {
+        return [&i_rgb](int32_t i_x, int32_t i_y) {
+            const uint8_t* at = i_rgb.data() + (size_t(i_y) * 481 + size_t(i_x)) * 3;
+            return (uint32_t(at[0]) << 16) | (uint32_t(at[1]) << 8) | at[2];
+        };
+    };
+    // The SC switch beside SIDECHAIN and the LSTN switch beside LISTEN.
+    const auto area = [&](const std::vector<uint8_t>& i_rgb, int32_t i_left, int32_t i_right) {
+        std::vector<uint32_t> pixels;
+        for (int32_t y = 266; y < 284; ++y)
+            for (int32_t x = i_left; x < i_right; ++x)
+                pixels.push_back(pixel(i_rgb)(x, y));
+        return pixels;
+    };
+    EXPECT_NE(area(plain, 75, 109), area(keyed, 75, 109)) << "the SC switch is shown";
+    EXPECT_NE(area(plain, 372, 408), area(keyed, 372, 408)) << "the LSTN switch is shown";
+    EXPECT_EQ(area(plain, 150, 200), area(keyed, 150, 200)) << "the SIDECHAIN label stands in both";
+    const double resting = NeedleColumnOf(pixel(plain));
+    const double keyedNeedle = NeedleColumnOf(pixel(keyed));
+    ASSERT_GT(resting, 255.0) << "the quiet input alone is hardly reduced";
+    ASSERT_GT(keyedNeedle, 0.0);
+    EXPECT_LT(keyedNeedle, resting - 15.0) << "the key drives the reduction";
+
+    // A side chain needs the input it plays beside, a mono file, a type
+    // that takes one; nothing is written otherwise.
+    std::vector<float> stereo(8820, 0.1f);
+    WriteWav(File("stereo.wav"), stereo, 2);
+    const struct {
+        std::vector<std::string> arguments;
+        int status;
+        std::string message;
+    } refused[] = {
+        {{"--type", "k4R1", "--sidechain", File("key.wav")}, 2, "it needs --in FILE"},
+        {{"--type", "k4R1", "--in", File("main.wav"), "--sidechain", File("stereo.wav")}, 1, "the side chain takes 1"},
+        {{"--type", "eqAS", "--in", File("main.wav"), "--sidechain", File("key.wav")}, 1,
+         "type 'eqAS' takes no side-chain input"},
+    };
+    for (const auto& c : refused) {
+        std::vector<std::string> arguments = {"editor", "--png", File("refused.png")};
+        arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
+        const HostRun run = hosttooltest::RunZovudHost(arguments);
+        EXPECT_EQ(run.status, c.status) << c.message;
+        EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+        EXPECT_EQ(hosttooltest::LineCount(run.err), 1) << run.err;
+    }
+    EXPECT_FALSE(std::filesystem::exists(File("refused.png")));
 }

@@ -96,12 +96,24 @@ TEST_F(DrumWindowEditor, TheTimelinePageIsDrawnWithItsTabsNoteSelectorAndStrip)
 TEST_F(DrumWindowEditor, AnalyzeOnATrackRunsTheAnalysisPasses)
 {
     const std::string png = Path("analysed.png");
+    const std::string analyze = "--click " + std::to_string(c_analyzeX) + "," + std::to_string(c_analyzeY);
     const hosttooltest::HostRun run = hosttooltest::RunZovudHost(
         {"editor", "--type", "piA1", "--in", DrumTrack(), "--click",
-         std::to_string(c_analyzeX) + "," + std::to_string(c_analyzeY), "--png", png});
+         std::to_string(c_analyzeX) + "," + std::to_string(c_analyzeY), "--click", "489,19", "--png", png});
     ASSERT_EQ(run.status, 0) << run.err;
-    EXPECT_NE(run.out.find("status: Analysis Pass 1 of 4\n"), std::string::npos) << run.out;
-    EXPECT_NE(run.out.find("status: Analysis Pass 3 of 4\n"), std::string::npos) << run.out;
+    // The passes' status lines follow the lines of the click that started
+    // them, before the next gesture's (the Learn tab) and the picture's.
+    const size_t click = run.out.find(analyze + ": ");
+    const size_t first = run.out.find("status: Analysis Pass 1 of 4\n");
+    const size_t third = run.out.find("status: Analysis Pass 3 of 4\n");
+    const size_t tab = run.out.find("\n--click 489,19: Page ");
+    const size_t wrote = run.out.find("\nwrote " + png);
+    EXPECT_EQ(click, 0u) << run.out;
+    EXPECT_LT(click, first) << run.out;
+    EXPECT_LT(first, third) << run.out;
+    EXPECT_LT(third, tab) << run.out;
+    EXPECT_LT(tab, wrote) << run.out;
+    EXPECT_NE(wrote, std::string::npos) << run.out;
 
     // Without a track there is no selection, so ANALYZE stays disabled.
     const hosttooltest::HostRun idle = hosttooltest::RunZovudHost(
@@ -112,3 +124,42 @@ TEST_F(DrumWindowEditor, AnalyzeOnATrackRunsTheAnalysisPasses)
 }
 
 } // namespace
+
+// A tab click prints the Page control's change with the page the window
+// shows: the control's item texts are not the pages' names ("Inspect" is
+// the Learn page). The picture shows the clicked tab lit in its page's
+// colour, the others in the idle grey.
+TEST_F(DrumWindowEditor, ATabClickNamesThePageTheWindowShows)
+{
+    const struct {
+        int x;
+        std::string line;
+        Picture::Rgb lit;
+    } cases[] = {
+        {489, "--click 489,19: Page Timeline -> Inspect (the window shows Learn)", {150, 220, 150}},
+        {584, "--click 584,19: Page Timeline -> Learn (the window shows Samples)", {60, 160, 240}},
+        {679, "--click 679,19: Page Timeline -> Samples (the window shows Config)", {240, 150, 150}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        const std::string png = Path("tab.png");
+        const hosttooltest::HostRun run = hosttooltest::RunZovudHost(
+            {"editor", "--type", "piA1", "--click", std::to_string(c.x) + ",19", "--png", png});
+        ASSERT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(run.FirstLine(), c.line);
+        const Picture picture = Read(png);
+        ASSERT_GT(picture.width, 700);
+        for (const int x : {394, 489, 584, 679}) {
+            const Picture::Rgb at = picture.At(x, 12);
+            const Picture::Rgb want = x == c.x ? c.lit : Picture::Rgb{206, 206, 206};
+            EXPECT_NEAR(at.r, want.r, 12) << x;
+            EXPECT_NEAR(at.g, want.g, 12) << x;
+            EXPECT_NEAR(at.b, want.b, 12) << x;
+        }
+    }
+    // Back on the Timeline tab the text names its page already.
+    const hosttooltest::HostRun back = hosttooltest::RunZovudHost(
+        {"editor", "--type", "piA1", "--click", "489,19", "--click", "394,19", "--png", Path("back.png")});
+    ASSERT_EQ(back.status, 0) << back.err;
+    EXPECT_NE(back.out.find("\n--click 394,19: Page Inspect -> Timeline\n"), std::string::npos) << back.out;
+}

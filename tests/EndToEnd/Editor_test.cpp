@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <png.h>
 #include <string>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -20,6 +21,7 @@
 #include "HostSim/LoadedBundle.h"
 #include "HostSim/InstanceControls.h"
 #include "HostSim/TokenServer.h"
+#include "tests/EndToEnd/UnreadFifoRun.h"
 
 using zovud::FourCC;
 
@@ -249,4 +251,86 @@ TEST(ZovudHostEditor, WritesAPictureThatShowsTheDrag)
     EXPECT_NE(std::system((host + "--click 5,5 2>/dev/null").c_str()), 0);
     EXPECT_NE(std::system((host + "--set Nothing=1 --png '" + after + "' 2>/dev/null").c_str()), 0);
     EXPECT_FALSE(std::filesystem::exists(after));
+}
+
+// A press outside the window is a usage error found before any output is
+// opened, after the gestures before it have been applied: an output that is
+// a FIFO nobody reads does not hold the run, and no file is written.
+TEST(ZovudHostEditor, APressOutsideTheWindowIsRefusedBeforeAnyOutputIsOpened)
+{
+    hosttooltest::ScratchFolder folder("zovud-editor-fifo");
+    const std::string fifo = folder / "fifo.png";
+    const std::string fifoState = folder / "fifo.state";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    ASSERT_EQ(mkfifo(fifoState.c_str(), 0600), 0);
+    const struct {
+        std::vector<std::string> arguments;
+        std::string fifo, point, said;
+    } cases[] = {
+        {{"--png", fifo, "--click", "9999,1"}, fifo, "9999,1 of --click 9999,1", ""},
+        {{"--png", fifo, "--drag", "83,50:83,40", "--click", "83,500"}, fifo, "83,500 of --click 83,500",
+         "--drag 83,50:83,40: Bass 0.0 -> 6.25\n"},
+        {{"--png", folder / "plain.png", "--save-state", fifoState, "--hold", "-1,5"}, fifoState,
+         "-1,5 of --hold -1,5", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.point);
+        std::vector<std::string> arguments = {"editor", "--type", "eqAS"};
+        arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
+        const hosttooltest::UnreadFifoRun guarded = hosttooltest::RunWithUnreadFifo(arguments, c.fifo);
+        EXPECT_FALSE(guarded.opened) << "the run opened the FIFO before refusing the press";
+        EXPECT_EQ(guarded.run.status, 2) << guarded.run.err;
+        EXPECT_EQ(guarded.run.err, "zovud-host editor: the point " + c.point +
+                                       " lies outside the editor's window (440 x 136)\n");
+        EXPECT_EQ(guarded.run.out, c.said) << "only what the gestures before it changed";
+        EXPECT_EQ(std::filesystem::status(c.fifo).type(), std::filesystem::file_type::fifo);
+    }
+    EXPECT_EQ(folder.Names().size(), 2u) << "only the two FIFOs";
+}
+
+// A drag that stops between two of a control's shown steps prints the value
+// in text that --set reads back to it: process --set with the printed text
+// renders the same bytes as process --state with the state the drag saved,
+// where the control's own rounded text renders something else.
+TEST(ZovudHostEditor, ADraggedValueIsPrintedInTextThatSetsItAgain)
+{
+    hosttooltest::ScratchFolder folder("zovud-editor-read-back");
+    const std::string tone = folder / "tone.wav";
+    hosttooltest::WriteTestTone(tone, 44100, 22050);
+    const struct {
+        std::string type;
+        std::vector<std::string> gesture;
+        std::string control, rounded;
+    } cases[] = {
+        {"k4R1", {"--drag", "390,131:390,160"}, "Blend", "54.7"},
+        {"k4R1", {"--drag", "347,207:347,180"}, "Output", "8.3 dB"},
+        {"eqAS", {"--set", "Bass=-20", "--drag", "83,50:83,0"}, "Bass", "11.2"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.control);
+        const std::string state = folder / "dragged.state";
+        std::vector<std::string> editor = {"editor", "--type", c.type, "--save-state", state, "--png",
+                                           folder / "dragged.png"};
+        editor.insert(editor.end(), c.gesture.begin(), c.gesture.end());
+        const hosttooltest::HostRun dragged = hosttooltest::RunZovudHost(editor);
+        ASSERT_EQ(dragged.status, 0) << dragged.err;
+        const std::string line = dragged.FirstLine();
+        const std::string said = line.substr(0, line.find(" -> "));
+        ASSERT_EQ(said.substr(said.find(": ") + 2, c.control.size() + 1), c.control + " ") << line;
+        const std::string printed = line.substr(line.find(" -> ") + 4);
+        EXPECT_NE(printed, c.rounded) << "the drag stops between two shown steps";
+
+        const auto render = [&](const std::vector<std::string>& i_setting, const std::string& i_out) {
+            std::vector<std::string> process = {"process", "--type", c.type, "--in", tone, "--out", i_out};
+            process.insert(process.end(), i_setting.begin(), i_setting.end());
+            const hosttooltest::HostRun run = hosttooltest::RunZovudHost(process);
+            EXPECT_EQ(run.status, 0) << run.err;
+            return hosttooltest::ReadWhole(i_out);
+        };
+        const std::string fromState = render({"--state", state}, folder / "state.wav");
+        ASSERT_FALSE(fromState.empty());
+        EXPECT_TRUE(render({"--set", c.control + "=" + printed}, folder / "printed.wav") == fromState) << printed;
+        EXPECT_FALSE(render({"--set", c.control + "=" + c.rounded}, folder / "rounded.wav") == fromState)
+            << "the shown text sets another value";
+    }
 }

@@ -323,10 +323,11 @@ TEST(HostToolCommandLines, GesturesMeetTheWindowAsItIsWhenTheyStart)
     const std::string png = folder / "window.png";
     RunTable({
         // A drag's moves and release may leave the window: pulled past its
-        // top edge the bass knob turns further than a drag that stops there.
+        // top edge the bass knob turns further than a drag that stops there
+        // (between two of its tenths: the digits that set it again).
         {.arguments = {"editor", "--type", "eqAS", "--set", "Bass=-20", "--drag", "83,50:83,0", "--png", png},
          .status = 0,
-         .firstLine = "--drag 83,50:83,0: Bass -20.0 -> 11.2"},
+         .firstLine = "--drag 83,50:83,0: Bass -20.0 -> 11.25"},
         {.arguments = {"editor", "--type", "eqAS", "--set", "Bass=-20", "--drag", "83,50:83,-10", "--save-state",
                        eqState, "--png", png},
          .status = 0,
@@ -339,11 +340,13 @@ TEST(HostToolCommandLines, GesturesMeetTheWindowAsItIsWhenTheyStart)
         {{"editor", "--type", "eqAS", "--drag", "83,-5:83,40", "--png", png}, 2,
          "zovud-host editor: the point 83,-5 of --drag 83,-5:83,40 lies outside the editor's window (440 x 136)"},
         // The Samples tab grows the window to 460; the handle at its foot,
-        // pulled below it, grows it two height steps more.
+        // pulled below it, grows it two height steps more. The Page
+        // control's text for the Samples page is "Learn": the line names
+        // the page shown as well.
         {.arguments = {"editor", "--type", "piA1", "--in", track, "--click", "584,19", "--drag", "521,456:521,600",
                        "--png", png},
          .status = 0,
-         .firstLine = "--click 584,19: Page Timeline -> Learn",
+         .firstLine = "--click 584,19: Page Timeline -> Learn (the window shows Samples)",
          .line = "--drag 521,456:521,600: Samples View Height 0 -> 2",
          .png = png,
          .width = 1044,
