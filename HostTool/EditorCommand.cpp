@@ -325,6 +325,11 @@ int RunEditor(const std::string& i_bundle, const std::vector<std::string>& i_arg
             said << note << "\n";
         settleEdits();
     }
+    // A tempo lock the state turns on is refused as a --set one is, and the
+    // tempo a lock goes by is said.
+    tempo.CheckRestored(host, *midi, *instance, state);
+    if (const std::string note = tempo.FollowedTempo(host, *midi, *instance); !note.empty())
+        said << note << "\n";
     // Every channel's instance with the first one's state and settings.
     for (const auto& each : channelInstances)
         hostsim::RestoreState(*each, hostsim::SaveState(*instance), nullptr);

@@ -160,6 +160,18 @@ TEST(HostToolStateFiles, ATempoLockInAStateIsTakenAsASetOne)
             EXPECT_EQ(LineCount(run.err), 1) << run.err;
         }
     }
+    // The editor takes the state as process does.
+    const std::string png = folder / "locked.png";
+    const HostRun editorNoTempo = RunZovudHost({"editor", "--type", "wqR1", "--state", locked, "--png", png});
+    EXPECT_EQ(editorNoTempo.status, 2) << editorNoTempo.err;
+    EXPECT_EQ(editorNoTempo.FirstLine(), "zovud-host editor: state file '" + locked +
+                                             "' has control 'Session Tempo Lock' on, which " + needs +
+                                             ", or --set tlok=off");
+    EXPECT_FALSE(std::filesystem::exists(png));
+    const HostRun editorTempo =
+        RunZovudHost({"editor", "--type", "wqR1", "--state", locked, "--tempo", "100", "--png", png});
+    EXPECT_EQ(editorTempo.status, 0) << editorTempo.err;
+    EXPECT_NE(editorTempo.out.find(follows), std::string::npos) << editorTempo.out;
     // The state at --tempo renders what the settings at that tempo do.
     ASSERT_EQ(process("state.wav", {"--state", locked, "--tempo", "100"}).status, 0);
     const std::vector<float> fromSet = ReadSamples(folder / "set.wav");
