@@ -372,10 +372,11 @@ void LoadSamples(DrumSession& io_tool, int32_t i_set, const std::string& i_path,
 
 // Whether the tool can save the package at its target's own path (a
 // regular file or none yet, through a symbolic link or not), rather than
-// into the staged file: a device, a pipe or "-" is written in place.
+// into the staged file: a device, a pipe or standard output is written in
+// place.
 bool SavesAtTarget(const std::string& i_target)
 {
-    if (i_target == "-")
+    if (hostsim::SafeFile::IsStandardOutput(i_target))
         return false;
     struct stat info {};
     if (::lstat(i_target.c_str(), &info) != 0)
@@ -585,7 +586,7 @@ int RunDrums(const std::string& i_bundle, const std::vector<std::string>& i_argu
     // all are complete.
     if (!options.out.empty()) {
         output = std::make_unique<AudioWriter>(options.out, input.Info(), 2);
-        staged.AlsoPlace([&output] { output->Place(); });
+        staged.AlsoPlace(output->File());
     }
     hostsim::SafeFile* csv = options.triggers.empty() ? nullptr : &staged.Open(options.triggers);
     const std::string midiPath = options.midi.empty() ? "" : staged.WriterPath(options.midi);
@@ -660,8 +661,11 @@ int RunDrums(const std::string& i_bundle, const std::vector<std::string>& i_argu
     }
     staged.PlaceAll();
 
-    const bool toStandardOutput = options.out == "-" || options.triggers == "-" || options.midi == "-" ||
-                                  options.savePackage == "-" || options.saveState == "-" || options.png == "-";
+    const std::string* const outputs[] = {&options.out,         &options.triggers,  &options.midi,
+                                          &options.savePackage, &options.saveState, &options.png};
+    const bool toStandardOutput = std::any_of(std::begin(outputs), std::end(outputs), [](const std::string* i_path) {
+        return hostsim::SafeFile::IsStandardOutput(*i_path);
+    });
     std::ostream& summary = toStandardOutput ? std::cerr : std::cout;
     for (const std::string& note : notes)
         (note.rfind("warning:", 0) == 0 || note.rfind("note:", 0) == 0 ? std::cerr : summary) << note << "\n";
@@ -676,7 +680,7 @@ int RunDrums(const std::string& i_bundle, const std::vector<std::string>& i_argu
     summary << "detected polarity: " << polarity << "\n";
     for (const std::string* written : {&options.out, &options.triggers, &options.midi, &options.savePackage,
                                        &options.saveState})
-        if (!written->empty() && *written != "-")
+        if (!written->empty() && !hostsim::SafeFile::IsStandardOutput(*written))
             summary << "wrote " << *written << "\n";
     // The picture's size, as the editor command says it.
     if (window)
