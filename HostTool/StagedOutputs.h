@@ -11,8 +11,9 @@
 // under a second name (a hard link beside it) until all are in place: when
 // one rename fails (its folder was moved away meanwhile), the files placed
 // before it are put back (a new one removed), and no temporary file stays.
-// Where the file system keeps no hard links, a file replaced before the
-// failure cannot come back and stays replaced.
+// Where no hard link can be made (a file system without them, another
+// user's file under the system's link protection), a file replaced before
+// the failure cannot come back and stays replaced.
 #include <memory>
 #include <string>
 #include <vector>

@@ -54,7 +54,10 @@ Outcome MeetSignal(int i_signal, Ending i_ending, bool i_ignored)
         dup2(err, 2);
         const rlimit noCore{0, 0};
         setrlimit(RLIMIT_CORE, &noCore);
-        std::signal(i_signal, i_ignored ? SIG_IGN : SIG_DFL);
+        // A fault keeps whatever handler the process started with (the
+        // sanitizer's, in a sanitized build).
+        if (i_ending == Ending::e_raise)
+            std::signal(i_signal, i_ignored ? SIG_IGN : SIG_DFL);
         hostsim::RemoveTemporariesOnInterrupt();
         hostsim::RegisterTemporary(temporary);
         if (i_ending == Ending::e_fault) {
