@@ -66,8 +66,13 @@ bool SafeFile::IsStandardOutput(const std::string& i_path)
         return true;
     struct stat out {};
     struct stat named {};
-    return !i_path.empty() && ::fstat(STDOUT_FILENO, &out) == 0 && ::stat(i_path.c_str(), &named) == 0 &&
-           out.st_dev == named.st_dev && out.st_ino == named.st_ino;
+    if (i_path.empty() || ::fstat(STDOUT_FILENO, &out) != 0 || ::stat(i_path.c_str(), &named) != 0 ||
+        out.st_dev != named.st_dev || out.st_ino != named.st_ino)
+        return false;
+    // The null device takes any number of writers without mixing them: with
+    // standard output sent there too, it stays a device of its own.
+    struct stat null {};
+    return !(S_ISCHR(named.st_mode) && ::stat("/dev/null", &null) == 0 && named.st_rdev == null.st_rdev);
 }
 
 std::string SafeFile::HiddenName(const std::string& i_name, const std::string& i_suffix, long i_limit)

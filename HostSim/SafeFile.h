@@ -73,7 +73,8 @@ public:
     static std::string WrittenPath(const std::string& i_path);
     // Whether i_path is the process's standard output: "-", or a path to
     // the very file standard output is (a device, a pipe or a regular file:
-    // /dev/stdout, /proc/self/fd/1, or the file's own name).
+    // /dev/stdout, /proc/self/fd/1, or the file's own name), the null device
+    // excepted.
     static bool IsStandardOutput(const std::string& i_path);
     // A name for a file beside i_name in a folder whose names may be
     // i_limit bytes long: "." + i_name (shortened where the whole would not

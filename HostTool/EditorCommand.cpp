@@ -209,7 +209,8 @@ int RunEditor(const std::string& i_bundle, const std::vector<std::string>& i_arg
     if (png.empty())
         throw UsageError("option --png FILE is needed");
     RefuseSharedOutputs({{"--png", &png}, {"--save-state", &saveState}});
-    if (!hostsim::SafeFile::IsStandardOutput(png) && (png.size() < 4 || !hostsim::SameNoCase(png.substr(png.size() - 4), ".png")))
+    if (!hostsim::SafeFile::IsStandardOutput(png) &&
+        (png.size() < 4 || !hostsim::SameNoCase(png.substr(png.size() - 4), ".png")))
         throw UsageError("option '--png' writes a PNG picture: give it a name ending in .png, not '" + png + "'");
 
     // The workstation's automation takes the editor's edits and sets them.

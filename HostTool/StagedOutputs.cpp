@@ -69,9 +69,8 @@ StagedOutputs::Earlier StagedOutputs::KeepEarlier(const hostsim::SafeFile& i_fil
     // A name of this process's own; one left by an earlier process of the
     // same number is stepped over.
     for (int attempt = 0; attempt < 100; ++attempt) {
-        const std::string kept =
-            folder + hostsim::SafeFile::HiddenName(name, "." + std::to_string(::getpid()) + "-" + std::to_string(attempt),
-                                                   limit > 0 ? limit : NAME_MAX);
+        const std::string suffix = "." + std::to_string(::getpid()) + "-" + std::to_string(attempt);
+        const std::string kept = folder + hostsim::SafeFile::HiddenName(name, suffix, limit > 0 ? limit : NAME_MAX);
         if (::link(target.c_str(), kept.c_str()) == 0) {
             earlier.kept = kept;
             earlier.slot = hostsim::RegisterTemporary(kept);

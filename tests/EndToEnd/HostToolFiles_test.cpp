@@ -327,7 +327,8 @@ TEST(HostToolFiles, StandardOutputByNameIsAStream)
         EXPECT_EQ(waitpid(child, &status, 0), child);
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << ReadWhole(folder / "err.txt");
         // The summary went to standard error.
-        EXPECT_NE(ReadWhole(folder / "err.txt").find("4410 frames"), std::string::npos) << ReadWhole(folder / "err.txt");
+        const std::string said = ReadWhole(folder / "err.txt");
+        EXPECT_NE(said.find("4410 frames"), std::string::npos) << said;
     };
     appendedRun("-", folder / "dash.log");
     const std::string dash = ReadWhole(folder / "dash.log");

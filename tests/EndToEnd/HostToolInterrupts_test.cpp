@@ -207,8 +207,8 @@ TEST(HostToolInterrupts, AFailedPlacementPutsTheEarlierFilesBack)
     std::signal(SIGPIPE, SIG_IGN);
     const std::string second(2 * 44100, '\0');
     bool fed = WriteAll(feed[1], AuStreamHeader());
-    for (int k = 0; fed && k < 6000 && !(HasTemporaryOf(folder / "A", "o.wav") && HasTemporaryOf(folder / "B", "o.zvs"));
-         ++k) {
+    for (int k = 0;
+         fed && k < 6000 && !(HasTemporaryOf(folder / "A", "o.wav") && HasTemporaryOf(folder / "B", "o.zvs")); ++k) {
         fed = WriteAll(feed[1], second);
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
