@@ -1,5 +1,6 @@
 #include "HostSim/SafeFile.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -59,17 +60,44 @@ std::string SafeFile::WrittenPath(const std::string& i_path)
     return written;
 }
 
+bool SafeFile::IsStandardOutput(const std::string& i_path)
+{
+    if (i_path == "-")
+        return true;
+    struct stat out {};
+    struct stat named {};
+    if (i_path.empty() || ::fstat(STDOUT_FILENO, &out) != 0 || ::stat(i_path.c_str(), &named) != 0 ||
+        out.st_dev != named.st_dev || out.st_ino != named.st_ino)
+        return false;
+    // The null device takes any number of writers without mixing them: with
+    // standard output sent there too, it stays a device of its own.
+    struct stat null {};
+    return !(S_ISCHR(named.st_mode) && ::stat("/dev/null", &null) == 0 && named.st_rdev == null.st_rdev);
+}
+
+std::string SafeFile::HiddenName(const std::string& i_name, const std::string& i_suffix, long i_limit)
+{
+    const size_t room = i_limit > long(i_suffix.size()) + 2 ? size_t(i_limit) - i_suffix.size() - 1 : 1;
+    size_t keep = std::min(i_name.size(), room);
+    // Cut between characters, never inside one of several bytes.
+    while (keep > 1 && keep < i_name.size() && (static_cast<unsigned char>(i_name[keep]) & 0xc0) == 0x80)
+        --keep;
+    return "." + i_name.substr(0, keep) + i_suffix;
+}
+
 SafeFile::SafeFile(std::string i_target) : m_target(std::move(i_target))
 {
     if (m_target.empty())
         throw HostError("no file name given");
-    if (m_target == "-") {
+    if (IsStandardOutput(m_target)) {
         m_stream = stdout;
         m_ownsStream = false;
+        m_toStandardOutput = true;
         return;
     }
     struct stat info {};
-    if (::stat(m_target.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) {
+    const bool exists = ::stat(m_target.c_str(), &info) == 0;
+    if (exists && !S_ISREG(info.st_mode)) {
         if (S_ISDIR(info.st_mode))
             Fail("it is a folder");
         m_stream = std::fopen(m_target.c_str(), "wb");
@@ -77,6 +105,10 @@ SafeFile::SafeFile(std::string i_target) : m_target(std::move(i_target))
             Fail(std::strerror(errno));
         return;
     }
+    // A path the system cannot follow (a loop of links, a file where a
+    // folder should be) is refused with its reason, never replaced.
+    if (!exists && errno != ENOENT)
+        Fail(std::strerror(errno));
     m_written = WrittenPath(m_target);
     if (::stat(m_written.c_str(), &info) == 0 && S_ISREG(info.st_mode)) {
         m_keepsOwnership = true;
@@ -84,35 +116,55 @@ SafeFile::SafeFile(std::string i_target) : m_target(std::move(i_target))
         m_owner = info.st_uid;
         m_group = info.st_gid;
     }
-    std::string pattern = FolderOf(m_written) + "/." + NameOf(m_written) + ".XXXXXX";
-    const int fd = ::mkstemp(pattern.data());
-    if (fd < 0)
+    const std::string folder = FolderOf(m_written);
+    m_folder = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (m_folder < 0 && errno == EACCES)
+        m_folder = ::open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    if (m_folder < 0)
         Fail(std::strerror(errno));
-    m_temporary = pattern;
-    m_slot = RegisterTemporary(m_temporary);
-    // mkstemp makes the file readable by its owner only; a file replaced
-    // keeps its own permissions (set while its bytes are written, so they
-    // are never readable more widely than the old file's), a new one gets
-    // those an ordinary new file would.
-    if (m_keepsOwnership) {
-        KeepOwnership(fd);
-    } else {
-        const mode_t mask = ::umask(0);
-        ::umask(mask);
-        ::fchmod(fd, 0666 & ~mask);
-    }
-    m_stream = ::fdopen(fd, "wb");
-    if (!m_stream) {
-        const int error = errno;
-        ::close(fd);
-        Discard();
-        Fail(std::strerror(error));
+    // The folder is this object's from here: a constructor that throws
+    // has no destructor to close it.
+    try {
+        // The temporary name stays within the folder's bound on a name, however
+        // long the target's is.
+        const long limit = ::fpathconf(m_folder, _PC_NAME_MAX);
+        m_temporaryName = HiddenName(NameOf(m_written), ".XXXXXX", limit > 0 ? limit : NAME_MAX);
+        std::string pattern = folder + "/" + m_temporaryName;
+        const int fd = ::mkstemp(pattern.data());
+        if (fd < 0)
+            Fail(std::strerror(errno));
+        m_temporary = pattern;
+        m_temporaryName = NameOf(pattern);
+        m_slot = RegisterTemporary(m_temporaryName, m_folder);
+        // mkstemp makes the file readable by its owner only; a file replaced
+        // keeps its own permissions (set while its bytes are written, so they
+        // are never readable more widely than the old file's), a new one gets
+        // those an ordinary new file would.
+        if (m_keepsOwnership) {
+            KeepOwnership(fd);
+        } else {
+            const mode_t mask = ::umask(0);
+            ::umask(mask);
+            ::fchmod(fd, 0666 & ~mask);
+        }
+        m_stream = ::fdopen(fd, "wb");
+        if (!m_stream) {
+            const int error = errno;
+            ::close(fd);
+            Discard();
+            Fail(std::strerror(error));
+        }
+    } catch (...) {
+        ::close(m_folder);
+        throw;
     }
 }
 
 SafeFile::~SafeFile()
 {
     Discard();
+    if (m_folder >= 0)
+        ::close(m_folder);
 }
 
 int SafeFile::Descriptor() const
@@ -143,7 +195,7 @@ void SafeFile::Close()
         Fail(std::strerror(error));
 }
 
-void SafeFile::Place()
+void SafeFile::Place(Rename i_rename)
 {
     if (m_stream)
         Fail("the file is still open");
@@ -157,7 +209,9 @@ void SafeFile::Place()
             ::close(fd);
         }
     }
-    if (std::rename(m_temporary.c_str(), m_written.c_str()) != 0)
+    // By path, both: a folder moved away meanwhile fails the rename rather
+    // than taking the output with it.
+    if (i_rename(m_temporary.c_str(), m_written.c_str()) != 0)
         Fail(std::strerror(errno));
     m_temporary.clear();
     ForgetTemporary(m_slot);
@@ -188,7 +242,8 @@ void SafeFile::Discard()
         m_stream = nullptr;
     }
     if (!m_temporary.empty()) {
-        ::unlink(m_temporary.c_str());
+        // By the folder's descriptor: the folder may have been moved.
+        ::unlinkat(m_folder, m_temporaryName.c_str(), 0);
         m_temporary.clear();
     }
     ForgetTemporary(m_slot);

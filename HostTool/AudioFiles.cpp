@@ -398,7 +398,7 @@ AudioWriter::AudioWriter(std::string i_path, const SF_INFO& i_input, int i_chann
 {
     int major = 0;
     const std::string& path = m_file.Target();
-    if (path == "-") {
+    if (m_file.ToStandardOutput()) {
         major = SF_FORMAT_AU;
     } else {
         const std::string extension = ExtensionOf(path);

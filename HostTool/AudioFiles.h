@@ -70,10 +70,10 @@ private:
 class AudioWriter {
 public:
     // The format follows the target's extension (the input's format when it
-    // has none; "-" streams the input's encoding as AU, which a pipe
-    // carries). i_encoding is a libsndfile subtype to write instead of the
-    // input's (0: the input's). Throws HostError when libsndfile cannot
-    // write it.
+    // has none; standard output, "-" or another name of it, streams the
+    // input's encoding as AU, which a pipe carries). i_encoding is a
+    // libsndfile subtype to write instead of the input's (0: the input's).
+    // Throws HostError when libsndfile cannot write it.
     AudioWriter(std::string i_path, const SF_INFO& i_input, int i_channels, int i_encoding = 0);
     ~AudioWriter();
     AudioWriter(const AudioWriter&) = delete;
@@ -95,6 +95,8 @@ public:
     // Place renames it over the target.
     void Close();
     void Place() { m_file.Place(); }
+    // The file, for a set of outputs placed together (StagedOutputs).
+    hostsim::SafeFile& File() { return m_file; }
 
 private:
     // Hands the frames gathered so far to libsndfile.

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include "HostSim/HostError.h"
+#include "HostSim/TemporaryFiles.h"
 
 namespace hosttool {
 
@@ -27,6 +28,10 @@ CountedInput::CountedInput()
     }
     m_readEnd = ends[0];
     m_writeEnd = ends[1];
+    // The relay starts with the interrupts blocked, and keeps them so: a
+    // signal from outside always reaches the main thread, which holds it
+    // while the outputs go in place.
+    const hostsim::InterruptsHeld held;
     m_thread = std::thread([this] { Relay(); });
 }
 

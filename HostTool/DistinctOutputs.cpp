@@ -1,9 +1,39 @@
 #include "HostTool/DistinctOutputs.h"
 
+#include <cerrno>
+#include <sys/stat.h>
+
 #include "HostSim/SafeFile.h"
 #include "HostTool/Usage.h"
 
 namespace hosttool {
+
+namespace {
+
+// What a write to i_path lands on: standard output ("-"); the file there,
+// by device and inode (a hard link, a bind mount and a symbolic link to it
+// are the one file); or, where there is none yet, the folder it would be
+// made in, by device and inode, and its name. "" for a path the system
+// cannot follow, which is refused with its reason when it is opened.
+std::string WrittenFile(const std::string& i_path)
+{
+    if (hostsim::SafeFile::IsStandardOutput(i_path))
+        return "-";
+    struct stat info {};
+    if (::stat(i_path.c_str(), &info) == 0)
+        return "file " + std::to_string(info.st_dev) + ":" + std::to_string(info.st_ino);
+    if (errno != ENOENT)
+        return "";
+    const std::string written = hostsim::SafeFile::WrittenPath(i_path);
+    const size_t slash = written.rfind('/');
+    const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : written.substr(0, slash);
+    const std::string name = slash == std::string::npos ? written : written.substr(slash + 1);
+    if (::stat(folder.c_str(), &info) == 0)
+        return "new " + std::to_string(info.st_dev) + ":" + std::to_string(info.st_ino) + "/" + name;
+    return "path " + written;
+}
+
+} // namespace
 
 void RefuseSharedOutputs(const std::vector<NamedOutput>& i_outputs)
 {
@@ -12,12 +42,12 @@ void RefuseSharedOutputs(const std::vector<NamedOutput>& i_outputs)
         const std::string& path = *i_outputs[k].path;
         if (path.empty())
             continue;
-        written[k] = path == "-" ? path : hostsim::SafeFile::WrittenPath(path);
+        written[k] = WrittenFile(path);
         for (size_t j = 0; j < k; ++j) {
-            if (written[j] != written[k])
+            if (written[k].empty() || written[j] != written[k])
                 continue;
             const std::string both = std::string(i_outputs[j].option) + " and " + i_outputs[k].option;
-            if (path == "-")
+            if (written[k] == "-")
                 throw UsageError(both + " cannot both write standard output");
             throw UsageError(both + " name one file ('" + *i_outputs[j].path +
                              (*i_outputs[j].path == path ? "" : "' and '" + path) + "'): give each its own");

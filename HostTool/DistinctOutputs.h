@@ -12,9 +12,11 @@ struct NamedOutput {
     const std::string* path;  // as given; "" when the option is absent
 };
 
-// Throws UsageError when two outputs name standard output ("-"), or one
-// file: compared as the files a write lands on (links followed, the
-// folder's path made real), so "x.wav", "./x.wav" and a link to it are one.
+// Throws UsageError when two outputs name standard output ("-" or another
+// name of it, /dev/stdout), or one file: compared as the files themselves
+// (device and inode; for a file not there yet, its folder's and its name),
+// so "x.wav", "./x.wav", a symbolic or hard link to it and the file seen
+// through a bind mount are one.
 void RefuseSharedOutputs(const std::vector<NamedOutput>& i_outputs);
 
 } // namespace hosttool

@@ -590,7 +590,7 @@ int RunDrums(const std::string& i_bundle, const std::vector<std::string>& i_argu
     // all are complete.
     if (!options.out.empty()) {
         output = std::make_unique<AudioWriter>(options.out, input.Info(), 2);
-        staged.AlsoPlace([&output] { output->Place(); });
+        staged.AlsoPlace(output->File());
     }
     hostsim::SafeFile* csv = options.triggers.empty() ? nullptr : &staged.Open(options.triggers);
     const std::string midiPath = options.midi.empty() ? "" : staged.WriterPath(options.midi);
@@ -664,8 +664,11 @@ int RunDrums(const std::string& i_bundle, const std::vector<std::string>& i_argu
     }
     staged.PlaceAll();
 
-    const bool toStandardOutput = options.out == "-" || options.triggers == "-" || options.midi == "-" ||
-                                  options.savePackage == "-" || options.saveState == "-" || options.png == "-";
+    const std::string* const outputs[] = {&options.out,         &options.triggers,  &options.midi,
+                                          &options.savePackage, &options.saveState, &options.png};
+    const bool toStandardOutput = std::any_of(std::begin(outputs), std::end(outputs), [](const std::string* i_path) {
+        return hostsim::SafeFile::IsStandardOutput(*i_path);
+    });
     std::ostream& summary = toStandardOutput ? std::cerr : std::cout;
     for (const std::string& note : notes)
         (note.rfind("warning:", 0) == 0 || note.rfind("note:", 0) == 0 ? std::cerr : summary) << note << "\n";
@@ -680,7 +683,7 @@ int RunDrums(const std::string& i_bundle, const std::vector<std::string>& i_argu
     summary << "detected polarity: " << polarity << "\n";
     for (const std::string* written : {&options.out, &options.triggers, &options.midi, &options.savePackage,
                                        &options.saveState})
-        if (!written->empty() && *written != "-")
+        if (!written->empty() && !hostsim::SafeFile::IsStandardOutput(*written))
             summary << "wrote " << *written << "\n";
     // The picture's size, as the editor command says it.
     if (window)

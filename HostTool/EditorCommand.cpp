@@ -248,7 +248,8 @@ int RunEditor(const std::string& i_bundle, const std::vector<std::string>& i_arg
     if (in == "-" && sideChain == "-")
         throw UsageError("--in and --sidechain cannot both read standard input");
     RefuseSharedOutputs({{"--png", &png}, {"--save-state", &saveState}});
-    if (png != "-" && (png.size() < 4 || !hostsim::SameNoCase(png.substr(png.size() - 4), ".png")))
+    if (!hostsim::SafeFile::IsStandardOutput(png) &&
+        (png.size() < 4 || !hostsim::SameNoCase(png.substr(png.size() - 4), ".png")))
         throw UsageError("option '--png' writes a PNG picture: give it a name ending in .png, not '" + png + "'");
 
     // The workstation's automation takes the editor's edits and sets them.
@@ -319,7 +320,9 @@ int RunEditor(const std::string& i_bundle, const std::vector<std::string>& i_arg
     settleEdits();
     // With the picture or the state on standard output every line the run
     // prints goes to standard error, so that the file's bytes stand alone.
-    std::ostream& said = png == "-" || saveState == "-" ? std::cerr : std::cout;
+    std::ostream& said =
+        hostsim::SafeFile::IsStandardOutput(png) || hostsim::SafeFile::IsStandardOutput(saveState) ? std::cerr
+                                                                                                 : std::cout;
     for (const std::string& setting : settings) {
         if (const std::string note = ApplySetting(*instance, setting); !note.empty())
             said << note << "\n";
@@ -424,7 +427,7 @@ int RunEditor(const std::string& i_bundle, const std::vector<std::string>& i_arg
         hostsim::WriteSession(*savedState, {{info.typeID, hostsim::SaveState(*instance)}});
     window.WritePng(picture);
     staged.PlaceAll();
-    if (!saveState.empty() && saveState != "-")
+    if (savedState && !savedState->ToStandardOutput())
         said << "wrote " << saveState << "\n";
     said << "wrote " << png << " (" << window.Width() << " x " << window.Height() << ")\n";
     return 0;

@@ -267,7 +267,7 @@ int RunProcess(const std::string& i_bundle, const std::vector<std::string>& i_ar
     StagedOutputs staged;
     AudioWriter output(options.out, input.Info(), instance->NumOutputs() * int32_t(instances.size()),
                        OutputEncoding(options));
-    staged.AlsoPlace([&output] { output.Place(); });
+    staged.AlsoPlace(output.File());
     hostsim::SafeFile* const state = options.saveState.empty() ? nullptr : &staged.Open(options.saveState);
     RenderRequest request;
     request.audioSuite = type.kind == ZV_KIND_AUDIOSUITE;
@@ -282,9 +282,10 @@ int RunProcess(const std::string& i_bundle, const std::vector<std::string>& i_ar
         hostsim::WriteSession(*state, {{type.typeID, hostsim::SaveState(*instance)}});
     staged.PlaceAll();
     // The summary keeps off standard output whenever a file goes there.
-    std::ostream& summary = options.out == "-" || options.saveState == "-" ? std::cerr : std::cout;
+    std::ostream& summary = output.File().ToStandardOutput() || (state && state->ToStandardOutput()) ? std::cerr
+                                                                                                    : std::cout;
     WriteSummary(summary, type, input, output, report, options.keepLatency, notes);
-    if (options.out != "-")
+    if (!output.File().ToStandardOutput())
         summary << "wrote " << options.out << "\n";
     if (output.Clips() && report.output.overFullScale > 0 && &summary != &std::cerr)
         std::cerr << "zovud-host process: warning: " << report.output.overFullScale

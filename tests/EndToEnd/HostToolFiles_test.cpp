@@ -7,7 +7,9 @@
 #include <cerrno>
 #include <cmath>
 #include <cstring>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "EndToEnd/HostToolRun.h"
@@ -131,8 +133,9 @@ TEST(HostToolFiles, TheAudioAndTheStateGoInPlaceTogether)
 }
 
 // Two outputs of one command naming one file, as written or through a
-// link or another spelling of its folder: a usage error before anything is
-// written, the earlier file kept. "-" twice keeps its own message.
+// symbolic or hard link or another spelling of its folder: a usage error
+// before anything is written, the earlier file kept. Standard output twice,
+// as "-" or by another of its names, keeps its own message.
 TEST(HostToolFiles, TwoOutputsOnOneFileAreRefusedBeforeAnyIsWritten)
 {
     ScratchFolder folder("zovud-shared");
@@ -141,6 +144,7 @@ TEST(HostToolFiles, TwoOutputsOnOneFileAreRefusedBeforeAnyIsWritten)
     std::filesystem::create_directory(folder / "sub");
     std::filesystem::create_symlink("both.wav", folder / "link.wav");
     std::filesystem::create_symlink("../new.csv", folder / "sub/dangling.csv");
+    std::filesystem::create_hard_link(folder / "both.wav", folder / "hard.wav");
     const std::vector<std::string> names = SortedNames(folder);
     const std::string in = folder / "in.wav";
     const std::string both = folder / "both.wav";
@@ -167,6 +171,19 @@ TEST(HostToolFiles, TwoOutputsOnOneFileAreRefusedBeforeAnyIsWritten)
          "zovud-host drums: --triggers and --save-state name one file"},
         {{"drums", "--in", in, "--out", "-", "--png", "-"},
          "zovud-host drums: --out and --png cannot both write standard output"},
+        {{"process", "--type", "eqAS", "--in", in, "--out", both, "--save-state", folder / "hard.wav"},
+         "zovud-host process: --out and --save-state name one file ('" + both + "' and '" + folder / "hard.wav" +
+             "'): give each its own"},
+        {{"drums", "--in", in, "--triggers", folder / "hard.wav", "--png", folder / "sub/../both.wav"},
+         "zovud-host drums: --triggers and --png name one file"},
+        {{"process", "--type", "eqAS", "--in", in, "--out", "-", "--save-state", "/dev/stdout"},
+         "zovud-host process: --out and --save-state cannot both write standard output"},
+        {{"drums", "--in", in, "--triggers", "-", "--midi", "/dev/stdout"},
+         "zovud-host drums: --triggers and --midi cannot both write standard output"},
+        {{"editor", "--type", "eqAS", "--png", "-", "--save-state", "/dev/stdout"},
+         "zovud-host editor: --png and --save-state cannot both write standard output"},
+        {{"process", "--type", "eqAS", "--in", in, "--out", "/proc/self/fd/1", "--save-state", "/dev/fd/1"},
+         "zovud-host process: --out and --save-state cannot both write standard output"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.error);
@@ -240,4 +257,93 @@ TEST(HostToolFiles, AReplacedFileKeepsItsLinkModeAndOwner)
     // No temporary file left in either folder.
     for (const auto& entry : std::filesystem::recursive_directory_iterator(folder.path))
         EXPECT_NE(entry.path().filename().string().front(), '.') << entry.path();
+}
+
+// Output paths go where the system's own resolution takes them: ".." after
+// a link is the folder above the link's end; a loop of links is refused
+// with the system's reason and nothing written; a name as long as the
+// system allows is written (its temporary name kept within the limit).
+TEST(HostToolFiles, OutputPathsAreFollowedAsTheSystemFollowsThem)
+{
+    ScratchFolder folder("zovud-paths");
+    WriteTestTone(folder / "in.wav", 44100, 4410);
+    std::filesystem::create_directories(folder / "real/inner");
+    std::filesystem::create_symlink("real/inner", folder / "sub");
+    std::filesystem::create_symlink("loop-b.wav", folder / "loop-a.wav");
+    std::filesystem::create_symlink("loop-a.wav", folder / "loop-b.wav");
+    const std::string in = folder / "in.wav";
+    const std::string longName = std::string(250 - 4, 'n') + ".wav";
+    const std::string longState = std::string(255 - 4, 's') + ".zvs";
+
+    const HostRun through = RunZovudHost({"process", "--type", "eqAS", "--in", in, "--out", folder / "sub/../up.wav"});
+    ASSERT_EQ(through.status, 0) << through.err;
+    EXPECT_EQ(ReadSamples(folder / "real/up.wav").size(), 4410u);
+    EXPECT_FALSE(std::filesystem::exists(folder / "up.wav"));
+
+    const HostRun loop = RunZovudHost({"process", "--type", "eqAS", "--in", in, "--out", folder / "loop-a.wav"});
+    EXPECT_EQ(loop.status, 1);
+    EXPECT_EQ(LineCount(loop.err), 1) << loop.err;
+    EXPECT_NE(loop.err.find("cannot write '" + folder / "loop-a.wav': " + std::strerror(ELOOP)), std::string::npos)
+        << loop.err;
+    EXPECT_TRUE(std::filesystem::is_symlink(folder / "loop-a.wav"));
+    EXPECT_TRUE(std::filesystem::is_symlink(folder / "loop-b.wav"));
+
+    std::ofstream(folder / longState) << "EARLIER";
+    const HostRun longest = RunZovudHost(
+        {"process", "--type", "eqAS", "--in", in, "--out", folder / longName, "--save-state", folder / longState});
+    ASSERT_EQ(longest.status, 0) << longest.err;
+    EXPECT_EQ(ReadSamples(folder / longName).size(), 4410u);
+    EXPECT_NE(ReadWhole(folder / longState), "EARLIER");
+    EXPECT_EQ(SortedNames(folder),
+              (std::vector<std::string>{"in.wav", "loop-a.wav", "loop-b.wav", longName, "real", longState, "sub"}));
+}
+
+// Standard output the shell appends to a file, named /dev/stdout or
+// /proc/self/fd/1: the audio goes onto the end of that file, byte for byte
+// as "-" puts it there, never in the file's place, and the summary keeps off
+// it.
+TEST(HostToolFiles, StandardOutputByNameIsAStream)
+{
+    ScratchFolder folder("zovud-stdout-name");
+    WriteTestTone(folder / "in.wav", 44100, 4410);
+    const auto appendedRun = [&](const std::string& i_out, const std::string& i_log) {
+        std::ofstream(i_log) << "LOG\n";
+        std::vector<std::string> words = {ZOVUD_HOST_EXE, "--bundle", ZOVUD_BUNDLE_DIR, "process", "--type", "eqAS",
+                                          "--in", folder / "in.wav", "--out", i_out};
+        std::vector<char*> argv;
+        for (std::string& word : words)
+            argv.push_back(word.data());
+        argv.push_back(nullptr);
+        const pid_t child = fork();
+        if (child == 0) {
+            const int out = open(i_log.c_str(), O_WRONLY | O_APPEND);
+            const int err = open((folder / "err.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+            dup2(out, 1);
+            dup2(err, 2);
+            execv(argv[0], argv.data());
+            _exit(127);
+        }
+        int status = 0;
+        EXPECT_EQ(waitpid(child, &status, 0), child);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << ReadWhole(folder / "err.txt");
+        // The summary went to standard error.
+        const std::string said = ReadWhole(folder / "err.txt");
+        EXPECT_NE(said.find("4410 frames"), std::string::npos) << said;
+    };
+    appendedRun("-", folder / "dash.log");
+    const std::string dash = ReadWhole(folder / "dash.log");
+    ASSERT_EQ(dash.substr(0, 8), "LOG\n.snd");
+    for (const std::string name : {"/dev/stdout", "/proc/self/fd/1"}) {
+        SCOPED_TRACE(name);
+        const std::string log = folder / "named.log";
+        std::ofstream(log) << "LOG\n";
+        struct stat before {};
+        ASSERT_EQ(stat(log.c_str(), &before), 0);
+        appendedRun(name, log);
+        struct stat after {};
+        ASSERT_EQ(stat(log.c_str(), &after), 0);
+        EXPECT_EQ(after.st_ino, before.st_ino) << "the file was replaced";
+        EXPECT_TRUE(ReadWhole(log) == dash);
+    }
+    EXPECT_EQ(SortedNames(folder), (std::vector<std::string>{"dash.log", "err.txt", "in.wav", "named.log"}));
 }
