@@ -161,6 +161,11 @@ int ChooseFormat(int i_major, const SF_INFO& i_input, int i_channels)
                             SF_FORMAT_VORBIS,
                             SF_FORMAT_MPEG_LAYER_III};
     for (const int subtype : subtypes) {
+        // libsndfile's check passes MPEG audio in a WAV file, which its
+        // writer does not write.
+        const bool mpeg = subtype >= SF_FORMAT_MPEG_LAYER_I && subtype <= SF_FORMAT_MPEG_LAYER_III;
+        if (mpeg && i_major != SF_FORMAT_MPEG)
+            continue;
         probe.format = i_major | subtype;
         if (sf_format_check(&probe))
             return probe.format;
@@ -366,6 +371,20 @@ void AudioReader::CheckComplete() const
                         std::to_string(m_declared) + " frames it declares: it is cut short or damaged");
 }
 
+std::string HostReadingOf(const std::string& i_path)
+{
+    try {
+        AudioReader reader(i_path);
+        std::vector<std::vector<float>> block(size_t(reader.Channels()), std::vector<float>(c_chunkSamples));
+        while (reader.Read(block, c_chunkSamples) > 0) {
+        }
+        reader.CheckComplete();
+    } catch (const HostError& error) {
+        return std::string(" (") + error.what() + ")";
+    }
+    return "";
+}
+
 std::string ChannelCount(int i_channels)
 {
     return std::to_string(i_channels) + (i_channels == 1 ? " channel" : " channels");
@@ -468,6 +487,7 @@ void AudioWriter::Flush()
         return;
     const sf_count_t frames = sf_count_t(m_pending);
     m_pending = 0;
+    m_written += frames;
     const sf_count_t written = IsIntegerFormat(m_info.format) ? sf_writef_int(m_sound, m_ints.data(), frames)
                                                               : sf_writef_float(m_sound, m_floats.data(), frames);
     if (written != frames)
@@ -483,6 +503,11 @@ void AudioWriter::Finish()
 void AudioWriter::Close()
 {
     Flush();
+    // libsndfile starts a FLAC stream with its first frames: an output of
+    // none gets its stream header here, so that it reads as a file of no
+    // audio.
+    if (m_written == 0 && (m_info.format & SF_FORMAT_TYPEMASK) == SF_FORMAT_FLAC)
+        sf_command(m_sound, SFC_UPDATE_HEADER_NOW, nullptr, 0);
     SNDFILE* sound = m_sound;
     m_sound = nullptr;
     const int error = sf_error(sound);

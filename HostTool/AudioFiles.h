@@ -117,8 +117,14 @@ private:
     std::vector<float> m_floats;
     std::vector<int32_t> m_ints;
     size_t m_pending = 0;
+    int64_t m_written = 0;
     std::vector<const float*> m_from;
 };
+
+// What the host's reader finds wrong with the audio file i_path, as " (its
+// one line)", to follow the words of a tool that refused the file; "" when
+// the host reads it whole.
+std::string HostReadingOf(const std::string& i_path);
 
 // "1 channel", "2 channels".
 std::string ChannelCount(int i_channels);
