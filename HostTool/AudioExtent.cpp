@@ -49,12 +49,14 @@ constexpr double c_allOnes32 = 4294967295.0;
 
 // The frames a stream's header declares: libsndfile takes them from the
 // header as it cannot measure a pipe. A writer that did not know the length
-// leaves a placeholder (0, or all ones, which reads as a huge count).
+// leaves a placeholder (0, or all ones, which reads as a huge count; an
+// AIFF's sound chunk counts 8 bytes of its own fields in it).
 int64_t StreamFrames(const SF_INFO& i_info)
 {
+    constexpr double c_chunkFields = 64.0;
     const int64_t bytesPerFrame = std::max<int64_t>(BytesPerFrame(i_info), 1);
     if (i_info.frames <= 0 || i_info.frames >= (int64_t(1) << 40) ||
-        double(i_info.frames) * double(bytesPerFrame) > c_allOnes32 - double(bytesPerFrame))
+        double(i_info.frames) * double(bytesPerFrame) > c_allOnes32 - c_chunkFields - double(bytesPerFrame))
         return -1;
     return i_info.frames;
 }
