@@ -1,7 +1,9 @@
 #include "HostTool/AudioExtent.h"
 
 #include <algorithm>
+#include <fcntl.h>
 #include <regex>
+#include <unistd.h>
 
 #include "HostSim/HostError.h"
 
@@ -47,12 +49,14 @@ constexpr double c_allOnes32 = 4294967295.0;
 
 // The frames a stream's header declares: libsndfile takes them from the
 // header as it cannot measure a pipe. A writer that did not know the length
-// leaves a placeholder (0, or all ones, which reads as a huge count).
+// leaves a placeholder (0, or all ones, which reads as a huge count; an
+// AIFF's sound chunk counts 8 bytes of its own fields in it).
 int64_t StreamFrames(const SF_INFO& i_info)
 {
+    constexpr double c_chunkFields = 64.0;
     const int64_t bytesPerFrame = std::max<int64_t>(BytesPerFrame(i_info), 1);
     if (i_info.frames <= 0 || i_info.frames >= (int64_t(1) << 40) ||
-        double(i_info.frames) * double(bytesPerFrame) > c_allOnes32 - double(bytesPerFrame))
+        double(i_info.frames) * double(bytesPerFrame) > c_allOnes32 - c_chunkFields - double(bytesPerFrame))
         return -1;
     return i_info.frames;
 }
@@ -90,6 +94,129 @@ int64_t Number(const std::string& i_text, const char* i_pattern, bool i_last = f
     throw HostError(i_name + " " + i_why);
 }
 
+// Bytes of the file being read, for what libsndfile does not note: opened
+// by name when it is first asked for, unless a descriptor is open on it.
+class FileBytes {
+public:
+    FileBytes(const std::string& i_path, int i_fd) : m_path(i_path), m_fd(i_fd) {}
+    ~FileBytes()
+    {
+        if (m_owned)
+            ::close(m_fd);
+    }
+    FileBytes(const FileBytes&) = delete;
+    FileBytes& operator=(const FileBytes&) = delete;
+
+    // Up to i_count bytes from i_offset; fewer at the file's end.
+    std::string At(int64_t i_offset, size_t i_count)
+    {
+        if (m_fd < 0 && !m_owned) {
+            m_fd = ::open(m_path.c_str(), O_RDONLY | O_CLOEXEC);
+            m_owned = m_fd >= 0;
+        }
+        std::string bytes(i_count, '\0');
+        size_t got = 0;
+        while (m_fd >= 0 && got < i_count) {
+            const ssize_t part = ::pread(m_fd, bytes.data() + got, i_count - got, off_t(i_offset) + off_t(got));
+            if (part <= 0)
+                break;
+            got += size_t(part);
+        }
+        bytes.resize(got);
+        return bytes;
+    }
+
+private:
+    std::string m_path;
+    int m_fd;
+    bool m_owned = false;
+};
+
+uint32_t Word32(const std::string& i_bytes, size_t i_at, bool i_bigEndian)
+{
+    uint32_t value = 0;
+    for (size_t i = 0; i < 4; ++i) {
+        const uint32_t byte = uint8_t(i_bytes[i_at + (i_bigEndian ? i : 3 - i)]);
+        value = value << 8 | byte;
+    }
+    return value;
+}
+
+// Whether a WAV, WAVEX or RF64 file holds its data chunk's header whole.
+// libsndfile reads the chunks of a seekable file on past its data chunk, so
+// a whole file of no audio shows the same short read at its end as a file
+// cut inside that header.
+bool HoldsDataChunkHeader(FileBytes& io_bytes)
+{
+    const bool bigEndian = io_bytes.At(0, 4) == "RIFX";
+    for (int64_t at = 12;;) {
+        const std::string chunk = io_bytes.At(at, 8);
+        if (chunk.size() < 8)
+            return false;
+        if (chunk.compare(0, 4, "data") == 0)
+            return true;
+        const int64_t size = Word32(chunk, 4, bigEndian);
+        at += 8 + size + (size & 1);
+    }
+}
+
+// Whether an Ogg file ends with the last page of its stream: a page that
+// runs to the file's end and carries the end-of-stream flag. A file cut at
+// a page's end reads as a shorter one, and one cut inside a page as one of
+// unknown length.
+bool EndsWithLastPage(FileBytes& io_bytes, int64_t i_length)
+{
+    // A page is at most a 27-byte header, 255 lacing values and 255 * 255
+    // bytes of data.
+    constexpr int64_t c_longestPage = 27 + 255 + 255 * 255;
+    const int64_t from = std::max<int64_t>(i_length - c_longestPage, 0);
+    const std::string tail = io_bytes.At(from, size_t(i_length - from));
+    for (size_t at = tail.rfind("OggS"); at != std::string::npos && tail.size() >= 27;
+         at = at == 0 ? std::string::npos : tail.rfind("OggS", at - 1)) {
+        if (at + 27 > tail.size())
+            continue;
+        const size_t segments = uint8_t(tail[at + 26]);
+        if (at + 27 + segments > tail.size())
+            continue;
+        size_t end = at + 27 + segments;
+        for (size_t k = 0; k < segments; ++k)
+            end += uint8_t(tail[at + 27 + k]);
+        if (end == tail.size())
+            return (uint8_t(tail[at + 5]) & 0x04) != 0;
+    }
+    return false;
+}
+
+// Whether the header of a file that libsndfile opened ends before its
+// audio does.
+bool HeaderIsCut(const SF_INFO& i_info, const std::string& i_log, int64_t i_length, FileBytes& io_bytes)
+{
+    // A data size that should be negative: the header runs past the file.
+    static const std::regex c_negativeData(R"(\(should be -\d+\))");
+    if (std::regex_search(i_log, c_negativeData))
+        return true;
+    const bool shortRead = i_log.find("psf_fread returned short count") != std::string::npos;
+    switch (i_info.format & SF_FORMAT_TYPEMASK) {
+    case SF_FORMAT_IRCAM:
+        // A header of 1024 bytes, whatever it holds.
+        return i_length < 1024;
+    case SF_FORMAT_PVF: {
+        // A text header whose lines each end with a newline.
+        const int64_t offset = Number(i_log, R"(Data Offset\s*:\s*(\d+))");
+        return offset < 1 || io_bytes.At(offset - 1, 1) != "\n";
+    }
+    case SF_FORMAT_XI:
+        // libsndfile reads the fields it misses as zeros.
+        return shortRead;
+    case SF_FORMAT_WAV:
+    case SF_FORMAT_WAVEX:
+    case SF_FORMAT_RF64:
+        return i_info.frames == 0 && shortRead && !HoldsDataChunkHeader(io_bytes);
+    default:
+        return i_info.frames == 0 && shortRead;
+    }
+}
+
 // Formats whose header gives no length: their audio runs to the end of the
 // file, from a fixed offset or the one the header names. A cut there is told
 // only when it falls inside a frame.
@@ -102,6 +229,14 @@ int64_t OpenEndedDataOffset(const SF_INFO& i_info, const std::string& i_log)
         return 1024;
     case SF_FORMAT_PVF:
         return Number(i_log, R"(Data Offset\s*:\s*(\d+))");
+    case SF_FORMAT_XI:
+        // libsndfile's own writer leaves the sample's size 0.
+        if (Number(i_log, R"((?:^|\n)\s*size\s*:\s*(\d+))") == 0)
+            return Number(i_log, R"(Data Offset\s*:\s*(\d+))");
+        return -1;
+    case SF_FORMAT_SD2:
+        // The audio is the whole data fork; the rest is in the resource fork.
+        return 0;
     case SF_FORMAT_AU:
         // An AU stream written without knowing its length says so with all
         // ones, which libsndfile notes as -1.
@@ -148,7 +283,7 @@ int64_t DeclaredBytes(const SF_INFO& i_info, const std::string& i_log)
 
 // The frames the header of a format that counts frames declares; -1 when it
 // does not say.
-int64_t DeclaredFrameCount(const SF_INFO& i_info, const std::string& i_log, const std::string& i_head)
+int64_t DeclaredFrameCount(const SF_INFO& i_info, const std::string& i_log, FileBytes& io_bytes)
 {
     switch (i_info.format & SF_FORMAT_TYPEMASK) {
     case SF_FORMAT_RF64:
@@ -162,7 +297,7 @@ int64_t DeclaredFrameCount(const SF_INFO& i_info, const std::string& i_log, cons
         return Number(i_log, R"(Cols\s*:\s*(\d+))", true);
     case SF_FORMAT_NIST:
         // libsndfile does not note the count: the text header holds it.
-        return Number(i_head, R"((?:^|\n)sample_count -i (\d+))");
+        return Number(io_bytes.At(0, 1024), R"((?:^|\n)sample_count -i (\d+))");
     default:
         return -1;
     }
@@ -171,24 +306,23 @@ int64_t DeclaredFrameCount(const SF_INFO& i_info, const std::string& i_log, cons
 } // namespace
 
 SAudioExtent AudioExtent(SNDFILE* i_file, const SF_INFO& i_info, const std::string& i_name,
-                         const std::string& i_head)
+                         const std::string& i_path, int i_fd)
 {
     SAudioExtent extent;
-    if (!i_info.seekable) {
+    const std::string log = LogOf(i_file);
+    const int64_t length = Number(log, R"((?:^|\n)Length\s*:\s*(\d+))");
+    // A stream: libsndfile cannot measure it. (Some encodings do not seek,
+    // in a file of known length.)
+    if (!i_info.seekable && length < 0) {
         extent.declared = StreamFrames(i_info);
         return extent;
     }
     if (i_info.frames < 0)
         return extent;
-    const std::string log = LogOf(i_file);
+    FileBytes content(i_path, i_fd);
     const int64_t bytesPerFrame = BytesPerFrame(i_info);
-    const int64_t length = Number(log, R"((?:^|\n)Length\s*:\s*(\d+))");
 
-    // A header that runs past the end of the file: libsndfile notes a short
-    // read, or a data size that should be negative.
-    static const std::regex c_negativeData(R"(\(should be -\d+\))");
-    if ((i_info.frames == 0 && log.find("psf_fread returned short count") != std::string::npos) ||
-        std::regex_search(log, c_negativeData))
+    if (HeaderIsCut(i_info, log, length, content))
         Refuse(i_name, "ends inside its header: it is cut short or damaged");
 
     // A WAV data chunk followed by more bytes than it holds, in which
@@ -240,12 +374,16 @@ SAudioExtent AudioExtent(SNDFILE* i_file, const SF_INFO& i_info, const std::stri
             else if (present > 0.0 && i_info.frames > 0)
                 declared = int64_t(double(i_info.frames) * bytes / present);
         }
-    } else if (const int64_t frames = DeclaredFrameCount(i_info, log, i_head); frames >= 0) {
+    } else if (const int64_t frames = DeclaredFrameCount(i_info, log, content); frames >= 0) {
         declared = frames;
     } else if (const int64_t bytes = DeclaredBytes(i_info, log); bytes >= 0 && bytesPerFrame > 0) {
         declared = bytes / bytesPerFrame;
     }
-    extent.declared = std::max(i_info.frames, declared);
+    // libsndfile's count for a length it could not find.
+    const bool unknown = i_info.frames == SF_COUNT_MAX;
+    extent.declared = unknown ? declared : std::max(i_info.frames, declared);
+    if (major == SF_FORMAT_OGG && (unknown || length < 0 || !EndsWithLastPage(content, length)))
+        extent.endsBefore = "the end of its Ogg stream";
 
     // A dump cut short still reads as all its frames, the missing blocks
     // made up: only its whole blocks are audio (a 21-byte header, then

@@ -9,13 +9,13 @@
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <filesystem>
-#include <thread>
 #include <unistd.h>
 
 #include "HostSim/HostError.h"
 #include "HostSim/NoCase.h"
 #include "HostTool/AudioExtent.h"
 #include "HostTool/FileReasons.h"
+#include "HostTool/InputHead.h"
 #include "HostTool/OutputEncodings.h"
 
 namespace hosttool {
@@ -51,42 +51,6 @@ constexpr double c_intScale = 2147483648.0;
 // renders in small blocks, the file moves in large pieces.
 constexpr size_t c_chunkSamples = 65536;
 
-// The first bytes waiting in a pipe, left in it (tee copies them to a pipe
-// of our own); false when i_fd is no pipe or ends first.
-template <size_t N>
-bool PeekPipe(int i_fd, char (&o_head)[N])
-{
-    int copy[2];
-    if (::pipe(copy) != 0)
-        return false;
-    bool peeked = false;
-    for (int attempt = 0; attempt < 1000; ++attempt) {
-        const ssize_t got = ::tee(i_fd, copy[1], sizeof o_head, 0);
-        if (got <= 0)
-            break;
-        if (got >= ssize_t(sizeof o_head)) {
-            peeked = ::read(copy[0], o_head, sizeof o_head) == ssize_t(sizeof o_head);
-            break;
-        }
-        // Fewer bytes than asked are in the pipe yet.
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    ::close(copy[0]);
-    ::close(copy[1]);
-    return peeked;
-}
-
-// Whether libsndfile reads the format that begins with i_head from a pipe as
-// it reads it from a file: AU, WAV and AIFF do. The others it reads only by
-// seeking (FLAC, Ogg, CAF, VOC), or reads short or without the checks a
-// file's length allows.
-bool StreamsThroughAPipe(const char (&i_head)[12])
-{
-    const std::string magic(i_head, 4), kind(i_head + 8, 4);
-    return magic == ".snd" || ((magic == "RIFF" || magic == "RIFX") && kind == "WAVE") ||
-           (magic == "FORM" && (kind == "AIFF" || kind == "AIFC"));
-}
-
 uint32_t BigEndian32(const char* i_bytes)
 {
     return uint32_t(uint8_t(i_bytes[0])) << 24 | uint32_t(uint8_t(i_bytes[1])) << 16 |
@@ -95,22 +59,49 @@ uint32_t BigEndian32(const char* i_bytes)
 
 } // namespace
 
-// The descriptor standard input is read from: itself; for a pipe that
-// carries a format that does not stream through one, an unnamed temporary
-// file holding all of it; for an AU stream written without its length, the
-// counted relay (the audio then starts at m_streamOffset).
+// Bytes of standard input looked at before it is read: the headers of the
+// formats that stream through a pipe fit in them.
+constexpr size_t c_inputHeadBytes = 4096;
+
+// The descriptor standard input is read from: itself, for a file or a
+// stream that is no pipe; for an AU, WAV or AIFF stream on a pipe, itself
+// (an AU stream written without its length through the counted relay, the
+// audio then starting at m_streamOffset); for a stream that ends within
+// its first bytes, or that carries another format, an unnamed temporary
+// file holding all of it, read as a file is. A stream that begins as no
+// format libsndfile reads is refused before anything of it is kept.
 int AudioReader::StandardInput()
 {
-    char head[12] = {};
-    if (::lseek(STDIN_FILENO, 0, SEEK_CUR) >= 0 || !PeekPipe(STDIN_FILENO, head))
+    if (::lseek(STDIN_FILENO, 0, SEEK_CUR) >= 0)
         return STDIN_FILENO;
-    if (StreamsThroughAPipe(head)) {
-        if (std::memcmp(head, ".snd", 4) != 0 || BigEndian32(head + 8) != 0xFFFFFFFFu)
+    const SInputHead head = PeekPipe(STDIN_FILENO, c_inputHeadBytes);
+    if (!head.peeked)
+        return STDIN_FILENO;
+    if (head.bytes.size() >= c_formatMarkBytes && !BeginsAsAudio(head.bytes))
+        throw HostError("cannot read standard input: it begins as no audio format that libsndfile reads");
+    if (!head.whole && StreamsThroughAPipe(head.bytes)) {
+        if (head.bytes.compare(0, 4, ".snd") != 0 || BigEndian32(head.bytes.data() + 8) != 0xFFFFFFFFu)
             return STDIN_FILENO;
         m_counted = std::make_unique<CountedInput>();
-        m_streamOffset = int64_t(BigEndian32(head + 4));
+        m_streamOffset = int64_t(BigEndian32(head.bytes.data() + 4));
         return m_counted->Release();
     }
+    return KeepStandardInput();
+}
+
+namespace {
+
+[[noreturn]] void FailKeeping(int i_fd, int i_error, const char* i_what)
+{
+    ::close(i_fd);
+    throw HostError(std::string(i_what) + std::strerror(i_error));
+}
+
+} // namespace
+
+// An unnamed temporary file holding all of standard input, at its start.
+int AudioReader::KeepStandardInput()
+{
     std::error_code ignored;
     std::string pattern = (std::filesystem::temp_directory_path(ignored) / "zovud-input.XXXXXX").string();
     const int fd = ::mkstemp(pattern.data());
@@ -124,20 +115,15 @@ int AudioReader::StandardInput()
             break;
         if (got < 0 && errno == EINTR)
             continue;
-        for (ssize_t at = 0; got > 0 && at < got;) {
+        if (got < 0)
+            FailKeeping(fd, errno, "cannot read standard input: ");
+        for (ssize_t at = 0; at < got;) {
             const ssize_t put = ::write(fd, bytes.data() + at, size_t(got - at));
-            if (put <= 0) {
-                const int error = errno;
-                ::close(fd);
-                throw HostError(std::string("cannot keep standard input in a temporary file: ") +
-                                std::strerror(error));
-            }
+            if (put < 0 && errno == EINTR)
+                continue;
+            if (put <= 0)
+                FailKeeping(fd, put < 0 ? errno : ENOSPC, "cannot keep standard input in a temporary file: ");
             at += put;
-        }
-        if (got < 0) {
-            const int error = errno;
-            ::close(fd);
-            throw HostError(std::string("cannot read standard input: ") + std::strerror(error));
         }
     }
     ::lseek(fd, 0, SEEK_SET);
@@ -145,24 +131,6 @@ int AudioReader::StandardInput()
 }
 
 namespace {
-
-// The first kilobyte of a file whose header libsndfile does not note in
-// full (a NIST file's text header), "" for the others and for a stream.
-std::string HeadOf(const SF_INFO& i_info, const std::string& i_path, int i_fd)
-{
-    if (!i_info.seekable || (i_info.format & SF_FORMAT_TYPEMASK) != SF_FORMAT_NIST)
-        return "";
-    std::string head(1024, '\0');
-    ssize_t got = -1;
-    if (i_fd >= 0) {
-        got = ::pread(i_fd, head.data(), head.size(), 0);
-    } else if (const int fd = ::open(i_path.c_str(), O_RDONLY | O_CLOEXEC); fd >= 0) {
-        got = ::pread(fd, head.data(), head.size(), 0);
-        ::close(fd);
-    }
-    head.resize(size_t(std::max<ssize_t>(got, 0)));
-    return head;
-}
 
 std::string ExtensionOf(const std::string& i_path)
 {
@@ -193,6 +161,11 @@ int ChooseFormat(int i_major, const SF_INFO& i_input, int i_channels)
                             SF_FORMAT_VORBIS,
                             SF_FORMAT_MPEG_LAYER_III};
     for (const int subtype : subtypes) {
+        // libsndfile's check passes MPEG audio in a WAV file, which its
+        // writer does not write.
+        const bool mpeg = subtype >= SF_FORMAT_MPEG_LAYER_I && subtype <= SF_FORMAT_MPEG_LAYER_III;
+        if (mpeg && i_major != SF_FORMAT_MPEG)
+            continue;
         probe.format = i_major | subtype;
         if (sf_format_check(&probe))
             return probe.format;
@@ -242,9 +215,10 @@ AudioReader::AudioReader(std::string i_path) : m_path(std::move(i_path))
     try {
         if (m_info.channels < 1 || m_info.samplerate < 1)
             throw HostError(name + " has no usable audio");
-        const SAudioExtent extent = AudioExtent(m_file, m_info, name, HeadOf(m_info, m_path, fd));
+        const SAudioExtent extent = AudioExtent(m_file, m_info, name, m_path, fd);
         m_declared = extent.declared;
         m_held = extent.held;
+        m_endsBefore = extent.endsBefore;
     } catch (...) {
         sf_close(m_file);
         m_file = nullptr;
@@ -265,6 +239,8 @@ AudioReader::~AudioReader()
 
 void AudioReader::Refill()
 {
+    if (!m_undecodable.empty())
+        throw HostError(m_undecodable);
     const size_t channels = size_t(m_info.channels);
     const size_t frames = std::max<size_t>(c_chunkSamples / channels, 1);
     sf_count_t got = 0;
@@ -275,10 +251,14 @@ void AudioReader::Refill()
         m_floats.resize(frames * channels);
         got = sf_readf_float(m_file, m_floats.data(), sf_count_t(frames));
     }
-    if (sf_error(m_file) != SF_ERR_NO_ERROR)
-        throw HostError("cannot decode audio file '" + m_path + "' after frame " + std::to_string(m_read) + ": " +
-                        LibraryReason(sf_strerror(m_file)));
     m_chunkFrames = size_t(std::max<sf_count_t>(got, 0));
+    if (sf_error(m_file) != SF_ERR_NO_ERROR) {
+        // The frames decoded before the failure are the file's audio.
+        m_undecodable = Name() + " cannot be decoded after frame " +
+                        std::to_string(m_delivered + int64_t(m_chunkFrames)) + ": it is cut short or damaged";
+        if (m_chunkFrames == 0)
+            throw HostError(m_undecodable);
+    }
     m_chunkAt = 0;
     m_ended = m_chunkFrames == 0;
     m_delivered += int64_t(m_chunkFrames);
@@ -383,9 +363,26 @@ std::vector<std::vector<float>> AudioReader::ReadRest()
 
 void AudioReader::CheckComplete() const
 {
+    if (!m_endsBefore.empty())
+        throw HostError(Name() + " ends after " + std::to_string(m_read) + (m_read == 1 ? " frame" : " frames") +
+                        ", before " + m_endsBefore + ": it is cut short or damaged");
     if (m_declared >= 0 && m_read < m_declared)
         throw HostError(Name() + " ends after " + std::to_string(m_read) + " of the " +
                         std::to_string(m_declared) + " frames it declares: it is cut short or damaged");
+}
+
+std::string HostReadingOf(const std::string& i_path)
+{
+    try {
+        AudioReader reader(i_path);
+        std::vector<std::vector<float>> block(size_t(reader.Channels()), std::vector<float>(c_chunkSamples));
+        while (reader.Read(block, c_chunkSamples) > 0) {
+        }
+        reader.CheckComplete();
+    } catch (const HostError& error) {
+        return std::string(" (") + error.what() + ")";
+    }
+    return "";
 }
 
 std::string ChannelCount(int i_channels)
@@ -490,6 +487,7 @@ void AudioWriter::Flush()
         return;
     const sf_count_t frames = sf_count_t(m_pending);
     m_pending = 0;
+    m_written += frames;
     const sf_count_t written = IsIntegerFormat(m_info.format) ? sf_writef_int(m_sound, m_ints.data(), frames)
                                                               : sf_writef_float(m_sound, m_floats.data(), frames);
     if (written != frames)
@@ -505,6 +503,11 @@ void AudioWriter::Finish()
 void AudioWriter::Close()
 {
     Flush();
+    // libsndfile starts a FLAC stream with its first frames: an output of
+    // none gets its stream header here, so that it reads as a file of no
+    // audio.
+    if (m_written == 0 && (m_info.format & SF_FORMAT_TYPEMASK) == SF_FORMAT_FLAC)
+        sf_command(m_sound, SFC_UPDATE_HEADER_NOW, nullptr, 0);
     SNDFILE* sound = m_sound;
     m_sound = nullptr;
     const int error = sf_error(sound);

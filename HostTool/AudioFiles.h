@@ -1,9 +1,11 @@
 #pragma once
 // Audio files read and written block by block through libsndfile, so that
 // memory stays flat whatever a file's length. "-" is standard input or
-// output. A file that declares more audio than it holds is read as far as
-// its data goes; CheckComplete then refuses it. A header that ends or is
-// damaged before its audio is refused as the file opens.
+// output. A file that declares more audio than it holds, or that ends
+// before its stream does, is read as far as its data goes; CheckComplete
+// then refuses it. Audio that cannot be decoded is read up to where it
+// fails, then refused. A header that ends or is damaged before its audio is
+// refused as the file opens.
 #include <cstdint>
 #include <memory>
 #include <sndfile.h>
@@ -46,6 +48,7 @@ private:
     // The next piece of the file into the interleaved buffer.
     void Refill();
     int StandardInput();
+    int KeepStandardInput();
 
     std::string m_path;
     SF_INFO m_info{};
@@ -53,6 +56,9 @@ private:
     int64_t m_declared = -1;
     // The frames the file holds where libsndfile would read on (-1: all it reads).
     int64_t m_held = -1;
+    // What the file ends before ("the end of its Ogg stream"), refused once
+    // it is read; "" when it is complete.
+    std::string m_endsBefore;
     // A stream whose bytes are counted, where its audio starts, and the
     // frames libsndfile gave of it.
     std::unique_ptr<CountedInput> m_counted;
@@ -65,6 +71,9 @@ private:
     size_t m_chunkFrames = 0;
     size_t m_chunkAt = 0;
     bool m_ended = false;
+    // Why the file could not be decoded past the piece read ahead: thrown
+    // once that piece is handed out.
+    std::string m_undecodable;
 };
 
 class AudioWriter {
@@ -110,8 +119,14 @@ private:
     std::vector<float> m_floats;
     std::vector<int32_t> m_ints;
     size_t m_pending = 0;
+    int64_t m_written = 0;
     std::vector<const float*> m_from;
 };
+
+// What the host's reader finds wrong with the audio file i_path, as " (its
+// one line)", to follow the words of a tool that refused the file; "" when
+// the host reads it whole.
+std::string HostReadingOf(const std::string& i_path);
 
 // "1 channel", "2 channels".
 std::string ChannelCount(int i_channels);

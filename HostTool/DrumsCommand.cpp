@@ -409,7 +409,7 @@ void LoadSamples(DrumSession& io_tool, int32_t i_set, const std::string& i_path,
                                       [](const std::string& i_text) { return i_text.rfind("Error", 0) == 0; });
     if (refusal != alerts.end() || !HasMessage(heard, "SampleAdded"))
         throw HostError("the sample file '" + i_path + "' was not loaded into set " + std::to_string(i_set) + ": " +
-                        (refusal != alerts.end() ? *refusal : std::string("the tool took nothing")));
+                        (refusal != alerts.end() ? *refusal : std::string("the tool took nothing")) + HostReadingOf(i_path));
     for (const std::string& text : alerts)
         io_notes.push_back("sample '" + i_path + "': " + text);
 }

@@ -14,6 +14,7 @@
 #include <thread>
 #include <vector>
 
+#include "EndToEnd/DrumsRunFiles.h"
 #include "EndToEnd/HostToolRun.h"
 #include "HostSim/HostError.h"
 #include "HostTool/AudioFiles.h"
@@ -34,9 +35,10 @@ void Put(const std::string& i_path, const std::string& i_bytes)
     std::ofstream(i_path, std::ios::binary | std::ios::trunc) << i_bytes;
 }
 
-// A tone of c_frames frames in the format, written by libsndfile; answers
+// A tone of i_frames frames in the format, written by libsndfile; answers
 // channel 0 as libsndfile reads it back.
-std::vector<float> WriteWhole(const std::string& i_path, int i_format, int i_rate, int i_channels)
+std::vector<float> WriteWhole(const std::string& i_path, int i_format, int i_rate, int i_channels,
+                              int i_frames = c_frames)
 {
     SF_INFO info{};
     info.samplerate = i_rate;
@@ -46,10 +48,10 @@ std::vector<float> WriteWhole(const std::string& i_path, int i_format, int i_rat
     EXPECT_NE(file, nullptr) << i_path << ": " << sf_strerror(nullptr);
     if (!file)
         return {};
-    std::vector<float> data(size_t(c_frames * i_channels));
+    std::vector<float> data(size_t(i_frames * i_channels));
     for (size_t i = 0; i < data.size(); ++i)
         data[i] = float(0.5 * std::sin(0.011 * double(i)));
-    sf_writef_float(file, data.data(), c_frames);
+    sf_writef_float(file, data.data(), i_frames);
     sf_close(file);
     SF_INFO back{};
     file = sf_open(i_path.c_str(), SFM_READ, &back);
@@ -129,6 +131,8 @@ TEST(HostToolCutAudio, EveryFormatRefusesAFileCutShort)
         {"paf", SF_FORMAT_PAF | SF_FORMAT_PCM_16, 48000, false},
         {"pvf", SF_FORMAT_PVF | SF_FORMAT_PCM_16, 48000, false},
         {"ircam", SF_FORMAT_IRCAM | SF_FORMAT_PCM_16, 48000, false},
+        // libsndfile's writer leaves an XI file's length out.
+        {"xi", SF_FORMAT_XI | SF_FORMAT_DPCM_16, 44100, false},
     };
     for (const auto& format : formats) {
         SCOPED_TRACE(format.name);
@@ -209,16 +213,28 @@ std::string WithField(std::string i_bytes, size_t i_at, uint32_t i_value)
 } // namespace
 
 // Headers cut or damaged before their audio, which libsndfile opens as files
-// of no audio: a WAV cut inside its data chunk's size, an AU cut inside its
-// annotation, a WAV whose data chunk says less than one frame with the
-// audio after it.
+// of no audio or refuses in its own words: a WAV cut inside its data
+// chunk's size or before it, an AU cut inside its annotation, IRCAM, XI and
+// PVF files cut inside their headers, a WAV whose data chunk says less than
+// one frame with the audio after it, a rate of 0.
 TEST(HostToolCutAudio, DamagedHeadersAreRefusedWithTheirReason)
 {
     ScratchFolder folder("zovud-damaged-headers");
     WriteWhole(folder / "stereo.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 48000, 2);
     WriteWhole(folder / "mono.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 48000, 1);
+    WriteWhole(folder / "whole.ircam", SF_FORMAT_IRCAM | SF_FORMAT_PCM_16, 48000, 1);
+    WriteWhole(folder / "whole.xi", SF_FORMAT_XI | SF_FORMAT_DPCM_16, 44100, 1);
+    WriteWhole(folder / "whole.pvf", SF_FORMAT_PVF | SF_FORMAT_PCM_16, 48000, 1);
     const std::string wav = Bytes(folder / "stereo.wav");
     const std::string mono = Bytes(folder / "mono.wav");
+    const std::string ircam = Bytes(folder / "whole.ircam");
+    const std::string xi = Bytes(folder / "whole.xi");
+    const std::string pvf = Bytes(folder / "whole.pvf");
+    // The header's sizes: IRCAM's is fixed, XI's and PVF's are what comes
+    // before the audio.
+    ASSERT_EQ(ircam.size(), 1024u + 2 * c_frames);
+    const size_t xiHeader = xi.size() - 2 * c_frames, pvfHeader = pvf.size() - 2 * c_frames;
+    ASSERT_EQ(pvf[pvfHeader - 1], '\n');
     ASSERT_EQ(wav.substr(36, 4), "data");
     ASSERT_EQ(mono.substr(36, 4), "data");
     const std::string au = AnnotatedAu(1);
@@ -233,6 +249,14 @@ TEST(HostToolCutAudio, DamagedHeadersAreRefusedWithTheirReason)
         {"cut41.wav", wav.substr(0, 41), headerCut},
         {"cut42.wav", wav.substr(0, 42), headerCut},
         {"cut43.wav", wav.substr(0, 43), headerCut},
+        {"cut38.wav", wav.substr(0, 38), headerCut},
+        {"cut16.ircam", ircam.substr(0, 16), headerCut},
+        {"cut1023.ircam", ircam.substr(0, 1023), headerCut},
+        {"cut100.xi", xi.substr(0, 100), headerCut},
+        {"cut.xi", xi.substr(0, xiHeader - 1), headerCut},
+        {"cut.pvf", pvf.substr(0, pvfHeader - 1), headerCut},
+        {"rate0.wav", WithField(wav, 24, 0), "declares a sample rate of 0 Hz: its header is damaged"},
+        {"rate0.au", WithField(au, 16, 0), "declares a sample rate of 0 Hz: its header is damaged"},
         {"cut24.au", au.substr(0, 24), headerCut},
         {"cut33.au", au.substr(0, 33), headerCut},
         {"cut43.au", au.substr(0, 43), headerCut},
@@ -348,4 +372,190 @@ TEST(HostToolCutAudio, AnAuStreamOfUnknownLengthCutInsideAFrameIsRefused)
     EXPECT_NE(cut.err.find("standard input ends inside frame 4800: it is cut short or damaged"), std::string::npos)
         << cut.err;
     EXPECT_EQ(ReadWhole(folder / "out.wav"), "EARLIER");
+}
+
+namespace {
+
+// Frames libsndfile hands out of the file, and whether it opens at all; it
+// is read a frame at a time, up to i_most frames or an error.
+int64_t FramesLibsndfileReads(const std::string& i_path, bool* o_opens = nullptr, int64_t i_most = 1 << 24)
+{
+    SF_INFO info{};
+    SNDFILE* file = sf_open(i_path.c_str(), SFM_READ, &info);
+    if (o_opens)
+        *o_opens = file != nullptr;
+    if (!file)
+        return -1;
+    std::vector<float> frame(size_t(info.channels));
+    int64_t frames = 0;
+    while (frames < i_most && sf_readf_float(file, frame.data(), 1) == 1 && sf_error(file) == SF_ERR_NO_ERROR)
+        ++frames;
+    sf_close(file);
+    return frames;
+}
+
+} // namespace
+
+// A file of no audio is whole, in every format libsndfile writes one in: it
+// reads as no frames, and process renders an output of no frames that
+// libsndfile reads back, from a file or from a pipe.
+TEST(HostToolCutAudio, EmptyFilesAreReadAsFilesOfNoAudio)
+{
+    ScratchFolder folder("zovud-empty-files");
+    const struct {
+        const char* name;
+        int format;
+    } formats[] = {
+        {"wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16},    {"wavex", SF_FORMAT_WAVEX | SF_FORMAT_PCM_16},
+        {"rf64", SF_FORMAT_RF64 | SF_FORMAT_PCM_16},  {"aiff", SF_FORMAT_AIFF | SF_FORMAT_PCM_16},
+        {"au", SF_FORMAT_AU | SF_FORMAT_PCM_16},      {"caf", SF_FORMAT_CAF | SF_FORMAT_PCM_16},
+        {"w64", SF_FORMAT_W64 | SF_FORMAT_PCM_16},    {"ogg", SF_FORMAT_OGG | SF_FORMAT_VORBIS},
+        {"ircam", SF_FORMAT_IRCAM | SF_FORMAT_PCM_16}, {"paf", SF_FORMAT_PAF | SF_FORMAT_PCM_16},
+        {"pvf", SF_FORMAT_PVF | SF_FORMAT_PCM_16},    {"xi", SF_FORMAT_XI | SF_FORMAT_DPCM_16},
+        {"nist", SF_FORMAT_NIST | SF_FORMAT_PCM_16},  {"voc", SF_FORMAT_VOC | SF_FORMAT_PCM_16},
+    };
+    for (const auto& format : formats) {
+        SCOPED_TRACE(format.name);
+        const std::string path = folder / (std::string("empty.") + format.name);
+        WriteWhole(path, format.format, 48000, 1, 0);
+        EXPECT_EQ(FramesLibsndfileReads(path), 0);
+        const SOutcome outcome = ReadThrough(path);
+        EXPECT_EQ(outcome.error, "");
+        EXPECT_TRUE(outcome.channel.empty());
+    }
+    // The 44-byte WAV of the report, through the host to the formats that
+    // start their stream with their first frames or keep a length.
+    ASSERT_EQ(Bytes(folder / "empty.wav").size(), 44u);
+    for (const char* out : {"out.wav", "out.flac", "out.aiff"}) {
+        SCOPED_TRACE(out);
+        for (const bool piped : {false, true}) {
+            std::filesystem::remove(folder / out);
+            const HostRun run =
+                piped ? ProcessFromPipe(folder, folder / "empty.wav", folder / out)
+                      : RunZovudHost({"process", "--type", "eqAS", "--in", folder / "empty.wav", "--out", folder / out});
+            EXPECT_EQ(run.status, 0) << run.err;
+            EXPECT_NE(run.out.find("0 frames at 48000 Hz"), std::string::npos) << run.out;
+            bool opens = false;
+            EXPECT_EQ(FramesLibsndfileReads(folder / out, &opens), 0);
+            EXPECT_TRUE(opens);
+        }
+    }
+}
+
+namespace {
+
+struct SOggPage {
+    size_t start = 0, end = 0;
+    int64_t granule = 0;  // the frames decoded by the page's end
+};
+
+// The pages of an Ogg file as the container's layout gives them.
+std::vector<SOggPage> OggPages(const std::string& i_bytes)
+{
+    std::vector<SOggPage> pages;
+    for (size_t at = 0; at + 27 <= i_bytes.size() && i_bytes.compare(at, 4, "OggS") == 0;) {
+        SOggPage page;
+        page.start = at;
+        for (int i = 7; i >= 0; --i)
+            page.granule = page.granule << 8 | uint8_t(i_bytes[at + 6 + size_t(i)]);
+        const size_t segments = uint8_t(i_bytes[at + 26]);
+        page.end = at + 27 + segments;
+        for (size_t k = 0; k < segments; ++k)
+            page.end += uint8_t(i_bytes[at + 27 + k]);
+        pages.push_back(page);
+        at = page.end;
+    }
+    return pages;
+}
+
+} // namespace
+
+// Formats whose length libsndfile cannot tell from a cut file: an Ogg file
+// cut at a page's end or inside a page, refused after the frames its whole
+// pages hold; a FLAC stream that cannot be decoded past the cut, refused
+// after the frames libsndfile decodes of it, as the standard input it
+// came from.
+TEST(HostToolCutAudio, CutOggAndFlacSayWhereTheyEnd)
+{
+    ScratchFolder folder("zovud-cut-compressed");
+    const int frames = 48000;
+    std::vector<float> noise(frames);
+    uint32_t seed = 12345;
+    for (float& sample : noise) {
+        seed = seed * 1664525u + 1013904223u;
+        sample = float(int32_t(seed >> 8) - (1 << 23)) / float(1 << 24);
+    }
+    for (const int format : {SF_FORMAT_OGG | SF_FORMAT_VORBIS, SF_FORMAT_FLAC | SF_FORMAT_PCM_16}) {
+        SF_INFO info{};
+        info.samplerate = 48000;
+        info.channels = 1;
+        info.format = format;
+        const std::string path = folder / (format == (SF_FORMAT_FLAC | SF_FORMAT_PCM_16) ? "whole.flac" : "whole.ogg");
+        SNDFILE* file = sf_open(path.c_str(), SFM_WRITE, &info);
+        ASSERT_NE(file, nullptr) << sf_strerror(nullptr);
+        sf_writef_float(file, noise.data(), frames);
+        sf_close(file);
+    }
+
+    const std::string ogg = Bytes(folder / "whole.ogg");
+    const std::vector<SOggPage> pages = OggPages(ogg);
+    ASSERT_GE(pages.size(), 4u);
+    ASSERT_EQ(pages.back().end, ogg.size());
+    EXPECT_EQ(ReadThrough(folder / "whole.ogg").error, "");
+    const SOggPage& last = pages[pages.size() - 1];
+    const SOggPage& before = pages[pages.size() - 2];
+    for (const size_t cut : {last.start, (last.start + last.end) / 2, (before.start + before.end) / 2}) {
+        SCOPED_TRACE(cut);
+        // The frames of the whole pages before the cut.
+        int64_t held = 0;
+        for (const SOggPage& page : pages)
+            if (page.end <= cut)
+                held = page.granule;
+        Put(folder / "cut.ogg", ogg.substr(0, cut));
+        const SOutcome outcome = ReadThrough(folder / "cut.ogg");
+        EXPECT_EQ(outcome.error, "audio file '" + folder / "cut.ogg" + "' ends after " + std::to_string(held) +
+                                     " frames, before the end of its Ogg stream: it is cut short or damaged");
+        EXPECT_EQ(int64_t(outcome.channel.size()), held);
+    }
+
+    const std::string flac = Bytes(folder / "whole.flac");
+    Put(folder / "cut.flac", flac.substr(0, flac.size() * 4 / 5));
+    const int64_t decoded = FramesLibsndfileReads(folder / "cut.flac");
+    ASSERT_GT(decoded, 0);
+    ASSERT_LT(decoded, frames);
+    const HostRun piped = ProcessFromPipe(folder, folder / "cut.flac", folder / "out.wav");
+    EXPECT_EQ(piped.status, 1);
+    EXPECT_EQ(LineCount(piped.err), 1) << piped.err;
+    EXPECT_NE(piped.err.find("standard input cannot be decoded after frame " + std::to_string(decoded) +
+                             ": it is cut short or damaged"),
+              std::string::npos)
+        << piped.err;
+    EXPECT_FALSE(std::filesystem::exists(folder / "out.wav"));
+}
+
+// A sample the drum tool refuses: its own alert stays, and the host's
+// reason for the file follows it.
+TEST(HostToolCutAudio, ARefusedDrumSampleGetsTheHostsReasonAfterTheToolsAlert)
+{
+    ScratchFolder folder("zovud-cut-drum-sample");
+    WriteTrack(folder / "snare.wav", SnareTrack(31, 2));
+    WriteWhole(folder / "whole.xi", SF_FORMAT_XI | SF_FORMAT_DPCM_16, 44100, 1);
+    WriteWhole(folder / "whole.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 44100, 1);
+    Put(folder / "cut.xi", Bytes(folder / "whole.xi").substr(0, 300));
+    Put(folder / "cut.wav", Bytes(folder / "whole.wav").substr(0, 42));
+    for (const char* name : {"cut.xi", "cut.wav"}) {
+        SCOPED_TRACE(name);
+        const HostRun run = RunZovudHost(
+            {"drums", "--in", folder / "snare.wav", "--out", folder / "out.wav", "--samples", "0=" + folder / name});
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(LineCount(run.err), 1) << run.err;
+        const std::string alert = "was not loaded into set 0: Error: Could not read file.";
+        const std::string reason = "(audio file '" + folder / name + "' ends inside its header: it is cut short or damaged)";
+        const size_t at = run.err.find(alert);
+        EXPECT_NE(at, std::string::npos) << run.err;
+        const size_t after = run.err.find(reason);
+        EXPECT_NE(after, std::string::npos) << run.err;
+        EXPECT_GT(after, at) << run.err;
+        EXPECT_FALSE(std::filesystem::exists(folder / "out.wav"));
+    }
 }
