@@ -8,6 +8,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <sys/mman.h>
+#include <sys/stat.h>
 #include <filesystem>
 #include <unistd.h>
 
@@ -390,42 +391,89 @@ std::string ChannelCount(int i_channels)
     return std::to_string(i_channels) + (i_channels == 1 ? " channel" : " channels");
 }
 
-AudioWriter::AudioWriter(std::string i_path, const SF_INFO& i_input, int i_channels, int i_encoding)
-    : m_file(std::move(i_path))
+namespace {
+
+// The format and encoding a write of i_channels channels to i_path takes,
+// chosen from the name alone, so that a name no format can take is refused
+// before its file is opened (a FIFO would wait for a reader first).
+SF_INFO WrittenInfo(const std::string& i_path, const SF_INFO& i_input, int i_channels, int i_encoding)
 {
+    const auto refuse = [&](const std::string& i_why) -> SF_INFO {
+        throw HostError("cannot write '" + i_path + "': " + i_why);
+    };
     int major = 0;
-    const std::string& path = m_file.Target();
-    if (m_file.ToStandardOutput()) {
+    if (hostsim::SafeFile::IsStandardOutput(i_path)) {
         major = SF_FORMAT_AU;
     } else {
-        const std::string extension = ExtensionOf(path);
+        const std::string extension = ExtensionOf(i_path);
         major = extension.empty() ? (i_input.format & SF_FORMAT_TYPEMASK) : FormatForExtension(extension);
         if (major == 0)
-            Fail("libsndfile writes no audio format with the extension '." + extension + "'");
+            return refuse("libsndfile writes no audio format with the extension '." + extension + "'");
     }
-    m_info.samplerate = i_input.samplerate;
-    m_info.channels = i_channels;
+    SF_INFO info{};
+    info.samplerate = i_input.samplerate;
+    info.channels = i_channels;
     if (i_encoding != 0) {
-        m_info.format = major | i_encoding;
-        if (!sf_format_check(&m_info))
-            Fail(EncodingRefusal(major, i_encoding, i_channels, i_input.samplerate));
+        info.format = major | i_encoding;
+        if (!sf_format_check(&info))
+            return refuse(EncodingRefusal(major, i_encoding, i_channels, i_input.samplerate));
     } else {
-        m_info.format = (major == (i_input.format & SF_FORMAT_TYPEMASK)) ? i_input.format : 0;
-        if (m_info.format == 0 || !sf_format_check(&m_info))
-            m_info.format = ChooseFormat(major, i_input, i_channels);
+        info.format = (major == (i_input.format & SF_FORMAT_TYPEMASK)) ? i_input.format : 0;
+        if (info.format == 0 || !sf_format_check(&info))
+            info.format = ChooseFormat(major, i_input, i_channels);
     }
-    if (m_info.format == 0)
-        Fail("libsndfile cannot write " + std::to_string(i_channels) + " channels at " +
-             std::to_string(i_input.samplerate) + " Hz in " + FormatName(major));
-    m_sound = sf_open_fd(m_file.Descriptor(), SFM_WRITE, &m_info, 0);
-    if (!m_sound)
-        Fail(LibraryReason(sf_strerror(nullptr)));
+    if (info.format == 0)
+        return refuse("libsndfile cannot write " + std::to_string(i_channels) + " channels at " +
+                      std::to_string(i_input.samplerate) + " Hz in " + FormatName(major));
+    return info;
+}
+
+// Standard output that is a file opened for appending (`>> log.au`) takes
+// every write at its end, so libsndfile's closing rewrite of the header it
+// began with would land after the audio instead of over that header. Such
+// a file gets a descriptor of its own, without appending, placed at the
+// file's end: the stream starts there and its header is completed where
+// it lies. -1 for any other standard output.
+int OwnAppendingDescriptor(int i_descriptor)
+{
+    struct stat info {};
+    const int flags = ::fcntl(i_descriptor, F_GETFL);
+    if (flags < 0 || (flags & O_APPEND) == 0 || ::fstat(i_descriptor, &info) != 0 || !S_ISREG(info.st_mode))
+        return -1;
+    const int own = ::open(("/proc/self/fd/" + std::to_string(i_descriptor)).c_str(), O_WRONLY | O_CLOEXEC);
+    if (own < 0)
+        return -1;
+    struct stat same {};
+    if (::fstat(own, &same) != 0 || same.st_dev != info.st_dev || same.st_ino != info.st_ino ||
+        ::lseek(own, 0, SEEK_END) < 0) {
+        ::close(own);
+        return -1;
+    }
+    return own;
+}
+
+} // namespace
+
+AudioWriter::AudioWriter(std::string i_path, const SF_INFO& i_input, int i_channels, int i_encoding)
+    : m_info(WrittenInfo(i_path, i_input, i_channels, i_encoding)), m_file(std::move(i_path))
+{
+    if (m_file.ToStandardOutput())
+        m_ownDescriptor = OwnAppendingDescriptor(m_file.Descriptor());
+    m_sound = sf_open_fd(m_ownDescriptor >= 0 ? m_ownDescriptor : m_file.Descriptor(), SFM_WRITE, &m_info, 0);
+    if (!m_sound) {
+        const std::string why = LibraryReason(sf_strerror(nullptr));
+        if (m_ownDescriptor >= 0)
+            ::close(m_ownDescriptor);
+        Fail(why);
+    }
 }
 
 AudioWriter::~AudioWriter()
 {
     if (m_sound)
         sf_close(m_sound);
+    if (m_ownDescriptor >= 0)
+        ::close(m_ownDescriptor);
 }
 
 bool AudioWriter::Clips() const
@@ -514,6 +562,12 @@ void AudioWriter::Close()
     const int closed = sf_close(sound);
     if (error != SF_ERR_NO_ERROR || closed != 0)
         Fail(LibraryReason(sf_error_number(error != SF_ERR_NO_ERROR ? error : closed)));
+    if (m_ownDescriptor >= 0) {
+        const int own = m_ownDescriptor;
+        m_ownDescriptor = -1;
+        if (::close(own) != 0)
+            Fail(std::strerror(errno));
+    }
     m_file.Close();
 }
 

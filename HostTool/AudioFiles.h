@@ -112,9 +112,12 @@ private:
     void Flush();
     [[noreturn]] void Fail(const std::string& i_why);
 
-    hostsim::SafeFile m_file;
+    // The format is chosen before the file is opened: m_info comes first.
     SF_INFO m_info{};
+    hostsim::SafeFile m_file;
     SNDFILE* m_sound = nullptr;
+    // Standard output's file under a descriptor of the writer's own (-1: none).
+    int m_ownDescriptor = -1;
     // Frames gathered, interleaved, for the next libsndfile call.
     std::vector<float> m_floats;
     std::vector<int32_t> m_ints;

@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include "EndToEnd/HostToolRun.h"
+#include "EndToEnd/UnreadFifoRun.h"
 
 using namespace hosttooltest;
 
@@ -333,6 +334,26 @@ TEST(HostToolFiles, StandardOutputByNameIsAStream)
     appendedRun("-", folder / "dash.log");
     const std::string dash = ReadWhole(folder / "dash.log");
     ASSERT_EQ(dash.substr(0, 8), "LOG\n.snd");
+    {
+        // The stream appended is one whole AU file: its header counts the
+        // bytes after it, nothing stray follows, and libsndfile reads it.
+        const std::string stream = dash.substr(4);
+        ASSERT_GE(stream.size(), 24u);
+        const auto word = [&](size_t i_at) {
+            uint32_t value = 0;
+            for (size_t k = 0; k < 4; ++k)
+                value = value << 8 | uint8_t(stream[i_at + k]);
+            return value;
+        };
+        EXPECT_EQ(size_t(word(4)) + word(8), stream.size());
+        std::ofstream(folder / "stream.au", std::ios::binary) << stream;
+        SF_INFO info{};
+        SNDFILE* const sound = sf_open((folder / "stream.au").c_str(), SFM_READ, &info);
+        ASSERT_NE(sound, nullptr) << sf_strerror(nullptr);
+        EXPECT_EQ(info.frames, 4410);
+        sf_close(sound);
+        std::filesystem::remove(folder / "stream.au");
+    }
     for (const std::string name : {"/dev/stdout", "/proc/self/fd/1"}) {
         SCOPED_TRACE(name);
         const std::string log = folder / "named.log";
@@ -346,4 +367,46 @@ TEST(HostToolFiles, StandardOutputByNameIsAStream)
         EXPECT_TRUE(ReadWhole(log) == dash);
     }
     EXPECT_EQ(SortedNames(folder), (std::vector<std::string>{"dash.log", "err.txt", "in.wav", "named.log"}));
+}
+
+// An audio output no format can take is refused from its name before its
+// file is opened: a FIFO nobody reads does not hold the run.
+TEST(HostToolFiles, AnOutputNoFormatTakesIsRefusedBeforeItsFifoIsOpened)
+{
+    ScratchFolder folder("zovud-out-fifo");
+    WriteTestTone(folder / "in.wav", 44100, 4410);
+    {
+        SF_INFO info{};
+        info.channels = 2;
+        info.samplerate = 44100;
+        info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
+        SNDFILE* const stereo = sf_open((folder / "stereo.wav").c_str(), SFM_WRITE, &info);
+        ASSERT_NE(stereo, nullptr) << sf_strerror(nullptr);
+        const std::vector<float> frames(2 * 4410, 0.25f);
+        sf_writef_float(stereo, frames.data(), 4410);
+        sf_close(stereo);
+    }
+    const std::string unknown = folder / "out.xyz";
+    const std::string flac = folder / "out.flac";
+    ASSERT_EQ(mkfifo(unknown.c_str(), 0600), 0);
+    ASSERT_EQ(mkfifo(flac.c_str(), 0600), 0);
+    const struct {
+        std::vector<std::string> arguments;
+        std::string fifo, why;
+    } cases[] = {
+        {{"process", "--type", "eqAS", "--in", folder / "in.wav", "--out", unknown}, unknown,
+         "libsndfile writes no audio format with the extension '.xyz'"},
+        {{"process", "--type", "eqAS", "--in", folder / "in.wav", "--out", flac, "--float"}, flac, "FLAC"},
+        {{"drums", "--in", folder / "stereo.wav", "--out", unknown}, unknown,
+         "libsndfile writes no audio format with the extension '.xyz'"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.arguments.front() + " " + c.arguments.back());
+        const UnreadFifoRun guarded = RunWithUnreadFifo(c.arguments, c.fifo);
+        EXPECT_FALSE(guarded.opened) << "the run opened the FIFO before refusing its name";
+        EXPECT_EQ(guarded.run.status, 1) << guarded.run.err;
+        EXPECT_NE(guarded.run.err.find("cannot write '" + c.fifo + "': "), std::string::npos) << guarded.run.err;
+        EXPECT_NE(guarded.run.err.find(c.why), std::string::npos) << guarded.run.err;
+        EXPECT_EQ(LineCount(guarded.run.err), 1) << guarded.run.err;
+    }
 }
