@@ -68,10 +68,7 @@ TEST(HostToolConcurrentRuns, TheOutputsLeftAreOneRunsSet)
         std::vector<int> feeds;
         for (int run = 0; run < c_runs; ++run) {
             std::vector<std::string> words = arguments(run, folder / "out.wav", folder / "out.zvs");
-            std::vector<char*> argv;
-            for (std::string& word : words)
-                argv.push_back(word.data());
-            argv.push_back(nullptr);
+            std::vector<char*> argv = ArgumentVector(words);
             int feed[2];
             ASSERT_EQ(pipe(feed), 0);
             const pid_t child = fork();

@@ -311,10 +311,7 @@ TEST(HostToolFiles, StandardOutputByNameIsAStream)
         std::ofstream(i_log) << "LOG\n";
         std::vector<std::string> words = {ZOVUD_HOST_EXE, "--bundle", ZOVUD_BUNDLE_DIR, "process", "--type", "eqAS",
                                           "--in", folder / "in.wav", "--out", i_out};
-        std::vector<char*> argv;
-        for (std::string& word : words)
-            argv.push_back(word.data());
-        argv.push_back(nullptr);
+        std::vector<char*> argv = ArgumentVector(words);
         const pid_t child = fork();
         if (child == 0) {
             const int out = open(i_log.c_str(), O_WRONLY | O_APPEND);

@@ -72,10 +72,7 @@ pid_t StartHost(std::vector<std::string> i_arguments, int i_input, const std::st
 {
     std::vector<std::string> words = {ZOVUD_HOST_EXE, "--bundle", ZOVUD_BUNDLE_DIR};
     words.insert(words.end(), i_arguments.begin(), i_arguments.end());
-    std::vector<char*> argv;
-    for (std::string& word : words)
-        argv.push_back(word.data());
-    argv.push_back(nullptr);
+    std::vector<char*> argv = ArgumentVector(words);
     const pid_t child = fork();
     if (child == 0) {
         const int in = i_input >= 0 ? i_input : open("/dev/null", O_RDONLY);
@@ -116,10 +113,7 @@ TEST(HostToolInterrupts, ASignalDuringARenderLeavesNoTemporaryFile)
         std::vector<std::string> words = {ZOVUD_HOST_EXE, "--bundle", ZOVUD_BUNDLE_DIR, "process", "--type", "eqAS",
                                           "--in", "-", "--out", folder / "out.wav", "--save-state",
                                           folder / "keep.zvs"};
-        std::vector<char*> argv;
-        for (std::string& word : words)
-            argv.push_back(word.data());
-        argv.push_back(nullptr);
+        std::vector<char*> argv = ArgumentVector(words);
         const pid_t child = fork();
         if (child == 0) {
             const int quiet = open("/dev/null", O_WRONLY);

@@ -48,6 +48,16 @@ struct HostRunOptions {
                                            // under a shell's ulimit, instead of failing
 };
 
+// execv's argument vector over i_words, which must outlive it.
+inline std::vector<char*> ArgumentVector(std::vector<std::string>& i_words)
+{
+    std::vector<char*> argv;
+    for (std::string& word : i_words)
+        argv.push_back(word.data());
+    argv.push_back(nullptr);
+    return argv;
+}
+
 // A program (i_words[0], a path) with its arguments.
 inline HostRun RunProgram(std::vector<std::string> i_words, const HostRunOptions& i_options = {})
 {
@@ -57,10 +67,7 @@ inline HostRun RunProgram(std::vector<std::string> i_words, const HostRunOptions
                       ("zovud-run-" + std::to_string(getpid()) + "-" + std::to_string(++counter));
     const std::string outPath = base.string() + ".out";
     const std::string errPath = base.string() + ".err";
-    std::vector<char*> argv;
-    for (std::string& word : i_words)
-        argv.push_back(word.data());
-    argv.push_back(nullptr);
+    std::vector<char*> argv = ArgumentVector(i_words);
 
     HostRun run;
     const pid_t child = fork();
