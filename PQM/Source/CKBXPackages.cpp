@@ -121,7 +121,8 @@ CKbxError CKBX::ExportPackage(bool i_askForLocation)
     // The window and the messages name the file chosen; the bytes go where
     // the host's desktop says a save to it goes (the host may put the file
     // in place itself).
-    const CKbxError result = WriteHpxArchive(zovud::desktop::SaveDestination(target), info.data(), info.size(), DefaultHpxCommentItems(), entries,
+    const CKbxError result = WriteHpxArchive(zovud::desktop::SaveDestination(target), info.data(), info.size(),
+                                             DefaultHpxCommentItems(), entries,
                                              [this](const std::string& i_text) { ShowMessage(i_text); });
     if (!result.IsSuccess())
         return result;
