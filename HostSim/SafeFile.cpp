@@ -75,6 +75,38 @@ bool SafeFile::IsStandardOutput(const std::string& i_path)
     return !(S_ISCHR(named.st_mode) && ::stat("/dev/null", &null) == 0 && named.st_rdev == null.st_rdev);
 }
 
+void SafeFile::CheckWritable(const std::string& i_path)
+{
+    if (i_path.empty())
+        throw HostError("no file name given");
+    if (IsStandardOutput(i_path))
+        return;
+    const auto refuse = [&](const std::string& i_why) {
+        throw HostError("cannot write '" + i_path + "': " + i_why);
+    };
+    struct stat info {};
+    if (::stat(i_path.c_str(), &info) == 0) {
+        if (S_ISDIR(info.st_mode))
+            refuse("it is a folder");
+        if (!S_ISREG(info.st_mode)) {
+            // Written in place: it must take writes itself.
+            if (::access(i_path.c_str(), W_OK) != 0)
+                refuse(std::strerror(errno));
+            return;
+        }
+    } else if (errno != ENOENT) {
+        refuse(std::strerror(errno));
+    }
+    // Replaced or made by a rename in its folder, which must take new names.
+    const std::string folder = FolderOf(WrittenPath(i_path));
+    if (::stat(folder.c_str(), &info) != 0)
+        refuse(std::strerror(errno));
+    if (!S_ISDIR(info.st_mode))
+        refuse(std::strerror(ENOTDIR));
+    if (::access(folder.c_str(), W_OK | X_OK) != 0)
+        refuse(std::strerror(errno));
+}
+
 std::string SafeFile::HiddenName(const std::string& i_name, const std::string& i_suffix, long i_limit)
 {
     const size_t room = i_limit > long(i_suffix.size()) + 2 ? size_t(i_limit) - i_suffix.size() - 1 : 1;

@@ -76,6 +76,12 @@ public:
     // /dev/stdout, /proc/self/fd/1, or the file's own name), the null device
     // excepted.
     static bool IsStandardOutput(const std::string& i_path);
+    // Throws the error a SafeFile of i_path would throw as it opens, for
+    // the faults that can be seen without opening or making anything (no
+    // name, a folder, a loop of links, a folder that does not exist or may
+    // not be written), so that a command can refuse every output it names
+    // before it opens any of them (a FIFO waits for its reader).
+    static void CheckWritable(const std::string& i_path);
     // A name for a file beside i_name in a folder whose names may be
     // i_limit bytes long: "." + i_name (shortened where the whole would not
     // fit) + i_suffix.

@@ -588,6 +588,8 @@ int RunDrums(const std::string& i_bundle, const std::vector<std::string>& i_argu
     // output (a FIFO waiting for its reader) is opened, and a target that
     // cannot be written fails before the long work; none is in place before
     // all are complete.
+    StagedOutputs::CheckAll({options.out, options.triggers, options.midi, options.savePackage, options.png,
+                             options.saveState});
     if (!options.out.empty()) {
         output = std::make_unique<AudioWriter>(options.out, input.Info(), 2);
         staged.AlsoPlace(output->File());

@@ -419,6 +419,7 @@ int RunEditor(const std::string& i_bundle, const std::vector<std::string>& i_arg
     // The outputs are opened only now, every argument checked and the work
     // done (a FIFO waits for its reader as it opens), and go in place
     // together.
+    StagedOutputs::CheckAll({png, saveState});
     StagedOutputs staged;
     hostsim::SafeFile& picture = staged.Open(png);
     hostsim::SafeFile* savedState = saveState.empty() ? nullptr : &staged.Open(saveState);

@@ -264,6 +264,7 @@ int RunProcess(const std::string& i_bundle, const std::vector<std::string>& i_ar
         throw HostError("type '" + typeName + "' has no outputs");
     // The audio and the state go in place together, once both are complete;
     // a failure in either keeps both earlier files.
+    StagedOutputs::CheckAll({options.out, options.saveState});
     StagedOutputs staged;
     AudioWriter output(options.out, input.Info(), instance->NumOutputs() * int32_t(instances.size()),
                        OutputEncoding(options));

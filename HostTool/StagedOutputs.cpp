@@ -24,6 +24,13 @@ StagedOutputs::~StagedOutputs()
         }
 }
 
+void StagedOutputs::CheckAll(const std::vector<std::string>& i_targets)
+{
+    for (const std::string& target : i_targets)
+        if (!target.empty())
+            hostsim::SafeFile::CheckWritable(target);
+}
+
 hostsim::SafeFile& StagedOutputs::Open(const std::string& i_target)
 {
     m_outputs.push_back({std::make_unique<hostsim::SafeFile>(i_target), ""});

@@ -31,6 +31,11 @@ public:
     StagedOutputs(const StagedOutputs&) = delete;
     StagedOutputs& operator=(const StagedOutputs&) = delete;
 
+    // Refuses, before any of them is opened, a set of targets one of which
+    // could not be opened ("" for an output not asked for): an output that
+    // waits for its reader (a FIFO) is opened only when all the others can
+    // be too.
+    static void CheckAll(const std::vector<std::string>& i_targets);
     // A file the host writes itself; opened now, so that a target that
     // cannot be written fails before any work.
     hostsim::SafeFile& Open(const std::string& i_target);

@@ -407,3 +407,57 @@ TEST(HostToolFiles, AnOutputNoFormatTakesIsRefusedBeforeItsFifoIsOpened)
         EXPECT_EQ(LineCount(guarded.run.err), 1) << guarded.run.err;
     }
 }
+
+// Every output a command names is checked before any is opened: an output
+// that cannot be made (its folder missing) is refused before another that
+// is a FIFO nobody reads is opened.
+TEST(HostToolFiles, AnOutputThatCannotBeMadeIsRefusedBeforeAFifoIsOpened)
+{
+    ScratchFolder folder("zovud-out-check");
+    WriteTestTone(folder / "in.wav", 44100, 4410);
+    {
+        SF_INFO info{};
+        info.channels = 2;
+        info.samplerate = 44100;
+        info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
+        SNDFILE* const stereo = sf_open((folder / "stereo.wav").c_str(), SFM_WRITE, &info);
+        ASSERT_NE(stereo, nullptr) << sf_strerror(nullptr);
+        const std::vector<float> frames(2 * 4410, 0.25f);
+        sf_writef_float(stereo, frames.data(), 4410);
+        sf_close(stereo);
+    }
+    const std::string fifoWav = folder / "fifo.wav";
+    const std::string fifoPng = folder / "fifo.png";
+    ASSERT_EQ(mkfifo(fifoWav.c_str(), 0600), 0);
+    ASSERT_EQ(mkfifo(fifoPng.c_str(), 0600), 0);
+    const std::string missing = (folder.path / "no-such-folder" / "x.zvs").string();
+    std::ofstream(folder / "plain") << "a file";
+    const std::string underFile = (folder.path / "plain" / "x.zvs").string();
+    const std::string underFileMidi = (folder.path / "plain" / "x.mid").string();
+    const struct {
+        std::vector<std::string> arguments;
+        std::string fifo, refused, why;
+    } cases[] = {
+        {{"process", "--type", "eqAS", "--in", folder / "in.wav", "--out", fifoWav, "--save-state", missing},
+         fifoWav, missing, "No such file or directory"},
+        {{"process", "--type", "eqAS", "--in", folder / "in.wav", "--out", fifoWav, "--save-state", underFile},
+         fifoWav, underFile, "Not a directory"},
+        {{"editor", "--type", "eqAS", "--png", fifoPng, "--save-state", missing}, fifoPng, missing,
+         "No such file or directory"},
+        {{"drums", "--in", folder / "stereo.wav", "--out", fifoWav, "--save-state", missing}, fifoWav, missing,
+         "No such file or directory"},
+        {{"drums", "--in", folder / "stereo.wav", "--png", fifoPng, "--triggers", folder / "out", "--midi", underFileMidi},
+         fifoPng, underFileMidi, "Not a directory"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.arguments.front() + " " + c.refused);
+        const UnreadFifoRun guarded = RunWithUnreadFifo(c.arguments, c.fifo);
+        EXPECT_FALSE(guarded.opened) << "the run opened the FIFO before refusing the other output";
+        EXPECT_EQ(guarded.run.status, 1) << guarded.run.err;
+        EXPECT_NE(guarded.run.err.find("cannot write '" + c.refused + "': " + c.why), std::string::npos)
+            << guarded.run.err;
+        EXPECT_EQ(LineCount(guarded.run.err), 1) << guarded.run.err;
+    }
+    EXPECT_EQ(SortedNames(folder),
+              (std::vector<std::string>{"fifo.png", "fifo.wav", "in.wav", "plain", "stereo.wav"}));
+}
