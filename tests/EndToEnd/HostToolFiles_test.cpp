@@ -366,23 +366,32 @@ TEST(HostToolFiles, StandardOutputByNameIsAStream)
     EXPECT_EQ(SortedNames(folder), (std::vector<std::string>{"dash.log", "err.txt", "in.wav", "named.log"}));
 }
 
+namespace {
+
+// i_frames frames of a steady stereo 16-bit WAV at 44.1 kHz, the drum
+// tool's kind of track.
+void WriteSteadyStereo(const std::string& i_path, size_t i_frames)
+{
+    SF_INFO info{};
+    info.channels = 2;
+    info.samplerate = 44100;
+    info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
+    SNDFILE* const stereo = sf_open(i_path.c_str(), SFM_WRITE, &info);
+    ASSERT_NE(stereo, nullptr) << sf_strerror(nullptr);
+    const std::vector<float> frames(2 * i_frames, 0.25f);
+    sf_writef_float(stereo, frames.data(), sf_count_t(i_frames));
+    sf_close(stereo);
+}
+
+} // namespace
+
 // An audio output no format can take is refused from its name before its
 // file is opened: a FIFO nobody reads does not hold the run.
 TEST(HostToolFiles, AnOutputNoFormatTakesIsRefusedBeforeItsFifoIsOpened)
 {
     ScratchFolder folder("zovud-out-fifo");
     WriteTestTone(folder / "in.wav", 44100, 4410);
-    {
-        SF_INFO info{};
-        info.channels = 2;
-        info.samplerate = 44100;
-        info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
-        SNDFILE* const stereo = sf_open((folder / "stereo.wav").c_str(), SFM_WRITE, &info);
-        ASSERT_NE(stereo, nullptr) << sf_strerror(nullptr);
-        const std::vector<float> frames(2 * 4410, 0.25f);
-        sf_writef_float(stereo, frames.data(), 4410);
-        sf_close(stereo);
-    }
+    WriteSteadyStereo(folder / "stereo.wav", 4410);
     const std::string unknown = folder / "out.xyz";
     const std::string flac = folder / "out.flac";
     ASSERT_EQ(mkfifo(unknown.c_str(), 0600), 0);
@@ -415,17 +424,7 @@ TEST(HostToolFiles, AnOutputThatCannotBeMadeIsRefusedBeforeAFifoIsOpened)
 {
     ScratchFolder folder("zovud-out-check");
     WriteTestTone(folder / "in.wav", 44100, 4410);
-    {
-        SF_INFO info{};
-        info.channels = 2;
-        info.samplerate = 44100;
-        info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
-        SNDFILE* const stereo = sf_open((folder / "stereo.wav").c_str(), SFM_WRITE, &info);
-        ASSERT_NE(stereo, nullptr) << sf_strerror(nullptr);
-        const std::vector<float> frames(2 * 4410, 0.25f);
-        sf_writef_float(stereo, frames.data(), 4410);
-        sf_close(stereo);
-    }
+    WriteSteadyStereo(folder / "stereo.wav", 4410);
     const std::string fifoWav = folder / "fifo.wav";
     const std::string fifoPng = folder / "fifo.png";
     ASSERT_EQ(mkfifo(fifoWav.c_str(), 0600), 0);
