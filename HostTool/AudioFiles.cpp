@@ -542,12 +542,6 @@ void AudioWriter::Flush()
         Fail(LibraryReason(sf_strerror(m_sound)));
 }
 
-void AudioWriter::Finish()
-{
-    Close();
-    Place();
-}
-
 void AudioWriter::Close()
 {
     Flush();

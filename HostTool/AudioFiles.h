@@ -96,14 +96,9 @@ public:
     void Write(const std::vector<std::vector<float>>& i_channels, size_t i_offset, size_t i_frames);
     // The same from one pointer per channel.
     void Write(const float* const* i_channels, size_t i_frames);
-    // Closes the file and puts it in place; until then nothing of it exists
-    // at the target.
-    void Finish();
-    // Finish in two halves, for outputs that go in place together: Close
-    // completes the file (written in place or whole in its temporary file),
-    // Place renames it over the target.
+    // Completes the file (written in place or whole in its temporary file);
+    // until its SafeFile is placed nothing of it exists at the target.
     void Close();
-    void Place() { m_file.Place(); }
     // The file, for a set of outputs placed together (StagedOutputs).
     hostsim::SafeFile& File() { return m_file; }
 
